@@ -1,0 +1,7 @@
+#pragma once
+// Drawing texts are code page 932 bytes; everything we print or show is UTF-8.
+#include <string>
+#include <string_view>
+
+// A byte sequence that is not valid code page 932 becomes U+FFFD.
+std::string Cp932ToUtf8(std::string_view Bytes);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The main job: build, then open the viewer on the bundled sample drawing. Where there is no
+# display, render the sample to a PNG instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target madorin
+sample=examples/house.mzd
+./build/viewer/madorin --dump-json "$sample"

@@ -1,0 +1,11 @@
+#pragma once
+// The program's modes. main() picks one before any GUI application object exists, so the
+// batch modes run on a server without a display. Each returns the exit status:
+// 0 success, 1 a load refused or failed (or the job failed), 2 a usage error.
+#include <string>
+#include <vector>
+
+using TArgs = std::vector<std::string>; // the arguments after the mode's option
+
+int RunDumpJson(const TArgs& Args);
+int RunInfo(const TArgs& Args);

@@ -1,0 +1,43 @@
+// The program body: choose the mode from the command line, then run it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Modes.h"
+
+namespace {
+
+const char* const Usage =
+    "Usage: madorin [FILE]                     open the viewer (on FILE)\n"
+    "       madorin --dump-json FILE...        load the files in turn, print the drawing as JSON\n"
+    "       madorin --info FILE                summary of one drawing\n"
+    "       madorin --help | --version\n";
+
+TArgs Rest(int Argc, char** Argv, int From) {
+  TArgs Args;
+  for (int I = From; I < Argc; ++I)
+    Args.emplace_back(Argv[I]);
+  return Args;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2) {
+    const std::string Mode = argv[1];
+    if (Mode == "--help" || Mode == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (Mode == "--version") {
+      std::printf("madorin %s\n", MADORIN_VERSION);
+      return 0;
+    }
+    if (Mode == "--dump-json")
+      return RunDumpJson(Rest(argc, argv, 2));
+    if (Mode == "--info")
+      return RunInfo(Rest(argc, argv, 2));
+  }
+  std::fputs(Usage, stderr);
+  return 2;
+}

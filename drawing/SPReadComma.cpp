@@ -1,0 +1,104 @@
+// The comma-separated layout: lines with fixed roles by number, fields cut at commas, double
+// quotes dropped wherever they stand.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Convert.h"
+#include "SPRead.h"
+#include "StringList.h"
+#include "TextFile.h"
+
+namespace {
+
+constexpr char Separator = ',';
+constexpr TColor LineColor = 0x00FF00; // every line of this layout is drawn full green
+
+// Double quotes carry no meaning in this layout: a comma between them still separates.
+std::string ReadCleanLine(TTextFile& File) {
+  std::string Line = File.ReadText();
+  TSPRead::ReplaceAll(Line, "\"", "");
+  return Line;
+}
+
+void ReadSplitLine(TTextFile& File, TStringList& Fields) {
+  TSPRead::SplitFields(ReadCleanLine(File), Separator, Fields);
+}
+
+// Counts are 16-bit in files of this layout: only the low 16 bits count, so 65535 reads as -1.
+std::int16_t ReadCount(TTextFile& File) {
+  return static_cast<std::int16_t>(StrToInt(ReadCleanLine(File)));
+}
+
+// Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.
+// A record is appended only once all its fields are set.
+void BuildLines(const TStringList& Fields, std::int32_t First, std::int16_t Last, std::vector<TLine>& List) {
+  for (std::int32_t J = 0; J <= Last; ++J) {
+    const std::int32_t K = First + 5 * J;
+    TLine Line;
+    Line.X1 = StrToInt(Fields[K]) / 10;
+    Line.Y1 = StrToInt(Fields[K + 1]) / 10;
+    Line.X2 = StrToInt(Fields[K + 2]) / 10;
+    Line.Y2 = StrToInt(Fields[K + 3]) / 10;
+    Line.Color = LineColor;
+    Line.Attr = 0;
+    Line.Note = Fields[K + 4];
+    List.push_back(std::move(Line));
+  }
+}
+
+} // namespace
+
+void TSPRead::ReadCommaLayout(TTextFile& File) {
+  TStringList Fields;
+
+  File.ReadText(); // line 2
+  File.ReadText(); // line 3
+
+  // Line 4: each value is stored as soon as it is converted, so an error keeps the earlier ones.
+  ReadSplitLine(File, Fields);
+  Dim1 = StrToInt(Fields[0]) / 10;
+  Dim2 = StrToInt(Fields[1]) / 10;
+  HdrNum2 = static_cast<double>(RoundTimes100(StrToFloat(Fields[2])));
+  HdrNum1 = static_cast<double>(RoundTimes100(StrToFloat(Fields[3])));
+
+  File.ReadText(); // line 5
+  const std::int16_t N1 = ReadCount(File); // line 6: the last index, -1 for none
+  File.ReadText(); // line 7
+  ReadSplitLine(File, Fields); // line 8
+  if (N1 >= 0)
+    BuildLines(Fields, 0, N1, Lines1F);
+
+  const std::int16_t N2 = ReadCount(File); // line 9
+  File.ReadText(); // line 10
+  ReadSplitLine(File, Fields); // line 11: fields 0 and 1 are not ours
+  // Writers of this layout treat 32766 and 32767 as "none" on floor 2; their files rely on it.
+  if (N2 >= 0 && N2 <= 32765)
+    BuildLines(Fields, 2, N2, Lines2F);
+
+  // Line 12: a blank appended lets "x,5" split into two items; blanks inside the count go.
+  std::string CountLine = ReadCleanLine(File);
+  CountLine += ' ';
+  SplitFields(std::move(CountLine), Separator, Fields);
+  std::string CountText(Fields[1]);
+  ReplaceAll(CountText, " ", "");
+  const std::int16_t M = static_cast<std::int16_t>(StrToInt(CountText));
+
+  // Member rows go after those of earlier loads; the row being filled is appended only once
+  // complete, and CurBuza keeps naming the last complete row until then.
+  for (std::int32_t R = 1; R <= M; ++R) {
+    ReadSplitLine(File, Fields);
+    Buza Row;
+    Row.Str1 = Fields[0];
+    Row.Str2 = Fields[1];
+    Row.Str3 = Fields[2];
+    Row.Num1 = ExtendedToDouble(StrToFloat(Fields[3]));
+    Row.Int1 = StrToInt(Fields[4]);
+    Row.Num2 = ExtendedToDouble(StrToFloat(Fields[5]));
+    Row.Int2 = R;
+    Buzas1.push_back(std::move(Row));
+    CurBuza = TBuzaRef{&Buzas1, Buzas1.size() - 1};
+  }
+
+  File.Close();
+}

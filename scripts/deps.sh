@@ -10,7 +10,8 @@ packages=(
   fonts-ipafont-gothic poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
-  file dpkg-dev
+  file dpkg-dev librsvg2-bin groff-base
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do

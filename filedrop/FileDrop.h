@@ -1,0 +1,62 @@
+#pragma once
+// TFileDrop: a non-visual component that makes one widget (and everything inside it) accept
+// local files dropped on it, keeps the names of the last drop and reports each drop through
+// OnDrop. The owner (a QObject parent) frees it; the drop control is only observed.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QDropEvent;
+class QMimeData;
+
+class TFileDrop : public QObject {
+  Q_OBJECT
+
+public:
+  // Sender is the component.
+  using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+  explicit TFileDrop(QObject* AOwner = nullptr); // Create
+  ~TFileDrop() override;                         // Destroy
+  TFileDrop(const TFileDrop&) = delete;
+  TFileDrop& operator=(const TFileDrop&) = delete;
+
+  // Local file names of the last drop in the order the drag listed them, as the file
+  // system's bytes (QFile::encodeName).
+  const std::vector<std::string>& Files() const { return FFiles; }
+  std::int32_t FileCount() const { return FFileCount; }
+
+  bool EnableDrop() const { return FEnableDrop; }
+  void SetEnableDrop(bool Value);
+
+  QWidget* DropControl() const { return FDropControl; }
+  void SetDropControl(QWidget* Value);
+
+  const TNotifyEvent& OnDrop() const { return FOnDrop; }
+  void SetOnDrop(TNotifyEvent Value) { FOnDrop = std::move(Value); }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void HookDropControl();
+  void UnhookDropControl();
+  void WatchTree(QWidget* Widget);
+  bool DropWndProc(QObject* Watched, QEvent* Event);
+  void ReadDroppedFiles(const QMimeData& Data);
+  void FireDrop();
+
+  std::vector<std::string> FFiles;
+  std::int32_t FFileCount = 0;
+  bool FEnableDrop = false;
+  QPointer<QWidget> FWndHandle;             // the widget last taken over; acceptance acts on it
+  bool FTakenOver = false;                  // event filters installed
+  std::vector<QPointer<QWidget>> FWatched;  // FWndHandle and its descendants carrying the filter
+  TNotifyEvent FOnDrop;
+  QPointer<QWidget> FDropControl;           // not owned; goes null when the widget dies
+};

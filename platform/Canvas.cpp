@@ -1,0 +1,185 @@
+#include "Canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include "Errors.h"
+
+QColor ColorToQColor(TColor Color) {
+  const auto C = static_cast<std::uint32_t>(Color);
+  return QColor(static_cast<int>(C & 0xFF), static_cast<int>((C >> 8) & 0xFF),
+                static_cast<int>((C >> 16) & 0xFF));
+}
+
+namespace {
+
+Qt::PenStyle ToQt(TPenStyle Style) {
+  switch (Style) {
+  case TPenStyle::psSolid: return Qt::SolidLine;
+  case TPenStyle::psDash: return Qt::DashLine;
+  case TPenStyle::psDot: return Qt::DotLine;
+  case TPenStyle::psDashDot: return Qt::DashDotLine;
+  case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
+  case TPenStyle::psClear: return Qt::NoPen;
+  }
+  return Qt::SolidLine;
+}
+
+QPainter::CompositionMode ToQt(TPenMode Mode) {
+  return Mode == TPenMode::pmXor ? QPainter::RasterOp_SourceXorDestination
+                                 : QPainter::CompositionMode_SourceOver;
+}
+
+} // namespace
+
+TCanvas::TCanvas(QPaintDevice& Device) : FDevice(&Device) {}
+
+TCanvas::TCanvas(QPainter& Painter) : FPainter(&Painter) {}
+
+TCanvas::~TCanvas() { Release(); }
+
+QPainter* TCanvas::Painter() {
+  if (FPainter)
+    return FPainter;
+  // A device without pixels cannot be painted on; Qt would only warn.
+  if (!FDevice || FDevice->width() <= 0 || FDevice->height() <= 0)
+    return nullptr;
+  if (!FOwnPainter)
+    FOwnPainter = std::make_unique<QPainter>();
+  if (!FOwnPainter->begin(FDevice))
+    return nullptr;
+  FPainter = FOwnPainter.get();
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  ForgetApplied();
+  return FPainter;
+}
+
+void TCanvas::Release() {
+  if (FOwnPainter && FOwnPainter->isActive())
+    FOwnPainter->end();
+  if (FPainter == FOwnPainter.get())
+    FPainter = nullptr;
+  ForgetApplied();
+}
+
+void TCanvas::ForgetApplied() {
+  FPenApplied = false;
+  FBrushApplied = false;
+}
+
+void TCanvas::ApplyPen(QPainter& P) {
+  if (FPenApplied && FAppliedPen == Pen)
+    return;
+  if (!FPenApplied) {
+    // A painter handed in may carry antialiasing; ours never does.
+    P.setRenderHint(QPainter::Antialiasing, false);
+  }
+  // Square caps: round ones cost several times as much on the raster engine.
+  QPen QtPen(ColorToQColor(Pen.Color), std::max(Pen.Width, 1), ToQt(Pen.Style), Qt::SquareCap,
+             Qt::MiterJoin);
+  P.setPen(QtPen);
+  if (!FPenApplied || FAppliedPen.Mode != Pen.Mode)
+    P.setCompositionMode(ToQt(Pen.Mode));
+  FAppliedPen = Pen;
+  FPenApplied = true;
+}
+
+void TCanvas::ApplyBrush(QPainter& P) {
+  if (FBrushApplied && FAppliedBrush == Brush)
+    return;
+  if (Brush.Style == TBrushStyle::bsClear)
+    P.setBrush(Qt::NoBrush);
+  else
+    P.setBrush(ColorToQColor(Brush.Color));
+  FAppliedBrush = Brush;
+  FBrushApplied = true;
+}
+
+void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
+
+void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
+  if (QPainter* P = Painter()) {
+    ApplyPen(*P);
+    P->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
+  }
+  FPenPos = {X, Y};
+}
+
+void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  QPainter* P = Painter();
+  if (!P)
+    return;
+  ApplyPen(*P);
+  const auto [Left, Right] = std::minmax(X1, X2);
+  const auto [Top, Bottom] = std::minmax(Y1, Y2);
+  if (Left == Right || Top == Bottom) {
+    // A flat rectangle has no inside; its outline is the segment. (Qt's mitred path would
+    // grow spikes at the turn.)
+    P->drawLine(QLine(Left, Top, Right, Bottom));
+    return;
+  }
+  ApplyBrush(*P);
+  // Doubles: the width of a rectangle across the whole 32-bit range does not fit an int.
+  P->drawRect(QRectF(Left, Top, double(Right) - Left, double(Bottom) - Top));
+}
+
+void TCanvas::FillRect(const TRect& Rect) {
+  if (Brush.Style == TBrushStyle::bsClear || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
+    return;
+  if (QPainter* P = Painter()) {
+    const QPainter::CompositionMode Mode = P->compositionMode();
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P->fillRect(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left,
+                       double(Rect.Bottom) - Rect.Top),
+                ColorToQColor(Brush.Color));
+    P->setCompositionMode(Mode);
+  }
+}
+
+void TCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap) {
+  const QImage& Image = Bitmap.Image();
+  if (Image.isNull())
+    return;
+  if (QPainter* P = Painter()) {
+    const QPainter::CompositionMode Mode = P->compositionMode();
+    P->setCompositionMode(QPainter::CompositionMode_Source);
+    P->drawImage(QPoint(X, Y), Image);
+    P->setCompositionMode(Mode);
+  }
+}
+
+TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>(FImage)) {}
+
+void TBitmap::SetWidth(int Width) { SetSize(Width, Height()); }
+
+void TBitmap::SetHeight(int Height) { SetSize(Width(), Height); }
+
+void TBitmap::SetSize(int Width, int Height) {
+  Width = std::max(Width, 0);
+  Height = std::max(Height, 0);
+  if (Width == this->Width() && Height == this->Height())
+    return;
+  FCanvas->Release();
+  if (Width == 0 || Height == 0) {
+    FImage = QImage();
+    return;
+  }
+  QImage Next(Width, Height, QImage::Format_RGB32);
+  if (Next.isNull())
+    throw EMadorinError("Out of system resources");
+  Next.fill(Qt::white);
+  const int Rows = std::min(Height, FImage.height());
+  const auto Bytes = static_cast<std::size_t>(std::min(Width, FImage.width())) * 4;
+  for (int Row = 0; Row < Rows; ++Row)
+    std::memcpy(Next.scanLine(Row), FImage.constScanLine(Row), Bytes);
+  FImage = std::move(Next);
+}
+
+const QImage& TBitmap::Image() const {
+  FCanvas->Release();
+  return FImage;
+}

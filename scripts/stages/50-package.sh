@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The Debian package on this machine: build it from the normal build directory, install it
+# with dpkg (apt-get brings what it depends on), use the installed program as a user would,
+# then remove it again, also when a check fails.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$root/build
+
+if [ ! -f "$build/CPackConfig.cmake" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)"
+
+out=$build/packages
+rm -rf "$out"
+(cd "$build" && cpack -G DEB -B "$out")
+debs=("$out"/madorin_*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in $out"; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+dpkg-deb -f "$deb"
+
+work=$(mktemp -d)
+remove() {
+  status=$?
+  if [ -n "$(dpkg-query -W -f='${Status}' madorin 2>/dev/null)" ]; then
+    echo "removing the package"
+    dpkg --purge madorin >/dev/null || status=1
+  fi
+  rm -rf "$work"
+  exit $status
+}
+trap remove EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# grep -q ends a pipe early and pipefail would count that as a failure: match captured text.
+has() { grep -q "$@"; }
+
+# Every Qt library the binary links directly must be a dependency of the package.
+depends=$(dpkg-deb -f "$deb" Depends)
+program=$build/viewer/madorin
+for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" && $2 ~ /^libQt6/ {print $2}'); do
+  lib=$(ldd "$program" | awk -v so="$soname" '$1 == so {print $3}')
+  pkg=$(dpkg -S "$(readlink -f "$lib")" | cut -d: -f1)
+  has -E "(^|, )$pkg( |,|$)" <<<"$depends" || fail "Depends lacks $pkg (for $soname)"
+done
+has 'fonts-ipafont-gothic' <<<"$depends" || fail "Depends lacks a Japanese font"
+
+export DEBIAN_FRONTEND=noninteractive
+dpkg -i "$deb" || apt-get install -f -y
+[ "$(dpkg-query -W -f='${Status}' madorin)" = 'install ok installed' ] ||
+  fail "the package did not install"
+
+# The program, as found on the PATH.
+bin=$(command -v madorin) || fail "madorin is not on the PATH"
+[ "$bin" = /usr/bin/madorin ] || fail "madorin found at $bin, not /usr/bin/madorin"
+libs=$(ldd "$bin")
+! has 'not found' <<<"$libs" || fail "unresolved libraries: $(grep 'not found' <<<"$libs")"
+version=$(madorin --version)
+[ "$version" = "madorin $(dpkg-deb -f "$deb" Version)" ] ||
+  fail "--version says '$version', the package is $(dpkg-deb -f "$deb" Version)"
+
+examples=/usr/share/madorin/examples
+sample=$examples/house.mzd
+[ -f "$sample" ] || sample=$(find "$examples" -maxdepth 1 -iname '*.mzd' | sort | head -1)
+[ -n "$sample" ] && [ -f "$sample" ] || fail "no example drawing in $examples"
+
+# Rendering needs no display: nothing of the desktop session may reach the program.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  madorin --render "$work/plan.png" "$sample" || fail "--render of $sample failed"
+kind=$(file -b "$work/plan.png")
+has '^PNG image data, 319 x 335' <<<"$kind" || fail "--render gave $kind"
+colours=$(convert "$work/plan.png" -format %c histogram:info:-)
+has -i '#008080' <<<"$colours" || fail "no teal wall line in the rendered plan"
+[ "$(wc -l <<<"$colours")" -ge 2 ] || fail "the rendered plan is blank"
+
+# The desktop knows the type: by extension in any case, and by the first line alone.
+cp "$sample" "$work/HOUSE.MZD"
+cp "$sample" "$work/plan-without-extension"
+for f in "$sample" "$work/HOUSE.MZD" "$work/plan-without-extension"; do
+  type=$(gio info -a standard::content-type "$f" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-madorin-drawing ] || fail "$f is '$type' to the desktop"
+done
+apps=$(gio mime application/x-madorin-drawing)
+has 'madorin.desktop' <<<"$apps" ||
+  fail "the desktop does not offer madorin for drawings"
+
+entry=/usr/share/applications/madorin.desktop
+report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] || fail "$entry: $report"
+
+for size in 16 22 24 32 48 64 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/madorin.png
+  kind=$(file -b "$icon")
+  has "^PNG image data, $size x $size," <<<"$kind" || fail "$icon: $kind"
+done
+[ -s /usr/share/icons/hicolor/scalable/apps/madorin.svg ] || fail "no scalable icon"
+
+page=/usr/share/man/man1/madorin.1.gz
+text=$(zcat "$page" | preconv -e UTF-8 | groff -man -Tutf8 -P-cbou)
+has -- '--render' <<<"$text" || fail "$page does not format"
+
+echo "package checks passed"

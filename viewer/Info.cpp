@@ -1,0 +1,95 @@
+// madorin --info FILE: what a file holds, in a few lines a person reads.
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "Cp932.h"
+#include "Modes.h"
+#include "SPRead.h"
+#include "TextFile.h"
+
+namespace {
+
+std::string Real(double Value) {
+  char Buffer[64];
+  const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  return std::string(Buffer, R.ptr);
+}
+
+// The load keeps no note of the layout it read; the first line tells it again.
+std::string Layout(const std::string& FileName) {
+  std::string First;
+  try {
+    TTextFile File = TTextFile::Open(FileName);
+    First = File.ReadText();
+  } catch (const std::exception&) {
+    return "unreadable";
+  }
+  if (First == "$headerpas")
+    return "line-per-value, full variant ($headerpas)";
+  if (First == "$headerpasp")
+    return "line-per-value, short variant ($headerpasp)";
+  if (First == "\"$heder\"" || First == "\"$heder2\"")
+    return "comma-separated (" + First + ")";
+  return "not a drawing";
+}
+
+void PrintCount(const char* Name, std::size_t Count) { std::printf("  %-12s %zu\n", Name, Count); }
+
+} // namespace
+
+int RunInfo(const TArgs& Args) {
+  if (Args.size() != 1) {
+    std::fputs("Usage: madorin --info FILE\n", stderr);
+    return 2;
+  }
+  const std::string& FileName = Args[0];
+  TSPRead Drawing;
+  std::string Refusal;
+  std::string Error;
+  try {
+    Drawing.LoadFromFile(FileName, [&](const std::string& Text) { Refusal = Text; });
+  } catch (const std::exception& E) {
+    Error = E.what();
+  }
+
+  std::printf("File:        %s\n", FileName.c_str());
+  std::printf("Layout:      %s\n", FileName.empty() ? "none (empty file name)"
+                                                     : Layout(FileName).c_str());
+  std::printf("Dim1, Dim2:  %d, %d\n", Drawing.Dim1, Drawing.Dim2);
+  std::printf("HdrInt:      %d %d %d %d %d %d\n", Drawing.HdrInt1, Drawing.HdrInt2, Drawing.HdrInt3,
+              Drawing.HdrInt4, Drawing.HdrInt5, Drawing.HdrInt6);
+  std::printf("HdrNum:      %s, %s\n", Real(Drawing.HdrNum1).c_str(), Real(Drawing.HdrNum2).c_str());
+  std::printf("Titles:\n");
+  for (std::size_t I = 0; I < Drawing.Titles.size(); ++I)
+    std::printf("  %zu  %s\n", I + 1, Cp932ToUtf8(Drawing.Titles[I]).c_str());
+  std::printf("Records:\n");
+  PrintCount("Lines1F", Drawing.Lines1F.size());
+  PrintCount("Lines2F", Drawing.Lines2F.size());
+  PrintCount("Lines3F", Drawing.Lines3F.size());
+  PrintCount("SubLines1F", Drawing.SubLines1F.size());
+  PrintCount("Rects1F", Drawing.Rects1F.size());
+  PrintCount("Rects2F", Drawing.Rects2F.size());
+  PrintCount("Rects3F", Drawing.Rects3F.size());
+  PrintCount("Buzas1", Drawing.Buzas1.size());
+  PrintCount("Buzas2", Drawing.Buzas2.size());
+  PrintCount("Buzas3", Drawing.Buzas3.size());
+  PrintCount("ShortBuzas1", Drawing.ShortBuzas1.size());
+  PrintCount("ShortBuzas2", Drawing.ShortBuzas2.size());
+  PrintCount("ShortBuzas3", Drawing.ShortBuzas3.size());
+  const auto& C = Drawing.ColorCounts;
+  std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", C[0], C[1],
+              C[2], C[3], C[4], C[5]);
+  std::fflush(stdout);
+
+  if (!Refusal.empty()) {
+    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Refusal.c_str());
+    return 1;
+  }
+  if (!Error.empty()) {
+    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Error.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -72,7 +72,7 @@ void TSPRead::ReadCommaLayout(TTextFile& File) {
   const std::int16_t N2 = ReadCount(File); // line 9
   File.ReadText(); // line 10
   ReadSplitLine(File, Fields); // line 11: fields 0 and 1 are not ours
-  // Writers of this layout treat 32766 and 32767 as "none" on floor 2; their files rely on it.
+  // On floor 2, 32766 and 32767 have always meant no records; existing files rely on that.
   if (N2 >= 0 && N2 <= 32765)
     BuildLines(Fields, 2, N2, Lines2F);
 

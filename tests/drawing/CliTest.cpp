@@ -1,0 +1,94 @@
+// The batch modes as users run them: exit status, stdout, stderr.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string Slurp(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+std::string Quote(const std::string& Arg) {
+  std::string Q = "'";
+  for (char C : Arg)
+    Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Q + "'";
+}
+
+TRun RunMadorin(const std::string& Args) {
+  const fs::path Tmp = fs::temp_directory_path() / ("madorin-cli-" + std::to_string(::getpid()));
+  const std::string Command = std::string(MADORIN_BINARY_DIR) + "/viewer/madorin " + Args + " >" +
+                              Tmp.string() + ".out 2>" + Tmp.string() + ".err";
+  const int Raw = std::system(Command.c_str());
+  TRun R;
+  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  R.Out = Slurp(Tmp.string() + ".out");
+  R.Err = Slurp(Tmp.string() + ".err");
+  fs::remove(Tmp.string() + ".out");
+  fs::remove(Tmp.string() + ".err");
+  return R;
+}
+
+const std::string Golden = std::string(MADORIN_TEST_DATA) + "/golden/";
+
+TEST(Cli, ExitStatusesAndStreams) {
+  const struct {
+    std::string Args;
+    int Status;
+    std::string InOut, InErr; // texts expected in stdout and stderr
+  } Cases[] = {
+      {"--dump-json " + Quote(Golden + "full-variant/house.mzd"), 0, "\"木造住宅\"", ""},
+      {"--dump-json " + Quote(Golden + "refused-then-loaded/caps.mzd"), 1,
+       "\"家屋図面(木造)ではありません!\"", "家屋図面(木造)ではありません!"},
+      {"--dump-json " + Quote(Golden + "missing.mzd"), 1, "\"ファイルが見つかりません\"",
+       "ファイルが見つかりません"},
+      {"--dump-json ''", 0, "\"error\": null", ""},
+      {"--dump-json", 2, "", "Usage"},
+      {"--info " + Quote(Golden + "full-variant/house.mzd"), 0, "full variant", ""},
+      {"--info " + Quote(Golden + "failing-value-in-floor-2/fail.mzd"), 1, "Lines1F", "入力値が数値ではありません"},
+      {"--info", 2, "", "Usage"},
+      {"--info a b", 2, "", "Usage"},
+      {"--help", 0, "--dump-json", ""},
+      {"--version", 0, "madorin ", ""},
+      {"--no-such-option", 2, "", "Usage"},
+  };
+  for (const auto& C : Cases) {
+    const TRun R = RunMadorin(C.Args);
+    EXPECT_EQ(R.Status, C.Status) << C.Args << "\n" << R.Err;
+    EXPECT_NE(R.Out.find(C.InOut), std::string::npos) << C.Args << "\n" << R.Out;
+    EXPECT_NE(R.Err.find(C.InErr), std::string::npos) << C.Args << "\n" << R.Err;
+    if (C.InErr.empty()) {
+      EXPECT_EQ(R.Err, "") << C.Args;
+    }
+  }
+}
+
+TEST(Cli, DumpIsOneJsonObjectEvenAfterAnError) {
+  const TRun R = RunMadorin("--dump-json " + Quote(Golden + "full-variant/house.mzd") + " " +
+                     Quote(Golden + "failing-value-in-floor-2/fail.mzd"));
+  EXPECT_EQ(R.Status, 1);
+  const auto J = nlohmann::json::parse(R.Out);
+  EXPECT_EQ(J["error"], "入力値が数値ではありません");
+  EXPECT_EQ(J["Lines2F"].size(), 1u);
+  EXPECT_EQ(J["Buzas1"].size(), 1u); // the first file's rows stay
+  EXPECT_EQ(J["ColorCounts"][0], 2);
+}
+
+} // namespace

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth xdotool x11-apps imagemagick
   fonts-ipafont-gothic poppler-utils
-  cups cups-client cups-bsd printer-driver-cups-pdf
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev jq
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
   file dpkg-dev librsvg2-bin groff-base
   locales

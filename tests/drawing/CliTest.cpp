@@ -47,6 +47,7 @@ TRun RunMadorin(const std::string& Args) {
 }
 
 const std::string Golden = std::string(MADORIN_TEST_DATA) + "/golden/";
+const std::string Examples = std::string(MADORIN_EXAMPLES) + "/";
 
 TEST(Cli, ExitStatusesAndStreams) {
   const struct {
@@ -55,6 +56,8 @@ TEST(Cli, ExitStatusesAndStreams) {
     std::string InOut, InErr; // texts expected in stdout and stderr
   } Cases[] = {
       {"--dump-json " + Quote(Golden + "full-variant/house.mzd"), 0, "\"木造住宅\"", ""},
+      {"--dump-json " + Quote(Examples + "house.mzd"), 0, "\"木造2階建て住宅\"", ""},
+      {"--info " + Quote(Examples + "house-short.mzd"), 0, "short variant", ""},
       {"--dump-json " + Quote(Golden + "refused-then-loaded/caps.mzd"), 1,
        "\"家屋図面(木造)ではありません!\"", "家屋図面(木造)ではありません!"},
       {"--dump-json " + Quote(Golden + "missing.mzd"), 1, "\"ファイルが見つかりません\"",

@@ -161,11 +161,13 @@ void TBitmap::SetHeight(int Height) { SetSize(Width(), Height); }
 void TBitmap::SetSize(int Width, int Height) {
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
-  if (Width == this->Width() && Height == this->Height())
+  if (Width == FWidth && Height == FHeight)
     return;
   FCanvas->Release();
   if (Width == 0 || Height == 0) {
     FImage = QImage();
+    FWidth = Width;
+    FHeight = Height;
     return;
   }
   QImage Next(Width, Height, QImage::Format_RGB32);
@@ -177,6 +179,8 @@ void TBitmap::SetSize(int Width, int Height) {
   for (int Row = 0; Row < Rows; ++Row)
     std::memcpy(Next.scanLine(Row), FImage.constScanLine(Row), Bytes);
   FImage = std::move(Next);
+  FWidth = Width;
+  FHeight = Height;
 }
 
 const QImage& TBitmap::Image() const {

@@ -106,8 +106,8 @@ public:
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  int Width() const { return FImage.width(); }
-  int Height() const { return FImage.height(); }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
   // Negative sizes count as 0. The content keeps its place; new pixels are white. Throws
   // EMadorinError when the memory for the size cannot be had.
   void SetWidth(int Width);
@@ -119,6 +119,9 @@ public:
   const QImage& Image() const;
 
 private:
+  // Kept apart from the image, which cannot be 0 wide and still high.
+  int FWidth = 0;
+  int FHeight = 0;
   QImage FImage;
   std::unique_ptr<TCanvas> FCanvas;
 };

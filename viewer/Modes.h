@@ -9,3 +9,7 @@ using TArgs = std::vector<std::string>; // the arguments after the mode's option
 
 int RunDumpJson(const TArgs& Args);
 int RunInfo(const TArgs& Args);
+// OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]
+int RunRender(const TArgs& Args);
+// The viewer window, loading FileName (none when empty); returns when the window is closed.
+int RunWindow(const std::string& FileName);

@@ -8,9 +8,11 @@
 namespace {
 
 const char* const Usage =
-    "Usage: madorin [FILE]                     open the viewer (on FILE)\n"
+    "Usage: madorin [--] [FILE]                open the viewer (on FILE)\n"
     "       madorin --dump-json FILE...        load the files in turn, print the drawing as JSON\n"
     "       madorin --info FILE                summary of one drawing\n"
+    "       madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]\n"
+    "                                          draw the plan into OUT (.png, .svg or .pdf)\n"
     "       madorin --help | --version\n";
 
 TArgs Rest(int Argc, char** Argv, int From) {
@@ -37,7 +39,19 @@ int main(int argc, char** argv) {
       return RunDumpJson(Rest(argc, argv, 2));
     if (Mode == "--info")
       return RunInfo(Rest(argc, argv, 2));
+    if (Mode == "--render")
+      return RunRender(Rest(argc, argv, 2));
   }
+  // The window: no argument, or the drawing to open ("--" first when its name starts with
+  // "-"). Further arguments are ignored.
+  if (argc < 2)
+    return RunWindow("");
+  const std::string First = argv[1];
+  if (First == "--")
+    return RunWindow(argc >= 3 ? argv[2] : "");
+  if (First.size() < 2 || First[0] != '-')
+    return RunWindow(First);
+  std::fprintf(stderr, "madorin: unknown option %s\n", First.c_str());
   std::fputs(Usage, stderr);
   return 2;
 }

@@ -1,0 +1,32 @@
+#pragma once
+// A TDialogs for tests: records each box (kind and the text it would show) and answers at once.
+// OnShow runs while the box would be on screen, to look at the program's state at that moment.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+
+class TRecordingDialogs : public TDialogs {
+public:
+  enum class TKind { Message, Error, Information };
+  struct TBox {
+    TKind Kind;
+    std::string Text;
+  };
+  std::vector<TBox> Shown;
+  std::function<void(const TBox&)> OnShow;
+
+  void ShowMessage(const std::string& Text) override { Record(TKind::Message, Text); }
+  void ShowErrorBox(const std::string& Message) override {
+    Record(TKind::Error, ErrorBoxText(Message));
+  }
+  void ShowInformation(const std::string& Text) override { Record(TKind::Information, Text); }
+
+private:
+  void Record(TKind Kind, const std::string& Text) {
+    Shown.push_back({Kind, Text});
+    if (OnShow)
+      OnShow(Shown.back());
+  }
+};

@@ -1,0 +1,247 @@
+#include "Render.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "Errors.h"
+#include "PlanDraw.h"
+
+namespace {
+
+// Beyond this the raster engine's coordinates and the memory of one picture run out.
+constexpr int MaxSide = 32767;
+
+const char* const RenderUsage =
+    "Usage: madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] "
+    "[--size WxH]\n"
+    "       OUT ends in .png, .svg or .pdf\n";
+
+bool ParseInt(const std::string& Text, std::int32_t& Value) {
+  const char* First = Text.data();
+  const char* Last = First + Text.size();
+  if (First != Last && *First == '+')
+    ++First;
+  const auto [End, Error] = std::from_chars(First, Last, Value);
+  return Error == std::errc() && End == Last && First != Last;
+}
+
+bool ParseSize(const std::string& Text, int& Width, int& Height) {
+  const auto X = Text.find_first_of("xX");
+  if (X == std::string::npos)
+    return false;
+  std::int32_t W = 0, H = 0;
+  if (!ParseInt(Text.substr(0, X), W) || !ParseInt(Text.substr(X + 1), H))
+    return false;
+  if (W < 1 || H < 1 || W > MaxSide || H > MaxSide)
+    return false;
+  Width = W;
+  Height = H;
+  return true;
+}
+
+std::optional<TRenderFormat> FormatOf(const std::string& Name) {
+  const auto Dot = Name.rfind('.');
+  if (Dot == std::string::npos)
+    return std::nullopt;
+  std::string Ext = Name.substr(Dot + 1);
+  for (char& C : Ext)
+    if (C >= 'A' && C <= 'Z')
+      C = static_cast<char>(C - 'A' + 'a');
+  if (Ext == "png")
+    return TRenderFormat::Png;
+  if (Ext == "svg")
+    return TRenderFormat::Svg;
+  if (Ext == "pdf")
+    return TRenderFormat::Pdf;
+  return std::nullopt;
+}
+
+// The screen picture on any canvas of Width x Height: white ground, then the plan.
+void PaintPlan(TCanvas& Canvas, const TSPRead& Drawing, const TRenderOptions& Options,
+               double Zoom) {
+  Canvas.Brush.Color = clWhite;
+  Canvas.Brush.Style = TBrushStyle::bsSolid;
+  Canvas.FillRect({0, 0, Options.Width, Options.Height});
+  DrawPlan(Canvas, Drawing, Zoom, Options.ShiftX, Options.ShiftY);
+}
+
+// No display is needed: without one (or with one, unless the user chose a platform) the
+// picture is made on the offscreen platform.
+void ChooseBatchPlatform() {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr || *std::getenv("QT_QPA_PLATFORM") == '\0') {
+    const char* Display = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+} // namespace
+
+std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Error) {
+  TRenderOptions Options;
+  std::vector<std::string> Positional;
+  bool OptionsEnded = false;
+  for (std::size_t I = 0; I < Args.size(); ++I) {
+    const std::string& Arg = Args[I];
+    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
+      Positional.push_back(Arg);
+      continue;
+    }
+    if (Arg == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    if (I + 1 >= Args.size()) {
+      Error = Arg + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& Value = Args[++I];
+    if (Arg == "--zoom-steps" || Arg == "--shift-x" || Arg == "--shift-y") {
+      std::int32_t Number = 0;
+      if (!ParseInt(Value, Number)) {
+        Error = Arg + " takes a 32-bit integer, not \"" + Value + "\"";
+        return std::nullopt;
+      }
+      (Arg == "--zoom-steps" ? Options.ZoomSteps
+       : Arg == "--shift-x"  ? Options.ShiftX
+                             : Options.ShiftY) = Number;
+    } else if (Arg == "--size") {
+      if (!ParseSize(Value, Options.Width, Options.Height)) {
+        Error = "--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(MaxSide) + ", not \"" +
+                Value + "\"";
+        return std::nullopt;
+      }
+    } else {
+      Error = "unknown option " + Arg;
+      return std::nullopt;
+    }
+  }
+  if (Positional.size() != 2) {
+    Error = "OUT and FILE are needed";
+    return std::nullopt;
+  }
+  Options.Out = Positional[0];
+  Options.File = Positional[1];
+  const auto Format = FormatOf(Options.Out);
+  if (!Format) {
+    Error = "OUT must end in .png, .svg or .pdf";
+    return std::nullopt;
+  }
+  Options.Format = *Format;
+  return Options;
+}
+
+double ZoomAfterSteps(std::int32_t Steps) {
+  double Zoom = StartZoom;
+  for (std::int64_t I = 0; I < Steps; ++I)
+    Zoom = ZoomStep(Zoom, false);
+  for (std::int64_t I = 0; I > Steps; --I)
+    Zoom = ZoomStep(Zoom, true);
+  return Zoom;
+}
+
+QImage RenderPlanImage(const TSPRead& Drawing, double Zoom, std::int32_t ShiftX,
+                       std::int32_t ShiftY, int Width, int Height) {
+  TBitmap Buffer;
+  Buffer.SetSize(Width, Height);
+  ClearBuffer(Buffer);
+  DrawPlan(Buffer.Canvas(), Drawing, Zoom, ShiftX, ShiftY);
+  return Buffer.Image();
+}
+
+QByteArray RenderPlan(const TSPRead& Drawing, const TRenderOptions& Options) {
+  const double Zoom = ZoomAfterSteps(Options.ZoomSteps);
+  QByteArray Bytes;
+  QBuffer Output(&Bytes);
+  Output.open(QIODevice::WriteOnly);
+  switch (Options.Format) {
+  case TRenderFormat::Png: {
+    const QImage Image = RenderPlanImage(Drawing, Zoom, Options.ShiftX, Options.ShiftY,
+                                         Options.Width, Options.Height);
+    // 24-bit RGB in the file, as the bitmap holds it.
+    if (!Image.convertToFormat(QImage::Format_RGB888).save(&Output, "PNG"))
+      throw EMadorinError("the PNG image could not be made");
+    break;
+  }
+  case TRenderFormat::Svg: {
+    QSvgGenerator Svg;
+    Svg.setOutputDevice(&Output);
+    Svg.setSize(QSize(Options.Width, Options.Height));
+    Svg.setViewBox(QRect(0, 0, Options.Width, Options.Height));
+    Svg.setResolution(96);
+    Svg.setTitle("madorin");
+    TCanvas Canvas(Svg);
+    PaintPlan(Canvas, Drawing, Options, Zoom);
+    Canvas.Release();
+    break;
+  }
+  case TRenderFormat::Pdf: {
+    QPdfWriter Pdf(&Output);
+    Pdf.setResolution(96);
+    Pdf.setPageSize(QPageSize(QSizeF(Options.Width / 96.0, Options.Height / 96.0),
+                              QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    Pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    Pdf.setCreator("madorin");
+    TCanvas Canvas(Pdf);
+    PaintPlan(Canvas, Drawing, Options, Zoom);
+    Canvas.Release();
+    break;
+  }
+  }
+  if (Bytes.isEmpty())
+    throw EMadorinError("nothing was drawn");
+  return Bytes;
+}
+
+int RunRender(const TArgs& Args) {
+  std::string Error;
+  const auto Options = ParseRenderArgs(Args, Error);
+  if (!Options) {
+    std::fprintf(stderr, "madorin --render: %s\n%s", Error.c_str(), RenderUsage);
+    return 2;
+  }
+  TSPRead Drawing;
+  std::string Refusal;
+  try {
+    Drawing.LoadFromFile(Options->File, [&](const std::string& Text) { Refusal = Text; });
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "%s: %s\n", Options->File.c_str(), ErrorBoxText(E.what()).c_str());
+    return 1;
+  }
+  if (!Refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", Options->File.c_str(), Refusal.c_str());
+    return 1;
+  }
+
+  ChooseBatchPlatform();
+  static int Argc = 1;
+  static char Name[] = "madorin";
+  static char* Argv[] = {Name, nullptr};
+  QGuiApplication App(Argc, Argv);
+  try {
+    const QByteArray Bytes = RenderPlan(Drawing, *Options);
+    QSaveFile File(QFile::decodeName(QByteArray::fromStdString(Options->Out)));
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
+      std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(),
+                   File.errorString().toLocal8Bit().constData());
+      return 1;
+    }
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(), E.what());
+    return 1;
+  }
+  return 0;
+}

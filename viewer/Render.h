@@ -1,0 +1,39 @@
+#pragma once
+// madorin --render: the window's picture written to a file, drawn by the very functions the
+// window uses. PNG is the window's bitmap pixel for pixel (24-bit RGB); SVG and PDF hold the
+// same lines and rectangles as vectors in device pixels (96 per inch).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QByteArray>
+#include <QImage>
+
+#include "Modes.h"
+#include "SPRead.h"
+
+enum class TRenderFormat { Png, Svg, Pdf };
+
+struct TRenderOptions {
+  std::string Out;
+  std::string File;
+  TRenderFormat Format = TRenderFormat::Png;
+  std::int32_t ZoomSteps = 0; // presses from the start zoom: > 0 in, < 0 out
+  std::int32_t ShiftX = 0;
+  std::int32_t ShiftY = 150;
+  int Width = 319; // the designed plan area
+  int Height = 335;
+};
+
+// The options, or nullopt with Error set to what is wrong.
+std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Error);
+
+// The zoom after Steps presses from the start zoom, each the window's own step.
+double ZoomAfterSteps(std::int32_t Steps);
+
+// The window's bitmap for this drawing, zoom and offsets at Width x Height (Format_RGB32).
+QImage RenderPlanImage(const TSPRead& Drawing, double Zoom, std::int32_t ShiftX,
+                       std::int32_t ShiftY, int Width, int Height);
+
+// The file's bytes in the chosen format. Throws EMadorinError when they cannot be made.
+QByteArray RenderPlan(const TSPRead& Drawing, const TRenderOptions& Options);

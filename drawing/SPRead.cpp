@@ -112,7 +112,9 @@ void TSPRead::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMes
 // The file is closed on every way out: by Close() here, or by the reader's destructor when
 // a read raises an error.
 void TSPRead::Load(TTextFile& File, const TShowMessage& ShowMessage) {
-  const std::string First = File.ReadText();
+  // No first line we know is longer than "$headerpasp": a longer one (a device of zeros, a
+  // binary file) is refused after its first 12 bytes instead of being read to its end.
+  const std::string First = File.ReadTextPrefix(11);
   const bool Full = First == "$headerpas";
   const bool Short = First == "$headerpasp";
   if (!Full && !Short) {

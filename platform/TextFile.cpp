@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -20,6 +21,11 @@ constexpr std::size_t RealTokenMax = 64;
 constexpr char EofMark = '\x1A';
 
 const char* const NotANumber = "入力値が数値ではありません";
+// Our own refusals of inputs the original never met (README, "Bad input").
+const char* const LineTooLong = "行が長すぎます";
+const char* const FileShrank = "ファイルが読み込み中に短くなりました";
+const char* const SourceTooLarge = "ファイルが大きすぎます";
+const char* const SourceStalled = "読み込みが時間切れになりました";
 
 [[noreturn]] void ThrowIoError(int Code) {
   throw EInOutError("I/O エラー (" + std::to_string(Code) + ")", Code);
@@ -57,16 +63,6 @@ const char* const NotANumber = "入力値が数値ではありません";
   default:
     ThrowIoError(Code);
   }
-}
-
-void AppendWithoutCr(std::string& Out, const char* Bytes, std::size_t Size) {
-  if (!std::memchr(Bytes, '\r', Size)) {
-    Out.append(Bytes, Size);
-    return;
-  }
-  for (std::size_t I = 0; I < Size; ++I)
-    if (Bytes[I] != '\r')
-      Out += Bytes[I];
 }
 
 bool IsHexDigit(char C, unsigned& Value) {
@@ -197,6 +193,7 @@ struct TTextFile::TState {
   std::size_t Pos = 0;
   std::size_t Len = 0;
   bool SourceDone = true;        // nothing more to read into Buf
+  bool KnownSize = false;        // a regular file: read up to Size, no further
   std::uint64_t BufOffset = 0;   // file offset of Buf[0]
   std::uint64_t Size = 0;        // file size at open (regular files), or buffer size
 
@@ -216,19 +213,90 @@ struct TTextFile::TState {
     BufOffset += Pos;
     Pos = 0;
     Len = Keep;
+    std::size_t Want = BlockSize - Len;
+    if (KnownSize) {
+      // Bytes appended after the open are not read: the load sees the file as it was opened.
+      const std::uint64_t Left = Size - (BufOffset + Len);
+      if (Left == 0) {
+        SourceDone = true;
+        return false;
+      }
+      Want = static_cast<std::size_t>(std::min<std::uint64_t>(Want, Left));
+    }
     for (;;) {
-      const ssize_t Got = ::read(Fd, B + Len, BlockSize - Len);
+      const ssize_t Got = ::read(Fd, B + Len, Want);
       if (Got < 0) {
         if (errno == EINTR)
           continue;
+        if (errno == EAGAIN) {
+          WaitForData();
+          continue;
+        }
         ThrowIoError(errno);
       }
       if (Got == 0) {
+        // A file cut short while we read it is being rewritten: what we have is no drawing.
+        if (KnownSize)
+          throw EInOutError(FileShrank, 0);
         SourceDone = true;
-        return Len > Keep;
+        return false;
       }
       Len += static_cast<std::size_t>(Got);
+      // A pipe or a device may never end; no drawing comes near this size.
+      if (!KnownSize && BufOffset + Len > TTextFile::UnknownSizeMax)
+        throw EInOutError(SourceTooLarge, 0);
       return true;
+    }
+  }
+
+  // Pipes and devices are opened without blocking, so that a pipe nobody writes to reads
+  // as empty; a writer that stops sending ends the load after StallSeconds.
+  void WaitForData() {
+    pollfd Poll{Fd, POLLIN, 0};
+    for (;;) {
+      const int Ready = ::poll(&Poll, 1, TTextFile::StallSeconds * 1000);
+      if (Ready > 0)
+        return;
+      if (Ready == 0)
+        throw EInOutError(SourceStalled, 0);
+      if (errno != EINTR)
+        ThrowIoError(errno);
+    }
+  }
+
+  // Appends the line at Pos to Out without its CRs, until the line ends (its line end is then
+  // consumed; an end-of-file mark is not) or Out holds more than MaxLen bytes (the rest of the
+  // line then stays unread). False in the second case.
+  bool ReadLine(std::string& Out, std::size_t MaxLen) {
+    for (;;) {
+      if (Pos == Len && !Refill())
+        return true;
+      const char* B = Buf + Pos;
+      const std::size_t Avail = Len - Pos;
+      const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
+      std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
+      const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg));
+      if (Mark)
+        Seg = static_cast<std::size_t>(Mark - B); // the text ends before the mark, and so does the file
+      std::size_t Taken = 0;
+      while (Taken < Seg && Out.size() <= MaxLen) {
+        const auto* Cr = static_cast<const char*>(std::memchr(B + Taken, '\r', Seg - Taken));
+        const std::size_t Run = std::min(Cr ? static_cast<std::size_t>(Cr - B) - Taken : Seg - Taken,
+                                         MaxLen + 1 - Out.size());
+        Out.append(B + Taken, Run);
+        Taken += Run;
+        if (Taken < Seg && Out.size() <= MaxLen)
+          ++Taken; // a CR not followed by LF is dropped
+      }
+      Pos += Taken;
+      if (Out.size() > MaxLen)
+        return false;
+      if (Mark)
+        return true;
+      if (Lf) {
+        ++Pos;
+        return true;
+      }
     }
   }
 
@@ -299,7 +367,8 @@ TTextFile::~TTextFile() = default;
 
 TTextFile TTextFile::Open(const std::string& FileName) {
   // O_RDONLY without a lock: other programs may go on reading the file while we do.
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a named pipe must not wait for a writer (it changes nothing for files).
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0)
     ThrowOpenError(FileName, errno);
   auto State = std::make_unique<TState>();
@@ -307,6 +376,7 @@ TTextFile TTextFile::Open(const std::string& FileName) {
   struct stat St;
   if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
     State->Size = static_cast<std::uint64_t>(St.st_size);
+    State->KnownSize = true;
     ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
   State->Block = std::make_unique_for_overwrite<char[]>(BlockSize);
@@ -324,28 +394,16 @@ TTextFile TTextFile::FromBuffer(std::string_view Bytes) {
 }
 
 std::string TTextFile::ReadText() {
-  TState& S = *F;
   std::string Out;
-  for (;;) {
-    if (S.Pos == S.Len && !S.Refill())
-      return Out;
-    const char* B = S.Buf + S.Pos;
-    const std::size_t Avail = S.Len - S.Pos;
-    const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
-    const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
-    if (const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg))) {
-      // The text ends before the mark, and so does the file.
-      AppendWithoutCr(Out, B, static_cast<std::size_t>(Mark - B));
-      S.Pos += static_cast<std::size_t>(Mark - B);
-      return Out;
-    }
-    AppendWithoutCr(Out, B, Seg);
-    S.Pos += Seg;
-    if (Lf) {
-      ++S.Pos;
-      return Out;
-    }
-  }
+  if (!F->ReadLine(Out, TextLineMax))
+    throw EInOutError(LineTooLong, 0);
+  return Out;
+}
+
+std::string TTextFile::ReadTextPrefix(std::size_t MaxLen) {
+  std::string Out;
+  F->ReadLine(Out, MaxLen);
+  return Out;
 }
 
 std::int32_t TTextFile::ReadInteger() {

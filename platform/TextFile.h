@@ -4,6 +4,11 @@
 // numbers skip every byte <= 0x20 before their token and ignore the rest of their line.
 // Past the end an integer reads 0, a real 0.0 and a text "" without an error.
 // The bytes come from a file (read in large blocks) or from a caller's buffer (fuzzing, tests).
+//
+// Limits of ours, so that no input can hang the window or exhaust memory (README, "Bad input"):
+// a line read as text holds at most TextLineMax bytes; a regular file is read as long as it
+// was when opened, and one that gets shorter while read is an error; a source of unknown size
+// (a pipe, a device) is read up to UnknownSizeMax bytes and must not stall for StallSeconds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +17,10 @@
 
 class TTextFile {
 public:
+  static constexpr std::size_t TextLineMax = std::size_t{16} << 20;
+  static constexpr std::uint64_t UnknownSizeMax = std::uint64_t{1} << 30;
+  static constexpr int StallSeconds = 10;
+
   // Opens an existing file for reading; throws EInOutError with the user-facing message.
   static TTextFile Open(const std::string& FileName);
   // Reads from Bytes, which must outlive the reader.
@@ -23,6 +32,9 @@ public:
 
   // One read statement each: the value, then the rest of its line and the line end.
   std::string ReadText();
+  // A text of which only the first MaxLen bytes matter (the first line): once the text holds
+  // more than MaxLen bytes, reading stops there and the rest of the line stays unread.
+  std::string ReadTextPrefix(std::size_t MaxLen);
   std::int32_t ReadInteger();
   double ReadReal();
   void SkipLine();

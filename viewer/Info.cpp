@@ -22,7 +22,7 @@ std::string Layout(const std::string& FileName) {
   std::string First;
   try {
     TTextFile File = TTextFile::Open(FileName);
-    First = File.ReadText();
+    First = File.ReadTextPrefix(11); // longer than any first line we know
   } catch (const std::exception&) {
     return "unreadable";
   }

@@ -207,3 +207,24 @@ TEST(SPRead, AHugeCountReservesOnlyWhatTheFileCanHold) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DumpJson, TextsInUtf8IntegersSignedRealsRoundTrip) {
+  TSPRead D;
+  D.Titles[0] = "\x96\xd8\x91\xa2";                 // 木造
+  TLine Line;
+  Line.Color = static_cast<TColor>(0xFFFFFFFFu);
+  Line.Note = std::string_view("a\x82");            // a lead byte without its trail byte
+  D.Lines1F.push_back(Line);
+  D.HdrNum1 = 1.0 / 3.0;
+  D.HdrNum2 = 0.1;
+  const auto J = nlohmann::json::parse(DrawingToJson(D).dump());
+  EXPECT_EQ(J["Titles"][0], "木造");
+  EXPECT_EQ(J["Lines1F"][0]["Note"], "a\xEF\xBF\xBD");
+  EXPECT_EQ(J["Lines1F"][0]["Color"], -1);
+  EXPECT_EQ(J["HdrNum1"].get<double>(), 1.0 / 3.0);
+  EXPECT_EQ(DrawingToJson(D)["HdrNum2"].dump(), "0.1");
+}
+
+} // namespace

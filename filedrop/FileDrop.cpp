@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "Application.h"
+
 namespace {
 
 // The local file paths a drag carries, in its order; web addresses and empty paths are left
@@ -155,8 +157,10 @@ void TFileDrop::ReadDroppedFiles(const QMimeData& Data) {
   QMetaObject::invokeMethod(this, &TFileDrop::FireDrop, Qt::QueuedConnection);
 }
 
+// Through the application's guard: an error of the handler goes to the default error box and
+// never unwinds through Qt's event loop.
 void TFileDrop::FireDrop() {
   const TNotifyEvent Handler = FOnDrop; // the handler may set OnDrop again
   if (Handler)
-    Handler(this);
+    Application.Guard([&] { Handler(this); });
 }

@@ -3,6 +3,7 @@
 // one interface: the program shows Qt's, tests answer a recording fake. Texts are UTF-8.
 #include <string>
 
+class TOpenDialog;
 
 class TDialogs {
 public:
@@ -13,6 +14,8 @@ public:
   virtual void ShowErrorBox(const std::string& Message) = 0;
   // An information icon and one OK button.
   virtual void ShowInformation(const std::string& Text) = 0;
+  // The open dialog, started from the component's state; true on OK (OpenDialog.h).
+  virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
 };
 
 // The error's message with a full stop added when its last byte sorts after "." (so a message
@@ -25,4 +28,5 @@ public:
   void ShowMessage(const std::string& Text) override;
   void ShowErrorBox(const std::string& Message) override;
   void ShowInformation(const std::string& Text) override;
+  bool ExecuteOpenDialog(TOpenDialog& Dialog) override;
 };

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "OpenDialog.h"
 
 class TRecordingDialogs : public TDialogs {
 public:
-  enum class TKind { Message, Error, Information };
+  enum class TKind { Message, Error, Information, Open };
   struct TBox {
     TKind Kind;
     std::string Text;
@@ -22,6 +23,12 @@ public:
     Record(TKind::Error, ErrorBoxText(Message));
   }
   void ShowInformation(const std::string& Text) override { Record(TKind::Information, Text); }
+  // Recorded with the filter as its text; OpenAnswer plays the user (cancel when unset).
+  std::function<bool(TOpenDialog&)> OpenAnswer;
+  bool ExecuteOpenDialog(TOpenDialog& Dialog) override {
+    Record(TKind::Open, Dialog.Filter);
+    return OpenAnswer ? OpenAnswer(Dialog) : false;
+  }
 
 private:
   void Record(TKind Kind, const std::string& Text) {

@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "Dock.h"
+#include "FileDrop.h"
 #include "PlanDraw.h"
 #include "SpinEdit.h"
 
@@ -123,6 +124,13 @@ void TPrZoom::BuildForm() {
   FlatSpeedButton2 = MakeButton(Tools, "FlatSpeedButton2", {270, 0, 24, 22}, "close.svg",
                                 QString::fromUtf8("閉じる"), true);
 
+  // As the form description has it: EnableDrop first finds no control and does nothing;
+  // setting the control takes the tool bar over and turns acceptance on.
+  FileDrop1 = new TFileDrop(this);
+  FileDrop1->setObjectName("FileDrop1");
+  FileDrop1->SetEnableDrop(true);
+  FileDrop1->SetDropControl(ToolWindow971);
+
   setTabOrder(FlatSpinEditInteger2, FlatSpinEditInteger1);
   setTabOrder(FlatSpinEditInteger1, FlatEdit1);
 }
@@ -136,6 +144,8 @@ void TPrZoom::BindEvents() {
   FlatSpinEditInteger2->OnChange = [this] { FlatSpinEditInteger2Change(FlatSpinEditInteger2); };
   FlatSpinEditInteger1->OnChange = [this] { FlatSpinEditInteger1Change(FlatSpinEditInteger1); };
   FlatSpeedButton2->OnClick = [this] { FlatSpeedButton2Click(FlatSpeedButton2); };
+  FlatSpeedButton3->OnClick = [this] { FlatSpeedButton3Click(FlatSpeedButton3); };
+  FileDrop1->SetOnDrop([this](QObject* Sender) { FileDrop1Drop(Sender); });
 }
 
 void TPrZoom::FormCreate(QObject*) {

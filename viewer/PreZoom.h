@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include "Canvas.h"
+#include "OpenDialog.h"
 #include "PaintBox.h"
 #include "SPRead.h"
 
@@ -19,6 +20,7 @@ class TToolWindow97;
 class TFlatSpinEditInteger;
 class TFlatEdit;
 class TFlatSpeedButton;
+class TFileDrop;
 
 class TPrZoom : public QMainWindow {
 public:
@@ -41,7 +43,9 @@ public:
   TFlatSpeedButton* FlatSpeedButton2;
   QLabel* Label3;
   TFlatSpeedButton* FlatSpeedButton3;
+  TOpenDialog OpenDialog1;
   TFlatSpeedButton* FlatSpeedButton4;
+  TFileDrop* FileDrop1; // takes drops on ToolWindow971
 
   // Event handlers. Each runs through Application.Guard when an event calls it.
   void FormCreate(QObject* Sender);
@@ -55,6 +59,9 @@ public:
   void FlatSpinEditInteger2Change(QObject* Sender);
   void FlatSpinEditInteger1Change(QObject* Sender);
   void FlatSpeedButton2Click(QObject* Sender);
+  // Opening drawings (PreZoomOpen.cpp): the open button and a drop on the tool bar.
+  void FlatSpeedButton3Click(QObject* Sender);
+  void FileDrop1Drop(QObject* Sender);
 
   void ClearBuffer();
 

@@ -1,0 +1,13 @@
+// GoogleTest with widgets: the application object first, on the offscreen platform.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "Application.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  Application.Title = "madorin";
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,170 @@
+// The renderer: the coordinate mapping, the zoom step and its text, and the pixels that the
+// drawing operations leave in a bitmap.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Canvas.h"
+#include "PlanDraw.h"
+#include "TestDrawing.h"
+
+namespace {
+
+constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
+
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Teal = 0xFF008080;
+constexpr QRgb Red = 0xFFFF0000;
+constexpr QRgb Blue = 0xFF0000FF;
+
+TEST(PlanCoord, TruncatesTheExtendedProduct) {
+  const double Zoom31 = ZoomStep(StartZoom, false);
+  struct TCase {
+    std::int32_t Offset, Value;
+    double Scale;
+    std::int32_t Expected;
+  };
+  const TCase Cases[] = {
+      //  offset  value        scale      expected
+      {0,       1000,        0.3,       299},  // 300 in double arithmetic
+      {0,       910,         0.3,       272},
+      {0,       10,          0.3,       2},
+      {0,       -10,         0.3,       -2},   // cut toward zero, not floor
+      {0,       1000,        Zoom31,    309},
+      {150,     1000,        0.3,       449},  // offset added after the cut
+      {-7,      0,           0.3,       -7},
+      {0,       123456,      0.0,       0},
+      {5,       1000,        -0.01,     -5},
+      {0,       Max32,       1e10,      Max32},  // product beyond 32 bits: clamped
+      {0,       Min32,       1e10,      Min32},
+      {Max32,   Max32,       1.0,       Max32},  // so is the sum
+      {Min32,   -1,          1.0,       Min32},
+      {3,       100,         std::nan(""), 3},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(PlanCoord(C.Offset, C.Value, C.Scale), C.Expected)
+        << C.Offset << " + " << C.Value << " x " << C.Scale;
+}
+
+TEST(ZoomStep, StepsInExtendedPrecision) {
+  double Zoom = StartZoom;
+  EXPECT_EQ(ZoomStep(Zoom, false), 0.31);
+  EXPECT_EQ(ZoomStep(Zoom, true), 0.29);
+  for (int I = 0; I < 30; ++I)
+    Zoom = ZoomStep(Zoom, true);
+  // Not 0: every point falls on its floor's offset, and the next press turns the plan round.
+  EXPECT_LT(Zoom, 0.0);
+  EXPECT_NEAR(Zoom, -1.35e-16, 0.05e-16);
+  EXPECT_EQ(FormatZoom(Zoom), "0.00");
+  EXPECT_EQ(FormatZoom(ZoomStep(Zoom, true)), "-0.01");
+  Zoom = StartZoom;
+  for (int I = 0; I < 30; ++I)
+    Zoom = ZoomStep(Zoom, false);
+  EXPECT_NEAR(Zoom, 0.6, 1e-12);
+  EXPECT_EQ(FormatZoom(Zoom), "0.60");
+}
+
+TEST(FormatZoom, TwoDecimals) {
+  EXPECT_EQ(FormatZoom(0.31), "0.31");
+  EXPECT_EQ(FormatZoom(0.29), "0.29");
+  EXPECT_EQ(FormatZoom(-0.01), "-0.01");
+  EXPECT_EQ(FormatZoom(1.0), "1.00");
+  EXPECT_EQ(FormatZoom(12345.678), "12345.68");
+}
+
+// A bitmap as the window makes it: cleared, then the plan.
+QImage Paint(const TSPRead& Drawing, double Zoom, int ShiftX = 0, int ShiftY = 150,
+             int Width = 319, int Height = 335) {
+  TBitmap Buffer;
+  Buffer.SetSize(Width, Height);
+  ClearBuffer(Buffer);
+  DrawPlan(Buffer.Canvas(), Drawing, Zoom, ShiftX, ShiftY);
+  return Buffer.Image().copy();
+}
+
+int CountNot(const QImage& Image, QRgb Colour) {
+  int N = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      N += Image.pixel(X, Y) != Colour;
+  return N;
+}
+
+TEST(DrawPlan, EmptyDrawingIsWhite) {
+  const QImage Image = Paint(TSPRead(), StartZoom);
+  EXPECT_EQ(Image.size(), QSize(319, 335));
+  EXPECT_EQ(CountNot(Image, White), 0);
+}
+
+TEST(DrawPlan, LinesAreTealAtTruncatedPositions) {
+  TSPRead Drawing;
+  // Vertical lines at 1000 and 910 land on columns 299 and 272 (not 300 and 273); the pen of
+  // width 2 covers the column before as well. The colour in the record plays no part.
+  Drawing.Lines1F = {Seg(1000, 100, 1000, 500, 0x0000FF), Seg(910, 100, 910, 500, 0x00FF00)};
+  const QImage Image = Paint(Drawing, StartZoom);
+  for (int X : {298, 299, 271, 272})
+    EXPECT_EQ(Image.pixel(X, 100), Teal) << X;
+  for (int X : {297, 300, 270, 273})
+    EXPECT_EQ(Image.pixel(X, 100), White) << X;
+
+  // One zoom-in press later 1000 lands at 309.
+  Drawing.Lines1F = {Seg(1000, 10, 1000, 500)};
+  const QImage Wider = Paint(Drawing, ZoomStep(StartZoom, false), 0, 0, 320, 200);
+  EXPECT_EQ(Wider.pixel(309, 100), Teal);
+  EXPECT_EQ(Wider.pixel(310, 100), White);
+}
+
+TEST(DrawPlan, FloorTwoSitsAtTheOffsets) {
+  TSPRead Drawing;
+  Drawing.Lines2F = {Seg(0, 100, 1000, 100)}; // y = 29 on floor 2, 179 with the offset
+  const QImage Image = Paint(Drawing, StartZoom, 7, 150);
+  EXPECT_EQ(Image.pixel(100, 179), Teal);
+  EXPECT_EQ(Image.pixel(100, 29), White);
+  EXPECT_EQ(Image.pixel(5, 179), White); // x starts at the offset 7 (6 with the pen)
+  EXPECT_EQ(Image.pixel(7, 179), Teal);
+}
+
+TEST(DrawPlan, RectanglesAreWhiteInsideAndHideWhatLiesBeneath) {
+  TSPRead Drawing;
+  Drawing.Lines1F = {Seg(0, 300, 1000, 300)};                 // y = 89, across both boxes
+  Drawing.Lines2F = {Seg(0, 0, 1000, 0)};                     // y = 150 with the offset
+  Drawing.Rects1F = {Box(100, 100, 500, 600, 0x0000FF)};      // red, 29..149 x 29..179
+  Drawing.Rects2F = {Box(300, -200, 800, 100, 0xFF0000)};     // blue, 89..239 x 91..179
+  const QImage Image = Paint(Drawing, StartZoom);
+  EXPECT_EQ(Image.pixel(20, 89), Teal);   // the floor-1 line outside the boxes
+  EXPECT_EQ(Image.pixel(60, 89), White);  // hidden inside the red box
+  EXPECT_EQ(Image.pixel(60, 150), White); // the floor-2 line hidden as well
+  EXPECT_EQ(Image.pixel(260, 150), Teal); // ... and drawn beyond the boxes
+  EXPECT_EQ(Image.pixel(29, 120), Red);   // the red outline
+  EXPECT_EQ(Image.pixel(149, 60), Red);
+  EXPECT_EQ(Image.pixel(149, 120), White); // the red outline under the blue box is hidden
+  EXPECT_EQ(Image.pixel(89, 120), Blue);   // the blue outline over the red inside
+  EXPECT_EQ(Image.pixel(120, 100), White);
+}
+
+TEST(DrawPlan, NegativeZoomTurnsThePlanOutOfSight) {
+  TSPRead Drawing;
+  Drawing.Lines1F = {Seg(100, 100, 1000, 900)};
+  Drawing.Lines2F = {Seg(100, 100, 1000, 900)};
+  Drawing.Rects1F = {Box(100, 100, 500, 600, 0x0000FF)};
+  const QImage Image = Paint(Drawing, -0.01, 0, 0);
+  EXPECT_EQ(CountNot(Image, White), 0);
+  // At zoom 0 every point of a floor falls on its offset: nothing reaches the middle.
+  const QImage Zero = Paint(Drawing, 0.0, 0, 150);
+  EXPECT_EQ(Zero.pixel(150, 100), White);
+}
+
+TEST(DrawPlan, ExtremeCoordinatesStayOnTheirLine) {
+  TSPRead Drawing;
+  Drawing.Lines1F = {Seg(Min32, 50, Max32, 50), Seg(Min32, Min32, Max32, Max32)};
+  Drawing.Rects1F = {Box(Min32, 200, Max32, Max32, 0x0000FF)};
+  const QImage Image = Paint(Drawing, 1.0, 0, 0);
+  EXPECT_EQ(Image.pixel(100, 50), Teal);
+  EXPECT_EQ(Image.pixel(100, 100), Teal); // the diagonal through the origin
+  EXPECT_EQ(Image.pixel(100, 199), Red);  // the box's top edge; its sides are far away
+  EXPECT_EQ(Image.pixel(100, 250), White);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Small drawings for the window tests: built in memory, or written as a "$headerpas" file.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SPRead.h"
+
+inline TLine Seg(int X1, int Y1, int X2, int Y2, TColor Color = 0) {
+  TLine L;
+  L.X1 = X1; L.Y1 = Y1; L.X2 = X2; L.Y2 = Y2; L.Color = Color;
+  return L;
+}
+
+inline TColorRect Box(int X1, int Y1, int X2, int Y2, TColor Color) {
+  return TColorRect{X1, Y1, X2, Y2, Color};
+}
+
+// The drawing as a full-variant file: header, the four drawn lists, everything else empty.
+inline void WriteDrawing(const std::string& FileName, const std::vector<TLine>& Lines1,
+                         const std::vector<TLine>& Lines2, const std::vector<TColorRect>& Rects1,
+                         const std::vector<TColorRect>& Rects2) {
+  std::ofstream Out(FileName, std::ios::binary);
+  Out << "$headerpas\r\n";
+  for (int I = 0; I < 6; ++I) Out << "10\r\n";
+  Out << "45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n";
+  auto Lines = [&](const std::vector<TLine>& List) {
+    Out << "lines\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
+    for (const TLine& L : List)
+      Out << L.X1 << "\r\n" << L.Y1 << "\r\n" << L.X2 << "\r\n" << L.Y2 << "\r\n" << L.Color
+          << "\r\n0\r\n\r\n";
+  };
+  auto Rects = [&](const std::vector<TColorRect>& List) {
+    Out << "rects\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
+    for (const TColorRect& R : List)
+      Out << R.X1 << "\r\n" << R.Y1 << "\r\n" << R.X2 << "\r\n" << R.Y2 << "\r\n" << R.Color
+          << "\r\n";
+  };
+  Lines(Lines1);
+  Lines(Lines2);
+  Lines({});
+  Out << "sub lines\r\n-1\r\n";
+  Rects(Rects1);
+  Rects(Rects2);
+  Rects({});
+  Out << "titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  for (int I = 0; I < 9; ++I) Out << "section\r\n-1\r\n";
+}

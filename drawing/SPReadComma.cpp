@@ -1,5 +1,6 @@
 // The comma-separated layout: lines with fixed roles by number, fields cut at commas, double
 // quotes dropped wherever they stand.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ std::int16_t ReadCount(TTextFile& File) {
 // Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.
 // A record is appended only once all its fields are set.
 void BuildLines(const TStringList& Fields, std::int32_t First, std::int16_t Last, std::vector<TLine>& List) {
+  List.reserve(List.size() + static_cast<std::size_t>(Last) + 1); // at most 32,768 records
   for (std::int32_t J = 0; J <= Last; ++J) {
     const std::int32_t K = First + 5 * J;
     TLine Line;
@@ -86,6 +88,8 @@ void TSPRead::ReadCommaLayout(TTextFile& File) {
 
   // Member rows go after those of earlier loads; the row being filled is appended only once
   // complete, and CurBuza keeps naming the last complete row until then.
+  if (M > 0 && Buzas1.capacity() < Buzas1.size() + static_cast<std::size_t>(M))
+    Buzas1.reserve(std::max(Buzas1.size() + static_cast<std::size_t>(M), 2 * Buzas1.capacity()));
   for (std::int32_t R = 1; R <= M; ++R) {
     ReadSplitLine(File, Fields);
     Buza Row;

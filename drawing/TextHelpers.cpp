@@ -1,29 +1,13 @@
 // The text helpers of the comma-separated reader. They work on bytes: code page 932 trail
 // bytes are never below 0x40, so the one-byte patterns the reader uses cannot match inside a
 // Japanese character.
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "FindByte.h"
 #include "SPRead.h"
 #include "StringList.h"
-
-namespace {
-
-// Takes the first field off the front of Text: the bytes before the first Separator, or all
-// of Text when it has none. Text loses the field and the separator.
-std::string_view CutFront(std::string_view& Text, char Separator) {
-  const std::size_t P = Text.find(Separator);
-  if (P == std::string_view::npos) {
-    const std::string_view Field = Text;
-    Text = {};
-    return Field;
-  }
-  const std::string_view Field = Text.substr(0, P);
-  Text.remove_prefix(P + 1);
-  return Field;
-}
-
-} // namespace
 
 std::int32_t TSPRead::PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
   if (Pattern.empty())
@@ -41,12 +25,47 @@ std::int32_t TSPRead::PosFrom(std::string_view Pattern, std::string_view Text, s
 void TSPRead::ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
   if (Pattern.empty())
     return;
+  if (Pattern.size() == 1 && Replacement.empty()) {
+    // Removing one byte value (the reader's double quotes and blanks) cannot join anything.
+    char* const Data = Text.data();
+    const char* const End = Data + Text.size();
+    const char* Read = FindByte(Data, End, Pattern[0]);
+    char* Write = Data + (Read - Data);
+    while (Read != End) {
+      ++Read; // past the byte removed
+      const char* const Next = FindByte(Read, End, Pattern[0]);
+      std::memmove(Write, Read, static_cast<std::size_t>(Next - Read));
+      Write += Next - Read;
+      Read = Next;
+    }
+    Text.resize(static_cast<std::size_t>(Write - Data));
+    return;
+  }
   std::size_t P = Text.find(Pattern);
   if (P == std::string::npos)
     return;
   // Each search resumes right after the inserted replacement, which is where the unsearched
   // rest of the original text begins: one pass over the original gives the same result as
   // deleting and inserting in place, without moving the tail once per occurrence.
+  if (Replacement.size() <= Pattern.size()) {
+    // The result is never longer than the text: build it in place, behind the reading point.
+    // The copies keep a pattern that points into the text from changing under the search.
+    const std::string Pat(Pattern), Rep(Replacement);
+    std::size_t Write = P;
+    while (P != std::string::npos) {
+      std::memcpy(Text.data() + Write, Rep.data(), Rep.size());
+      Write += Rep.size();
+      const std::size_t From = P + Pat.size();
+      const std::size_t Next = Text.find(Pat, From);
+      const std::size_t End = Next == std::string::npos ? Text.size() : Next;
+      std::memmove(Text.data() + Write, Text.data() + From, End - From);
+      Write += End - From;
+      P = Next;
+    }
+    Text.resize(Write);
+    return;
+  }
+  // A longer replacement: build the result beside the text.
   std::string Result;
   Result.reserve(Text.size());
   std::size_t Done = 0;
@@ -62,21 +81,18 @@ void TSPRead::ReplaceAll(std::string& Text, std::string_view Pattern, std::strin
 
 void TSPRead::CutField(std::string& Text, char Separator, std::string& Field) {
   // The separator's full position counts: a field of 64 KiB or more is cut where it ends.
-  std::string_view Rest(Text);
-  std::string Cut(CutFront(Rest, Separator));
-  Text.erase(0, Text.size() - Rest.size());
+  const std::size_t P = Text.find(Separator);
+  std::string Cut = Text.substr(0, P);
+  Text.erase(0, P == std::string::npos ? std::string::npos : P + 1);
   Field = std::move(Cut);
 }
 
 void TSPRead::SplitFields(std::string Text, char Separator, TStringList& List) {
-  List.Clear();
-  std::string_view Rest(Text);
-  std::string_view Field = CutFront(Rest, Separator);
   // As many items as the text has bytes after its first separator, not as many as fields:
-  // the reader's field positions rely on the empty items after the last field.
-  const std::size_t N = Rest.size();
-  for (std::size_t I = 0; I < N; ++I) {
-    List.Add(Field);
-    Field = CutFront(Rest, Separator);
-  }
+  // the reader's field positions rely on the empty items after the last field. Cutting field
+  // after field off the front gives the pieces between separators in order, then empty
+  // fields once the text is used up; the list takes those pieces straight from the text.
+  const std::size_t First = Text.find(Separator);
+  const std::size_t N = First == std::string::npos ? 0 : Text.size() - First - 1;
+  List.AssignPieces(std::move(Text), Separator, N);
 }

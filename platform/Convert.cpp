@@ -1,6 +1,7 @@
 #include "Convert.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -11,12 +12,21 @@
 
 namespace {
 
+// A message is shown as a C string: a NUL byte of a damaged file would cut it short, so it
+// is shown as U+FFFD like any other byte that cannot be shown.
+std::string Shown(std::string_view Text) {
+  std::string Out = Cp932ToUtf8(Text);
+  for (std::size_t P = Out.find('\0'); P != std::string::npos; P = Out.find('\0', P))
+    Out.replace(P, 1, "\xEF\xBF\xBD");
+  return Out;
+}
+
 [[noreturn]] void NotAnInteger(std::string_view Text) {
-  throw EConvertError("'" + Cp932ToUtf8(Text) + "' は整数ではありません");
+  throw EConvertError("'" + Shown(Text) + "' は整数ではありません");
 }
 
 [[noreturn]] void NotAReal(std::string_view Text) {
-  throw EConvertError("'" + Cp932ToUtf8(Text) + "' は浮動小数点数ではありません");
+  throw EConvertError("'" + Shown(Text) + "' は浮動小数点数ではありません");
 }
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
@@ -37,12 +47,6 @@ std::size_t SkipBlanks(std::string_view Text, std::size_t I) {
   return I;
 }
 
-std::size_t SkipDigits(std::string_view Text, std::size_t I) {
-  while (I < Text.size() && IsDigit(Text[I]))
-    ++I;
-  return I;
-}
-
 // strtold follows the process locale; our separator is always ".", so parse in "C".
 locale_t CLocale() {
   static const locale_t Locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
@@ -52,6 +56,25 @@ locale_t CLocale() {
 } // namespace
 
 std::int32_t StrToInt(std::string_view Text) {
+  // Nearly every value is a plain decimal of a few digits; up to nine cannot overflow.
+  if (!Text.empty() && Text.size() <= 10) {
+    const bool Minus = Text[0] == '-';
+    const std::string_view Digits = Text.substr(Minus ? 1 : 0);
+    if (!Digits.empty() && Digits.size() <= 9) {
+      std::int32_t Value = 0;
+      bool Plain = true;
+      for (const char C : Digits) {
+        if (!IsDigit(C)) {
+          Plain = false;
+          break;
+        }
+        Value = Value * 10 + (C - '0');
+      }
+      if (Plain)
+        return Minus ? -Value : Value;
+    }
+  }
+
   std::size_t I = SkipBlanks(Text, 0);
   bool Negative = false;
   if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) {
@@ -96,38 +119,82 @@ std::int32_t StrToInt(std::string_view Text) {
   return static_cast<std::int32_t>(Value);
 }
 
+// Powers of ten that extended precision holds exactly (5^27 < 2^64).
+constexpr int ExactPowers = 28;
+constexpr std::array<long double, ExactPowers> PowersOfTen = [] {
+  std::array<long double, ExactPowers> P{};
+  P[0] = 1.0L;
+  for (int I = 1; I < ExactPowers; ++I)
+    P[I] = P[I - 1] * 10.0L;
+  return P;
+}();
+
 long double StrToFloat(std::string_view Text) {
   // The decimal separator is "." whatever the user's locale: files travel between machines.
   const std::size_t Start = SkipBlanks(Text, 0);
   std::size_t I = Start;
+  bool Negative = false;
   if (I < Text.size() && (Text[I] == '+' || Text[I] == '-'))
-    ++I;
-  const std::size_t IntStart = I;
-  I = SkipDigits(Text, I);
-  std::size_t Digits = I - IntStart;
+    Negative = Text[I++] == '-';
+  // Up to 19 significant digits gather in Mantissa, exactly; Scale is the power of ten after it.
+  std::uint64_t Mantissa = 0;
+  int Significant = 0;
+  bool Exact = true;
+  long long Scale = 0;
+  std::size_t Digits = 0;
+  const auto Gather = [&](bool Fraction) {
+    for (; I < Text.size() && IsDigit(Text[I]); ++I, ++Digits) {
+      const int D = Text[I] - '0';
+      if (Significant == 0 && D == 0) {
+        Scale -= Fraction ? 1 : 0;
+        continue;
+      }
+      if (Significant < 19) {
+        Mantissa = Mantissa * 10 + static_cast<std::uint64_t>(D);
+        ++Significant;
+        Scale -= Fraction ? 1 : 0;
+      } else {
+        Exact = false; // strtold rounds the long tail
+      }
+    }
+  };
+  Gather(false);
   if (I < Text.size() && Text[I] == '.') {
-    const std::size_t FracStart = ++I;
-    I = SkipDigits(Text, I);
-    Digits += I - FracStart;
+    ++I;
+    Gather(true);
   }
   if (Digits == 0)
     NotAReal(Text);
   if (I < Text.size() && (Text[I] == 'E' || Text[I] == 'e')) {
     ++I;
+    bool NegativeExponent = false;
     if (I < Text.size() && (Text[I] == '+' || Text[I] == '-'))
-      ++I;
+      NegativeExponent = Text[I++] == '-';
     const std::size_t ExpStart = I;
-    I = SkipDigits(Text, I);
+    long long Exponent = 0;
+    for (; I < Text.size() && IsDigit(Text[I]); ++I)
+      Exponent = std::min(Exponent * 10 + (Text[I] - '0'), 1'000'000'000LL);
     if (I == ExpStart)
       NotAReal(Text);
+    Scale += NegativeExponent ? -Exponent : Exponent;
   }
   const std::size_t End = I;
   if (SkipBlanks(Text, I) != Text.size())
     NotAReal(Text);
 
+  // Most values have few digits: the mantissa and the power of ten are then exact, and one
+  // multiplication or division rounds correctly.
+  if (Exact && Mantissa == 0)
+    return Negative ? -0.0L : 0.0L;
+  if (Exact && Scale > -ExactPowers && Scale < ExactPowers) {
+    const long double M = static_cast<long double>(Mantissa);
+    const long double Value = Scale >= 0 ? M * PowersOfTen[static_cast<std::size_t>(Scale)]
+                                         : M / PowersOfTen[static_cast<std::size_t>(-Scale)];
+    return Negative ? -Value : Value;
+  }
+
   // The token is plain decimal now, which strtold reads correctly rounded to 64 bits.
   const std::string Token(Text.substr(Start, End - Start));
-  errno = 0;
   char* Stop = nullptr;
   const long double Value = strtold_l(Token.c_str(), &Stop, CLocale());
   if (Stop != Token.c_str() + Token.size() || std::isinf(Value))

@@ -10,17 +10,15 @@
 
 class TStringList {
 public:
-  void Clear() {
-    FText.clear();
-    FEnds.clear();
-  }
-  void Add(std::string_view Item) {
-    FText.append(Item);
-    FEnds.push_back(FText.size());
-  }
+  void Clear();
+  void Add(std::string_view Item);
+  // Replaces the items with the first Count pieces of Text between Separator bytes, followed
+  // by empty items up to Count when Text has fewer pieces. Text is kept, not copied.
+  void AssignPieces(std::string Text, char Separator, std::size_t Count);
   // Indices are 32-bit: items past the largest one cannot be reached.
   std::int32_t Count() const {
-    return FEnds.size() > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(FEnds.size());
+    const std::size_t Size = FEnds.size() + FPieces;
+    return Size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(Size);
   }
 
   // Raises EListError "リストのインデックスが範囲を超えています (%d)" for Index < 0 or >= Count.
@@ -29,8 +27,23 @@ public:
   std::string_view operator[](std::int32_t Index) const { return Strings(Index); }
 
 private:
-  // A split line yields about one item per byte, most of them empty; one buffer and one end
-  // offset per item keep that to a few bytes an item.
+  [[noreturn]] static void RaiseIndexError(std::int32_t Index);
+  std::string_view Piece(std::size_t Index) const;
+  void RewindPieces() const;
+  void MakeItems();
+
+  // A split line yields about one item per byte after its first separator, most of them
+  // empty, and is read from front to back. So the items lie in one buffer, each followed by
+  // one separator byte: FEnds holds where each added item ends, and the FPieces items after
+  // them are the text's pieces, found while reading (FCursor holds the last one found).
   std::string FText;
   std::vector<std::size_t> FEnds;
+  std::size_t FPieces = 0;
+  char FSeparator = 0;
+  struct TCursor {
+    std::size_t Index = 0; // piece number
+    std::size_t Begin = 0; // where it begins in FText
+    std::size_t Stop = 0;  // where its separator is, or FText.size() for the last piece
+  };
+  mutable TCursor FCursor;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
+#include <locale.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +131,36 @@ TEST(StrToFloat, ReadsDecimalTextIntoExtendedPrecisionCorrectlyRounded) {
       }
     }
   }
+}
+
+TEST(StrToFloat, AgreesWithTheCLibraryOnManyDecimals) {
+  // Short decimals take a quicker road than long ones; both must give the correctly rounded
+  // extended value. xorshift keeps the cases the same on every run.
+  std::uint32_t State = 12345;
+  const auto Next = [&State](std::uint32_t N) {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State % N;
+  };
+  locale_t C = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  ASSERT_NE(C, locale_t(nullptr));
+  for (int Case = 0; Case < 200000; ++Case) {
+    std::string Text = Next(4) == 0 ? "-" : "";
+    const std::uint32_t IntDigits = Next(22), FracDigits = Next(4) ? Next(22) : 0;
+    for (std::uint32_t D = 0; D < IntDigits; ++D)
+      Text += static_cast<char>('0' + Next(10));
+    if (FracDigits || IntDigits == 0)
+      Text += '.';
+    for (std::uint32_t D = 0; D < FracDigits || (IntDigits == 0 && D == 0); ++D)
+      Text += static_cast<char>('0' + Next(10));
+    if (Next(3) == 0)
+      Text += "e" + std::to_string(static_cast<int>(Next(80)) - 40);
+    const long double Expected = strtold_l(Text.c_str(), nullptr, C);
+    const long double Got = StrToFloat(Text);
+    ASSERT_EQ(std::memcmp(&Got, &Expected, 10), 0) << Text;
+  }
+  freelocale(C);
 }
 
 TEST(StrToFloat, IgnoresTheUsersLocale) {

@@ -176,4 +176,22 @@ TEST(StringList, RaisesTheListIndexErrorOutsideItsItems) {
   EXPECT_THROW((void)List[0], EListError);
 }
 
+TEST(StringList, TakesPiecesOfATextAndGrowsAfterThem) {
+  TStringList List;
+  List.Add("gone");
+  List.AssignPieces("a,,b", ',', 5);
+  EXPECT_EQ(Items(List), (std::vector<std::string>{"a", "", "b", "", ""}));
+  List.Add("c");
+  List.Add("");
+  List.Add("d");
+  EXPECT_EQ(Items(List), (std::vector<std::string>{"a", "", "b", "", "", "c", "", "d"}));
+  List.AssignPieces("a,b,c,d", ',', 2);
+  List.Add("x");
+  EXPECT_EQ(Items(List), (std::vector<std::string>{"a", "b", "x"}));
+  List.AssignPieces("a,b", ',', 0);
+  EXPECT_EQ(List.Count(), 0);
+  List.Add("y");
+  EXPECT_EQ(Items(List), (std::vector<std::string>{"y"}));
+}
+
 } // namespace

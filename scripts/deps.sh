@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev clang-tidy
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool xclip x11-apps imagemagick
   fonts-ipafont-gothic poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev jq
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin

@@ -8,10 +8,20 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("Usage: madorin-gen 1mb|10mb|100mb|BYTES FILE\n", stderr);
+    std::fputs("Usage: madorin-gen 1mb|10mb|100mb|BYTES|comma FILE\n", stderr);
     return 2;
   }
   const std::string Size = argv[1];
+  if (Size == "comma") {
+    try {
+      const std::uint64_t Written = GenerateCommaDrawing(argv[2]);
+      std::printf("%s: %llu bytes\n", argv[2], static_cast<unsigned long long>(Written));
+    } catch (const std::exception& E) {
+      std::fprintf(stderr, "madorin-gen: %s\n", E.what());
+      return 1;
+    }
+    return 0;
+  }
   std::uint64_t Bytes = 0;
   if (Size == "1mb")
     Bytes = 1'000'000;

@@ -151,3 +151,47 @@ std::uint64_t GenerateDrawing(const std::string& FileName, std::uint64_t TargetB
   }
   return W.Finish();
 }
+
+std::uint64_t GenerateCommaDrawing(const std::string& FileName, std::uint32_t Seed) {
+  constexpr int Records = 32768; // a 16-bit count's reach
+  TRandom R(Seed);
+  TWriter W(FileName);
+  // Coordinates are written ten times finer than the drawing keeps them.
+  const auto Record = [&](std::string& Line, long long Index) {
+    const long long Plot = Index / 120;
+    const long long X = ((Plot % 100) * 16 + R.Below(11)) * Grid * 10;
+    const long long Y = ((Plot / 100) * 8 + R.Below(6)) * Grid * 10;
+    const bool Horizontal = R.Below(2) == 0;
+    const bool Quoted = R.Below(4) == 0;
+    Line += (Quoted ? "\"" + std::to_string(X) + "\"" : std::to_string(X)) + ',';
+    Line += std::to_string(Y) + ',';
+    Line += std::to_string(X + (Horizontal ? Grid * 10 : 0)) + ',';
+    Line += std::to_string(Y + (Horizontal ? 0 : Grid * 10)) + ',';
+    Line += R.Below(8) == 0 ? std::string("\"") + OuterWall + "\"" : std::string();
+  };
+  const auto FloorLine = [&](std::string Line, long long First) {
+    for (int J = 0; J < Records; ++J) {
+      if (J)
+        Line += ',';
+      Record(Line, First + J);
+    }
+    W.Line(Line);
+  };
+
+  W.Line("\"$heder\"");
+  W.Line("\"bench\"");
+  W.Line("\"estate\"");
+  W.Line("\"9100\",\"4550\",0.91,\"0.455\"");
+  W.Line("\"floor 1\"");
+  W.Int(Records - 1);
+  W.Line("\"lines\"");
+  FloorLine("", 0);
+  W.Int(Records - 3); // the most that floor 2 reads
+  W.Line("\"floor 2\"");
+  FloorLine("\"2F\",0,", Records);
+  W.Line("\"members\",32767");
+  for (int I = 0; I < 32767; ++I)
+    W.Line("\"\x92\x8c\",105,\"\x90\x99\"," + std::to_string(1 + R.Below(6)) + ".0," +
+           std::to_string(1 + R.Below(40)) + "," + std::to_string(R.Below(20000)) + ".5"); // 柱, 杉
+  return W.Finish();
+}

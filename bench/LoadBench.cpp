@@ -61,6 +61,48 @@ void BM_ReloadIntoOneDrawing(benchmark::State& State) {
 }
 BENCHMARK(BM_ReloadIntoOneDrawing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// A comma-separated drawing at that layout's limits beside a line-per-value drawing of the
+// same size in bytes: the comma reader should take no longer per byte.
+class TCommaPair {
+public:
+  TCommaPair()
+      : FComma(fs::temp_directory_path() / ("madorin-bench-" + std::to_string(::getpid()) + "-comma.mzd")),
+        FLines(fs::temp_directory_path() / ("madorin-bench-" + std::to_string(::getpid()) + "-as-comma.mzd")) {
+    FCommaSize = GenerateCommaDrawing(FComma.string());
+    FLinesSize = GenerateDrawing(FLines.string(), FCommaSize);
+  }
+  ~TCommaPair() {
+    std::error_code Ignored;
+    fs::remove(FComma, Ignored);
+    fs::remove(FLines, Ignored);
+  }
+  static const TCommaPair& Get() {
+    static TCommaPair Pair;
+    return Pair;
+  }
+  std::string Path(bool Comma) const { return (Comma ? FComma : FLines).string(); }
+  std::uint64_t Size(bool Comma) const { return Comma ? FCommaSize : FLinesSize; }
+
+private:
+  fs::path FComma, FLines;
+  std::uint64_t FCommaSize = 0, FLinesSize = 0;
+};
+
+void LoadOneOfThePair(benchmark::State& State, bool Comma) {
+  const TCommaPair& Pair = TCommaPair::Get();
+  for (auto _ : State) {
+    TSPRead Drawing;
+    Drawing.LoadFromFile(Pair.Path(Comma), {});
+    benchmark::DoNotOptimize(Drawing.Lines1F.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Pair.Size(Comma)));
+  State.counters["bytes"] = static_cast<double>(Pair.Size(Comma));
+}
+void BM_LoadCommaAtLimits(benchmark::State& State) { LoadOneOfThePair(State, true); }
+void BM_LoadLinePerValueOfTheSameSize(benchmark::State& State) { LoadOneOfThePair(State, false); }
+BENCHMARK(BM_LoadCommaAtLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLinePerValueOfTheSameSize)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

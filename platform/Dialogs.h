@@ -4,6 +4,7 @@
 #include <string>
 
 class TOpenDialog;
+class TPrinter;
 
 class TDialogs {
 public:
@@ -16,6 +17,9 @@ public:
   virtual void ShowInformation(const std::string& Text) = 0;
   // The open dialog, started from the component's state; true on OK (OpenDialog.h).
   virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
+  // The print dialog on Printer; true when the user confirms, and the chosen queue and its
+  // settings are then on Printer (PrintDialog.h).
+  virtual bool ExecutePrintDialog(TPrinter& Printer) = 0;
 };
 
 // The error's message with a full stop added when its last byte sorts after "." (so a message
@@ -29,4 +33,5 @@ public:
   void ShowErrorBox(const std::string& Message) override;
   void ShowInformation(const std::string& Text) override;
   bool ExecuteOpenDialog(TOpenDialog& Dialog) override;
+  bool ExecutePrintDialog(TPrinter& Printer) override;
 };

@@ -10,7 +10,7 @@
 
 class TRecordingDialogs : public TDialogs {
 public:
-  enum class TKind { Message, Error, Information, Open };
+  enum class TKind { Message, Error, Information, Open, Print };
   struct TBox {
     TKind Kind;
     std::string Text;
@@ -28,6 +28,13 @@ public:
   bool ExecuteOpenDialog(TOpenDialog& Dialog) override {
     Record(TKind::Open, Dialog.Filter);
     return OpenAnswer ? OpenAnswer(Dialog) : false;
+  }
+  // Recorded with no text; PrintAnswer plays the user, choosing on the printer what the
+  // dialog would (cancel when unset).
+  std::function<bool(TPrinter&)> PrintAnswer;
+  bool ExecutePrintDialog(TPrinter& Printer) override {
+    Record(TKind::Print, "");
+    return PrintAnswer ? PrintAnswer(Printer) : false;
   }
 
 private:

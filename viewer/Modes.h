@@ -11,5 +11,7 @@ int RunDumpJson(const TArgs& Args);
 int RunInfo(const TArgs& Args);
 // OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]
 int RunRender(const TArgs& Args);
+// OUT.pdf FILE, or --printer QUEUE FILE; [--zoom-steps N] [--shift-x N] [--shift-y N]
+int RunPrint(const TArgs& Args);
 // The viewer window, loading FileName (none when empty); returns when the window is closed.
 int RunWindow(const std::string& FileName);

@@ -12,6 +12,7 @@
 #include "Dock.h"
 #include "FileDrop.h"
 #include "PlanDraw.h"
+#include "Printer.h" // FPrinter is destroyed here
 #include "SpinEdit.h"
 
 TPrZoom* PrZoom = nullptr;
@@ -145,6 +146,7 @@ void TPrZoom::BindEvents() {
   FlatSpinEditInteger1->OnChange = [this] { FlatSpinEditInteger1Change(FlatSpinEditInteger1); };
   FlatSpeedButton2->OnClick = [this] { FlatSpeedButton2Click(FlatSpeedButton2); };
   FlatSpeedButton3->OnClick = [this] { FlatSpeedButton3Click(FlatSpeedButton3); };
+  FlatSpeedButton1->OnClick = [this] { FlatSpeedButton1Click(FlatSpeedButton1); };
   FileDrop1->SetOnDrop([this](QObject* Sender) { FileDrop1Drop(Sender); });
 }
 

@@ -12,6 +12,7 @@
 #include "Canvas.h"
 #include "OpenDialog.h"
 #include "PaintBox.h"
+#include "PrintDialog.h"
 #include "SPRead.h"
 
 class QLabel;
@@ -21,6 +22,7 @@ class TFlatSpinEditInteger;
 class TFlatEdit;
 class TFlatSpeedButton;
 class TFileDrop;
+class TPrinter;
 
 class TPrZoom : public QMainWindow {
 public:
@@ -32,6 +34,7 @@ public:
   // The components of the form description, in its order (the dialogs and the drop component
   // belong to the opening and printing code).
   TPaintBox* PaintBox1;
+  TPrintDialog PrintDialog1;
   std::unique_ptr<TDock97> Dock971;
   TToolWindow97* ToolWindow971;
   QLabel* Label1;
@@ -62,6 +65,8 @@ public:
   // Opening drawings (PreZoomOpen.cpp): the open button and a drop on the tool bar.
   void FlatSpeedButton3Click(QObject* Sender);
   void FileDrop1Drop(QObject* Sender);
+  // Printing (PreZoomPrint.cpp): one page on the printer chosen in PrintDialog1.
+  void FlatSpeedButton1Click(QObject* Sender);
 
   void ClearBuffer();
 
@@ -70,6 +75,10 @@ public:
   std::int32_t ShiftX() const { return FShiftX; }
   std::int32_t ShiftY() const { return FShiftY; }
   const TBitmap& Buffer() const { return FBuffer; }
+
+  // The printer the print button prints on, made at its first use; tests put their own in.
+  TPrinter& Printer();
+  void SetPrinter(std::unique_ptr<TPrinter> Printer);
 
   // The designed frame: 8 pixels across and 34 down around the client area. Qt reports the
   // client size; the resize rule is stated for the outer size.
@@ -90,6 +99,7 @@ private:
   std::string FFileName;
   std::string FFirstArgument;
   bool FCopyOnly = false; // the paint event of a direct PaintBox1Paint only copies FBuffer
+  std::unique_ptr<TPrinter> FPrinter;
 };
 
 // The one form of the program (set by the program body) and the one drawing of the run.

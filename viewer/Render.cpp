@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -77,64 +78,71 @@ void PaintPlan(TCanvas& Canvas, const TSPRead& Drawing, const TRenderOptions& Op
   DrawPlan(Canvas, Drawing, Zoom, Options.ShiftX, Options.ShiftY);
 }
 
-// No display is needed: without one (or with one, unless the user chose a platform) the
-// picture is made on the offscreen platform.
-void ChooseBatchPlatform() {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr || *std::getenv("QT_QPA_PLATFORM") == '\0') {
-    const char* Display = std::getenv("DISPLAY");
-    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-}
-
 } // namespace
 
-std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Error) {
-  TRenderOptions Options;
-  std::vector<std::string> Positional;
+std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
+                                       std::initializer_list<std::string_view> OwnOptions,
+                                       std::string& Error) {
+  TPlanArgs Parsed;
   bool OptionsEnded = false;
   for (std::size_t I = 0; I < Args.size(); ++I) {
     const std::string& Arg = Args[I];
     if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
-      Positional.push_back(Arg);
+      Parsed.Positional.push_back(Arg);
       continue;
     }
     if (Arg == "--") {
       OptionsEnded = true;
       continue;
     }
+    const bool Own = std::find(OwnOptions.begin(), OwnOptions.end(), Arg) != OwnOptions.end();
+    const bool Shared = Arg == "--zoom-steps" || Arg == "--shift-x" || Arg == "--shift-y";
+    if (!Own && !Shared) {
+      Error = "unknown option " + Arg;
+      return std::nullopt;
+    }
     if (I + 1 >= Args.size()) {
       Error = Arg + " needs a value";
       return std::nullopt;
     }
     const std::string& Value = Args[++I];
-    if (Arg == "--zoom-steps" || Arg == "--shift-x" || Arg == "--shift-y") {
-      std::int32_t Number = 0;
-      if (!ParseInt(Value, Number)) {
-        Error = Arg + " takes a 32-bit integer, not \"" + Value + "\"";
-        return std::nullopt;
-      }
-      (Arg == "--zoom-steps" ? Options.ZoomSteps
-       : Arg == "--shift-x"  ? Options.ShiftX
-                             : Options.ShiftY) = Number;
-    } else if (Arg == "--size") {
-      if (!ParseSize(Value, Options.Width, Options.Height)) {
-        Error = "--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(MaxSide) + ", not \"" +
-                Value + "\"";
-        return std::nullopt;
-      }
-    } else {
-      Error = "unknown option " + Arg;
+    if (Own) {
+      Parsed.Own[Arg] = Value;
+      continue;
+    }
+    std::int32_t Number = 0;
+    if (!ParseInt(Value, Number)) {
+      Error = Arg + " takes a 32-bit integer, not \"" + Value + "\"";
+      return std::nullopt;
+    }
+    (Arg == "--zoom-steps" ? Parsed.ZoomSteps
+     : Arg == "--shift-x"  ? Parsed.ShiftX
+                           : Parsed.ShiftY) = Number;
+  }
+  return Parsed;
+}
+
+std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Error) {
+  const auto Parsed = ParsePlanArgs(Args, {"--size"}, Error);
+  if (!Parsed)
+    return std::nullopt;
+  TRenderOptions Options;
+  Options.ZoomSteps = Parsed->ZoomSteps;
+  Options.ShiftX = Parsed->ShiftX;
+  Options.ShiftY = Parsed->ShiftY;
+  if (const auto Size = Parsed->Own.find("--size"); Size != Parsed->Own.end()) {
+    if (!ParseSize(Size->second, Options.Width, Options.Height)) {
+      Error = "--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(MaxSide) + ", not \"" +
+              Size->second + "\"";
       return std::nullopt;
     }
   }
-  if (Positional.size() != 2) {
+  if (Parsed->Positional.size() != 2) {
     Error = "OUT and FILE are needed";
     return std::nullopt;
   }
-  Options.Out = Positional[0];
-  Options.File = Positional[1];
+  Options.Out = Parsed->Positional[0];
+  Options.File = Parsed->Positional[1];
   const auto Format = FormatOf(Options.Out);
   if (!Format) {
     Error = "OUT must end in .png, .svg or .pdf";
@@ -142,6 +150,30 @@ std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Er
   }
   Options.Format = *Format;
   return Options;
+}
+
+bool LoadForBatch(TSPRead& Drawing, const std::string& File) {
+  std::string Refusal;
+  try {
+    Drawing.LoadFromFile(File, [&](const std::string& Text) { Refusal = Text; });
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "%s: %s\n", File.c_str(), ErrorBoxText(E.what()).c_str());
+    return false;
+  }
+  if (!Refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", File.c_str(), Refusal.c_str());
+    return false;
+  }
+  return true;
+}
+
+void ChooseBatchPlatform() {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr || *std::getenv("QT_QPA_PLATFORM") == '\0') {
+    const char* Display = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
 }
 
 double ZoomAfterSteps(std::int32_t Steps) {
@@ -214,17 +246,8 @@ int RunRender(const TArgs& Args) {
     return 2;
   }
   TSPRead Drawing;
-  std::string Refusal;
-  try {
-    Drawing.LoadFromFile(Options->File, [&](const std::string& Text) { Refusal = Text; });
-  } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s: %s\n", Options->File.c_str(), ErrorBoxText(E.what()).c_str());
+  if (!LoadForBatch(Drawing, Options->File))
     return 1;
-  }
-  if (!Refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", Options->File.c_str(), Refusal.c_str());
-    return 1;
-  }
 
   ChooseBatchPlatform();
   static int Argc = 1;

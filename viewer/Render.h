@@ -3,8 +3,12 @@
 // window uses. PNG is the window's bitmap pixel for pixel (24-bit RGB); SVG and PDF hold the
 // same lines and rectangles as vectors in device pixels (96 per inch).
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QByteArray>
 #include <QImage>
@@ -27,6 +31,25 @@ struct TRenderOptions {
 
 // The options, or nullopt with Error set to what is wrong.
 std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Error);
+
+// What the batch picture modes (--render, --print) read alike: zoom steps and offsets, each
+// mode's own options with a value, and the rest in order ("--" ends the options).
+struct TPlanArgs {
+  std::int32_t ZoomSteps = 0; // presses from the start zoom: > 0 in, < 0 out
+  std::int32_t ShiftX = 0;
+  std::int32_t ShiftY = 150;
+  std::map<std::string, std::string> Own; // option -> value, for the names in OwnOptions
+  std::vector<std::string> Positional;
+};
+std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
+                                       std::initializer_list<std::string_view> OwnOptions,
+                                       std::string& Error);
+
+// Loads File as a batch mode does: a refusal or an error is said on stderr and gives false.
+bool LoadForBatch(TSPRead& Drawing, const std::string& File);
+
+// Without a display (and unless the user chose a platform) Qt runs on the offscreen one.
+void ChooseBatchPlatform();
 
 // The zoom after Steps presses from the start zoom, each the window's own step.
 double ZoomAfterSteps(std::int32_t Steps);

@@ -13,6 +13,9 @@ const char* const Usage =
     "       madorin --info FILE                summary of one drawing\n"
     "       madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]\n"
     "                                          draw the plan into OUT (.png, .svg or .pdf)\n"
+    "       madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
+    "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
+    "                                          print the plan on one page, as the print button\n"
     "       madorin --help | --version\n";
 
 TArgs Rest(int Argc, char** Argv, int From) {
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
       return RunInfo(Rest(argc, argv, 2));
     if (Mode == "--render")
       return RunRender(Rest(argc, argv, 2));
+    if (Mode == "--print")
+      return RunPrint(Rest(argc, argv, 2));
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 
+#include "Application.h"
+
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  Application.Title = "madorin";
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

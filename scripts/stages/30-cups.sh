@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# A real print queue: starts a CUPS server of its own (own configuration, spool and socket, so
+# a system server, if any, is neither needed nor touched), adds a cups-pdf queue, prints the
+# sample house with `madorin --print --printer`, and checks the PDF that arrives by its pixels:
+# one A4 page, floor 1 from (0, 250), floor 2 from (0, 2850), a coordinate of 1000 at 5000
+# device pixels from its floor's offset at the start zoom. Then a queue that does not exist and
+# a queue that refuses jobs must fail with exit status 1. Everything is torn down on any exit.
+# Runs as root (cupsd and the cups-pdf backend need it). MADORIN overrides the binary.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+madorin=${MADORIN:-$root/build/viewer/madorin}
+sample=$root/examples/house.mzd
+queue=madorin-test-$$
+convert=/usr/bin/convert # ImageMagick's; another "convert" may come first on the PATH
+
+fail() { echo "30-cups: FAIL: $*" >&2; exit 1; }
+[ -x "$madorin" ] || fail "no binary at $madorin"
+[ -r "$sample" ] || fail "no sample at $sample"
+
+work=$(mktemp -d /tmp/madorin-cups.XXXXXX)
+chmod 0755 "$work" # the filters run as user lp and must reach the spool below
+pdfconf=/etc/cups/cups-pdf-$queue.conf # cups-pdf looks for its settings only there
+cupsd_pid=
+
+teardown() {
+  local status=$?
+  if [ -n "$cupsd_pid" ] && kill -0 "$cupsd_pid" 2>/dev/null; then
+    lpadmin -x "$queue" 2>/dev/null || true
+    kill "$cupsd_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$cupsd_pid" 2>/dev/null || true
+  fi
+  if [ "$status" -ne 0 ] && [ -d "$work/log" ]; then
+    echo "--- cupsd and cups-pdf logs ---" >&2
+    tail -n 30 "$work"/log/* >&2 2>/dev/null || true
+  fi
+  rm -f "$pdfconf"
+  rm -rf "$work"
+  exit "$status"
+}
+trap teardown EXIT
+trap 'exit 130' INT TERM
+
+# --- the fixture: a CUPS server on a socket of its own ---
+mkdir -p "$work/spool" "$work/cache" "$work/state" "$work/log" "$work/out"
+cat >"$work/cupsd.conf" <<EOF
+LogLevel warn
+Listen $work/cups.sock
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+cat >"$work/cups-files.conf" <<EOF
+ServerRoot $work
+RequestRoot $work/spool
+TempDir $work/spool
+CacheDir $work/cache
+StateDir $work/state
+AccessLog $work/log/access_log
+ErrorLog $work/log/error_log
+PageLog $work/log/page_log
+Printcap $work/printcap
+SystemGroup root
+EOF
+cat >"$pdfconf" <<EOF
+Out $work/out
+AnonDirName $work/out
+Label 0
+UserUMask 0022
+Grp root
+Log $work/log
+EOF
+/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+export CUPS_SERVER=$work/cups.sock # every client below (lpadmin, lpstat, madorin) uses it
+for _ in $(seq 100); do
+  lpstat -r 2>/dev/null | grep -q 'is running' && break
+  kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd ended at start"
+  sleep 0.1
+done
+lpstat -r | grep -q 'is running' || fail "cupsd did not come up"
+# 600 dpi: the queue's default resolution is the one madorin prints at.
+lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
+  -o Resolution=600dpi 2>"$work/log/lpadmin.err" || fail "lpadmin: $(cat "$work/log/lpadmin.err")"
+echo "30-cups: cupsd pid $cupsd_pid, queue $queue"
+
+mkdir -m 0700 "$work/runtime"
+export QT_QPA_PLATFORMTHEME= XDG_RUNTIME_DIR=$work/runtime
+run_print() { env -u DISPLAY -u WAYLAND_DISPLAY "$madorin" --print --printer "$@"; }
+
+# --- a job that arrives ---
+run_print "$queue" "$sample" || fail "madorin --print --printer $queue exited $?"
+pdf=
+for _ in $(seq 600); do
+  if [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then
+    pdf=$(find "$work/out" -name '*.pdf' -print -quit)
+    [ -n "$pdf" ] && break
+  fi
+  sleep 0.1
+done
+[ -n "$pdf" ] || fail "no PDF arrived from the queue within 60 s"
+lpstat -W completed -o "$queue" | grep -q "^$queue-" || fail "the job did not complete"
+
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+[ "$pages" = 1 ] || fail "expected one page, got $pages"
+size=$(pdfinfo "$pdf" | awk '/^Page size:/ {printf "%d %d", $3 + 0.5, $5 + 0.5}')
+[ "$size" = "595 842" ] || fail "expected an A4 page (595 x 842 pt), got $size"
+
+# Where the drawing must land: at the start zoom S = trunc(20 x 0.3) = 5; floor 1 at (0, 250),
+# floor 2 at 19 x (0, 150) = (0, 2850). The printable area of a cups-pdf queue is the whole
+# sheet, so a device pixel at 600 dpi is a pixel of the page rasterised at 600 dpi.
+"$madorin" --dump-json "$sample" >"$work/drawing.json" || fail "--dump-json of the sample"
+extent() { # floor -> "minX minY maxX maxY" of its lines and rectangles
+  jq -r --arg f "$1" '[.["Lines\($f)F"][], .["Rects\($f)F"][]] as $items
+    | [([$items[] | .X1, .X2] | min), ([$items[] | .Y1, .Y2] | min),
+       ([$items[] | .X1, .X2] | max), ([$items[] | .Y1, .Y2] | max)] | @tsv' "$work/drawing.json"
+}
+read -r x1min y1min x1max y1max <<<"$(extent 1)"
+read -r x2min y2min x2max y2max <<<"$(extent 2)"
+S=5
+f1=($((S * x1min)) $((250 + S * y1min)) $((S * x1max)) $((250 + S * y1max)))
+f2=($((S * x2min)) $((2850 + S * y2min)) $((S * x2max)) $((2850 + S * y2max)))
+((f1[3] + 8 < f2[1])) || fail "the sample's floors overlap on paper; the check needs them apart"
+# A coordinate of 1000 lies 5000 pixels from its floor's offset.
+((S * 1000 == 5000)) || fail "scale"
+
+pdftoppm -r 600 -gray -aa no -aaVector no -singlefile "$pdf" "$work/page"
+read -r width height <<<"$("$convert" "$work/page.pgm" -format '%w %h' info:)"
+# The inked box (left top right bottom, inclusive) of the rows [Top, Bottom).
+inked() {
+  "$convert" "$work/page.pgm" -crop "${width}x$(($2 - $1))+0+$1" +repage -fuzz 2% \
+    -format '%@' info: | awk -v top="$1" -F'[x+]' '{print $3, $4 + top, $3 + $1 - 1, $4 + top + $2 - 1}'
+}
+split=$(((f1[3] + f2[1]) / 2))
+read -r -a got1 <<<"$(inked 0 "$split")"
+read -r -a got2 <<<"$(inked "$split" "$height")"
+# Lines and outlines are 2 pixels wide about their coordinates: allow 3 pixels either way.
+check() {
+  local name=$1; shift
+  local -a want=("$1" "$2" "$3" "$4") got=("$5" "$6" "$7" "$8")
+  for i in 0 1 2 3; do
+    local d=$((got[i] - want[i]))
+    ((d >= -3 && d <= 3)) || fail "$name: inked box ${got[*]}, expected ${want[*]} (±3)"
+  done
+  echo "30-cups: $name inked at ${got[*]} (expected ${want[*]})"
+}
+check "floor 1" "${f1[@]}" "${got1[@]}"
+check "floor 2" "${f2[@]}" "${got2[@]}"
+# Width in pixels against width in drawing units: 5 pixels per unit, 1000 -> 5000.
+w1=$((got1[2] - got1[0])); want_w1=$((S * (x1max - x1min)))
+((w1 - want_w1 >= -4 && w1 - want_w1 <= 4)) || fail "floor 1 is $w1 px wide, expected $want_w1"
+
+# --- jobs that must fail with exit status 1 ---
+status=0
+run_print "no-such-queue-$$" "$sample" 2>"$work/missing.err" || status=$?
+[ "$status" = 1 ] || fail "a missing queue gave exit status $status, expected 1"
+grep -q "no-such-queue-$$" "$work/missing.err" || fail "the message does not name the queue"
+echo "30-cups: missing queue -> exit 1: $(cat "$work/missing.err")"
+
+cupsreject "$queue"
+status=0
+run_print "$queue" "$sample" 2>"$work/refused.err" || status=$?
+[ "$status" = 1 ] || fail "a queue that refuses jobs gave exit status $status, expected 1"
+echo "30-cups: refusing queue -> exit 1: $(cat "$work/refused.err")"
+cupsaccept "$queue"
+
+echo "30-cups: passed"

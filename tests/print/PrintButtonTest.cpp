@@ -1,0 +1,383 @@
+// The print button of the form and --print: what lands on the page, and what happens when
+// the user cancels or the printer fails. The dialog is answered by the test, which chooses a
+// PDF file as the user would choose a printer; pages are read back by their pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "Application.h"
+#include "Controls.h"
+#include "PdfPage.h"
+#include "PlanPrint.h"
+#include "PreZoom.h"
+#include "Printer.h"
+#include "RecordingDialogs.h"
+#include "Render.h"
+#include "SpinEdit.h"
+#include "TestDrawing.h"
+
+namespace {
+
+using TKind = TRecordingDialogs::TKind;
+
+std::string Local(const QString& Name) { return QFile::encodeName(Name).toStdString(); }
+
+// The inked columns of one row: first and last, or (-1, -1) for a white row.
+std::pair<int, int> InkedColumns(const QImage& Page, int Row) {
+  int First = -1, Last = -1;
+  const uchar* Line = Page.constScanLine(Row);
+  for (int X = 0; X < Page.width(); ++X)
+    if (Line[X] < 250) {
+      if (First < 0)
+        First = X;
+      Last = X;
+    }
+  return {First, Last};
+}
+
+// A printer that fails at a chosen point of the job, as a printer running out of paper or a
+// queue going away would.
+class TFailingPrinter : public TPrinter {
+public:
+  explicit TFailingPrinter(int FailAtCanvas, bool FailAtEnd = false)
+      : FFailAtCanvas(FailAtCanvas), FFailAtEnd(FailAtEnd) {}
+  TCanvas& Canvas() override {
+    if (++FCanvasCalls == FFailAtCanvas)
+      throw EPrinterError("out of paper");
+    return TPrinter::Canvas();
+  }
+  void EndDoc() override {
+    if (FFailAtEnd)
+      throw EPrinterError("out of paper");
+    TPrinter::EndDoc();
+  }
+
+private:
+  int FFailAtCanvas;
+  bool FFailAtEnd;
+  int FCanvasCalls = 0;
+};
+
+struct TPrintFixture : testing::Test {
+  TRecordingDialogs Dialogs;
+  QTemporaryDir Dir;
+  std::unique_ptr<TPrZoom> Form;
+  int Chosen = 0; // PDF files chosen in the dialog so far
+
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Application.Dialogs = &Dialogs;
+    NewForm();
+    // The user picks the next PDF file as the printer and confirms.
+    Dialogs.PrintAnswer = [this](TPrinter& Printer) {
+      Printer.SetPdfFile(Local(Pdf(++Chosen)));
+      return true;
+    };
+  }
+  void TearDown() override {
+    Form.reset();
+    Application.Dialogs = nullptr;
+  }
+
+  // Floor 1: a 600-unit wall along the top and one at y = 150 that runs under a room
+  // (100, 100)-(300, 200). Floor 2: a 600-unit wall along its top.
+  void NewForm(const std::string& File = "") {
+    Form.reset();
+    Form = std::make_unique<TPrZoom>(File);
+    if (File.empty()) {
+      Drawing->Lines1F = {Seg(0, 0, 600, 0), Seg(0, 150, 600, 150)};
+      Drawing->Rects1F = {Box(100, 100, 300, 200, 0x0000FF)};
+      Drawing->Lines2F = {Seg(0, 0, 600, 0)};
+    }
+  }
+  QString Pdf(int N) const { return Dir.filePath(QString("page%1.pdf").arg(N)); }
+  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  void Print() { Form->FlatSpeedButton1->click(); }
+  void Press(TMouseButton Button, int Times) {
+    for (int I = 0; I < Times; ++I)
+      Form->PaintBox1MouseDown(Form->PaintBox1, Button, 0, 10, 10);
+  }
+  std::vector<TKind> Kinds() const {
+    std::vector<TKind> Out;
+    for (const auto& Box : Dialogs.Shown)
+      Out.push_back(Box.Kind);
+    return Out;
+  }
+};
+
+TEST(PrintPlacement, ScaleIsTwentyTimesTheZoomCutTowardZero) {
+  struct TCase {
+    int Presses; // > 0 zoom in, < 0 zoom out, from the start zoom
+    std::int32_t Scale;
+  } Cases[] = {
+      {0, 5},   // 20 x (the double just below 0.3) lies just below 6
+      {1, 6},   //
+      {5, 7},   // 0.35
+      {-5, 4},  // just below 0.25
+      {-25, 0}, // inside (-0.05, 0.05): every point on its floor's offset point
+      {-30, 0}, // a tiny negative zoom
+      {-31, 0}, // -0.01
+      {-40, -2},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Presses);
+    EXPECT_EQ(PrintPlacement(ZoomAfterSteps(Case.Presses), 0, 150).Scale, Case.Scale);
+  }
+  const std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+  //      zoom   shift x  shift y        scale  floor-2 x  floor-2 y
+  EXPECT_EQ(PrintPlacement(0.3, 0, 150), (TPrintPlacement{5, 0, 2850}));
+  EXPECT_EQ(PrintPlacement(0.3, -10, 0), (TPrintPlacement{5, -190, 0}));
+  EXPECT_EQ(PrintPlacement(0.3, 150, 300), (TPrintPlacement{5, 2850, 5700}));
+  // Values typed into a spin edit are read unclamped: the products stay in 32 bits.
+  EXPECT_EQ(PrintPlacement(1e300, Max, Min), (TPrintPlacement{Max, Max, Min}));
+  EXPECT_EQ(PrintPlacement(-1e300, 113025456, -113025457), (TPrintPlacement{Min, Max, Min}));
+  EXPECT_EQ(PrintPlacement(std::nan(""), 0, 0).Scale, 0);
+}
+
+TEST_F(TPrintFixture, StartValuesPutFloorOneAt0_250AndFloorTwoAt0_2850) {
+  Print();
+  ASSERT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
+  const TPdfInfo Info = ReadPdfInfo(Pdf(1));
+  EXPECT_EQ(Info.Pages, 1);
+  const QImage Page = RasterisePdf(Pdf(1));
+  EXPECT_EQ(InkedBox(Page.copy(0, 0, Page.width(), 248)), QRect()); // nothing above floor 1
+  // Scale 5: the 600-unit walls end 3000 pixels from their floor's offset.
+  for (int Row : {249, 250, 2849, 2850}) {
+    SCOPED_TRACE(Row);
+    EXPECT_EQ(InkedColumns(Page, Row).first, 0);
+    EXPECT_NEAR(InkedColumns(Page, Row).second, 3000, 1);
+  }
+  EXPECT_EQ(InkedColumns(Page, 252), std::make_pair(-1, -1));
+  // The room lies over the wall at y = 150 (row 1000): its outline in the record's colour,
+  // its inside filled with the printer's white brush, hiding the wall.
+  EXPECT_GT(InkedPixels(Page, QRect(499, 760, 2, 480)), 900);
+  EXPECT_GT(InkedPixels(Page, QRect(1499, 760, 2, 480)), 900);
+  EXPECT_EQ(InkedPixels(Page, QRect(505, 755, 990, 490)), 0);
+  EXPECT_GT(InkedPixels(Page, QRect(100, 999, 300, 2)), 550);
+  EXPECT_GT(InkedPixels(Page, QRect(1600, 999, 1300, 2)), 2500);
+  // Nothing else on the page.
+  const QRect Inked = InkedBox(Page);
+  EXPECT_EQ(Inked.topLeft(), QPoint(0, 249));
+  EXPECT_NEAR(Inked.right(), 3000, 1);
+  EXPECT_NEAR(Inked.bottom(), 2850, 1);
+  EXPECT_FALSE(Form->Printer().Printing());
+}
+
+TEST_F(TPrintFixture, ScaleFollowsTheZoomPresses) {
+  struct TCase {
+    TMouseButton Button;
+    int Presses;
+    int Scale;
+  } Cases[] = {
+      {TMouseButton::mbLeft, 0, 5},
+      {TMouseButton::mbLeft, 1, 6},
+      {TMouseButton::mbMiddle, 5, 7},
+      {TMouseButton::mbRight, 5, 4},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Presses);
+    NewForm();
+    Press(Case.Button, Case.Presses);
+    Print();
+    const QImage Band = RasterisePdf(Pdf(Chosen), QRect(0, 240, 4960, 20));
+    EXPECT_EQ(InkedColumns(Band, 10).first, 0);
+    EXPECT_NEAR(InkedColumns(Band, 10).second, 600 * Case.Scale, 1);
+  }
+}
+
+TEST_F(TPrintFixture, FloorTwoMovesByNineteenTimesTheOffsets) {
+  Form->FlatSpinEditInteger2->SetValue(-10);
+  Form->FlatSpinEditInteger1->SetValue(100);
+  ASSERT_EQ(Form->ShiftX(), -10);
+  ASSERT_EQ(Form->ShiftY(), 100);
+  Print();
+  const QImage Page = RasterisePdf(Pdf(1), QRect(0, 0, 4960, 3000));
+  // Floor 2's wall runs from x = -190 to 2810 at y = 1900: the part left of the printable
+  // area is cut off. Floor 1 stays at (0, 250).
+  EXPECT_EQ(InkedColumns(Page, 1900).first, 0);
+  EXPECT_NEAR(InkedColumns(Page, 1900).second, 2810, 1);
+  EXPECT_NEAR(InkedColumns(Page, 250).second, 3000, 1);
+  EXPECT_EQ(InkedPixels(Page, QRect(0, 1905, 4960, 1095)), 0); // nothing left at 2850
+}
+
+TEST_F(TPrintFixture, ZoomNearZeroPrintsAPracticallyBlankPage) {
+  Press(TMouseButton::mbRight, 25);
+  ASSERT_GT(Form->Zoom(), -0.05);
+  ASSERT_LT(Form->Zoom(), 0.05);
+  Print();
+  EXPECT_EQ(ReadPdfInfo(Pdf(1)).Pages, 1);
+  const QImage Page = RasterisePdf(Pdf(1));
+  // Every point of a floor falls on its offset point: ink only right there.
+  const int Near = InkedPixels(Page, QRect(0, 246, 4, 8)) + InkedPixels(Page, QRect(0, 2846, 4, 8));
+  EXPECT_EQ(InkedPixels(Page, Page.rect()), Near);
+  EXPECT_LT(Near, 40);
+}
+
+TEST_F(TPrintFixture, PrintingTwiceGivesTheSamePageAndChangesNothing) {
+  Press(TMouseButton::mbLeft, 1);
+  const QImage Screen = Form->Buffer().Image();
+  const auto Walls = Drawing->Lines1F.size();
+  const QString ZoomText = Form->FlatEdit1->text();
+  Print();
+  Print();
+  ASSERT_EQ(Chosen, 2);
+  EXPECT_TRUE(RasterisePdf(Pdf(1)) == RasterisePdf(Pdf(2)));
+  EXPECT_EQ(ReadPdfInfo(Pdf(2)).Pages, 1);
+  EXPECT_EQ(Form->Zoom(), ZoomAfterSteps(1));
+  EXPECT_EQ(Form->ShiftX(), 0);
+  EXPECT_EQ(Form->ShiftY(), 150);
+  EXPECT_EQ(Form->FlatEdit1->text(), ZoomText);
+  EXPECT_EQ(Form->Buffer().Image(), Screen);
+  EXPECT_EQ(Drawing->Lines1F.size(), Walls);
+  EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Print}));
+}
+
+TEST_F(TPrintFixture, CancelPrintsNothingAndSaysNothing) {
+  Dialogs.PrintAnswer = [this](TPrinter& Printer) {
+    Printer.SetPdfFile(Local(Pdf(1)));
+    return false;
+  };
+  Print();
+  EXPECT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
+  EXPECT_TRUE(Files().isEmpty());
+  EXPECT_FALSE(Form->Printer().Printing());
+}
+
+TEST_F(TPrintFixture, FailureAfterBeginningAbortsAndSaysPrintingAborted) {
+  struct TCase {
+    const char* Name;
+    int FailAtCanvas;
+    bool FailAtEnd;
+  } Cases[] = {
+      {"floor-1 lines", 1, false},
+      {"floor-2 rectangles", 4, false},
+      {"ending the document", 0, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Dialogs.Shown.clear();
+    Form->SetPrinter(std::make_unique<TFailingPrinter>(Case.FailAtCanvas, Case.FailAtEnd));
+    bool AbortedBeforeBox = false;
+    Dialogs.OnShow = [&](const TRecordingDialogs::TBox& Box) {
+      if (Box.Kind == TKind::Information)
+        AbortedBeforeBox = !Form->Printer().Printing() && Files().isEmpty();
+    };
+    Print();
+    Dialogs.OnShow = nullptr;
+    ASSERT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Information}));
+    EXPECT_EQ(Dialogs.Shown[1].Text, "Printing aborted!");
+    EXPECT_TRUE(AbortedBeforeBox); // the job was thrown away first, spool file and all
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_FALSE(Form->Printer().Printing());
+  }
+  // The printer is idle again: the next print goes through.
+  Form->SetPrinter(std::make_unique<TPrinter>());
+  Dialogs.Shown.clear();
+  Print();
+  EXPECT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
+  EXPECT_EQ(ReadPdfInfo(Pdf(Chosen)).Pages, 1);
+}
+
+TEST_F(TPrintFixture, PrinterThatCannotBeOpenedShowsTheAbortsOwnError) {
+  Dialogs.PrintAnswer = [this](TPrinter& Printer) {
+    Printer.SetPdfFile(Local(Dir.filePath("no-such-folder/page.pdf")));
+    return true;
+  };
+  Print();
+  ASSERT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Error}));
+  EXPECT_EQ(Dialogs.Shown[1].Text, "プリンタに印刷できる状態ではありません.");
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+// Qt's own dialog, as the program shows it: whole document only, no print to file.
+TEST(PrintDialog, OffersTheWholeDocumentOnlyAndNoFile) {
+  TQtDialogs Dialogs;
+  TPrinter Printer;
+  Printer.SetPdfFile("/tmp/unused.pdf");
+  bool Seen = false;
+  QTimer Poll;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    auto* Dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!Dialog)
+      return;
+    Poll.stop();
+    Seen = true;
+    EXPECT_EQ(Dialog->printer(), &Printer.QtPrinter());
+    EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+    EXPECT_EQ(Dialog->printRange(), QAbstractPrintDialog::AllPages);
+    Dialog->reject();
+  });
+  Poll.start(10);
+  EXPECT_FALSE(Dialogs.ExecutePrintDialog(Printer));
+  EXPECT_TRUE(Seen);
+}
+
+// --print is the button without the dialog: the same page for the same drawing and values.
+TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
+  const std::string File = Local(Dir.filePath("plan.mzd"));
+  WriteDrawing(File, {Seg(0, 0, 600, 0), Seg(0, 150, 600, 150)}, {Seg(0, 0, 600, 0)},
+               {Box(100, 100, 300, 200, 0x0000FF)}, {Box(50, 50, 80, 80, 0x00FF00)});
+  NewForm(File);
+  Press(TMouseButton::mbLeft, 2);
+  Form->FlatSpinEditInteger2->SetValue(7);
+  Form->FlatSpinEditInteger1->SetValue(35);
+  Print();
+
+  const QString Binary = MADORIN_BINARY_DIR "/viewer/madorin";
+  const QString Out = Dir.filePath("cli.pdf");
+  QProcess Madorin;
+  Madorin.start(Binary, {"--print", Out, QString::fromStdString(File), "--zoom-steps", "2",
+                         "--shift-x", "7", "--shift-y", "35"});
+  ASSERT_TRUE(Madorin.waitForFinished(60000));
+  ASSERT_EQ(Madorin.exitCode(), 0) << Madorin.readAllStandardError().toStdString();
+  EXPECT_TRUE(RasterisePdf(Out) == RasterisePdf(Pdf(Chosen)));
+}
+
+TEST(PrintMode, ExitStatuses) {
+  QTemporaryDir Dir;
+  const QString Binary = MADORIN_BINARY_DIR "/viewer/madorin";
+  const QString Sample = MADORIN_EXAMPLES "/house.mzd";
+  struct TCase {
+    QStringList Args;
+    int Status;
+    const char* Says;
+  } Cases[] = {
+      {{Dir.filePath("a.pdf"), Sample}, 0, ""},
+      {{Sample, Dir.filePath("a.pdf")}, 2, "OUT must end in .pdf"}, // the drawing is kept
+      {{Dir.filePath("a.pdf")}, 2, "OUT.pdf and FILE are needed"},
+      {{"--printer", "q", Sample, "extra"}, 2, "FILE is needed, and nothing else"},
+      {{Dir.filePath("a.pdf"), Sample, "--zoom-steps", "x"}, 2, "takes a 32-bit integer"},
+      {{Dir.filePath("a.pdf"), Sample, "--size", "9x9"}, 2, "unknown option --size"},
+      {{Dir.filePath("a.pdf"), Dir.filePath("none.mzd")}, 1, "none.mzd"},
+      {{Dir.filePath("no/a.pdf"), Sample}, 1, "Cannot write in"},
+      {{"--printer", "madorin-no-such-queue", Sample}, 1,
+       "There is no print queue named \"madorin-no-such-queue\""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Args.join(' ').toStdString());
+    QProcess Madorin;
+    Madorin.start(Binary, QStringList{"--print"} + Case.Args);
+    ASSERT_TRUE(Madorin.waitForFinished(60000));
+    EXPECT_EQ(Madorin.exitCode(), Case.Status);
+    EXPECT_TRUE(Madorin.readAllStandardError().contains(Case.Says));
+  }
+  QFile Kept(Sample);
+  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(Kept.readLine().startsWith("$headerpas"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.pdf"});
+}
+
+} // namespace

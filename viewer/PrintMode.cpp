@@ -1,0 +1,83 @@
+// madorin --print: what the print button prints, without the dialog, to a PDF file or to a
+// named print queue. Zoom and offsets as --render takes them.
+#include <cstdio>
+#include <exception>
+
+#include <QGuiApplication>
+
+#include "Modes.h"
+#include "PlanPrint.h"
+#include "Printer.h"
+#include "Render.h"
+
+namespace {
+
+const char* const PrintUsage =
+    "Usage: madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
+    "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n";
+
+bool EndsWithPdf(const std::string& Name) {
+  if (Name.size() < 4)
+    return false;
+  std::string Ext = Name.substr(Name.size() - 4);
+  for (char& C : Ext)
+    if (C >= 'A' && C <= 'Z')
+      C = static_cast<char>(C - 'A' + 'a');
+  return Ext == ".pdf";
+}
+
+int UsageError(const std::string& Error) {
+  std::fprintf(stderr, "madorin --print: %s\n%s", Error.c_str(), PrintUsage);
+  return 2;
+}
+
+} // namespace
+
+int RunPrint(const TArgs& Args) {
+  std::string Error;
+  const auto Parsed = ParsePlanArgs(Args, {"--printer"}, Error);
+  if (!Parsed)
+    return UsageError(Error);
+  const auto Queue = Parsed->Own.find("--printer");
+  const bool ToQueue = Queue != Parsed->Own.end();
+  std::string Out;
+  std::string File;
+  if (ToQueue) {
+    if (Parsed->Positional.size() != 1)
+      return UsageError("FILE is needed, and nothing else, with --printer");
+    File = Parsed->Positional[0];
+  } else {
+    if (Parsed->Positional.size() != 2)
+      return UsageError("OUT.pdf and FILE are needed");
+    Out = Parsed->Positional[0];
+    File = Parsed->Positional[1];
+    // Also keeps a drawing given first by mistake from being overwritten.
+    if (!EndsWithPdf(Out))
+      return UsageError("OUT must end in .pdf");
+  }
+
+  TSPRead Drawing;
+  if (!LoadForBatch(Drawing, File))
+    return 1;
+
+  ChooseBatchPlatform();
+  static int Argc = 1;
+  static char Name[] = "madorin";
+  static char* Argv[] = {Name, nullptr};
+  QGuiApplication App(Argc, Argv);
+  TPrinter Printer;
+  try {
+    if (ToQueue)
+      Printer.SetQueue(Queue->second);
+    else
+      Printer.SetPdfFile(Out);
+    PrintPlan(Printer, Drawing,
+              PrintPlacement(ZoomAfterSteps(Parsed->ZoomSteps), Parsed->ShiftX, Parsed->ShiftY));
+  } catch (const std::exception& E) {
+    if (Printer.Printing())
+      Printer.Abort();
+    std::fprintf(stderr, "madorin --print: %s\n", E.what());
+    return 1;
+  }
+  return 0;
+}

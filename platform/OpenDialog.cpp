@@ -23,25 +23,13 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   }
 }
 
-// The drawings come from a file system that did not tell case apart: "*.MZO" must also list
-// "plan.mzo". Letters become both cases, in Qt's wildcard form.
-QString Caseless(const std::string& Pattern) {
-  QString Out;
-  for (const QChar C : QString::fromStdString(Pattern)) {
-    if (C.isLetter() && C.toLower() != C.toUpper())
-      Out += QString("[%1%2]").arg(C.toLower(), C.toUpper());
-    else
-      Out += C;
-  }
-  return Out;
-}
-
 // "description (patterns)": with HideNameFilterDetails Qt lists only the description, so the
-// entry reads exactly as the filter names it.
+// entry reads exactly as the filter names it. Qt's dialog matches the patterns without regard
+// to case, as the drawings' original file system did: "*.MZO" lists "plan.mzo" too.
 QString QtNameFilter(const TFilterEntry& Entry) {
   QStringList Patterns;
   for (const std::string& Pattern : Entry.Patterns)
-    Patterns.append(Caseless(Pattern));
+    Patterns.append(QString::fromStdString(Pattern));
   if (Patterns.isEmpty())
     Patterns.append("*");
   return QString::fromStdString(Entry.Description) + " (" + Patterns.join(' ') + ")";

@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Application.h"
+#include "Errors.h"
 #include "FileDrop.h"
+#include "RecordingDialogs.h"
 
 namespace {
 
@@ -317,6 +320,21 @@ TEST_F(FileDropTest, NamesAreCollectedWithoutAHandler) {
   EXPECT_TRUE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Dropped);
   EXPECT_EQ(Drop->Files(), Bytes({"/tmp/a.mzd"}));
   EXPECT_EQ(Fired, 0);
+}
+
+// The handler runs from the event loop, so its errors must not unwind through Qt: they reach
+// the default error box, and the names of the drop stay.
+TEST_F(FileDropTest, AnErrorOfTheHandlerGoesToTheErrorBox) {
+  TRecordingDialogs Dialogs;
+  Application.Dialogs = &Dialogs;
+  Drop->SetOnDrop([](QObject*) { throw EInOutError("ファイルが見つかりません", 2); });
+  const bool Dropped = DragTo(&Bar, *FileData({"/tmp/a.mzd", "/tmp/b.mzd"})).Dropped;
+  Application.Dialogs = nullptr;
+  EXPECT_TRUE(Dropped);
+  ASSERT_EQ(Dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Dialogs.Shown[0].Kind, TRecordingDialogs::TKind::Error);
+  EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
+  EXPECT_EQ(Drop->FileCount(), 2);
 }
 
 // A floating tool bar is the same widget in a window of its own, and docking moves it back.

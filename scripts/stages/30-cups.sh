@@ -4,18 +4,22 @@
 # sample house with `madorin --print --printer`, and checks the PDF that arrives by its pixels:
 # one A4 page, floor 1 from (0, 250), floor 2 from (0, 2850), a coordinate of 1000 at 5000
 # device pixels from its floor's offset at the start zoom. Then a queue that does not exist and
-# a queue that refuses jobs must fail with exit status 1. Everything is torn down on any exit.
-# Runs as root (cupsd and the cups-pdf backend need it). MADORIN overrides the binary.
+# a queue that refuses jobs must fail with exit status 1. Last, the window prints the same
+# house through Qt's print dialog on the queue, and that page must be the same, pixel for
+# pixel. Everything is torn down on any exit. Runs as root (cupsd and the cups-pdf backend
+# need it). MADORIN and MADORIN_PRINT_TEST override the program and the print test binary.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 madorin=${MADORIN:-$root/build/viewer/madorin}
+print_test=${MADORIN_PRINT_TEST:-$root/build/tests/print/madorin_print_test}
 sample=$root/examples/house.mzd
 queue=madorin-test-$$
 convert=/usr/bin/convert # ImageMagick's; another "convert" may come first on the PATH
 
 fail() { echo "30-cups: FAIL: $*" >&2; exit 1; }
 [ -x "$madorin" ] || fail "no binary at $madorin"
+[ -x "$print_test" ] || fail "no print test at $print_test"
 [ -r "$sample" ] || fail "no sample at $sample"
 
 work=$(mktemp -d /tmp/madorin-cups.XXXXXX)
@@ -104,15 +108,22 @@ run_print() { env -u DISPLAY -u WAYLAND_DISPLAY "$madorin" --print --printer "$@
 
 # --- a job that arrives ---
 run_print "$queue" "$sample" || fail "madorin --print --printer $queue exited $?"
-pdf=
-for _ in $(seq 600); do
-  if [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then
-    pdf=$(find "$work/out" -name '*.pdf' -print -quit)
-    [ -n "$pdf" ] && break
-  fi
-  sleep 0.1
-done
-[ -n "$pdf" ] || fail "no PDF arrived from the queue within 60 s"
+# The PDF a job leaves, once the queue is empty, moved out of cups-pdf's folder as NAME.pdf
+# (cups-pdf makes up its own names; the folder holds one job's file at a time).
+arrived() {
+  local found=
+  for _ in $(seq 600); do
+    if [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then
+      found=$(find "$work/out" -name '*.pdf' -print -quit)
+      [ -n "$found" ] && break
+    fi
+    sleep 0.1
+  done
+  [ -n "$found" ] || fail "no PDF arrived from the queue within 60 s"
+  mv "$found" "$work/$1.pdf"
+  echo "$work/$1.pdf"
+}
+pdf=$(arrived first)
 lpstat -W completed -o "$queue" | grep -q "^$queue-" || fail "the job did not complete"
 
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
@@ -177,5 +188,16 @@ run_print "$queue" "$sample" 2>"$work/refused.err" || status=$?
 [ "$status" = 1 ] || fail "a queue that refuses jobs gave exit status $status, expected 1"
 echo "30-cups: refusing queue -> exit 1: $(cat "$work/refused.err")"
 cupsaccept "$queue"
+
+# --- the same page from the window, through Qt's print dialog ---
+MADORIN_TEST_QUEUE=$queue QT_QPA_PLATFORM=offscreen \
+  "$print_test" --gtest_filter='PrintToQueue.*' --gtest_brief=1 >"$work/window.out" 2>&1 ||
+  fail "the window's print: $(cat "$work/window.out")"
+grep -q '1 test' "$work/window.out" && ! grep -q SKIPPED "$work/window.out" ||
+  fail "the window's print did not run: $(cat "$work/window.out")"
+pdf2=$(arrived window)
+pdftoppm -r 600 -gray -aa no -aaVector no -singlefile "$pdf2" "$work/page2"
+cmp -s "$work/page.pgm" "$work/page2.pgm" || fail "the window printed another page than --print"
+echo "30-cups: the window's page through the dialog is the page of --print"
 
 echo "30-cups: passed"

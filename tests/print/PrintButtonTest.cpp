@@ -325,6 +325,39 @@ TEST(PrintDialog, OffersTheWholeDocumentOnlyAndNoFile) {
   EXPECT_TRUE(Seen);
 }
 
+// From the window through Qt's own dialog to a real print queue. The CUPS stage runs this with
+// MADORIN_TEST_QUEUE naming its queue and checks the page that arrives; elsewhere it is skipped.
+TEST(PrintToQueue, ConfirmingTheDialogPrintsOnTheChosenQueue) {
+  const QString Queue = qEnvironmentVariable("MADORIN_TEST_QUEUE");
+  if (Queue.isEmpty())
+    GTEST_SKIP() << "needs a print queue: scripts/stages/30-cups.sh runs this";
+  struct TQtPrintDialog : TRecordingDialogs { // Qt's print dialog, recorded message boxes
+    bool ExecutePrintDialog(TPrinter& Printer) override {
+      return TQtDialogs().ExecutePrintDialog(Printer);
+    }
+  } Dialogs;
+  Application.Dialogs = &Dialogs;
+  {
+    TPrZoom Form(MADORIN_EXAMPLES "/house.mzd");
+    Form.Printer().QtPrinter().setPrinterName(Queue);
+    QString Chosen;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+      if (auto* Dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        Poll.stop();
+        Dialog->accept();
+        Chosen = Dialog->printer()->printerName();
+      }
+    });
+    Poll.start(10);
+    Form.FlatSpeedButton1->click();
+    EXPECT_EQ(Chosen, Queue);
+    EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
+    EXPECT_FALSE(Form.Printer().Printing());
+  }
+  Application.Dialogs = nullptr;
+}
+
 // --print is the button without the dialog: the same page for the same drawing and values.
 TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
   const std::string File = Local(Dir.filePath("plan.mzd"));

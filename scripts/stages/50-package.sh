@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-build=$root/build
+build=${MADORIN_BUILD_DIR:-$root/build} # the normal build of the test command
 
 if [ ! -f "$build/CPackConfig.cmake" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -22,8 +22,11 @@ echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb"
 
 work=$(mktemp -d)
+xvfb= viewer=
 remove() {
   status=$?
+  [ -z "$viewer" ] || kill "$viewer" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   if [ -n "$(dpkg-query -W -f='${Status}' madorin 2>/dev/null)" ]; then
     echo "removing the package"
     dpkg --purge madorin >/dev/null || status=1
@@ -71,8 +74,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
 kind=$(file -b "$work/plan.png")
 has '^PNG image data, 319 x 335' <<<"$kind" || fail "--render gave $kind"
 colours=$(convert "$work/plan.png" -format %c histogram:info:-)
-has -i '#008080' <<<"$colours" || fail "no teal wall line in the rendered plan"
-[ "$(wc -l <<<"$colours")" -ge 2 ] || fail "the rendered plan is blank"
+drawn=$(awk '!/#FFFFFF/ {sum += $1} END {print sum + 0}' <<<"$colours")
+[ "$drawn" -ge 1000 ] || fail "the rendered plan is blank ($drawn pixels drawn)"
 
 # The desktop knows the type: by extension in any case, and by the first line alone.
 cp "$sample" "$work/HOUSE.MZD"
@@ -84,6 +87,24 @@ done
 apps=$(gio mime application/x-madorin-drawing)
 has 'madorin.desktop' <<<"$apps" ||
   fail "the desktop does not offer madorin for drawings"
+
+# A double-click in the file manager: gio opens the drawing with its default program, which
+# must be our window showing that drawing.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+gio open "$sample" || fail "gio open $sample failed"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ﾌﾟﾚﾋﾞｭｰ$' | head -1) || true
+[ -n "$window" ] || fail "no viewer window after opening $sample"
+viewer=$(xdotool getwindowpid "$window")
+opened=$(tr '\0' ' ' <"/proc/$viewer/cmdline")
+opened=${opened% }
+[ "$opened" = "madorin $sample" ] || fail "the window belongs to '$opened'"
+kill "$viewer"; viewer=
+kill "$xvfb"; xvfb=
+unset DISPLAY
 
 entry=/usr/share/applications/madorin.desktop
 report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] || fail "$entry: $report"

@@ -1,6 +1,5 @@
 #include "PlanDraw.h"
 
-#include <cmath>
 #include <charconv>
 #include <limits>
 
@@ -16,14 +15,14 @@ constexpr long double Int32Max = std::numeric_limits<std::int32_t>::max();
 std::int32_t PlanCoord(std::int32_t Offset, std::int32_t Value, double Scale) {
   static_assert(std::numeric_limits<long double>::digits >= 64,
                 "the mapping needs the 64-bit significand of 80-bit reals");
-  const long double Product = std::trunc(static_cast<long double>(Value) * Scale);
+  const long double Product = static_cast<long double>(Value) * Scale;
   std::int64_t Cut = 0;
   if (Product >= Int32Max)
     Cut = std::numeric_limits<std::int32_t>::max();
   else if (Product <= Int32Min)
     Cut = std::numeric_limits<std::int32_t>::min();
   else if (Product == Product)
-    Cut = static_cast<std::int64_t>(Product);
+    Cut = static_cast<std::int64_t>(Product); // converting cuts toward zero
   const std::int64_t Sum = Offset + Cut;
   if (Sum > std::numeric_limits<std::int32_t>::max())
     return std::numeric_limits<std::int32_t>::max();

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 #include "Application.h"
 
@@ -123,6 +124,9 @@ bool TFileDrop::DropWndProc(QObject* Watched, QEvent* Event) {
   case QEvent::DragMove:
   case QEvent::Drop:
     break;
+  case QEvent::DragLeave:
+    FDragTaken = false;
+    return false;
   default:
     return false;
   }
@@ -132,16 +136,22 @@ bool TFileDrop::DropWndProc(QObject* Watched, QEvent* Event) {
       (Widget != FWndHandle && !FWndHandle->isAncestorOf(Widget)))
     return false; // a child that has since moved elsewhere
   auto* Drop = static_cast<QDropEvent*>(Event);
-  if (LocalPaths(Drop->mimeData()).isEmpty())
+  const QStringList Paths = LocalPaths(Drop->mimeData());
+  const bool Taken = std::exchange(FDragTaken, false);
+  // A drag taken as files stays ours to its end, even when its source can no longer hand the
+  // names over at the drop: a text field must not get what is left of it as text.
+  if (Paths.isEmpty() && !(Event->type() == QEvent::Drop && Taken))
     return false;
 
   Qt::DropAction Action = Qt::IgnoreAction;
-  if (!FEnableDrop || !PickAction(Drop->possibleActions(), Action)) {
+  if (Paths.isEmpty() || !FEnableDrop || !PickAction(Drop->possibleActions(), Action)) {
     Drop->ignore();
     return true;
   }
   if (Event->type() == QEvent::Drop)
-    ReadDroppedFiles(*Drop->mimeData());
+    ReadDroppedFiles(Paths);
+  else
+    FDragTaken = true;
   Drop->setDropAction(Action);
   Drop->accept();
   return true;
@@ -149,9 +159,9 @@ bool TFileDrop::DropWndProc(QObject* Watched, QEvent* Event) {
 
 // The names are taken while the drag data is alive; OnDrop runs from the event loop once the
 // drop has been answered, so a message box in the handler does not hold the drag open.
-void TFileDrop::ReadDroppedFiles(const QMimeData& Data) {
+void TFileDrop::ReadDroppedFiles(const QStringList& Paths) {
   FFiles.clear();
-  for (const QString& Path : LocalPaths(&Data))
+  for (const QString& Path : Paths)
     FFiles.push_back(QFile::encodeName(Path).toStdString());
   FFileCount = static_cast<std::int32_t>(FFiles.size());
   QMetaObject::invokeMethod(this, &TFileDrop::FireDrop, Qt::QueuedConnection);

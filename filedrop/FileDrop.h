@@ -4,6 +4,7 @@
 // OnDrop. The owner (a QObject parent) frees it; the drop control is only observed.
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -11,8 +12,6 @@
 #include <string>
 #include <vector>
 
-class QDropEvent;
-class QMimeData;
 
 class TFileDrop : public QObject {
   Q_OBJECT
@@ -48,7 +47,7 @@ private:
   void UnhookDropControl();
   void WatchTree(QWidget* Widget);
   bool DropWndProc(QObject* Watched, QEvent* Event);
-  void ReadDroppedFiles(const QMimeData& Data);
+  void ReadDroppedFiles(const QStringList& Paths); // the drop's local files, in order
   void FireDrop();
 
   std::vector<std::string> FFiles;
@@ -56,6 +55,7 @@ private:
   bool FEnableDrop = false;
   QPointer<QWidget> FWndHandle;             // the widget last taken over; acceptance acts on it
   bool FTakenOver = false;                  // event filters installed
+  bool FDragTaken = false;                  // the drag under way was accepted as files
   std::vector<QPointer<QWidget>> FWatched;  // FWndHandle and its descendants carrying the filter
   TNotifyEvent FOnDrop;
   QPointer<QWidget> FDropControl;           // not owned; goes null when the widget dies

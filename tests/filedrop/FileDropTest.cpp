@@ -236,6 +236,38 @@ TEST_F(FileDropTest, DropsOverTextFieldsReachTheComponentAndPasteNothing) {
   EXPECT_NE(Loose.text(), "0.3");
 }
 
+// Over X a source may stop handing its file names over before the drop (it ended its drag);
+// its plain text may still come. Such a drop is refused, and the field gets nothing.
+class TFadingData : public QMimeData {
+public:
+  bool Faded = false;
+
+protected:
+  QVariant retrieveData(const QString& Type, QMetaType Wanted) const override {
+    if (Faded && Type == "text/uri-list")
+      return {};
+    return QMimeData::retrieveData(Type, Wanted);
+  }
+};
+
+TEST_F(FileDropTest, FilesThatFadeBeforeTheDropAreRefusedAndNotPasted) {
+  TFadingData Data;
+  Data.setUrls({QUrl::fromLocalFile("/tmp/a.mzd")});
+  Data.setText("/tmp/a.mzd");
+  const QPoint Pos = Zoom->rect().center();
+  QDragEnterEvent Enter(Pos, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Zoom, &Enter);
+  ASSERT_TRUE(Enter.isAccepted());
+  Data.Faded = true;
+  QDropEvent DropEvent(QPointF(Pos), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Zoom, &DropEvent);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(DropEvent.isAccepted());
+  EXPECT_EQ(Zoom->text(), "0.3");
+  EXPECT_EQ(Fired, 0);
+  EXPECT_EQ(Drop->FileCount(), 0);
+}
+
 TEST_F(FileDropTest, AcceptanceOffStopsDropsButKeepsTheTakeOver) {
   Drop->SetEnableDrop(false);
   EXPECT_FALSE(Drop->EnableDrop());

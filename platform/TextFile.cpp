@@ -194,6 +194,7 @@ struct TTextFile::TState {
   std::size_t Len = 0;
   bool SourceDone = true;        // nothing more to read into Buf
   bool KnownSize = false;        // a regular file: read up to Size, no further
+  bool IsPipe = false;           // a pipe or named pipe, read without blocking
   std::uint64_t BufOffset = 0;   // file offset of Buf[0]
   std::uint64_t Size = 0;        // file size at open (regular files), or buffer size
 
@@ -238,6 +239,12 @@ struct TTextFile::TState {
         // A file cut short while we read it is being rewritten: what we have is no drawing.
         if (KnownSize)
           throw EInOutError(FileShrank, 0);
+        // A named pipe reads as ended until its writer comes: wait for one, unless bytes came
+        // already or a writer has come and gone.
+        if (IsPipe && BufOffset + Len == 0 && !HungUp()) {
+          WaitForData();
+          continue;
+        }
         SourceDone = true;
         return false;
       }
@@ -249,8 +256,8 @@ struct TTextFile::TState {
     }
   }
 
-  // Pipes and devices are opened without blocking, so that a pipe nobody writes to reads
-  // as empty; a writer that stops sending ends the load after StallSeconds.
+  // Pipes and devices are opened without blocking and waited on here, so that neither a named
+  // pipe nobody writes to nor a writer that stops sending can hold the window for ever.
   void WaitForData() {
     pollfd Poll{Fd, POLLIN, 0};
     for (;;) {
@@ -262,6 +269,12 @@ struct TTextFile::TState {
       if (errno != EINTR)
         ThrowIoError(errno);
     }
+  }
+
+  // A writer has come to the pipe since we opened it, and has left.
+  bool HungUp() const {
+    pollfd Poll{Fd, POLLIN, 0};
+    return ::poll(&Poll, 1, 0) > 0 && (Poll.revents & POLLHUP);
   }
 
   // Appends the line at Pos to Out without its CRs, until the line ends (its line end is then
@@ -367,7 +380,8 @@ TTextFile::~TTextFile() = default;
 
 TTextFile TTextFile::Open(const std::string& FileName) {
   // O_RDONLY without a lock: other programs may go on reading the file while we do.
-  // O_NONBLOCK: opening a named pipe must not wait for a writer (it changes nothing for files).
+  // O_NONBLOCK: opening a named pipe must not wait for a writer without a time limit; reads
+  // wait in WaitForData instead (for regular files the flag changes nothing).
   const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0)
     ThrowOpenError(FileName, errno);
@@ -378,6 +392,8 @@ TTextFile TTextFile::Open(const std::string& FileName) {
     State->Size = static_cast<std::uint64_t>(St.st_size);
     State->KnownSize = true;
     ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  } else {
+    State->IsPipe = S_ISFIFO(St.st_mode);
   }
   State->Block = std::make_unique_for_overwrite<char[]>(BlockSize);
   State->Buf = State->Block.get();

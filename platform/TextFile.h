@@ -8,7 +8,8 @@
 // Limits of ours, so that no input can hang the window or exhaust memory (README, "Bad input"):
 // a line read as text holds at most TextLineMax bytes; a regular file is read as long as it
 // was when opened, and one that gets shorter while read is an error; a source of unknown size
-// (a pipe, a device) is read up to UnknownSizeMax bytes and must not stall for StallSeconds.
+// (a pipe, a device) is read up to UnknownSizeMax bytes, and waiting StallSeconds for its next
+// bytes ends the load.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

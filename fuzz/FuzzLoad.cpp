@@ -1,0 +1,193 @@
+// The whole load of arbitrary bytes, either layout, into one drawing twice, as the window
+// loads a file that is opened again. At the end the drawing goes through its JSON dump, the
+// golden format of the tests, so every text also has to convert to UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DumpJson.h"
+#include "Errors.h"
+#include "FuzzCheck.h"
+#include "KnownMessages.h"
+#include "SPRead.h"
+
+namespace {
+
+namespace M = KnownMessages;
+
+enum class TLayout { LinePerValue, Comma, Refused };
+
+struct TOutcome {
+  std::vector<std::string> Messages; // message boxes shown
+  bool Failed = false;
+  std::string Error;
+  TSPRead Drawing; // a copy taken after the load
+};
+
+// The first line as the rules define it: up to LF or an end-of-file mark, CRs dropped.
+TLayout LayoutOf(std::string_view Bytes) {
+  std::string First;
+  for (const char C : Bytes) {
+    if (C == '\n' || C == '\x1A')
+      break;
+    if (C != '\r')
+      First += C;
+  }
+  if (First == "$headerpas" || First == "$headerpasp")
+    return TLayout::LinePerValue;
+  if (First == "\"$heder\"" || First == "\"$heder2\"")
+    return TLayout::Comma;
+  return TLayout::Refused;
+}
+
+bool Same(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+bool Same(const TLine& A, const TLine& B) {
+  return A.X1 == B.X1 && A.Y1 == B.Y1 && A.X2 == B.X2 && A.Y2 == B.Y2 && A.Color == B.Color && A.Attr == B.Attr &&
+         A.Note == B.Note;
+}
+bool Same(const TColorRect& A, const TColorRect& B) {
+  return A.X1 == B.X1 && A.Y1 == B.Y1 && A.X2 == B.X2 && A.Y2 == B.Y2 && A.Color == B.Color;
+}
+bool Same(const Buza& A, const Buza& B) {
+  return A.Str1 == B.Str1 && A.Str2 == B.Str2 && A.Str3 == B.Str3 && Same(A.Num1, B.Num1) && A.Int1 == B.Int1 &&
+         Same(A.Num2, B.Num2) && A.Int2 == B.Int2;
+}
+template <class T> bool Same(const std::vector<T>& A, const std::vector<T>& B) {
+  if (A.size() != B.size())
+    return false;
+  for (std::size_t I = 0; I < A.size(); ++I)
+    if (!Same(A[I], B[I]))
+      return false;
+  return true;
+}
+
+bool SameHeader(const TSPRead& A, const TSPRead& B) {
+  return A.Dim1 == B.Dim1 && A.Dim2 == B.Dim2 && Same(A.Ratio, B.Ratio) && Same(A.Base, B.Base) &&
+         Same(A.HdrNum1, B.HdrNum1) && Same(A.HdrNum2, B.HdrNum2) && A.HdrInt1 == B.HdrInt1 && A.HdrInt2 == B.HdrInt2 &&
+         A.HdrInt3 == B.HdrInt3 && A.HdrInt4 == B.HdrInt4 && A.HdrInt5 == B.HdrInt5 && A.HdrInt6 == B.HdrInt6 &&
+         A.Titles == B.Titles;
+}
+
+bool SameFloors(const TSPRead& A, const TSPRead& B) {
+  return Same(A.Lines1F, B.Lines1F) && Same(A.Lines2F, B.Lines2F) && Same(A.Lines3F, B.Lines3F) &&
+         Same(A.SubLines1F, B.SubLines1F) && Same(A.Rects1F, B.Rects1F) && Same(A.Rects2F, B.Rects2F) &&
+         Same(A.Rects3F, B.Rects3F);
+}
+
+std::vector<const std::vector<Buza>*> MemberLists(const TSPRead& D) {
+  return {&D.Buzas1, &D.Buzas2, &D.Buzas3, &D.ShortBuzas1, &D.ShortBuzas2, &D.ShortBuzas3};
+}
+
+void CheckCurBuza(const TSPRead& D) {
+  if (!D.CurBuza.List)
+    return;
+  FUZZ_CHECK(D.CurBuza.Index < D.CurBuza.List->size(), "CurBuza names a row past its list");
+  bool Ours = false;
+  for (const auto* List : MemberLists(D))
+    Ours = Ours || List == D.CurBuza.List;
+  FUZZ_CHECK(Ours, "CurBuza names a list that is not a member list of the drawing");
+}
+
+TOutcome Load(TSPRead& D, std::string_view Bytes) {
+  TOutcome O;
+  try {
+    D.LoadFromBuffer(Bytes, [&](const std::string& Text) { O.Messages.push_back(Text); });
+  } catch (const EMadorinError& E) {
+    O.Failed = true;
+    O.Error = E.what();
+  } catch (const std::exception& E) {
+    FuzzFail(__FILE__, __LINE__, "EMadorinError", std::string("a load raised another error: ") + E.what());
+  }
+  FUZZ_CHECK(D.Floor == 3, "Floor is " + std::to_string(D.Floor) + " after a load");
+  CheckCurBuza(D);
+  O.Drawing = D;
+  return O;
+}
+
+bool ErrorFits(TLayout Layout, const std::string& Error) {
+  if (Error == M::Overflow || Error == M::LineTooLong)
+    return true;
+  if (Layout == TLayout::LinePerValue)
+    return Error == M::NotANumber;
+  return Error == M::InvalidOperation || M::IsNotAnInteger(Error) || M::IsNotAReal(Error) || M::IsListIndex(Error);
+}
+
+std::size_t FloorRecords(const TSPRead& D) {
+  return D.Lines1F.size() + D.Lines2F.size() + D.Lines3F.size() + D.SubLines1F.size() + D.Rects1F.size() +
+         D.Rects2F.size() + D.Rects3F.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
+  const TLayout Layout = LayoutOf(Bytes);
+
+  TSPRead D;
+  const TSPRead Start = D;
+  const TOutcome First = Load(D, Bytes);
+  const TOutcome Second = Load(D, Bytes);
+  const TSPRead& D1 = First.Drawing;
+  const TSPRead& D2 = Second.Drawing;
+
+  // Every way out is one of the known outcomes, and the layout's own.
+  if (Layout == TLayout::Refused) {
+    FUZZ_CHECK(First.Messages == std::vector<std::string>{M::NotADrawing}, "a refusal shows the one message");
+    FUZZ_CHECK(!First.Failed, "a refusal raises no error: " + First.Error);
+    FUZZ_CHECK(SameHeader(D1, Start) && SameFloors(D1, Start) && D1.ColorCounts == Start.ColorCounts,
+               "a refused file changes nothing but the emptied floors");
+  } else {
+    FUZZ_CHECK(First.Messages.empty(), "a drawing is not refused: " + Printable(Bytes));
+    if (First.Failed)
+      FUZZ_CHECK(ErrorFits(Layout, First.Error), "unexpected message: " + First.Error);
+  }
+
+  // The same bytes again: the same outcome and the same floors; member rows and tallies add up.
+  FUZZ_CHECK(First.Messages == Second.Messages && First.Error == Second.Error,
+             "a second load ended otherwise: " + First.Error + " / " + Second.Error);
+  FUZZ_CHECK(SameFloors(D1, D2), "the floors differ after a second load");
+  FUZZ_CHECK(SameHeader(D1, D2), "the header or titles differ after a second load");
+  std::size_t Records = FloorRecords(D1);
+  const auto Once = MemberLists(D1);
+  const auto Twice = MemberLists(D2);
+  for (std::size_t L = 0; L < Once.size(); ++L) {
+    const std::vector<Buza>& A = *Once[L];
+    const std::vector<Buza>& B = *Twice[L];
+    FUZZ_CHECK(B.size() == 2 * A.size(), "member list " + std::to_string(L) + " did not double");
+    for (std::size_t I = 0; I < A.size(); ++I)
+      FUZZ_CHECK(Same(B[A.size() + I], A[I]), "member row differs in the second load");
+    Records += A.size();
+  }
+  for (std::size_t I = 0; I < 6; ++I)
+    FUZZ_CHECK(D2.ColorCounts[I] == 2 * D1.ColorCounts[I], "tallies did not double");
+
+  // No count, however large, makes rows out of nothing: past the first row of a section every
+  // row takes at least one byte of the file.
+  FUZZ_CHECK(Records <= Size + 16, std::to_string(Records) + " records from " + std::to_string(Size) + " bytes");
+
+  // The comma-separated layout touches only its own fields.
+  if (Layout == TLayout::Comma) {
+    FUZZ_CHECK(D1.Lines3F.empty() && D1.SubLines1F.empty() && D1.Rects1F.empty() && D1.Rects2F.empty() &&
+                   D1.Rects3F.empty() && D1.Buzas2.empty() && D1.Buzas3.empty() && D1.ShortBuzas1.empty() &&
+                   D1.ShortBuzas2.empty() && D1.ShortBuzas3.empty(),
+               "a comma-separated file filled a list of the other layout");
+    FUZZ_CHECK(D1.HdrInt1 == 10 && D1.HdrInt6 == 10 && D1.Titles == Start.Titles && D1.ColorCounts == Start.ColorCounts,
+               "a comma-separated file changed a field of the other layout");
+    for (const auto* List : {&D1.Lines1F, &D1.Lines2F})
+      for (const TLine& Line : *List)
+        FUZZ_CHECK(Line.Color == 65280 && Line.Attr == 0, "a comma-separated line is full green, Attr 0");
+  }
+
+  // The golden dump of the tests takes every text, converted to UTF-8.
+  try {
+    (void)DrawingToJson(D2).dump();
+    (void)nlohmann::json(First.Error).dump();
+  } catch (const std::exception& E) {
+    FuzzFail(__FILE__, __LINE__, "DrawingToJson(D).dump()", std::string("not valid UTF-8: ") + E.what());
+  }
+  return 0;
+}

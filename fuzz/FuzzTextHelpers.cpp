@@ -1,0 +1,143 @@
+// The text helpers against plain, slow versions written step by step from their rules
+// (delete and insert in place, cut field after field). Input: separator byte, From as a
+// signed byte, pattern length and replacement length (each modulo 6), then pattern,
+// replacement and text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Errors.h"
+#include "FuzzCheck.h"
+#include "KnownMessages.h"
+#include "SPRead.h"
+#include "StringList.h"
+
+namespace {
+
+std::int32_t RefPosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
+  std::string_view Part = Text;
+  if (From > 1)
+    Part = static_cast<std::size_t>(From) > Text.size() ? std::string_view() : Text.substr(static_cast<std::size_t>(From) - 1);
+  if (Pattern.empty() || Part.empty())
+    return 0;
+  std::int32_t Found = 0;
+  for (std::size_t I = 0; I + Pattern.size() <= Part.size() && Found == 0; ++I) {
+    bool Same = true;
+    for (std::size_t K = 0; K < Pattern.size() && Same; ++K)
+      Same = Part[I + K] == Pattern[K];
+    if (Same)
+      Found = static_cast<std::int32_t>(I + 1);
+  }
+  if (Found != 0 && From > 1)
+    Found += From - 1;
+  return Found;
+}
+
+void RefReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
+  std::int32_t P = RefPosFrom(Pattern, Text, 1);
+  while (P != 0) {
+    const auto At = static_cast<std::size_t>(P - 1);
+    Text.erase(At, Pattern.size());
+    Text.insert(At, Replacement);
+    P = RefPosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
+  }
+}
+
+void RefCutField(std::string& Text, char Separator, std::string& Field) {
+  std::size_t P = 0; // 1-based, 0 = none; the full position counts
+  for (std::size_t I = 0; I < Text.size() && P == 0; ++I)
+    if (Text[I] == Separator)
+      P = I + 1;
+  if (P != 0) {
+    Field = Text.substr(0, P - 1);
+    Text.erase(0, P);
+  } else {
+    Field = Text;
+    Text.clear();
+  }
+}
+
+std::vector<std::string> RefSplitFields(std::string Text, char Separator) {
+  std::vector<std::string> List;
+  std::string Field;
+  RefCutField(Text, Separator, Field);
+  const std::size_t N = Text.size();
+  for (std::size_t I = 0; I < N; ++I) {
+    List.push_back(Field);
+    RefCutField(Text, Separator, Field);
+  }
+  return List;
+}
+
+std::string ListIndexError(const TStringList& List, std::int32_t Index) {
+  try {
+    (void)List[Index];
+  } catch (const EListError& E) {
+    return E.what();
+  }
+  return "no error";
+}
+
+void CheckSplit(std::string_view Text, char Separator) {
+  TStringList List;
+  List.Add("left over from an earlier split");
+  TSPRead::SplitFields(std::string(Text), Separator, List);
+  const std::vector<std::string> Want = RefSplitFields(std::string(Text), Separator);
+  const std::size_t First = Text.find(Separator);
+  const std::size_t N = First == std::string_view::npos ? 0 : Text.size() - First - 1;
+  FUZZ_CHECK(Want.size() == N, "the plain SplitFields gives n items");
+  FUZZ_CHECK(static_cast<std::size_t>(List.Count()) == N,
+             "SplitFields gives " + std::to_string(List.Count()) + " items, not " + std::to_string(N) + " for " + Printable(Text));
+  for (std::size_t I = 0; I < N; ++I)
+    FUZZ_CHECK(List[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " of " + Printable(Text));
+  const std::string Below = ListIndexError(List, -1);
+  const std::string Past = ListIndexError(List, List.Count());
+  FUZZ_CHECK(Below == "リストのインデックスが範囲を超えています (-1)", Below);
+  FUZZ_CHECK(Past == "リストのインデックスが範囲を超えています (" + std::to_string(List.Count()) + ")", Past);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  std::string_view In(reinterpret_cast<const char*>(Data), Size);
+  const auto Take = [&In]() -> unsigned char {
+    if (In.empty())
+      return 0;
+    const auto C = static_cast<unsigned char>(In.front());
+    In.remove_prefix(1);
+    return C;
+  };
+  const char Separator = static_cast<char>(Take());
+  const std::int32_t From = static_cast<signed char>(Take());
+  const std::size_t PatternLen = Take() % 6;
+  const std::size_t ReplacementLen = Take() % 6;
+  const std::string_view Pattern = In.substr(0, PatternLen);
+  In.remove_prefix(Pattern.size());
+  const std::string_view Replacement = In.substr(0, ReplacementLen);
+  In.remove_prefix(Replacement.size());
+  const std::string_view Text = In;
+
+  const std::int32_t Pos = TSPRead::PosFrom(Pattern, Text, From);
+  FUZZ_CHECK(Pos == RefPosFrom(Pattern, Text, From),
+             "PosFrom(" + Printable(Pattern) + ", " + Printable(Text) + ", " + std::to_string(From) + ") = " + std::to_string(Pos));
+
+  std::string Replaced(Text);
+  std::string Want(Text);
+  TSPRead::ReplaceAll(Replaced, Pattern, Replacement);
+  RefReplaceAll(Want, Pattern, Replacement);
+  FUZZ_CHECK(Replaced == Want, "ReplaceAll(" + Printable(Text) + ", " + Printable(Pattern) + ", " + Printable(Replacement) +
+                                   ") = " + Printable(Replaced) + ", not " + Printable(Want));
+
+  std::string Rest(Text), Field = "stale";
+  std::string RefRest(Text), RefField;
+  TSPRead::CutField(Rest, Separator, Field);
+  RefCutField(RefRest, Separator, RefField);
+  FUZZ_CHECK(Rest == RefRest && Field == RefField, "CutField of " + Printable(Text));
+
+  CheckSplit(Text, Separator);
+  CheckSplit(Text, ','); // the reader's separator
+  return 0;
+}

@@ -1,6 +1,7 @@
 // The text helpers of the comma-separated reader. They work on bytes: code page 932 trail
 // bytes are never below 0x40, so the one-byte patterns the reader uses cannot match inside a
 // Japanese character.
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -27,16 +28,34 @@ void TSPRead::ReplaceAll(std::string& Text, std::string_view Pattern, std::strin
     return;
   if (Pattern.size() == 1 && Replacement.empty()) {
     // Removing one byte value (the reader's double quotes and blanks) cannot join anything.
+    const char Value = Pattern[0];
     char* const Data = Text.data();
     const char* const End = Data + Text.size();
-    const char* Read = FindByte(Data, End, Pattern[0]);
+    const char* Read = FindByte(Data, End, Value);
     char* Write = Data + (Read - Data);
-    while (Read != End) {
-      ++Read; // past the byte removed
-      const char* const Next = FindByte(Read, End, Pattern[0]);
-      std::memmove(Write, Read, static_cast<std::size_t>(Next - Read));
-      Write += Next - Read;
-      Read = Next;
+    // Eight bytes at a time, the removed ones squeezed out of the word; Write never passes
+    // Read, so a whole word stored at Write only covers bytes already read.
+    if constexpr (WordSearch) {
+      while (End - Read >= 8) {
+        std::uint64_t Word;
+        std::memcpy(&Word, Read, 8);
+        std::size_t Kept = 8;
+        // From the highest match down, so that the positions below stay where they are.
+        for (std::uint64_t Match = ExactMatchingBytes(Word, Value); Match; --Kept) {
+          const int At = (63 - std::countl_zero(Match)) / 8;
+          const std::uint64_t Below = At == 0 ? 0 : Word & (~0ull >> (64 - 8 * At));
+          const std::uint64_t Above = At == 7 ? 0 : Word >> (8 * (At + 1));
+          Word = Below | (Above << (8 * At));
+          Match &= ~(0xFFull << (8 * At));
+        }
+        std::memcpy(Write, &Word, 8);
+        Write += Kept;
+        Read += 8;
+      }
+    }
+    for (; Read != End; ++Read) {
+      *Write = *Read;
+      Write += *Read != Value;
     }
     Text.resize(static_cast<std::size_t>(Write - Data));
     return;

@@ -56,22 +56,21 @@ locale_t CLocale() {
 } // namespace
 
 std::int32_t StrToInt(std::string_view Text) {
-  // Nearly every value is a plain decimal of a few digits; up to nine cannot overflow.
+  // Nearly every value is a plain decimal of a few digits; nine cannot overflow.
   if (!Text.empty() && Text.size() <= 10) {
     const bool Minus = Text[0] == '-';
-    const std::string_view Digits = Text.substr(Minus ? 1 : 0);
-    if (!Digits.empty() && Digits.size() <= 9) {
-      std::int32_t Value = 0;
-      bool Plain = true;
-      for (const char C : Digits) {
-        if (!IsDigit(C)) {
-          Plain = false;
+    const char* P = Text.data() + (Minus ? 1 : 0);
+    const char* const End = Text.data() + Text.size();
+    if (P != End && End - P <= 9) {
+      std::uint32_t Value = 0;
+      for (; P != End; ++P) {
+        const unsigned Digit = static_cast<unsigned char>(*P) - unsigned{'0'};
+        if (Digit > 9)
           break;
-        }
-        Value = Value * 10 + (C - '0');
+        Value = Value * 10 + Digit;
       }
-      if (Plain)
-        return Minus ? -Value : Value;
+      if (P == End)
+        return Minus ? -static_cast<std::int32_t>(Value) : static_cast<std::int32_t>(Value);
     }
   }
 

@@ -1,7 +1,6 @@
 #include "StringList.h"
 
 #include "Errors.h"
-#include "FindByte.h"
 
 void TStringList::Clear() {
   FText.clear();
@@ -23,21 +22,6 @@ void TStringList::RewindPieces() const {
   FCursor = {0, 0, static_cast<std::size_t>(FindByte(Data, Data + FText.size(), FSeparator) - Data)};
 }
 
-std::string_view TStringList::Piece(std::size_t Index) const {
-  if (Index < FCursor.Index)
-    RewindPieces();
-  const char* const Data = FText.data();
-  const char* const End = Data + FText.size();
-  while (FCursor.Index < Index) {
-    if (FCursor.Stop == FText.size())
-      return {}; // the text is used up: every further piece is empty
-    FCursor.Begin = FCursor.Stop + 1;
-    FCursor.Stop = static_cast<std::size_t>(FindByte(Data + FCursor.Begin, End, FSeparator) - Data);
-    ++FCursor.Index;
-  }
-  return {Data + FCursor.Begin, FCursor.Stop - FCursor.Begin};
-}
-
 // Turns the pieces into added items, so that more can be added after them. The pieces already
 // lie one separator byte apart; only the empty ones past the text need bytes of their own.
 void TStringList::MakeItems() {
@@ -56,7 +40,7 @@ void TStringList::MakeItems() {
   FText.resize(FEnds.empty() ? 0 : FEnds.back());
 }
 
-void TStringList::Add(std::string_view Item) {
+void TStringList::Add(std::string_view Value) {
   if (FPieces)
     MakeItems();
   if (FEnds.empty()) {
@@ -65,18 +49,13 @@ void TStringList::Add(std::string_view Item) {
     FText.resize(FEnds.back());
     FText.push_back('\0'); // the byte between two items
   }
-  FText.append(Item);
+  FText.append(Value);
   FEnds.push_back(FText.size());
 }
 
-std::string_view TStringList::Strings(std::int32_t Index) const {
-  if (Index < 0 || Index >= Count())
-    RaiseIndexError(Index);
-  const auto I = static_cast<std::size_t>(Index);
-  if (I >= FEnds.size())
-    return Piece(I - FEnds.size());
-  const std::size_t Begin = I == 0 ? 0 : FEnds[I - 1] + 1;
-  return std::string_view(FText).substr(Begin, FEnds[I] - Begin);
+std::string_view TStringList::Item(std::size_t Index) const {
+  const std::size_t Begin = Index == 0 ? 0 : FEnds[Index - 1] + 1;
+  return std::string_view(FText).substr(Begin, FEnds[Index] - Begin);
 }
 
 void TStringList::RaiseIndexError(std::int32_t Index) {

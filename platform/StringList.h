@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "FindByte.h"
+
 class TStringList {
 public:
   void Clear();
-  void Add(std::string_view Item);
+  void Add(std::string_view Value);
   // Replaces the items with the first Count pieces of Text between Separator bytes, followed
   // by empty items up to Count when Text has fewer pieces. Text is kept, not copied.
   void AssignPieces(std::string Text, char Separator, std::size_t Count);
@@ -23,13 +25,33 @@ public:
 
   // Raises EListError "リストのインデックスが範囲を超えています (%d)" for Index < 0 or >= Count.
   // The view lives until the list changes.
-  std::string_view Strings(std::int32_t Index) const;
+  std::string_view Strings(std::int32_t Index) const {
+    if (Index < 0 || Index >= Count())
+      RaiseIndexError(Index);
+    const auto I = static_cast<std::size_t>(Index);
+    return I < FEnds.size() ? Item(I) : Piece(I - FEnds.size());
+  }
   std::string_view operator[](std::int32_t Index) const { return Strings(Index); }
 
 private:
   [[noreturn]] static void RaiseIndexError(std::int32_t Index);
-  std::string_view Piece(std::size_t Index) const;
+  std::string_view Item(std::size_t Index) const;
   void RewindPieces() const;
+  // Fields are read front to back: the next piece is found from the cursor on.
+  std::string_view Piece(std::size_t Index) const {
+    if (Index < FCursor.Index)
+      RewindPieces();
+    const char* const Data = FText.data();
+    const char* const End = Data + FText.size();
+    while (FCursor.Index < Index) {
+      if (FCursor.Stop == FText.size())
+        return {}; // the text is used up: every further piece is empty
+      FCursor.Begin = FCursor.Stop + 1;
+      FCursor.Stop = static_cast<std::size_t>(FindByte(Data + FCursor.Begin, End, FSeparator) - Data);
+      ++FCursor.Index;
+    }
+    return {Data + FCursor.Begin, FCursor.Stop - FCursor.Begin};
+  }
   void MakeItems();
 
   // A split line yields about one item per byte after its first separator, most of them

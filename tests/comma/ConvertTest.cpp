@@ -76,6 +76,40 @@ TEST(StrToInt, AcceptsDecimalAndHexOnly) {
   }
 }
 
+TEST(StrToInt, AgreesWithAPlainReadingOnManyTexts) {
+  // Short decimals take a quicker road; every text must read as digit-by-digit reading says.
+  std::uint32_t State = 777;
+  const auto Next = [&State](std::uint32_t N) {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State % N;
+  };
+  const std::string Bytes = "0123456789-+ x/:"; // digits, signs and their neighbours
+  for (int Case = 0; Case < 200000; ++Case) {
+    std::string Text(1 + Next(12), '0');
+    for (char& C : Text)
+      C = Next(4) ? static_cast<char>('0' + Next(10)) : Bytes[Next(static_cast<std::uint32_t>(Bytes.size()))];
+    // The reading by hand: optional sign, decimal digits only, in the 32-bit range.
+    const bool Minus = Text[0] == '-', Sign = Minus || Text[0] == '+';
+    const std::string Digits = Text.substr(Sign ? 1 : 0);
+    std::optional<std::int64_t> Want;
+    if (!Digits.empty() && Digits.find_first_not_of("0123456789") == std::string::npos) {
+      const std::int64_t Magnitude = std::stoll(Digits); // at most 12 digits
+      const std::int64_t Signed = Minus ? -Magnitude : Magnitude;
+      if (Signed >= INT32_MIN && Signed <= INT32_MAX)
+        Want = Signed;
+    }
+    if (Text.find_first_of("x ") != std::string::npos)
+      continue; // hex and blanks are the table's business
+    if (Want) {
+      ASSERT_EQ(StrToInt(Text), *Want) << Text;
+    } else {
+      ASSERT_THROW(StrToInt(Text), EConvertError) << Text;
+    }
+  }
+}
+
 TEST(StrToInt, TakesAZeroByteForAnyOtherByte) {
   EXPECT_THROW(StrToInt(std::string("1\0" "2", 3)), EConvertError);
   EXPECT_THROW(StrToInt(std::string("1\0", 2)), EConvertError);

@@ -155,6 +155,60 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceAndResumesAfterTheReplacement) {
   }
 }
 
+// The helpers as first written, one step at a time, with nothing made quicker: the quick
+// ones must give the same results on any text.
+void SlowReplaceAll(std::string& Text, const std::string& Pattern, const std::string& Replacement) {
+  std::int32_t P = TSPRead::PosFrom(Pattern, Text, 1);
+  while (P != 0) {
+    Text.erase(static_cast<std::size_t>(P - 1), Pattern.size());
+    Text.insert(static_cast<std::size_t>(P - 1), Replacement);
+    P = TSPRead::PosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
+  }
+}
+
+std::vector<std::string> SlowSplit(std::string Text, char Separator) {
+  std::vector<std::string> Items;
+  std::string Field;
+  TSPRead::CutField(Text, Separator, Field);
+  const std::size_t N = Text.size();
+  for (std::size_t I = 0; I < N; ++I) {
+    Items.push_back(Field);
+    TSPRead::CutField(Text, Separator, Field);
+  }
+  return Items;
+}
+
+TEST(TextHelpers, AgreeWithTheStepByStepForms) {
+  std::uint32_t State = 2024;
+  const auto Next = [&State](std::uint32_t N) {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State % N;
+  };
+  const std::string Alphabet = "a\",\x83 "; // few symbols, so patterns recur and touch
+  const auto Random = [&](std::uint32_t MaxLength) {
+    std::string Text(Next(MaxLength + 1), ' ');
+    for (char& C : Text)
+      C = Alphabet[Next(static_cast<std::uint32_t>(Alphabet.size()))];
+    return Text;
+  };
+  TStringList List;
+  for (int Case = 0; Case < 20000; ++Case) {
+    const std::string Text = Random(40);
+    const std::string Pattern = Random(3);
+    const std::string Replacement = Random(3);
+    std::string Quick = Text, Slow = Text;
+    TSPRead::ReplaceAll(Quick, Pattern, Replacement);
+    SlowReplaceAll(Slow, Pattern, Replacement);
+    ASSERT_EQ(Quick, Slow) << "[" << Text << "] [" << Pattern << "] [" << Replacement << "]";
+
+    const char Separator = Alphabet[Next(static_cast<std::uint32_t>(Alphabet.size()))];
+    TSPRead::SplitFields(Text, Separator, List);
+    ASSERT_EQ(Items(List), SlowSplit(Text, Separator)) << "[" << Text << "] " << Separator;
+  }
+}
+
 TEST(StringList, RaisesTheListIndexErrorOutsideItsItems) {
   TStringList List;
   List.Add("a");

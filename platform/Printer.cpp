@@ -223,7 +223,8 @@ void TPrinter::SetQueue(const std::string& Name) {
   FPrinter.setPrinterName(QtName);
   FPrinter.setOutputFileName(QString());
   FPrinter.setFullPage(false);
-  FPrinter.setPageSize(Info.defaultPageSize());
+  if (Info.defaultPageSize().isValid())
+    FPrinter.setPageSize(Info.defaultPageSize());
   UsePrintableArea(FPrinter);
   FPdfFile.clear();
 }

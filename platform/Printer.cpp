@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include <QDir>
@@ -197,9 +197,7 @@ TPrinter::TPrinter() {
     UsePrintableArea(FPrinter);
 }
 
-TPrinter::~TPrinter() { Discard(); }
-
-void TPrinter::Discard() noexcept { FJob.reset(); }
+TPrinter::~TPrinter() = default; // FJob goes first, while the printer it restores still lives
 
 void TPrinter::SetPdfFile(const std::string& FileName) {
   if (FJob)

@@ -53,7 +53,6 @@ public:
 
 private:
   struct TJob; // the document in progress: its painter, canvas and spool file
-  void Discard() noexcept;
 
   QPrinter FPrinter{QPrinter::HighResolution};
   std::string FPdfFile; // the PDF file's name as bytes, which Qt's name may not hold exactly

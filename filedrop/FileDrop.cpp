@@ -62,6 +62,7 @@ void TFileDrop::SetDropControl(QWidget* Value) {
   if (!Value) {
     UnhookDropControl();
     SetEnableDrop(false); // still acts on the old control's widget
+    FEnableDrop = false;  // also when that widget has died meanwhile
     FDropControl = nullptr;
     return;
   }

@@ -407,6 +407,7 @@ TEST_F(FileDropTest, EitherMayDieFirst) {
   EXPECT_EQ(Drop->DropControl(), nullptr);
   Drop->SetEnableDrop(true); // no control left: no effect, no crash
   Drop->SetDropControl(nullptr);
+  EXPECT_FALSE(Drop->EnableDrop());
 
   Drop->SetDropControl(&Bar);
   Drop.reset();

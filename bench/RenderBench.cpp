@@ -136,8 +136,8 @@ void BM_PlainPerLine(benchmark::State& State) {
   }
 }
 
-// Several short repetitions of each; the fastest of each counts, as the least disturbed by
-// other work on the machine.
+// Several short repetitions of each, interleaved; the fastest of each counts, as the least
+// disturbed by other work on the machine.
 BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_PlainBatched)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_PlainPerLine)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
@@ -170,7 +170,13 @@ int main(int argc, char** argv) {
   QGuiApplication App(argc, argv); // fonts and painters want one; nothing is shown
   (void)Plan();
   (void)Mapped();
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of the three in random order, so that other work on the machine falls on all
+  // of them alike.
+  std::vector<char*> Args(argv, argv + argc);
+  std::string Interleave = "--benchmark_enable_random_interleaving=true";
+  Args.insert(Args.begin() + 1, Interleave.data());
+  int Count = static_cast<int>(Args.size());
+  benchmark::Initialize(&Count, Args.data());
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   const auto Ours = Reporter.Times.find("BM_PlanRedraw");

@@ -55,10 +55,20 @@ QPainter* TCanvas::Painter() {
   FPainter = FOwnPainter.get();
   FPainter->setRenderHint(QPainter::Antialiasing, false);
   ForgetApplied();
+  FBatchLines = FDevice->devType() == QInternal::Image;
   return FPainter;
 }
 
+void TCanvas::FlushLines() {
+  if (FPendingLines.empty())
+    return;
+  if (FPainter)
+    FPainter->drawLines(FPendingLines.data(), static_cast<int>(FPendingLines.size()));
+  FPendingLines.clear();
+}
+
 void TCanvas::Release() {
+  FlushLines();
   if (FOwnPainter && FOwnPainter->isActive())
     FOwnPainter->end();
   if (FPainter == FOwnPainter.get())
@@ -74,6 +84,7 @@ void TCanvas::ForgetApplied() {
 void TCanvas::ApplyPen(QPainter& P) {
   if (FPenApplied && FAppliedPen == Pen)
     return;
+  FlushLines(); // drawn with the pen they were given
   if (!FPenApplied) {
     // A painter handed in may carry antialiasing; ours never does.
     P.setRenderHint(QPainter::Antialiasing, false);
@@ -104,7 +115,13 @@ void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
   if (QPainter* P = Painter()) {
     ApplyPen(*P);
-    P->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
+    if (FBatchLines && Pen.Mode == TPenMode::pmCopy) {
+      FPendingLines.emplace_back(FPenPos.X, FPenPos.Y, X, Y);
+      if (FPendingLines.size() >= 4096)
+        FlushLines();
+    } else {
+      P->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
+    }
   }
   FPenPos = {X, Y};
 }
@@ -113,6 +130,7 @@ void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::
   QPainter* P = Painter();
   if (!P)
     return;
+  FlushLines();
   ApplyPen(*P);
   const auto [Left, Right] = std::minmax(X1, X2);
   const auto [Top, Bottom] = std::minmax(Y1, Y2);
@@ -131,6 +149,7 @@ void TCanvas::FillRect(const TRect& Rect) {
   if (Brush.Style == TBrushStyle::bsClear || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
     return;
   if (QPainter* P = Painter()) {
+    FlushLines();
     const QPainter::CompositionMode Mode = P->compositionMode();
     P->setCompositionMode(QPainter::CompositionMode_SourceOver);
     P->fillRect(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left,
@@ -145,6 +164,7 @@ void TCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap) {
   if (Image.isNull())
     return;
   if (QPainter* P = Painter()) {
+    FlushLines();
     const QPainter::CompositionMode Mode = P->compositionMode();
     P->setCompositionMode(QPainter::CompositionMode_Source);
     P->drawImage(QPoint(X, Y), Image);

@@ -4,8 +4,10 @@
 // paint event, an SVG or PDF generator and a printer. Nothing is antialiased.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QImage>
+#include <QLine>
 
 class QPaintDevice;
 class QPainter;
@@ -83,6 +85,7 @@ public:
 
 private:
   QPainter* Painter();
+  void FlushLines();
   void ApplyPen(QPainter& P);
   void ApplyBrush(QPainter& P);
   void ForgetApplied();
@@ -95,6 +98,10 @@ private:
   TPen FAppliedPen;
   TBrush FAppliedBrush;
   TPoint FPenPos;
+  // On its own bitmap the canvas hands runs of lines with one pen to Qt in one call (as fast
+  // as Qt's own batch); they are drawn before anything else and before the painting ends.
+  bool FBatchLines = false;
+  std::vector<QLine> FPendingLines;
 };
 
 // A 24-bit off-screen bitmap with its canvas. The pixels live in a QImage of Format_RGB32,

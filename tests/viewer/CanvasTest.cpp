@@ -83,6 +83,25 @@ TEST(Canvas, LinesMoveThePenAndFlatRectanglesAreSegments) {
   EXPECT_EQ(D.Image(), E.Image());
 }
 
+TEST(Canvas, LaterShapesCoverEarlierLinesDrawnWithTheSamePen) {
+  TBitmap B;
+  B.SetSize(20, 20);
+  TCanvas& C = B.Canvas();
+  C.Pen.Width = 2;
+  C.Brush.Color = clWhite;
+  C.FillRect({0, 0, 20, 20});
+  for (int Y = 2; Y < 18; Y += 3) { // lines, then a box with the same pen over them
+    C.MoveTo(0, Y);
+    C.LineTo(19, Y);
+  }
+  C.Rectangle(4, 4, 16, 16);
+  C.Brush.Color = 0x00FF00;
+  C.FillRect({0, 17, 3, 20});
+  EXPECT_EQ(B.Image().pixel(10, 8), White);           // inside the box
+  EXPECT_EQ(B.Image().pixel(1, 8), qRgb(0, 0, 0));    // the line beside it
+  EXPECT_EQ(B.Image().pixel(1, 17), qRgb(0, 255, 0)); // the fill over the last line
+}
+
 TEST(Canvas, ClearBrushAndXorPen) {
   TBitmap B;
   B.SetSize(10, 10);

@@ -2,6 +2,7 @@
 // and the comma-separated layout's string-to-number conversions and rounding. Each is held
 // against a reference built another way: the grammar as a regular expression, the value from
 // the C library. The first byte chooses what is tried; the rest is the text.
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -152,7 +153,7 @@ bool SameValue(const std::variant<std::int32_t, double, std::string>& A,
                const std::variant<std::int32_t, double, std::string>& B) {
   if (const auto* X = std::get_if<double>(&A)) {
     const double Y = std::get<double>(B);
-    return std::memcmp(X, &Y, sizeof Y) == 0; // bit for bit: -0.0 is not 0.0
+    return std::bit_cast<std::uint64_t>(*X) == std::bit_cast<std::uint64_t>(Y); // -0.0 is not 0.0
   }
   return A == B;
 }

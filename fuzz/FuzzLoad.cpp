@@ -1,9 +1,9 @@
 // The whole load of arbitrary bytes, either layout, into one drawing twice, as the window
 // loads a file that is opened again. At the end the drawing goes through its JSON dump, the
 // golden format of the tests, so every text also has to convert to UTF-8.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -44,7 +44,7 @@ TLayout LayoutOf(std::string_view Bytes) {
   return TLayout::Refused;
 }
 
-bool Same(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+bool Same(double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); }
 bool Same(const TLine& A, const TLine& B) {
   return A.X1 == B.X1 && A.Y1 == B.Y1 && A.X2 == B.X2 && A.Y2 == B.Y2 && A.Color == B.Color && A.Attr == B.Attr &&
          A.Note == B.Note;

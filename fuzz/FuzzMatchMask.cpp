@@ -14,18 +14,18 @@ namespace {
 // Fits[i][j]: the first i bytes of Name match the first j bytes of Mask.
 bool RefMatch(std::string_view Name, std::string_view Mask) {
   const std::size_t W = Mask.size() + 1;
-  std::vector<char> Fits((Name.size() + 1) * W, 0);
-  const auto At = [&](std::size_t I, std::size_t J) -> char& { return Fits[I * W + J]; };
+  std::vector<std::uint8_t> Fits((Name.size() + 1) * W, 0);
+  const auto At = [&](std::size_t I, std::size_t J) -> std::uint8_t& { return Fits[I * W + J]; };
   At(0, 0) = 1;
   for (std::size_t J = 1; J <= Mask.size(); ++J)
-    At(0, J) = Mask[J - 1] == '*' && At(0, J - 1);
+    At(0, J) = Mask[J - 1] == '*' && At(0, J - 1) ? 1 : 0;
   for (std::size_t I = 1; I <= Name.size(); ++I)
     for (std::size_t J = 1; J <= Mask.size(); ++J) {
       const char C = Mask[J - 1];
       if (C == '*')
-        At(I, J) = At(I, J - 1) || At(I - 1, J); // the star takes nothing, or one byte more
+        At(I, J) = At(I, J - 1) || At(I - 1, J) ? 1 : 0; // the star takes nothing, or one byte more
       else
-        At(I, J) = (C == '?' || C == Name[I - 1]) && At(I - 1, J - 1);
+        At(I, J) = (C == '?' || C == Name[I - 1]) && At(I - 1, J - 1) ? 1 : 0;
     }
   return At(Name.size(), Mask.size());
 }

@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return C;
   };
   const char Separator = static_cast<char>(Take());
-  const std::int32_t From = static_cast<signed char>(Take());
+  const unsigned char FromByte = Take(); // -128 to 127
+  const std::int32_t From = FromByte < 128 ? FromByte : FromByte - 256;
   const std::size_t PatternLen = Take() % 6;
   const std::size_t ReplacementLen = Take() % 6;
   const std::string_view Pattern = In.substr(0, PatternLen);

@@ -10,7 +10,7 @@ namespace {
 class TConverter {
 public:
   TConverter() : FCd(iconv_open("UTF-8", "CP932")) {
-    if (FCd == reinterpret_cast<iconv_t>(-1))
+    if (FCd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr): iconv's error value
       throw std::runtime_error("code page 932 converter is not available");
   }
   ~TConverter() { iconv_close(FCd); }

@@ -92,7 +92,7 @@ protected:
 
   // Bytes, then zero bytes up to 2 GiB more without a line end: a hole, so nothing is written.
   std::string WriteSparse(const std::string& Name, const std::string& Bytes) {
-    const std::string Path = Write(Name, Bytes);
+    std::string Path = Write(Name, Bytes);
     EXPECT_EQ(::truncate(Path.c_str(), static_cast<off_t>(Bytes.size()) + (off_t{2} << 30)), 0);
     return Path;
   }
@@ -109,7 +109,7 @@ TEST_F(BadInput, NamesThatAreNoOrdinaryFile) {
     return (Dir / "a.mzd").string();
   };
   const auto Socket = [&] {
-    const std::string Path = (Dir / "socket.mzd").string();
+    std::string Path = (Dir / "socket.mzd").string();
     const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un Address{};
     Address.sun_family = AF_UNIX;
@@ -152,7 +152,7 @@ TEST_F(BadInput, NamesThatAreNoOrdinaryFile) {
 }
 
 // Writes Bytes into Fd, then (Forever) blanks until the reader goes away, then closes Fd.
-void Send(int Fd, std::string Bytes, bool Forever) {
+void Send(int Fd, const std::string& Bytes, bool Forever) {
   const auto All = [Fd](const std::string& Chunk) {
     for (std::size_t Done = 0; Done < Chunk.size();) {
       const ssize_t N = ::write(Fd, Chunk.data() + Done, Chunk.size() - Done);

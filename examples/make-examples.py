@@ -35,13 +35,15 @@ floor1 = box_walls(0, 0, 10, 5) + [
     wall(8, 2, 8, 5, False),      # hall | stairs
     wall(6, 3, 8, 3, False),      # toilet
 ]
+# Rectangles are filled white over the walls, so they mark fittings inside the rooms and keep
+# clear of the walls: a room-sized rectangle would hide the plan.
 rects1 = [
-    (*grid(0, 0, 6, 5), RED),     # LDK
-    (*grid(6, 0, 8, 2), BLUE),    # washroom
-    (*grid(8, 0, 10, 2), GREEN),  # bath
-    (*grid(6, 2, 8, 3), MAROON),  # toilet
-    (*grid(6, 3, 8, 5), NAVY),    # entrance hall
-    (*grid(8, 2, 10, 5), OLIVE),  # stairs
+    (20, 20, 200, 85, RED),       # kitchen counter
+    (561, 15, 636, 75, BLUE),     # washbasin
+    (743, 15, 895, 100, GREEN),   # bathtub
+    (606, 197, 666, 257, MAROON), # toilet
+    (556, 288, 600, 440, NAVY),   # shoe cupboard
+    (743, 197, 895, 440, OLIVE),  # stairs
 ]
 # Floor 2: 7 x 5 modules over the eastern part of floor 1.
 floor2 = box_walls(3, 0, 10, 5) + [
@@ -50,10 +52,10 @@ floor2 = box_walls(3, 0, 10, 5) + [
     wall(6, 2, 10, 2, False),
 ]
 rects2 = [
-    (*grid(3, 0, 6, 5), RED),     # main bedroom
-    (*grid(6, 0, 10, 2), BLUE),   # child's room
-    (*grid(6, 2, 8, 5), GREEN),   # closet and landing
-    (*grid(8, 2, 10, 5), OLIVE),  # stairs
+    (303, 30, 503, 230, RED),     # bed
+    (566, 20, 686, 80, BLUE),     # desk
+    (561, 197, 713, 260, GREEN),  # closet
+    (743, 197, 895, 440, OLIVE),  # stairs
 ]
 # Floor-1 sub-lines (five integers): the porch and the deck in front of the LDK.
 sublines = [

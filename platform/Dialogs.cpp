@@ -47,8 +47,22 @@ void ShowMessage(const std::string& Text) {
 
 namespace {
 
+// A damaged file can name a value of megabytes in an error message, and Qt takes minutes to
+// lay such a box out: a long text shows its beginning and its end, which say what it is about.
+QString BoxText(const std::string& Text) {
+  const QString Full = QString::fromStdString(Text);
+  qsizetype Head = 1000, Tail = 200;
+  if (Full.size() <= Head + Tail + 3)
+    return Full;
+  if (Full[Head - 1].isHighSurrogate())
+    --Head;
+  if (Full[Full.size() - Tail].isLowSurrogate())
+    --Tail;
+  return Full.left(Head) + QStringLiteral(" … ") + Full.right(Tail);
+}
+
 void Show(QMessageBox::Icon Icon, const std::string& Text) {
-  QMessageBox Box(Icon, QString::fromStdString(Application.Title), QString::fromStdString(Text),
+  QMessageBox Box(Icon, QString::fromStdString(Application.Title), BoxText(Text),
                   QMessageBox::Ok, QApplication::activeWindow());
   Box.exec();
 }

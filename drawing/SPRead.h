@@ -105,7 +105,7 @@ public:
   static std::int32_t PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From);
   static void ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement);
   static void CutField(std::string& Text, char Separator, std::string& Field);
-  static void SplitFields(std::string Text, char Separator, TStringList& List);
+  static void SplitFields(std::string_view Text, char Separator, TStringList& List);
 
 private:
   void Load(TTextFile& File, const TShowMessage& ShowMessage);

@@ -16,19 +16,21 @@ constexpr char Separator = ',';
 constexpr TColor LineColor = 0x00FF00; // every line of this layout is drawn full green
 
 // Double quotes carry no meaning in this layout: a comma between them still separates.
-std::string ReadCleanLine(TTextFile& File) {
-  std::string Line = File.ReadText();
+// Line is the reader's one line buffer, reused so that short lines cost no allocation.
+void ReadCleanLine(TTextFile& File, std::string& Line) {
+  File.ReadText(Line);
   TSPRead::ReplaceAll(Line, "\"", "");
-  return Line;
 }
 
-void ReadSplitLine(TTextFile& File, TStringList& Fields) {
-  TSPRead::SplitFields(ReadCleanLine(File), Separator, Fields);
+void ReadSplitLine(TTextFile& File, std::string& Line, TStringList& Fields) {
+  ReadCleanLine(File, Line);
+  TSPRead::SplitFields(Line, Separator, Fields);
 }
 
 // Counts are 16-bit in files of this layout: only the low 16 bits count, so 65535 reads as -1.
-std::int16_t ReadCount(TTextFile& File) {
-  return static_cast<std::int16_t>(StrToInt(ReadCleanLine(File)));
+std::int16_t ReadCount(TTextFile& File, std::string& Line) {
+  ReadCleanLine(File, Line);
+  return static_cast<std::int16_t>(StrToInt(Line));
 }
 
 // Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.
@@ -53,35 +55,36 @@ void BuildLines(const TStringList& Fields, std::int32_t First, std::int16_t Last
 
 void TSPRead::ReadCommaLayout(TTextFile& File) {
   TStringList Fields;
+  std::string Line;
 
   File.ReadText(); // line 2
   File.ReadText(); // line 3
 
   // Line 4: each value is stored as soon as it is converted, so an error keeps the earlier ones.
-  ReadSplitLine(File, Fields);
+  ReadSplitLine(File, Line, Fields);
   Dim1 = StrToInt(Fields[0]) / 10;
   Dim2 = StrToInt(Fields[1]) / 10;
   HdrNum2 = static_cast<double>(RoundTimes100(StrToFloat(Fields[2])));
   HdrNum1 = static_cast<double>(RoundTimes100(StrToFloat(Fields[3])));
 
   File.ReadText(); // line 5
-  const std::int16_t N1 = ReadCount(File); // line 6: the last index, -1 for none
+  const std::int16_t N1 = ReadCount(File, Line); // line 6: the last index, -1 for none
   File.ReadText(); // line 7
-  ReadSplitLine(File, Fields); // line 8
+  ReadSplitLine(File, Line, Fields); // line 8
   if (N1 >= 0)
     BuildLines(Fields, 0, N1, Lines1F);
 
-  const std::int16_t N2 = ReadCount(File); // line 9
+  const std::int16_t N2 = ReadCount(File, Line); // line 9
   File.ReadText(); // line 10
-  ReadSplitLine(File, Fields); // line 11: fields 0 and 1 are not ours
+  ReadSplitLine(File, Line, Fields); // line 11: fields 0 and 1 are not ours
   // On floor 2, 32766 and 32767 have always meant no records; existing files rely on that.
   if (N2 >= 0 && N2 <= 32765)
     BuildLines(Fields, 2, N2, Lines2F);
 
   // Line 12: a blank appended lets "x,5" split into two items; blanks inside the count go.
-  std::string CountLine = ReadCleanLine(File);
-  CountLine += ' ';
-  SplitFields(std::move(CountLine), Separator, Fields);
+  ReadCleanLine(File, Line);
+  Line += ' ';
+  SplitFields(Line, Separator, Fields);
   std::string CountText(Fields[1]);
   ReplaceAll(CountText, " ", "");
   const std::int16_t M = static_cast<std::int16_t>(StrToInt(CountText));
@@ -91,7 +94,7 @@ void TSPRead::ReadCommaLayout(TTextFile& File) {
   if (M > 0 && Buzas1.capacity() < Buzas1.size() + static_cast<std::size_t>(M))
     Buzas1.reserve(std::max(Buzas1.size() + static_cast<std::size_t>(M), 2 * Buzas1.capacity()));
   for (std::int32_t R = 1; R <= M; ++R) {
-    ReadSplitLine(File, Fields);
+    ReadSplitLine(File, Line, Fields);
     Buza Row;
     Row.Str1 = Fields[0];
     Row.Str2 = Fields[1];

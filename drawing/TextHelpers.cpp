@@ -106,12 +106,12 @@ void TSPRead::CutField(std::string& Text, char Separator, std::string& Field) {
   Field = std::move(Cut);
 }
 
-void TSPRead::SplitFields(std::string Text, char Separator, TStringList& List) {
+void TSPRead::SplitFields(std::string_view Text, char Separator, TStringList& List) {
   // As many items as the text has bytes after its first separator, not as many as fields:
   // the reader's field positions rely on the empty items after the last field. Cutting field
   // after field off the front gives the pieces between separators in order, then empty
-  // fields once the text is used up; the list takes those pieces straight from the text.
+  // fields once the text is used up; the list finds those pieces in its copy of the text.
   const std::size_t First = Text.find(Separator);
   const std::size_t N = First == std::string::npos ? 0 : Text.size() - First - 1;
-  List.AssignPieces(std::move(Text), Separator, N);
+  List.AssignPieces(Text, Separator, N);
 }

@@ -55,25 +55,7 @@ locale_t CLocale() {
 
 } // namespace
 
-std::int32_t StrToInt(std::string_view Text) {
-  // Nearly every value is a plain decimal of a few digits; nine cannot overflow.
-  if (!Text.empty() && Text.size() <= 10) {
-    const bool Minus = Text[0] == '-';
-    const char* P = Text.data() + (Minus ? 1 : 0);
-    const char* const End = Text.data() + Text.size();
-    if (P != End && End - P <= 9) {
-      std::uint32_t Value = 0;
-      for (; P != End; ++P) {
-        const unsigned Digit = static_cast<unsigned char>(*P) - unsigned{'0'};
-        if (Digit > 9)
-          break;
-        Value = Value * 10 + Digit;
-      }
-      if (P == End)
-        return Minus ? -static_cast<std::int32_t>(Value) : static_cast<std::int32_t>(Value);
-    }
-  }
-
+std::int32_t StrToIntAnyForm(std::string_view Text) {
   std::size_t I = SkipBlanks(Text, 0);
   bool Negative = false;
   if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) {
@@ -129,6 +111,37 @@ constexpr std::array<long double, ExactPowers> PowersOfTen = [] {
 }();
 
 long double StrToFloat(std::string_view Text) {
+  // Nearly every value is a few digits with at most one "." and a "-": read here in one loop.
+  // The mantissa and the power of ten are exact, so the result is that of the general way.
+  {
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    const bool Negative = P != End && *P == '-';
+    P += Negative ? 1 : 0;
+    std::uint64_t Mantissa = 0;
+    int Digits = 0;
+    const char* Dot = nullptr;
+    for (; P != End; ++P) {
+      const unsigned Digit = static_cast<unsigned char>(*P) - unsigned{'0'};
+      if (Digit <= 9) {
+        Mantissa = Mantissa * 10 + Digit;
+        ++Digits;
+      } else if (*P == '.' && !Dot) {
+        Dot = P;
+      } else {
+        break;
+      }
+    }
+    if (P == End && Digits > 0 && Digits <= 18) { // 18 digits cannot overflow 64 bits
+      if (Mantissa == 0)
+        return Negative ? -0.0L : 0.0L;
+      const std::size_t Fraction = Dot ? static_cast<std::size_t>(End - Dot - 1) : 0;
+      const long double M = static_cast<long double>(Mantissa);
+      const long double Value = Fraction == 0 ? M * PowersOfTen[0] : M / PowersOfTen[Fraction];
+      return Negative ? -Value : Value;
+    }
+  }
+
   // The decimal separator is "." whatever the user's locale: files travel between machines.
   const std::size_t Start = SkipBlanks(Text, 0);
   std::size_t I = Start;

@@ -7,7 +7,29 @@
 // Optional leading blanks, optional sign, then decimal digits in the signed 32-bit range, or
 // hex digits after "$", "x", "X", "0x" or "0X" using all 32 bits in two's complement. Nothing
 // may follow the digits. Raises EConvertError "'%s' は整数ではありません".
-std::int32_t StrToInt(std::string_view Text);
+inline std::int32_t StrToInt(std::string_view Text);
+// The same for every form; StrToInt reads the common plain decimals itself, without a call.
+std::int32_t StrToIntAnyForm(std::string_view Text);
+
+inline std::int32_t StrToInt(std::string_view Text) {
+  // Nearly every value is a plain decimal of a few digits; nine cannot overflow.
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  if (Text.empty() || Text.size() > 10)
+    return StrToIntAnyForm(Text);
+  const bool Minus = *P == '-';
+  P += Minus ? 1 : 0;
+  if (P == End || End - P > 9)
+    return StrToIntAnyForm(Text);
+  std::uint32_t Value = 0;
+  do {
+    const unsigned Digit = static_cast<unsigned char>(*P) - unsigned{'0'};
+    if (Digit > 9)
+      return StrToIntAnyForm(Text);
+    Value = Value * 10 + Digit;
+  } while (++P != End);
+  return Minus ? -static_cast<std::int32_t>(Value) : static_cast<std::int32_t>(Value);
+}
 
 // Blanks before and after, optional sign, digits with an optional "." and an optional exponent
 // (E or e, optional sign, digits), read into extended precision and correctly rounded.

@@ -9,9 +9,9 @@ void TStringList::Clear() {
   FCursor = {};
 }
 
-void TStringList::AssignPieces(std::string Text, char Separator, std::size_t Count) {
-  Clear();
-  FText = std::move(Text);
+void TStringList::AssignPieces(std::string_view Text, char Separator, std::size_t Count) {
+  FText.assign(Text.data(), Text.size()); // before the rest is cleared: Text may lie in FText
+  FEnds.clear();
   FSeparator = Separator;
   FPieces = Count;
   RewindPieces();

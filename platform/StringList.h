@@ -15,8 +15,9 @@ public:
   void Clear();
   void Add(std::string_view Value);
   // Replaces the items with the first Count pieces of Text between Separator bytes, followed
-  // by empty items up to Count when Text has fewer pieces. Text is kept, not copied.
-  void AssignPieces(std::string Text, char Separator, std::size_t Count);
+  // by empty items up to Count when Text has fewer pieces. Text is copied into the list's own
+  // buffer, which is kept from line to line; Text may be a view into this list.
+  void AssignPieces(std::string_view Text, char Separator, std::size_t Count);
   // Indices are 32-bit: items past the largest one cannot be reached.
   std::int32_t Count() const {
     const std::size_t Size = FEnds.size() + FPieces;

@@ -416,6 +416,12 @@ std::string TTextFile::ReadText() {
   return Out;
 }
 
+void TTextFile::ReadText(std::string& Out) {
+  Out.clear();
+  if (!F->ReadLine(Out, TextLineMax))
+    throw EInOutError(LineTooLong, 0);
+}
+
 std::string TTextFile::ReadTextPrefix(std::size_t MaxLen) {
   std::string Out;
   F->ReadLine(Out, MaxLen);

@@ -33,6 +33,8 @@ public:
 
   // One read statement each: the value, then the rest of its line and the line end.
   std::string ReadText();
+  // The same into Out, whose buffer is reused: a reader of many short lines allocates once.
+  void ReadText(std::string& Out);
   // A text of which only the first MaxLen bytes matter (the first line): once the text holds
   // more than MaxLen bytes, reading stops there and the rest of the line stays unread.
   std::string ReadTextPrefix(std::size_t MaxLen);

@@ -50,7 +50,7 @@ namespace {
 // A damaged file can name a value of megabytes in an error message, and Qt takes minutes to
 // lay such a box out: a long text shows its beginning and its end, which say what it is about.
 QString BoxText(const std::string& Text) {
-  const QString Full = QString::fromStdString(Text);
+  QString Full = QString::fromStdString(Text);
   qsizetype Head = 1000, Tail = 200;
   if (Full.size() <= Head + Tail + 3)
     return Full;

@@ -112,7 +112,10 @@ std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
     }
     std::int32_t Number = 0;
     if (!ParseInt(Value, Number)) {
-      Error = Arg + " takes a 32-bit integer, not \"" + Value + "\"";
+      Error = Arg;
+      Error += " takes a 32-bit integer, not \"";
+      Error += Value;
+      Error += '"';
       return std::nullopt;
     }
     (Arg == "--zoom-steps" ? Parsed.ZoomSteps

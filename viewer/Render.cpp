@@ -23,6 +23,7 @@ namespace {
 
 // Beyond this the raster engine's coordinates and the memory of one picture run out.
 constexpr int MaxSide = 32767;
+constexpr std::int32_t MaxZoomSteps = 1000000;
 
 const char* const RenderUsage =
     "Usage: madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] "
@@ -116,6 +117,13 @@ std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
       Error += " takes a 32-bit integer, not \"";
       Error += Value;
       Error += '"';
+      return std::nullopt;
+    }
+    // Each step is one press, replayed in order so the zoom is the window's to the last bit;
+    // a million presses is far past any useful zoom and keeps the replay short.
+    if (Arg == "--zoom-steps" && (Number > MaxZoomSteps || Number < -MaxZoomSteps)) {
+      Error = "--zoom-steps takes -" + std::to_string(MaxZoomSteps) + " to " +
+              std::to_string(MaxZoomSteps) + ", not \"" + Value + "\"";
       return std::nullopt;
     }
     (Arg == "--zoom-steps" ? Parsed.ZoomSteps

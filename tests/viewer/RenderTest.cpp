@@ -67,6 +67,8 @@ TEST_F(TRenderFixture, ExitStatuses) {
       {{Out("a.bmp"), Plan},                                          2},
       {{Out("a.png"), Plan, "--zoom-steps"},                          2},
       {{Out("a.png"), Plan, "--zoom-steps", "1.5"},                   2},
+      {{Out("a.png"), Plan, "--zoom-steps", "2147483647"},            2},
+      {{Out("a.png"), Plan, "--zoom-steps", "-1000000"},              0},
       {{Out("a.png"), Plan, "--shift-x", "99999999999"},              2},
       {{Out("a.png"), Plan, "--size", "0x10"},                        2},
       {{Out("a.png"), Plan, "--size", "40000x10"},                    2},

@@ -163,11 +163,21 @@ std::uint64_t GenerateCommaDrawing(const std::string& FileName, std::uint32_t Se
     const long long Y = ((Plot / 100) * 8 + R.Below(6)) * Grid * 10;
     const bool Horizontal = R.Below(2) == 0;
     const bool Quoted = R.Below(4) == 0;
-    Line += (Quoted ? "\"" + std::to_string(X) + "\"" : std::to_string(X)) + ',';
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on the concatenated form at -O2.
+    if (Quoted)
+      Line += '"';
+    Line += std::to_string(X);
+    if (Quoted)
+      Line += '"';
+    Line += ',';
     Line += std::to_string(Y) + ',';
     Line += std::to_string(X + (Horizontal ? Grid * 10 : 0)) + ',';
     Line += std::to_string(Y + (Horizontal ? 0 : Grid * 10)) + ',';
-    Line += R.Below(8) == 0 ? std::string("\"") + OuterWall + "\"" : std::string();
+    if (R.Below(8) == 0) {
+      Line += '"';
+      Line += OuterWall;
+      Line += '"';
+    }
   };
   const auto FloorLine = [&](std::string Line, long long First) {
     for (int J = 0; J < Records; ++J) {

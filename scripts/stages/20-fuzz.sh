@@ -29,10 +29,15 @@ for run in "${runs[@]}"; do
   mkdir -p "$work"
   dict=()
   [ -f "fuzz/$target.dict" ] && dict=("-dict=fuzz/$target.dict")
+  # git keeps no empty folder: a target without regressions yet has none in a fresh clone.
+  seeds=()
+  for dir in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
+    [ -d "$dir" ] && seeds+=("$dir")
+  done
   echo "-- fuzz_$target for ${seconds}s"
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
       -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "${dict[@]}" "$work" "fuzz/corpus/$target" "fuzz/regressions/$target" \
+      "${dict[@]}" "$work" "${seeds[@]}" \
       >"$build/fuzz_$target.log" 2>&1; then
     tail -n 60 "$build/fuzz_$target.log"
     echo "fuzz_$target failed; the input is in $build/artifacts/" >&2

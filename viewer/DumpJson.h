@@ -14,6 +14,7 @@ nlohmann::ordered_json DrawingToJson(const TSPRead& Drawing);
 // error. Json is the drawing plus "messages" (message box texts, in order) and "error"
 // (null, or the message of the error that ended the last load). Status: 0 when every load
 // completed, 1 when one was refused or failed.
+// NOLINTNEXTLINE(bugprone-exception-escape): the json member's noexcept move calls a check the analyser takes for a throw
 struct TDumpResult {
   nlohmann::ordered_json Json;
   int Status = 0;

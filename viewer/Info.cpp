@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <sys/stat.h>
 
 #include "Cp932.h"
 #include "Modes.h"
@@ -19,6 +20,11 @@ std::string Real(double Value) {
 
 // The load keeps no note of the layout it read; the first line tells it again.
 std::string Layout(const std::string& FileName) {
+  // A pipe's bytes went to the load and cannot be read again; opening it once more would only
+  // wait for a writer that does not come.
+  struct stat St;
+  if (::stat(FileName.c_str(), &St) == 0 && !S_ISREG(St.st_mode) && !S_ISDIR(St.st_mode))
+    return "not known (a pipe or a device is read only once)";
   std::string First;
   try {
     TTextFile File = TTextFile::Open(FileName);

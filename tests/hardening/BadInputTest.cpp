@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -299,6 +300,27 @@ TEST_F(BadInput, TwoGigabyteLine) {
     EXPECT_EQ(Outcome, R.Outcome) << R.Row;
     EXPECT_LT(PeakMiB, 400) << R.Row; // the line alone would be 2048
   }
+}
+
+} // namespace
+
+namespace {
+
+// The command line on a pipe, as a shell passes "<(cat house.mzd)": read once, at once.
+TEST(BadInputCommandLine, InfoOnAPipe) {
+  const std::string Command = "bash -c 'exec \"" MADORIN_BINARY_DIR "/viewer/madorin\" --info <(cat \"" MADORIN_EXAMPLES
+                              "/house.mzd\")' 2>&1";
+  const auto Started = std::chrono::steady_clock::now();
+  FILE* Out = ::popen(Command.c_str(), "r");
+  ASSERT_NE(Out, nullptr);
+  std::string Text;
+  char Buffer[256];
+  while (std::fgets(Buffer, sizeof Buffer, Out))
+    Text += Buffer;
+  EXPECT_EQ(::pclose(Out), 0) << Text;
+  EXPECT_LT(std::chrono::steady_clock::now() - Started, 5s);
+  EXPECT_NE(Text.find("Layout:      not known (a pipe or a device is read only once)"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("unreadable"), std::string::npos) << Text;
 }
 
 } // namespace

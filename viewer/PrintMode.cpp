@@ -60,11 +60,7 @@ int RunPrint(const TArgs& Args) {
   if (!LoadForBatch(Drawing, File))
     return 1;
 
-  ChooseBatchPlatform();
-  static int Argc = 1;
-  static char Name[] = "madorin";
-  static char* Argv[] = {Name, nullptr};
-  QGuiApplication App(Argc, Argv);
+  TBatchApplication App;
   TPrinter Printer;
   try {
     if (ToQueue)

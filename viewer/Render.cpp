@@ -178,14 +178,24 @@ bool LoadForBatch(TSPRead& Drawing, const std::string& File) {
   return true;
 }
 
-void ChooseBatchPlatform() {
+int TBatchApplication::ChooseBatchPlatform() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr || *std::getenv("QT_QPA_PLATFORM") == '\0') {
     const char* Display = std::getenv("DISPLAY");
     const char* Wayland = std::getenv("WAYLAND_DISPLAY");
     if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
       qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  return 0;
 }
+
+namespace {
+int BatchArgc = 1;
+char BatchName[] = "madorin";
+char* BatchArgv[] = {BatchName, nullptr};
+} // namespace
+
+TBatchApplication::TBatchApplication()
+    : FPlatformChosen(ChooseBatchPlatform()), FApp(BatchArgc, BatchArgv) {}
 
 double ZoomAfterSteps(std::int32_t Steps) {
   double Zoom = StartZoom;
@@ -260,11 +270,7 @@ int RunRender(const TArgs& Args) {
   if (!LoadForBatch(Drawing, Options->File))
     return 1;
 
-  ChooseBatchPlatform();
-  static int Argc = 1;
-  static char Name[] = "madorin";
-  static char* Argv[] = {Name, nullptr};
-  QGuiApplication App(Argc, Argv);
+  TBatchApplication App;
   try {
     const QByteArray Bytes = RenderPlan(Drawing, *Options);
     QSaveFile File(QFile::decodeName(QByteArray::fromStdString(Options->Out)));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 
 #include "Modes.h"
@@ -48,8 +49,17 @@ std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
 // Loads File as a batch mode does: a refusal or an error is said on stderr and gives false.
 bool LoadForBatch(TSPRead& Drawing, const std::string& File);
 
-// Without a display (and unless the user chose a platform) Qt runs on the offscreen one.
-void ChooseBatchPlatform();
+// The GUI application object of a batch mode: painters and fonts need one. Without a display
+// (and unless the user chose a platform) it runs on the offscreen platform.
+class TBatchApplication {
+public:
+  TBatchApplication();
+
+private:
+  static int ChooseBatchPlatform(); // before the application object exists
+  [[maybe_unused]] int FPlatformChosen;
+  QGuiApplication FApp;
+};
 
 // The zoom after Steps presses from the start zoom, each the window's own step.
 double ZoomAfterSteps(std::int32_t Steps);

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "Generator.h"
-#include "SPRead.h"
+#include "Drawing.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ const TBenchFile& File(std::uint64_t Bytes) {
 void BM_LoadFromFile(benchmark::State& State) {
   const TBenchFile& F = File(static_cast<std::uint64_t>(State.range(0)));
   for (auto _ : State) {
-    TSPRead Drawing;
+    TDrawing Drawing;
     Drawing.LoadFromFile(F.Path(), {});
     benchmark::DoNotOptimize(Drawing.Lines1F.data());
   }
@@ -52,7 +52,7 @@ BENCHMARK(BM_LoadFromFile)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMi
 // The same drawing loaded again into one object, as the window does on every open.
 void BM_ReloadIntoOneDrawing(benchmark::State& State) {
   const TBenchFile& F = File(static_cast<std::uint64_t>(State.range(0)));
-  TSPRead Drawing;
+  TDrawing Drawing;
   for (auto _ : State) {
     Drawing.LoadFromFile(F.Path(), {});
     benchmark::DoNotOptimize(Drawing.Lines1F.data());
@@ -91,7 +91,7 @@ private:
 void LoadOneOfThePair(benchmark::State& State, bool Comma) {
   const TCommaPair& Pair = TCommaPair::Get();
   for (auto _ : State) {
-    TSPRead Drawing;
+    TDrawing Drawing;
     Drawing.LoadFromFile(Pair.Path(Comma), {});
     benchmark::DoNotOptimize(Drawing.Lines1F.data());
   }

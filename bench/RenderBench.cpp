@@ -16,7 +16,7 @@
 
 #include "Canvas.h"
 #include "PlanDraw.h"
-#include "SPRead.h"
+#include "Drawing.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ constexpr int ShiftX = 0;
 constexpr int ShiftY = 150;
 
 // Walls of up to 3 m on a plan that fills the bitmap at the start zoom; half on each floor.
-const TSPRead& Plan() {
-  static const TSPRead Drawing = [] {
-    TSPRead D;
+const TDrawing& Plan() {
+  static const TDrawing Drawing = [] {
+    TDrawing D;
     std::mt19937 Random(1);
     std::uniform_int_distribution<int> X(0, 3300), Y(0, 2100), Run(-300, 300);
     std::uniform_int_distribution<int> Side(30, 300);
@@ -61,7 +61,7 @@ void BM_PlanRedraw(benchmark::State& State) {
   Buffer.SetSize(Width, Height);
   for (auto _ : State) {
     ClearBuffer(Buffer);
-    DrawPlan(Buffer.Canvas(), Plan(), Zoom, ShiftX, ShiftY);
+    DrawPlan(Buffer.Canvas(), Plan(), TViewState{Zoom, ShiftX, ShiftY});
     benchmark::DoNotOptimize(Buffer.Image().constBits()); // ends the painting
   }
 }
@@ -75,7 +75,7 @@ struct TMapped {
 const TMapped& Mapped() {
   static const TMapped M = [] {
     TMapped Out;
-    const TSPRead& D = Plan();
+    const TDrawing& D = Plan();
     auto AddLines = [&](const std::vector<TLine>& List, int Dx, int Dy) {
       for (const TLine& L : List)
         Out.Lines.emplace_back(PlanCoord(Dx, L.X1, Zoom), PlanCoord(Dy, L.Y1, Zoom),

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "FindByte.h"
-#include "SPRead.h"
+#include "Drawing.h"
 #include "StringList.h"
 
-std::int32_t TSPRead::PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
+std::int32_t TDrawing::PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
   if (Pattern.empty())
     return 0;
   const std::size_t Start = From <= 1 ? 0 : static_cast<std::size_t>(From) - 1;
@@ -23,7 +23,7 @@ std::int32_t TSPRead::PosFrom(std::string_view Pattern, std::string_view Text, s
   return static_cast<std::int32_t>(P + 1);
 }
 
-void TSPRead::ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
+void TDrawing::ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
   if (Pattern.empty())
     return;
   if (Pattern.size() == 1 && Replacement.empty()) {
@@ -98,7 +98,7 @@ void TSPRead::ReplaceAll(std::string& Text, std::string_view Pattern, std::strin
   Text = std::move(Result);
 }
 
-void TSPRead::CutField(std::string& Text, char Separator, std::string& Field) {
+void TDrawing::CutField(std::string& Text, char Separator, std::string& Field) {
   // The separator's full position counts: a field of 64 KiB or more is cut where it ends.
   const std::size_t P = Text.find(Separator);
   std::string Cut = Text.substr(0, P);
@@ -106,7 +106,7 @@ void TSPRead::CutField(std::string& Text, char Separator, std::string& Field) {
   Field = std::move(Cut);
 }
 
-void TSPRead::SplitFields(std::string_view Text, char Separator, TStringList& List) {
+void TDrawing::SplitFields(std::string_view Text, char Separator, TStringList& List) {
   // As many items as the text has bytes after its first separator, not as many as fields:
   // the reader's field positions rely on the empty items after the last field. Cutting field
   // after field off the front gives the pieces between separators in order, then empty

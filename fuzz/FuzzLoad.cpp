@@ -13,7 +13,7 @@
 #include "Errors.h"
 #include "FuzzCheck.h"
 #include "KnownMessages.h"
-#include "SPRead.h"
+#include "Drawing.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct TOutcome {
   std::vector<std::string> Messages; // message boxes shown
   bool Failed = false;
   std::string Error;
-  TSPRead Drawing; // a copy taken after the load
+  TDrawing Drawing; // a copy taken after the load
 };
 
 // The first line as the rules define it: up to LF or an end-of-file mark, CRs dropped.
@@ -65,24 +65,24 @@ template <class T> bool Same(const std::vector<T>& A, const std::vector<T>& B) {
   return true;
 }
 
-bool SameHeader(const TSPRead& A, const TSPRead& B) {
+bool SameHeader(const TDrawing& A, const TDrawing& B) {
   return A.Dim1 == B.Dim1 && A.Dim2 == B.Dim2 && Same(A.Ratio, B.Ratio) && Same(A.Base, B.Base) &&
          Same(A.HdrNum1, B.HdrNum1) && Same(A.HdrNum2, B.HdrNum2) && A.HdrInt1 == B.HdrInt1 && A.HdrInt2 == B.HdrInt2 &&
          A.HdrInt3 == B.HdrInt3 && A.HdrInt4 == B.HdrInt4 && A.HdrInt5 == B.HdrInt5 && A.HdrInt6 == B.HdrInt6 &&
          A.Titles == B.Titles;
 }
 
-bool SameFloors(const TSPRead& A, const TSPRead& B) {
+bool SameFloors(const TDrawing& A, const TDrawing& B) {
   return Same(A.Lines1F, B.Lines1F) && Same(A.Lines2F, B.Lines2F) && Same(A.Lines3F, B.Lines3F) &&
          Same(A.SubLines1F, B.SubLines1F) && Same(A.Rects1F, B.Rects1F) && Same(A.Rects2F, B.Rects2F) &&
          Same(A.Rects3F, B.Rects3F);
 }
 
-std::vector<const std::vector<Buza>*> MemberLists(const TSPRead& D) {
+std::vector<const std::vector<Buza>*> MemberLists(const TDrawing& D) {
   return {&D.Buzas1, &D.Buzas2, &D.Buzas3, &D.ShortBuzas1, &D.ShortBuzas2, &D.ShortBuzas3};
 }
 
-void CheckCurBuza(const TSPRead& D) {
+void CheckCurBuza(const TDrawing& D) {
   if (!D.CurBuza.List)
     return;
   FUZZ_CHECK(D.CurBuza.Index < D.CurBuza.List->size(), "CurBuza names a row past its list");
@@ -92,7 +92,7 @@ void CheckCurBuza(const TSPRead& D) {
   FUZZ_CHECK(Ours, "CurBuza names a list that is not a member list of the drawing");
 }
 
-TOutcome Load(TSPRead& D, std::string_view Bytes) {
+TOutcome Load(TDrawing& D, std::string_view Bytes) {
   TOutcome O;
   try {
     D.LoadFromBuffer(Bytes, [&](const std::string& Text) { O.Messages.push_back(Text); });
@@ -116,7 +116,7 @@ bool ErrorFits(TLayout Layout, const std::string& Error) {
   return Error == M::InvalidOperation || M::IsNotAnInteger(Error) || M::IsNotAReal(Error) || M::IsListIndex(Error);
 }
 
-std::size_t FloorRecords(const TSPRead& D) {
+std::size_t FloorRecords(const TDrawing& D) {
   return D.Lines1F.size() + D.Lines2F.size() + D.Lines3F.size() + D.SubLines1F.size() + D.Rects1F.size() +
          D.Rects2F.size() + D.Rects3F.size();
 }
@@ -127,12 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
   const TLayout Layout = LayoutOf(Bytes);
 
-  TSPRead D;
-  const TSPRead Start = D;
+  TDrawing D;
+  const TDrawing Start = D;
   const TOutcome First = Load(D, Bytes);
   const TOutcome Second = Load(D, Bytes);
-  const TSPRead& D1 = First.Drawing;
-  const TSPRead& D2 = Second.Drawing;
+  const TDrawing& D1 = First.Drawing;
+  const TDrawing& D2 = Second.Drawing;
 
   // Every way out is one of the known outcomes, and the layout's own.
   if (Layout == TLayout::Refused) {

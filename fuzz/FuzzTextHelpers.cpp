@@ -12,7 +12,7 @@
 #include "Errors.h"
 #include "FuzzCheck.h"
 #include "KnownMessages.h"
-#include "SPRead.h"
+#include "Drawing.h"
 #include "StringList.h"
 
 namespace {
@@ -84,7 +84,7 @@ std::string ListIndexError(const TStringList& List, std::int32_t Index) {
 void CheckSplit(std::string_view Text, char Separator) {
   TStringList List;
   List.Add("left over from an earlier split");
-  TSPRead::SplitFields(std::string(Text), Separator, List);
+  TDrawing::SplitFields(std::string(Text), Separator, List);
   const std::vector<std::string> Want = RefSplitFields(std::string(Text), Separator);
   const std::size_t First = Text.find(Separator);
   const std::size_t N = First == std::string_view::npos ? 0 : Text.size() - First - 1;
@@ -121,20 +121,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   In.remove_prefix(Replacement.size());
   const std::string_view Text = In;
 
-  const std::int32_t Pos = TSPRead::PosFrom(Pattern, Text, From);
+  const std::int32_t Pos = TDrawing::PosFrom(Pattern, Text, From);
   FUZZ_CHECK(Pos == RefPosFrom(Pattern, Text, From),
              "PosFrom(" + Printable(Pattern) + ", " + Printable(Text) + ", " + std::to_string(From) + ") = " + std::to_string(Pos));
 
   std::string Replaced(Text);
   std::string Want(Text);
-  TSPRead::ReplaceAll(Replaced, Pattern, Replacement);
+  TDrawing::ReplaceAll(Replaced, Pattern, Replacement);
   RefReplaceAll(Want, Pattern, Replacement);
   FUZZ_CHECK(Replaced == Want, "ReplaceAll(" + Printable(Text) + ", " + Printable(Pattern) + ", " + Printable(Replacement) +
                                    ") = " + Printable(Replaced) + ", not " + Printable(Want));
 
   std::string Rest(Text), Field = "stale";
   std::string RefRest(Text), RefField;
-  TSPRead::CutField(Rest, Separator, Field);
+  TDrawing::CutField(Rest, Separator, Field);
   RefCutField(RefRest, Separator, RefField);
   FUZZ_CHECK(Rest == RefRest && Field == RefField, "CutField of " + Printable(Text));
 

@@ -38,7 +38,7 @@ TJson BuzasToJson(const std::vector<Buza>& List) {
 
 } // namespace
 
-TJson DrawingToJson(const TSPRead& D) {
+TJson DrawingToJson(const TDrawing& D) {
   TJson J;
   J["Dim1"] = D.Dim1;
   J["Dim2"] = D.Dim2;
@@ -71,21 +71,20 @@ TJson DrawingToJson(const TSPRead& D) {
 
 TDumpResult DumpFiles(const std::vector<std::string>& Files) {
   TDumpResult Result;
-  TSPRead Drawing;
+  TDrawing Drawing;
   TJson Messages = TJson::array();
   TJson Error = nullptr;
   for (const std::string& File : Files) {
-    const TShowMessage Show = [&](const std::string& Text) {
-      Messages.push_back(Text);
-      Result.Complaints.push_back(File + ": " + Text);
+    const TLoadResult Load = Drawing.Load(File);
+    if (!Load.Refusal.empty()) {
+      Messages.push_back(Load.Refusal);
+      Result.Complaints.push_back(File + ": " + Load.Refusal);
       Result.Status = 1;
-    };
-    try {
-      Drawing.LoadFromFile(File, Show);
-    } catch (const std::exception& E) {
+    }
+    if (!Load.Error.empty()) {
       // As in the window: the load ends, the drawing keeps what was read.
-      Error = E.what();
-      Result.Complaints.push_back(File + ": " + E.what());
+      Error = Load.Error;
+      Result.Complaints.push_back(File + ": " + Load.Error);
       Result.Status = 1;
       break;
     }

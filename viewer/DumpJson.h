@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SPRead.h"
+#include "Drawing.h"
 
 // Every field of the drawing under its own name, texts converted to UTF-8.
-nlohmann::ordered_json DrawingToJson(const TSPRead& Drawing);
+nlohmann::ordered_json DrawingToJson(const TDrawing& Drawing);
 
 // Loads each file in turn into one drawing, as the window does, and stops at the first
 // error. Json is the drawing plus "messages" (message box texts, in order) and "error"

@@ -1,14 +1,11 @@
 // madorin --info FILE: what a file holds, in a few lines a person reads.
 #include <charconv>
 #include <cstdio>
-#include <exception>
 #include <string>
-#include <sys/stat.h>
 
 #include "Cp932.h"
 #include "Modes.h"
-#include "SPRead.h"
-#include "TextFile.h"
+#include "Drawing.h"
 
 namespace {
 
@@ -18,27 +15,18 @@ std::string Real(double Value) {
   return std::string(Buffer, R.ptr);
 }
 
-// The load keeps no note of the layout it read; the first line tells it again.
-std::string Layout(const std::string& FileName) {
-  // A pipe's bytes went to the load and cannot be read again; opening it once more would only
-  // wait for a writer that does not come.
-  struct stat St;
-  if (::stat(FileName.c_str(), &St) == 0 && !S_ISREG(St.st_mode) && !S_ISDIR(St.st_mode))
-    return "not known (a pipe or a device is read only once)";
-  std::string First;
-  try {
-    TTextFile File = TTextFile::Open(FileName);
-    First = File.ReadTextPrefix(11); // longer than any first line we know
-  } catch (const std::exception&) {
-    return "unreadable";
+std::string LayoutName(const std::string& FileName, TFileLayout Layout) {
+  if (FileName.empty())
+    return "none (empty file name)";
+  switch (Layout) {
+  case TFileLayout::None: return "unreadable";
+  case TFileLayout::LinePerValue: return "line-per-value, full variant ($headerpas)";
+  case TFileLayout::LinePerValueShort: return "line-per-value, short variant ($headerpasp)";
+  case TFileLayout::Comma: return "comma-separated (\"$heder\")";
+  case TFileLayout::Comma2: return "comma-separated (\"$heder2\")";
+  case TFileLayout::Refused: return "not a drawing";
   }
-  if (First == "$headerpas")
-    return "line-per-value, full variant ($headerpas)";
-  if (First == "$headerpasp")
-    return "line-per-value, short variant ($headerpasp)";
-  if (First == "\"$heder\"" || First == "\"$heder2\"")
-    return "comma-separated (" + First + ")";
-  return "not a drawing";
+  return "unreadable";
 }
 
 void PrintCount(const char* Name, std::size_t Count) { std::printf("  %-12s %zu\n", Name, Count); }
@@ -51,18 +39,11 @@ int RunInfo(const TArgs& Args) {
     return 2;
   }
   const std::string& FileName = Args[0];
-  TSPRead Drawing;
-  std::string Refusal;
-  std::string Error;
-  try {
-    Drawing.LoadFromFile(FileName, [&](const std::string& Text) { Refusal = Text; });
-  } catch (const std::exception& E) {
-    Error = E.what();
-  }
+  TDrawing Drawing;
+  const TLoadResult Result = Drawing.Load(FileName);
 
   std::printf("File:        %s\n", FileName.c_str());
-  std::printf("Layout:      %s\n", FileName.empty() ? "none (empty file name)"
-                                                     : Layout(FileName).c_str());
+  std::printf("Layout:      %s\n", LayoutName(FileName, Result.Layout).c_str());
   std::printf("Dim1, Dim2:  %d, %d\n", Drawing.Dim1, Drawing.Dim2);
   std::printf("HdrInt:      %d %d %d %d %d %d\n", Drawing.HdrInt1, Drawing.HdrInt2, Drawing.HdrInt3,
               Drawing.HdrInt4, Drawing.HdrInt5, Drawing.HdrInt6);
@@ -89,12 +70,12 @@ int RunInfo(const TArgs& Args) {
               C[2], C[3], C[4], C[5]);
   std::fflush(stdout);
 
-  if (!Refusal.empty()) {
-    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Refusal.c_str());
+  if (!Result.Refusal.empty()) {
+    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Result.Refusal.c_str());
     return 1;
   }
-  if (!Error.empty()) {
-    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Error.c_str());
+  if (!Result.Error.empty()) {
+    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Result.Error.c_str());
     return 1;
   }
   return 0;

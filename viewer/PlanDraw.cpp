@@ -1,35 +1,6 @@
 #include "PlanDraw.h"
 
-#include <charconv>
-#include <limits>
-
 #include "Canvas.h"
-
-namespace {
-
-constexpr long double Int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr long double Int32Max = std::numeric_limits<std::int32_t>::max();
-
-} // namespace
-
-std::int32_t PlanCoord(std::int32_t Offset, std::int32_t Value, double Scale) {
-  static_assert(std::numeric_limits<long double>::digits >= 64,
-                "the mapping needs the 64-bit significand of 80-bit reals");
-  const long double Product = static_cast<long double>(Value) * Scale;
-  std::int64_t Cut = 0;
-  if (Product >= Int32Max)
-    Cut = std::numeric_limits<std::int32_t>::max();
-  else if (Product <= Int32Min)
-    Cut = std::numeric_limits<std::int32_t>::min();
-  else if (Product == Product)
-    Cut = static_cast<std::int64_t>(Product); // converting cuts toward zero
-  const std::int64_t Sum = Offset + Cut;
-  if (Sum > std::numeric_limits<std::int32_t>::max())
-    return std::numeric_limits<std::int32_t>::max();
-  if (Sum < std::numeric_limits<std::int32_t>::min())
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(Sum);
-}
 
 void DrawLine(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const TLine& Line,
               double Scale) {
@@ -60,12 +31,13 @@ void DrawRects(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
   }
 }
 
-void DrawPlan(TCanvas& Canvas, const TSPRead& Drawing, double Zoom, std::int32_t ShiftX,
-              std::int32_t ShiftY) {
-  DrawLines(Canvas, 0, 0, Drawing.Lines1F, Zoom);
-  DrawLines(Canvas, ShiftX, ShiftY, Drawing.Lines2F, Zoom);
-  DrawRects(Canvas, 0, 0, Drawing.Rects1F, Zoom);
-  DrawRects(Canvas, ShiftX, ShiftY, Drawing.Rects2F, Zoom);
+void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View) {
+  const std::int32_t Floor2X = AddOffsets(View.PanX, View.ShiftX);
+  const std::int32_t Floor2Y = AddOffsets(View.PanY, View.ShiftY);
+  DrawLines(Canvas, View.PanX, View.PanY, Drawing.Lines1F, View.Zoom);
+  DrawLines(Canvas, Floor2X, Floor2Y, Drawing.Lines2F, View.Zoom);
+  DrawRects(Canvas, View.PanX, View.PanY, Drawing.Rects1F, View.Zoom);
+  DrawRects(Canvas, Floor2X, Floor2Y, Drawing.Rects2F, View.Zoom);
 }
 
 void ClearBuffer(TBitmap& Buffer) {
@@ -73,21 +45,4 @@ void ClearBuffer(TBitmap& Buffer) {
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
   Canvas.FillRect({0, 0, Buffer.Width(), Buffer.Height()});
-}
-
-double ZoomStep(double Zoom, bool Out) {
-  constexpr long double Step = 0.01L;
-  const long double Next = Out ? Zoom - Step : Zoom + Step;
-  return static_cast<double>(Next);
-}
-
-std::string FormatZoom(double Zoom) {
-  char Text[400]; // room for the largest double in fixed notation
-  const auto End = std::to_chars(Text, Text + sizeof Text, Zoom, std::chars_format::fixed, 2).ptr;
-  std::string Result(Text, End);
-  // A tiny negative zoom shows as 0.00, not -0.00.
-  if (!Result.empty() && Result[0] == '-' &&
-      Result.find_first_of("123456789") == std::string::npos)
-    Result.erase(0, 1);
-  return Result;
 }

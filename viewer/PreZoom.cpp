@@ -16,7 +16,7 @@
 #include "SpinEdit.h"
 
 TPrZoom* PrZoom = nullptr;
-std::unique_ptr<TSPRead> Drawing;
+std::unique_ptr<TDrawing> Drawing;
 
 // Outside any namespace, as Qt requires.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -161,7 +161,7 @@ void TPrZoom::FormCreate(QObject*) {
   FShiftY = 150;
   FlatSpinEditInteger1->SetValue(150);
   FFileName = FFirstArgument;
-  Drawing = std::make_unique<TSPRead>();
+  Drawing = std::make_unique<TDrawing>();
   Drawing->LoadFromFile(FFileName, ShowMessage);
 }
 
@@ -188,7 +188,7 @@ void TPrZoom::PaintBox1Paint(QObject*) {
     if (!FCopyOnly) {
       ClearBuffer();
       if (Drawing)
-        DrawPlan(FBuffer.Canvas(), *Drawing, FZoom, FShiftX, FShiftY);
+        DrawPlan(FBuffer.Canvas(), *Drawing, TViewState{FZoom, FShiftX, FShiftY});
     }
     Target->Draw(0, 0, FBuffer);
     return;
@@ -197,7 +197,7 @@ void TPrZoom::PaintBox1Paint(QObject*) {
   // event that copies it; no half-drawn picture ever reaches the screen.
   ClearBuffer();
   if (Drawing)
-    DrawPlan(FBuffer.Canvas(), *Drawing, FZoom, FShiftX, FShiftY);
+    DrawPlan(FBuffer.Canvas(), *Drawing, TViewState{FZoom, FShiftX, FShiftY});
   if (PaintBox1->isVisible() && PaintBox1->updatesEnabled()) {
     FCopyOnly = true;
     struct TReset {

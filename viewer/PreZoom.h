@@ -13,7 +13,7 @@
 #include "OpenDialog.h"
 #include "PaintBox.h"
 #include "PrintDialog.h"
-#include "SPRead.h"
+#include "Drawing.h"
 
 class QLabel;
 class TDock97;
@@ -104,4 +104,4 @@ private:
 
 // The one form of the program (set by the program body) and the one drawing of the run.
 extern TPrZoom* PrZoom;
-extern std::unique_ptr<TSPRead> Drawing;
+extern std::unique_ptr<TDrawing> Drawing;

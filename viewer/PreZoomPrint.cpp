@@ -18,11 +18,11 @@ void TPrZoom::FlatSpeedButton1Click(QObject*) {
   if (!PrintDialog1.Execute(Printer()))
     return;
   try {
-    const TPrintPlacement Placement = PrintPlacement(FZoom, FShiftX, FShiftY);
+    const TPrintPlacement Placement = PrintPlacement(TViewState{FZoom, FShiftX, FShiftY});
     if (Drawing)
       PrintPlan(Printer(), *Drawing, Placement);
     else // the form's creation failed before the drawing was made: an empty page
-      PrintPlan(Printer(), TSPRead(), Placement);
+      PrintPlan(Printer(), TDrawing(), Placement);
   } catch (...) {
     // A printer that never opened has no job to abort: then the abort's own error leaves
     // this handler for the default error box, and "Printing aborted!" is not shown.

@@ -56,7 +56,7 @@ int RunPrint(const TArgs& Args) {
       return UsageError("OUT must end in .pdf");
   }
 
-  TSPRead Drawing;
+  TDrawing Drawing;
   if (!LoadForBatch(Drawing, File))
     return 1;
 
@@ -67,8 +67,7 @@ int RunPrint(const TArgs& Args) {
       Printer.SetQueue(Queue->second);
     else
       Printer.SetPdfFile(Out);
-    PrintPlan(Printer, Drawing,
-              PrintPlacement(ZoomAfterSteps(Parsed->ZoomSteps), Parsed->ShiftX, Parsed->ShiftY));
+    PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)));
   } catch (const std::exception& E) {
     if (Printer.Printing())
       Printer.Abort();

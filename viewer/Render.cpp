@@ -71,12 +71,11 @@ std::optional<TRenderFormat> FormatOf(const std::string& Name) {
 }
 
 // The screen picture on any canvas of Width x Height: white ground, then the plan.
-void PaintPlan(TCanvas& Canvas, const TSPRead& Drawing, const TRenderOptions& Options,
-               double Zoom) {
+void PaintPlan(TCanvas& Canvas, const TDrawing& Drawing, const TRenderOptions& Options) {
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
   Canvas.FillRect({0, 0, Options.Width, Options.Height});
-  DrawPlan(Canvas, Drawing, Zoom, Options.ShiftX, Options.ShiftY);
+  DrawPlan(Canvas, Drawing, Options.View);
 }
 
 } // namespace
@@ -138,9 +137,7 @@ std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Er
   if (!Parsed)
     return std::nullopt;
   TRenderOptions Options;
-  Options.ZoomSteps = Parsed->ZoomSteps;
-  Options.ShiftX = Parsed->ShiftX;
-  Options.ShiftY = Parsed->ShiftY;
+  Options.View = ViewOf(*Parsed);
   if (const auto Size = Parsed->Own.find("--size"); Size != Parsed->Own.end()) {
     if (!ParseSize(Size->second, Options.Width, Options.Height)) {
       Error = "--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(MaxSide) + ", not \"" +
@@ -163,16 +160,14 @@ std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Er
   return Options;
 }
 
-bool LoadForBatch(TSPRead& Drawing, const std::string& File) {
-  std::string Refusal;
-  try {
-    Drawing.LoadFromFile(File, [&](const std::string& Text) { Refusal = Text; });
-  } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s: %s\n", File.c_str(), ErrorBoxText(E.what()).c_str());
+bool LoadForBatch(TDrawing& Drawing, const std::string& File) {
+  const TLoadResult Result = Drawing.Load(File);
+  if (!Result.Error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", File.c_str(), ErrorBoxText(Result.Error).c_str());
     return false;
   }
-  if (!Refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", File.c_str(), Refusal.c_str());
+  if (!Result.Refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", File.c_str(), Result.Refusal.c_str());
     return false;
   }
   return true;
@@ -197,33 +192,29 @@ char* BatchArgv[] = {BatchName, nullptr};
 TBatchApplication::TBatchApplication()
     : FPlatformChosen(ChooseBatchPlatform()), FApp(BatchArgc, BatchArgv) {}
 
-double ZoomAfterSteps(std::int32_t Steps) {
-  double Zoom = StartZoom;
-  for (std::int64_t I = 0; I < Steps; ++I)
-    Zoom = ZoomStep(Zoom, false);
-  for (std::int64_t I = 0; I > Steps; --I)
-    Zoom = ZoomStep(Zoom, true);
-  return Zoom;
+TViewState ViewOf(const TPlanArgs& Args) {
+  TViewState View;
+  View.Zoom = ZoomAfterSteps(Args.ZoomSteps);
+  View.ShiftX = Args.ShiftX;
+  View.ShiftY = Args.ShiftY;
+  return View;
 }
 
-QImage RenderPlanImage(const TSPRead& Drawing, double Zoom, std::int32_t ShiftX,
-                       std::int32_t ShiftY, int Width, int Height) {
+QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Width, int Height) {
   TBitmap Buffer;
   Buffer.SetSize(Width, Height);
   ClearBuffer(Buffer);
-  DrawPlan(Buffer.Canvas(), Drawing, Zoom, ShiftX, ShiftY);
+  DrawPlan(Buffer.Canvas(), Drawing, View);
   return Buffer.Image();
 }
 
-QByteArray RenderPlan(const TSPRead& Drawing, const TRenderOptions& Options) {
-  const double Zoom = ZoomAfterSteps(Options.ZoomSteps);
+QByteArray RenderPlan(const TDrawing& Drawing, const TRenderOptions& Options) {
   QByteArray Bytes;
   QBuffer Output(&Bytes);
   Output.open(QIODevice::WriteOnly);
   switch (Options.Format) {
   case TRenderFormat::Png: {
-    const QImage Image = RenderPlanImage(Drawing, Zoom, Options.ShiftX, Options.ShiftY,
-                                         Options.Width, Options.Height);
+    const QImage Image = RenderPlanImage(Drawing, Options.View, Options.Width, Options.Height);
     // 24-bit RGB in the file, as the bitmap holds it.
     if (!Image.convertToFormat(QImage::Format_RGB888).save(&Output, "PNG"))
       throw EMadorinError("the PNG image could not be made");
@@ -237,7 +228,7 @@ QByteArray RenderPlan(const TSPRead& Drawing, const TRenderOptions& Options) {
     Svg.setResolution(96);
     Svg.setTitle("madorin");
     TCanvas Canvas(Svg);
-    PaintPlan(Canvas, Drawing, Options, Zoom);
+    PaintPlan(Canvas, Drawing, Options);
     Canvas.Release();
     break;
   }
@@ -249,7 +240,7 @@ QByteArray RenderPlan(const TSPRead& Drawing, const TRenderOptions& Options) {
     Pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     Pdf.setCreator("madorin");
     TCanvas Canvas(Pdf);
-    PaintPlan(Canvas, Drawing, Options, Zoom);
+    PaintPlan(Canvas, Drawing, Options);
     Canvas.Release();
     break;
   }
@@ -266,7 +257,7 @@ int RunRender(const TArgs& Args) {
     std::fprintf(stderr, "madorin --render: %s\n%s", Error.c_str(), RenderUsage);
     return 2;
   }
-  TSPRead Drawing;
+  TDrawing Drawing;
   if (!LoadForBatch(Drawing, Options->File))
     return 1;
 

@@ -15,7 +15,8 @@
 #include <QImage>
 
 #include "Modes.h"
-#include "SPRead.h"
+#include "Drawing.h"
+#include "PlanMath.h"
 
 enum class TRenderFormat { Png, Svg, Pdf };
 
@@ -23,9 +24,7 @@ struct TRenderOptions {
   std::string Out;
   std::string File;
   TRenderFormat Format = TRenderFormat::Png;
-  std::int32_t ZoomSteps = 0; // presses from the start zoom: > 0 in, < 0 out
-  std::int32_t ShiftX = 0;
-  std::int32_t ShiftY = 150;
+  TViewState View; // the zoom after --zoom-steps presses, the offsets of --shift-x/-y
   int Width = 319; // the designed plan area
   int Height = 335;
 };
@@ -47,7 +46,10 @@ std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
                                        std::string& Error);
 
 // Loads File as a batch mode does: a refusal or an error is said on stderr and gives false.
-bool LoadForBatch(TSPRead& Drawing, const std::string& File);
+bool LoadForBatch(TDrawing& Drawing, const std::string& File);
+
+// The view of --zoom-steps, --shift-x and --shift-y.
+TViewState ViewOf(const TPlanArgs& Args);
 
 // The GUI application object of a batch mode: painters and fonts need one. Without a display
 // (and unless the user chose a platform) it runs on the offscreen platform.
@@ -61,12 +63,8 @@ private:
   QGuiApplication FApp;
 };
 
-// The zoom after Steps presses from the start zoom, each the window's own step.
-double ZoomAfterSteps(std::int32_t Steps);
-
-// The window's bitmap for this drawing, zoom and offsets at Width x Height (Format_RGB32).
-QImage RenderPlanImage(const TSPRead& Drawing, double Zoom, std::int32_t ShiftX,
-                       std::int32_t ShiftY, int Width, int Height);
+// The window's bitmap for this drawing and view at Width x Height (Format_RGB32).
+QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Width, int Height);
 
 // The file's bytes in the chosen format. Throws EMadorinError when they cannot be made.
-QByteArray RenderPlan(const TSPRead& Drawing, const TRenderOptions& Options);
+QByteArray RenderPlan(const TDrawing& Drawing, const TRenderOptions& Options);

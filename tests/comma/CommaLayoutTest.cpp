@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Errors.h"
-#include "SPRead.h"
+#include "Drawing.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::string Quoted(const std::string& Line) {
 }
 
 // The message of the error that ended the load, or "" for a load that completed.
-std::string Load(TSPRead& Drawing, const std::string& Bytes) {
+std::string Load(TDrawing& Drawing, const std::string& Bytes) {
   try {
     Drawing.LoadFromBuffer(Bytes, [](const std::string& Text) { ADD_FAILURE() << "refused: " << Text; });
     return "";
@@ -99,7 +99,7 @@ TEST(CommaLayout, ReadsTheCompleteSmallFileWithOrWithoutQuotes) {
   };
   for (const auto& [Name, Bytes] : Files) {
     SCOPED_TRACE(Name);
-    TSPRead D;
+    TDrawing D;
     D.Titles[0] = "kept";
     D.HdrInt1 = 77;
     ASSERT_EQ(Load(D, Bytes), "");
@@ -191,7 +191,7 @@ TEST(CommaLayout, CountsErrorsAndWhatStaysAppended) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TSPRead D;
+    TDrawing D;
     EXPECT_EQ(Load(D, Join(Edited(C.Lines, C.Keep)) + C.Tail), C.Error);
     EXPECT_EQ(D.Lines1F.size(), C.Lines1F);
     EXPECT_EQ(D.Lines2F.size(), C.Lines2F);
@@ -202,7 +202,7 @@ TEST(CommaLayout, CountsErrorsAndWhatStaysAppended) {
 }
 
 TEST(CommaLayout, AnErrorKeepsWhatWasStoredBeforeIt) {
-  TSPRead D;
+  TDrawing D;
   ASSERT_EQ(Load(D, Join(SmallFile)), "");
   // Header alone: the header values keep those of the last load, and the floors are empty.
   EXPECT_EQ(Load(D, Join(Edited({}, 1))), ListIndex + "(0)");
@@ -227,7 +227,7 @@ TEST(CommaLayout, AnErrorKeepsWhatWasStoredBeforeIt) {
 }
 
 TEST(CommaLayout, TwoLoadsDoubleTheMemberRowsOnly) {
-  TSPRead D;
+  TDrawing D;
   ASSERT_EQ(Load(D, Join(SmallFile)), "");
   ASSERT_EQ(Load(D, Join(SmallFile)), "");
   EXPECT_EQ(D.Lines1F.size(), 2u);
@@ -243,7 +243,7 @@ TEST(CommaLayout, TwoLoadsDoubleTheMemberRowsOnly) {
 }
 
 TEST(CommaLayout, ConvertsFieldsAsTheFilesMeanThem) {
-  TSPRead D;
+  TDrawing D;
   ASSERT_EQ(Load(D, Join(Edited({{4, "  9,$FF,-0.001,92233720368547758"},
                                  {8, "-15,-19,19,2147483647,\x93\x8c\x8b\x9e,x10,0X10,$FFFFFFFF,-2147483648, note "}}))),
             "");
@@ -265,7 +265,7 @@ TEST(CommaLayout, AFloorHoldsEveryRecordItsCountAllows) {
       Line += std::to_string(J * 10) + ",-" + std::to_string(J * 10) + ",1,2,n" + std::to_string(J) + ",";
     return Line;
   };
-  TSPRead D;
+  TDrawing D;
   ASSERT_EQ(Load(D, Join(Edited({{6, "32767"}, {8, Records("", 32768)}, {9, "32765"}, {11, Records("a,b,", 32766)}}))),
             "");
   ASSERT_EQ(D.Lines1F.size(), 32768u);
@@ -281,7 +281,7 @@ TEST(CommaLayout, AFloorHoldsEveryRecordItsCountAllows) {
 }
 
 TEST(CommaLayout, LoadsFromAFile) {
-  TSPRead D;
+  TDrawing D;
   D.LoadFromFile(MADORIN_EXAMPLES "/house-comma.mzd", [](const std::string& Text) { ADD_FAILURE() << Text; });
   EXPECT_FALSE(D.Lines1F.empty());
   EXPECT_FALSE(D.Lines2F.empty());

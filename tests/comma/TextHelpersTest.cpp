@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Errors.h"
-#include "SPRead.h"
+#include "Drawing.h"
 #include "StringList.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(SplitFields, YieldsOneItemPerByteAfterTheFirstSeparator) {
   TStringList List;
   List.Add("left over from an earlier split");
   for (const auto& C : Cases) {
-    TSPRead::SplitFields(C.Text, ',', List);
+    TDrawing::SplitFields(C.Text, ',', List);
     EXPECT_EQ(Items(List), C.Items) << C.Text.substr(0, 40);
   }
 }
@@ -51,7 +51,7 @@ TEST(SplitFields, YieldsOneItemPerByteAfterTheFirstSeparator) {
 TEST(SplitFields, LeavesTheCallersTextAlone) {
   const std::string Text = "a,b,c";
   TStringList List;
-  TSPRead::SplitFields(Text, ',', List);
+  TDrawing::SplitFields(Text, ',', List);
   EXPECT_EQ(Text, "a,b,c");
 }
 
@@ -59,7 +59,7 @@ TEST(SplitFields, CutsAFirstFieldOf64KiBOrMoreWhereItEnds) {
   for (const std::size_t Length : {65535u, 65536u, 70000u, 131071u}) {
     const std::string First(Length, 'a');
     TStringList List;
-    TSPRead::SplitFields(First + ",bb,c", ',', List);
+    TDrawing::SplitFields(First + ",bb,c", ',', List);
     EXPECT_EQ(Items(List), (std::vector<std::string>{First, "bb", "c", ""})) << Length;
   }
 }
@@ -86,7 +86,7 @@ TEST(CutField, TakesTheFirstFieldOffTheFront) {
   for (const auto& C : Cases) {
     std::string Text = C.Text;
     std::string Field = "stale";
-    TSPRead::CutField(Text, ',', Field);
+    TDrawing::CutField(Text, ',', Field);
     EXPECT_EQ(Field, C.Field) << C.Text.substr(0, 20);
     EXPECT_EQ(Text, C.Rest) << C.Text.substr(0, 20);
   }
@@ -120,7 +120,7 @@ TEST(PosFrom, FindsFromAPositionAndCountsFromTheStart) {
       {"\x41",    "\x83\x41", 1,          2}, // bytes, not characters
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(TSPRead::PosFrom(C.Pattern, C.Text, C.From), C.Pos)
+    EXPECT_EQ(TDrawing::PosFrom(C.Pattern, C.Text, C.From), C.Pos)
         << C.Pattern << " in " << C.Text << " from " << C.From;
 }
 
@@ -150,7 +150,7 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceAndResumesAfterTheReplacement) {
   };
   for (const auto& C : Cases) {
     std::string Text = C.Text;
-    TSPRead::ReplaceAll(Text, C.Pattern, C.Replacement);
+    TDrawing::ReplaceAll(Text, C.Pattern, C.Replacement);
     EXPECT_EQ(Text, C.Result) << C.Text << " / " << C.Pattern << " / " << C.Replacement;
   }
 }
@@ -158,22 +158,22 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceAndResumesAfterTheReplacement) {
 // The helpers as first written, one step at a time, with nothing made quicker: the quick
 // ones must give the same results on any text.
 void SlowReplaceAll(std::string& Text, const std::string& Pattern, const std::string& Replacement) {
-  std::int32_t P = TSPRead::PosFrom(Pattern, Text, 1);
+  std::int32_t P = TDrawing::PosFrom(Pattern, Text, 1);
   while (P != 0) {
     Text.erase(static_cast<std::size_t>(P - 1), Pattern.size());
     Text.insert(static_cast<std::size_t>(P - 1), Replacement);
-    P = TSPRead::PosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
+    P = TDrawing::PosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
   }
 }
 
 std::vector<std::string> SlowSplit(std::string Text, char Separator) {
   std::vector<std::string> Items;
   std::string Field;
-  TSPRead::CutField(Text, Separator, Field);
+  TDrawing::CutField(Text, Separator, Field);
   const std::size_t N = Text.size();
   for (std::size_t I = 0; I < N; ++I) {
     Items.push_back(Field);
-    TSPRead::CutField(Text, Separator, Field);
+    TDrawing::CutField(Text, Separator, Field);
   }
   return Items;
 }
@@ -199,12 +199,12 @@ TEST(TextHelpers, AgreeWithTheStepByStepForms) {
     const std::string Pattern = Random(3);
     const std::string Replacement = Random(3);
     std::string Quick = Text, Slow = Text;
-    TSPRead::ReplaceAll(Quick, Pattern, Replacement);
+    TDrawing::ReplaceAll(Quick, Pattern, Replacement);
     SlowReplaceAll(Slow, Pattern, Replacement);
     ASSERT_EQ(Quick, Slow) << "[" << Text << "] [" << Pattern << "] [" << Replacement << "]";
 
     const char Separator = Alphabet[Next(static_cast<std::uint32_t>(Alphabet.size()))];
-    TSPRead::SplitFields(Text, Separator, List);
+    TDrawing::SplitFields(Text, Separator, List);
     ASSERT_EQ(Items(List), SlowSplit(Text, Separator)) << "[" << Text << "] " << Separator;
   }
 }

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Errors.h"
-#include "SPRead.h"
+#include "Drawing.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
@@ -52,14 +52,14 @@ struct TResult {
   std::string Summary; // what a completed load holds
 };
 
-std::string Summarize(const TSPRead& D) {
+std::string Summarize(const TDrawing& D) {
   return std::to_string(D.Lines1F.size()) + "/" + std::to_string(D.Lines2F.size()) + "/" +
          std::to_string(D.Rects1F.size()) + "/" + std::to_string(D.Buzas1.size()) + " dim " +
          std::to_string(D.Dim1) + "x" + std::to_string(D.Dim2) + " title " + D.Titles[5];
 }
 
 TResult Load(const std::string& Path) {
-  TSPRead D;
+  TDrawing D;
   std::string Refusal;
   try {
     D.LoadFromFile(Path, [&](const std::string& Text) { Refusal = Text; });
@@ -70,7 +70,7 @@ TResult Load(const std::string& Path) {
 }
 
 std::string DrawingSummary() {
-  TSPRead D;
+  TDrawing D;
   D.LoadFromBuffer(Drawing, {});
   return Summarize(D);
 }
@@ -319,7 +319,7 @@ TEST(BadInputCommandLine, InfoOnAPipe) {
     Text += Buffer;
   EXPECT_EQ(::pclose(Out), 0) << Text;
   EXPECT_LT(std::chrono::steady_clock::now() - Started, 5s);
-  EXPECT_NE(Text.find("Layout:      not known (a pipe or a device is read only once)"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Layout:      line-per-value, full variant ($headerpas)"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("unreadable"), std::string::npos) << Text;
 }
 

@@ -130,18 +130,18 @@ TEST(PrintPlacement, ScaleIsTwentyTimesTheZoomCutTowardZero) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Presses);
-    EXPECT_EQ(PrintPlacement(ZoomAfterSteps(Case.Presses), 0, 150).Scale, Case.Scale);
+    EXPECT_EQ(PrintPlacement(TViewState{ZoomAfterSteps(Case.Presses), 0, 150}).Scale, Case.Scale);
   }
   const std::int32_t Max = std::numeric_limits<std::int32_t>::max();
   const std::int32_t Min = std::numeric_limits<std::int32_t>::min();
   //      zoom   shift x  shift y        scale  floor-2 x  floor-2 y
-  EXPECT_EQ(PrintPlacement(0.3, 0, 150), (TPrintPlacement{5, 0, 2850}));
-  EXPECT_EQ(PrintPlacement(0.3, -10, 0), (TPrintPlacement{5, -190, 0}));
-  EXPECT_EQ(PrintPlacement(0.3, 150, 300), (TPrintPlacement{5, 2850, 5700}));
+  EXPECT_EQ(PrintPlacement(TViewState{0.3, 0, 150}), (TPrintPlacement{5, 0, 2850}));
+  EXPECT_EQ(PrintPlacement(TViewState{0.3, -10, 0}), (TPrintPlacement{5, -190, 0}));
+  EXPECT_EQ(PrintPlacement(TViewState{0.3, 150, 300}), (TPrintPlacement{5, 2850, 5700}));
   // Values typed into a spin edit are read unclamped: the products stay in 32 bits.
-  EXPECT_EQ(PrintPlacement(1e300, Max, Min), (TPrintPlacement{Max, Max, Min}));
-  EXPECT_EQ(PrintPlacement(-1e300, 113025456, -113025457), (TPrintPlacement{Min, Max, Min}));
-  EXPECT_EQ(PrintPlacement(std::nan(""), 0, 0).Scale, 0);
+  EXPECT_EQ(PrintPlacement(TViewState{1e300, Max, Min}), (TPrintPlacement{Max, Max, Min}));
+  EXPECT_EQ(PrintPlacement(TViewState{-1e300, 113025456, -113025457}), (TPrintPlacement{Min, Max, Min}));
+  EXPECT_EQ(PrintPlacement(TViewState{std::nan(""), 0, 0}).Scale, 0);
 }
 
 TEST_F(TPrintFixture, StartValuesPutFloorOneAt0_250AndFloorTwoAt0_2850) {

@@ -75,12 +75,12 @@ TEST(FormatZoom, TwoDecimals) {
 }
 
 // A bitmap as the window makes it: cleared, then the plan.
-QImage Paint(const TSPRead& Drawing, double Zoom, int ShiftX = 0, int ShiftY = 150,
+QImage Paint(const TDrawing& Drawing, double Zoom, int ShiftX = 0, int ShiftY = 150,
              int Width = 319, int Height = 335) {
   TBitmap Buffer;
   Buffer.SetSize(Width, Height);
   ClearBuffer(Buffer);
-  DrawPlan(Buffer.Canvas(), Drawing, Zoom, ShiftX, ShiftY);
+  DrawPlan(Buffer.Canvas(), Drawing, TViewState{Zoom, ShiftX, ShiftY});
   return Buffer.Image().copy();
 }
 
@@ -93,13 +93,13 @@ int CountNot(const QImage& Image, QRgb Colour) {
 }
 
 TEST(DrawPlan, EmptyDrawingIsWhite) {
-  const QImage Image = Paint(TSPRead(), StartZoom);
+  const QImage Image = Paint(TDrawing(), StartZoom);
   EXPECT_EQ(Image.size(), QSize(319, 335));
   EXPECT_EQ(CountNot(Image, White), 0);
 }
 
 TEST(DrawPlan, LinesAreTealAtTruncatedPositions) {
-  TSPRead Drawing;
+  TDrawing Drawing;
   // Vertical lines at 1000 and 910 land on columns 299 and 272 (not 300 and 273); the pen of
   // width 2 covers the column before as well. The colour in the record plays no part.
   Drawing.Lines1F = {Seg(1000, 100, 1000, 500, 0x0000FF), Seg(910, 100, 910, 500, 0x00FF00)};
@@ -117,7 +117,7 @@ TEST(DrawPlan, LinesAreTealAtTruncatedPositions) {
 }
 
 TEST(DrawPlan, FloorTwoSitsAtTheOffsets) {
-  TSPRead Drawing;
+  TDrawing Drawing;
   Drawing.Lines2F = {Seg(0, 100, 1000, 100)}; // y = 29 on floor 2, 179 with the offset
   const QImage Image = Paint(Drawing, StartZoom, 7, 150);
   EXPECT_EQ(Image.pixel(100, 179), Teal);
@@ -127,7 +127,7 @@ TEST(DrawPlan, FloorTwoSitsAtTheOffsets) {
 }
 
 TEST(DrawPlan, RectanglesAreWhiteInsideAndHideWhatLiesBeneath) {
-  TSPRead Drawing;
+  TDrawing Drawing;
   Drawing.Lines1F = {Seg(0, 300, 1000, 300)};                 // y = 89, across both boxes
   Drawing.Lines2F = {Seg(0, 0, 1000, 0)};                     // y = 150 with the offset
   Drawing.Rects1F = {Box(100, 100, 500, 600, 0x0000FF)};      // red, 29..149 x 29..179
@@ -145,7 +145,7 @@ TEST(DrawPlan, RectanglesAreWhiteInsideAndHideWhatLiesBeneath) {
 }
 
 TEST(DrawPlan, NegativeZoomTurnsThePlanOutOfSight) {
-  TSPRead Drawing;
+  TDrawing Drawing;
   Drawing.Lines1F = {Seg(100, 100, 1000, 900)};
   Drawing.Lines2F = {Seg(100, 100, 1000, 900)};
   Drawing.Rects1F = {Box(100, 100, 500, 600, 0x0000FF)};
@@ -157,7 +157,7 @@ TEST(DrawPlan, NegativeZoomTurnsThePlanOutOfSight) {
 }
 
 TEST(DrawPlan, ExtremeCoordinatesStayOnTheirLine) {
-  TSPRead Drawing;
+  TDrawing Drawing;
   Drawing.Lines1F = {Seg(Min32, 50, Max32, 50), Seg(Min32, Min32, Max32, Max32)};
   Drawing.Rects1F = {Box(Min32, 200, Max32, Max32, 0x0000FF)};
   const QImage Image = Paint(Drawing, 1.0, 0, 0);

@@ -100,16 +100,16 @@ TEST_F(TRenderFixture, PngIsTheWindowsBitmapIn24BitRgb) {
   EXPECT_EQ(Bytes[24], 8); // bits per channel
   EXPECT_EQ(Bytes[25], 2); // colour type: RGB, no alpha
 
-  TSPRead Drawing;
+  TDrawing Drawing;
   Drawing.LoadFromFile(Plan.toStdString(), [](const std::string&) {});
-  const QImage Expected = RenderPlanImage(Drawing, ZoomAfterSteps(2), 9, -4, 400, 300);
+  const QImage Expected = RenderPlanImage(Drawing, TViewState{ZoomAfterSteps(2), 9, -4}, 400, 300);
   const QImage Written(Out("p.png"));
   EXPECT_EQ(Written.convertToFormat(QImage::Format_RGB32), Expected);
 
   // The default is the designed plan area, zoom 0.3, offsets 0 and 150.
   ASSERT_EQ(Madorin({Out("d.png"), Plan}).Status, 0);
   EXPECT_EQ(QImage(Out("d.png")).convertToFormat(QImage::Format_RGB32),
-            RenderPlanImage(Drawing, StartZoom, 0, 150, 319, 335));
+            RenderPlanImage(Drawing, TViewState{}, 319, 335));
 }
 
 TEST_F(TRenderFixture, SvgAndPdfHoldTheSameVectors) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SPRead.h"
+#include "Drawing.h"
 
 inline TLine Seg(int X1, int Y1, int X2, int Y2, TColor Color = 0) {
   TLine L;

@@ -310,7 +310,7 @@ TEST_F(TWindowFixture, TheBitmapIsWhatRenderDraws) {
     QTest::mouseClick(Form.PaintBox1, Qt::LeftButton);
   Form.FlatSpinEditInteger2->SetValue(17);
   Form.FlatSpinEditInteger1->SetValue(45);
-  const QImage Rendered = RenderPlanImage(*Drawing, ZoomAfterSteps(3), 17, 45,
+  const QImage Rendered = RenderPlanImage(*Drawing, TViewState{ZoomAfterSteps(3), 17, 45},
                                           Form.Buffer().Width(), Form.Buffer().Height());
   EXPECT_EQ(Rendered, Form.Buffer().Image());
 }

@@ -12,7 +12,7 @@
 
 #include "DumpJson.h"
 #include "Errors.h"
-#include "SPRead.h"
+#include "Drawing.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +35,14 @@ std::size_t OpenFileCount() {
 }
 
 // A drawing with something on every floor and in every member list.
-TSPRead Filled() {
-  TSPRead D;
+TDrawing Filled() {
+  TDrawing D;
   D.LoadFromFile(Golden("full-variant", "house.mzd").string(), {});
   return D;
 }
 
-TEST(SPRead, NewDrawingStartState) {
-  const TSPRead D;
+TEST(Drawing, NewDrawingStartState) {
+  const TDrawing D;
   EXPECT_EQ(D.Dim1, 10);
   EXPECT_EQ(D.Dim2, 10);
   EXPECT_EQ(D.Ratio, 0.9);
@@ -64,7 +64,7 @@ TEST(SPRead, NewDrawingStartState) {
     EXPECT_TRUE(J[List].empty()) << List;
 }
 
-TEST(SPRead, ClearFloorEmptiesOnlyTheSelectedFloor) {
+TEST(Drawing, ClearFloorEmptiesOnlyTheSelectedFloor) {
   struct {
     std::int32_t Floor;
     std::vector<const char*> Emptied;
@@ -77,7 +77,7 @@ TEST(SPRead, ClearFloorEmptiesOnlyTheSelectedFloor) {
       {-1, {}},
   };
   for (const auto& C : Cases) {
-    TSPRead D = Filled();
+    TDrawing D = Filled();
     D.Lines3F.push_back(TLine{});
     D.Rects3F.push_back(TColorRect{});
     const auto Before = DrawingToJson(D);
@@ -93,16 +93,16 @@ TEST(SPRead, ClearFloorEmptiesOnlyTheSelectedFloor) {
   }
 }
 
-TEST(SPRead, FreeingEmptyListsDoesNothing) {
+TEST(Drawing, FreeingEmptyListsDoesNothing) {
   std::vector<TLine> Lines;
   std::vector<TColorRect> Rects;
-  TSPRead::FreeLines(Lines);
-  TSPRead::FreeRects(Rects);
+  TDrawing::FreeLines(Lines);
+  TDrawing::FreeRects(Rects);
   EXPECT_TRUE(Lines.empty());
   EXPECT_TRUE(Rects.empty());
 }
 
-TEST(SPRead, CountColorMatchesAllThirtyTwoBits) {
+TEST(Drawing, CountColorMatchesAllThirtyTwoBits) {
   struct {
     std::uint32_t Color;
     int Tally; // 1..6, 0 for none
@@ -113,7 +113,7 @@ TEST(SPRead, CountColorMatchesAllThirtyTwoBits) {
       {0x00FF0001, 0}, {0x00000000, 0}, {0xFFFFFFFF, 0},
   };
   for (const auto& C : Cases) {
-    TSPRead D;
+    TDrawing D;
     TColorRect Rect;
     Rect.Color = static_cast<TColor>(C.Color);
     D.CountColor(Rect);
@@ -123,20 +123,20 @@ TEST(SPRead, CountColorMatchesAllThirtyTwoBits) {
   }
 }
 
-TEST(SPRead, AllEmptyFilesHaveTheirLineCounts) {
+TEST(Drawing, AllEmptyFilesHaveTheirLineCounts) {
   for (const auto& [Case, Lines] : {std::pair{"all-empty-full", 53}, std::pair{"all-empty-short", 40}}) {
     const std::string Bytes = ReadBytes(Golden(Case, "empty.mzd"));
     EXPECT_EQ(std::count(Bytes.begin(), Bytes.end(), '\n'), Lines) << Case;
   }
 }
 
-TEST(SPRead, RefusedFirstLines) {
+TEST(Drawing, RefusedFirstLines) {
   const std::string Refused[] = {
       "$headerpas \n", "$HEADERPAS\n", "", "\n$headerpas\n", "$headerpa\n",
       "$heder\n", "\"$heder\" \n", "\xEF\xBB\xBF$headerpas\n",
   };
   for (const std::string& Bytes : Refused) {
-    TSPRead D = Filled();
+    TDrawing D = Filled();
     auto Expected = DrawingToJson(D);
     for (const char* List : {"Lines1F", "SubLines1F", "Rects1F", "Lines2F", "Rects2F", "Lines3F", "Rects3F"})
       Expected[List] = nlohmann::ordered_json::array();
@@ -148,11 +148,11 @@ TEST(SPRead, RefusedFirstLines) {
   }
 }
 
-TEST(SPRead, BothLineEndsAndAnEndMarkAfterTheLastLineLoadAlike) {
+TEST(Drawing, BothLineEndsAndAnEndMarkAfterTheLastLineLoadAlike) {
   const std::string Crlf = ReadBytes(Golden("full-variant", "house.mzd"));
   std::string Lf;
   std::copy_if(Crlf.begin(), Crlf.end(), std::back_inserter(Lf), [](char C) { return C != '\r'; });
-  TSPRead A, B, C;
+  TDrawing A, B, C;
   A.LoadFromBuffer(Crlf, {});
   B.LoadFromBuffer(Lf, {});
   C.LoadFromBuffer(Crlf + "\x1A", {});
@@ -161,7 +161,7 @@ TEST(SPRead, BothLineEndsAndAnEndMarkAfterTheLastLineLoadAlike) {
   EXPECT_EQ(DrawingToJson(A)["Lines2F"].size(), 3u);
 }
 
-TEST(SPRead, TheFileIsClosedOnEveryPath) {
+TEST(Drawing, TheFileIsClosedOnEveryPath) {
   const std::string Cases[] = {
       Golden("full-variant", "house.mzd").string(),                       // completed
       Golden("refused-then-loaded", "caps.mzd").string(),                 // refused
@@ -171,7 +171,7 @@ TEST(SPRead, TheFileIsClosedOnEveryPath) {
   };
   for (const std::string& File : Cases) {
     const std::size_t Before = OpenFileCount();
-    TSPRead D;
+    TDrawing D;
     try {
       D.LoadFromFile(File, [](const std::string&) {});
     } catch (const EMadorinError&) {
@@ -180,8 +180,8 @@ TEST(SPRead, TheFileIsClosedOnEveryPath) {
   }
 }
 
-TEST(SPRead, CurBuzaNamesTheLastCompletedRow) {
-  TSPRead D;
+TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
+  TDrawing D;
   D.LoadFromFile(Golden("full-variant", "house.mzd").string(), {});
   ASSERT_NE(D.CurBuza.Get(), nullptr);
   EXPECT_EQ(D.CurBuza.Get(), &D.ShortBuzas3.back());
@@ -192,15 +192,15 @@ TEST(SPRead, CurBuzaNamesTheLastCompletedRow) {
                             "k\n-1\nk\n-1\nk\n-1\n"          // skipped sections
                             "m\n1\na\nb\nc\n1\n2\n3\n4\n"   // two member rows, the second
                             "d\ne\nf\n1,5\n";               // failing at its first real
-  TSPRead E;
+  TDrawing E;
   EXPECT_THROW(E.LoadFromBuffer(Bytes, {}), EInOutError);
   ASSERT_EQ(E.Buzas1.size(), 1u);
   EXPECT_EQ(E.CurBuza.Get(), &E.Buzas1[0]);
 }
 
-TEST(SPRead, AHugeCountReservesOnlyWhatTheFileCanHold) {
+TEST(Drawing, AHugeCountReservesOnlyWhatTheFileCanHold) {
   const std::string Bytes = ReadBytes(Golden("huge-count-past-eof", "huge.mzd"));
-  TSPRead D;
+  TDrawing D;
   D.LoadFromBuffer(Bytes, {});
   EXPECT_EQ(D.Lines1F.size(), 2u);
   EXPECT_LE(D.Lines1F.capacity(), Bytes.size());
@@ -211,7 +211,7 @@ TEST(SPRead, AHugeCountReservesOnlyWhatTheFileCanHold) {
 namespace {
 
 TEST(DumpJson, TextsInUtf8IntegersSignedRealsRoundTrip) {
-  TSPRead D;
+  TDrawing D;
   D.Titles[0] = "\x96\xd8\x91\xa2";                 // 木造
   TLine Line;
   Line.Color = static_cast<TColor>(0xFFFFFFFFu);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Convert.h"
-#include "SPRead.h"
+#include "Drawing.h"
 #include "StringList.h"
 #include "TextFile.h"
 
@@ -19,12 +19,12 @@ constexpr TColor LineColor = 0x00FF00; // every line of this layout is drawn ful
 // Line is the reader's one line buffer, reused so that short lines cost no allocation.
 void ReadCleanLine(TTextFile& File, std::string& Line) {
   File.ReadText(Line);
-  TSPRead::ReplaceAll(Line, "\"", "");
+  TDrawing::ReplaceAll(Line, "\"", "");
 }
 
 void ReadSplitLine(TTextFile& File, std::string& Line, TStringList& Fields) {
   ReadCleanLine(File, Line);
-  TSPRead::SplitFields(Line, Separator, Fields);
+  TDrawing::SplitFields(Line, Separator, Fields);
 }
 
 // Counts are 16-bit in files of this layout: only the low 16 bits count, so 65535 reads as -1.
@@ -53,7 +53,7 @@ void BuildLines(const TStringList& Fields, std::int32_t First, std::int16_t Last
 
 } // namespace
 
-void TSPRead::ReadCommaLayout(TTextFile& File) {
+void TDrawing::ReadCommaLayout(TTextFile& File) {
   TStringList Fields;
   std::string Line;
 

@@ -1,8 +1,9 @@
-#include "SPRead.h"
+#include "Drawing.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "Errors.h"
 #include "TextFile.h"
 
 namespace {
@@ -49,12 +50,12 @@ struct TNoList {
 
 } // namespace
 
-TSPRead::TSPRead() {
+TDrawing::TDrawing() {
   HdrNum1 = Base * Ratio;
   HdrNum2 = Base * Ratio;
 }
 
-void TSPRead::ClearFloor() {
+void TDrawing::ClearFloor() {
   switch (Floor) {
   case 1:
     FreeLines(Lines1F);
@@ -75,11 +76,11 @@ void TSPRead::ClearFloor() {
 }
 
 // Emptied lists give their memory back: the next drawing may be much smaller.
-void TSPRead::FreeLines(std::vector<TLine>& List) { std::vector<TLine>().swap(List); }
+void TDrawing::FreeLines(std::vector<TLine>& List) { std::vector<TLine>().swap(List); }
 
-void TSPRead::FreeRects(std::vector<TColorRect>& List) { std::vector<TColorRect>().swap(List); }
+void TDrawing::FreeRects(std::vector<TColorRect>& List) { std::vector<TColorRect>().swap(List); }
 
-void TSPRead::CountColor(const TColorRect& Rect) {
+void TDrawing::CountColor(const TColorRect& Rect) {
   switch (static_cast<std::uint32_t>(Rect.Color)) {
   case 0x000000FF: ++ColorCounts[0]; break; // red
   case 0x00FF0000: ++ColorCounts[1]; break; // blue
@@ -91,27 +92,45 @@ void TSPRead::CountColor(const TColorRect& Rect) {
   }
 }
 
-void TSPRead::LoadFromFile(const std::string& FileName, const TShowMessage& ShowMessage) {
+void TDrawing::LoadFromFile(const std::string& FileName, const TShowMessage& ShowMessage) {
   for (Floor = 1; Floor <= 3; ++Floor)
     ClearFloor();
   Floor = 3;
   if (FileName.empty())
     return;
   TTextFile File = TTextFile::Open(FileName);
-  Load(File, ShowMessage);
+  TFileLayout Layout = TFileLayout::None;
+  Load(File, ShowMessage, Layout);
 }
 
-void TSPRead::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage) {
+TLoadResult TDrawing::Load(const std::string& FileName) {
+  TLoadResult Result;
+  for (Floor = 1; Floor <= 3; ++Floor)
+    ClearFloor();
+  Floor = 3;
+  if (FileName.empty())
+    return Result;
+  try {
+    TTextFile File = TTextFile::Open(FileName);
+    Load(File, [&](const std::string& Text) { Result.Refusal = Text; }, Result.Layout);
+  } catch (const EMadorinError& E) {
+    Result.Error = E.what();
+  }
+  return Result;
+}
+
+void TDrawing::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage) {
   for (Floor = 1; Floor <= 3; ++Floor)
     ClearFloor();
   Floor = 3;
   TTextFile File = TTextFile::FromBuffer(Bytes);
-  Load(File, ShowMessage);
+  TFileLayout Layout = TFileLayout::None;
+  Load(File, ShowMessage, Layout);
 }
 
 // The file is closed on every way out: by Close() here, or by the reader's destructor when
 // a read raises an error.
-void TSPRead::Load(TTextFile& File, const TShowMessage& ShowMessage) {
+void TDrawing::Load(TTextFile& File, const TShowMessage& ShowMessage, TFileLayout& Layout) {
   // No first line we know is longer than "$headerpasp": a longer one (a device of zeros, a
   // binary file) is refused after its first 12 bytes instead of being read to its end.
   const std::string First = File.ReadTextPrefix(11);
@@ -119,16 +138,19 @@ void TSPRead::Load(TTextFile& File, const TShowMessage& ShowMessage) {
   const bool Short = First == "$headerpasp";
   if (!Full && !Short) {
     if (First == "\"$heder\"" || First == "\"$heder2\"") {
+      Layout = First == "\"$heder\"" ? TFileLayout::Comma : TFileLayout::Comma2;
       ReadCommaLayout(File);
       File.Close();
       return;
     }
+    Layout = TFileLayout::Refused;
     if (ShowMessage)
       ShowMessage(NotADrawing);
     File.Close();
     return;
   }
 
+  Layout = Full ? TFileLayout::LinePerValue : TFileLayout::LinePerValueShort;
   ReadHeader(File);
   ReadLines(File, Lines1F);
   ReadLines(File, Lines2F);
@@ -152,7 +174,7 @@ void TSPRead::Load(TTextFile& File, const TShowMessage& ShowMessage) {
   File.Close();
 }
 
-void TSPRead::ReadHeader(TTextFile& File) {
+void TDrawing::ReadHeader(TTextFile& File) {
   HdrInt1 = File.ReadInteger();
   HdrInt2 = File.ReadInteger();
   HdrInt3 = File.ReadInteger();
@@ -171,7 +193,7 @@ void TSPRead::ReadHeader(TTextFile& File) {
 }
 
 // A row is appended only once its last value is read: a failing value discards it.
-void TSPRead::ReadLines(TTextFile& File, std::vector<TLine>& List) {
+void TDrawing::ReadLines(TTextFile& File, std::vector<TLine>& List) {
   ReadSection(File, List, LineRowBytes, [&] {
     TLine Line;
     Line.X1 = File.ReadInteger();
@@ -185,7 +207,7 @@ void TSPRead::ReadLines(TTextFile& File, std::vector<TLine>& List) {
   });
 }
 
-void TSPRead::ReadSubLines(TTextFile& File, std::vector<TLine>& List) {
+void TDrawing::ReadSubLines(TTextFile& File, std::vector<TLine>& List) {
   FreeLines(SubLines1F);
   ReadSection(File, List, FiveIntegerRowBytes, [&] {
     TLine Line;
@@ -198,7 +220,7 @@ void TSPRead::ReadSubLines(TTextFile& File, std::vector<TLine>& List) {
   });
 }
 
-void TSPRead::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
+void TDrawing::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
   FreeRects(List);
   ReadSection(File, List, FiveIntegerRowBytes, [&] {
     TColorRect Rect;
@@ -212,13 +234,13 @@ void TSPRead::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
   });
 }
 
-void TSPRead::ReadTitles(TTextFile& File) {
+void TDrawing::ReadTitles(TTextFile& File) {
   File.ReadText(); // lead line
   for (std::string& Title : Titles)
     Title = File.ReadText();
 }
 
-void TSPRead::SkipRows(TTextFile& File) {
+void TDrawing::SkipRows(TTextFile& File) {
   TNoList None;
   ReadSection(File, None, SkippedRowBytes, [&] {
     File.ReadInteger();
@@ -229,7 +251,7 @@ void TSPRead::SkipRows(TTextFile& File) {
 
 // CurBuza names a row once it is in its list; a row discarded by a failing value is no row,
 // so CurBuza then keeps naming the previous one.
-void TSPRead::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
+void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
   ReadSection(File, List, BuzaRowBytes, [&] {
     Buza Row;
     Row.Str1 = File.ReadText();
@@ -244,7 +266,7 @@ void TSPRead::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
   });
 }
 
-void TSPRead::ReadShortBuzas(TTextFile& File, std::vector<Buza>& List) {
+void TDrawing::ReadShortBuzas(TTextFile& File, std::vector<Buza>& List) {
   ReadSection(File, List, ShortBuzaRowBytes, [&] {
     Buza Row;
     Row.Str2 = File.ReadText();

@@ -61,11 +61,29 @@ struct TBuzaRef {
 // the command line records the text. UTF-8.
 using TShowMessage = std::function<void(const std::string& Text)>;
 
+// What a file's first line said it is.
+enum class TFileLayout {
+  None,              // nothing read: an empty name, or the file could not be opened
+  LinePerValue,      // "$headerpas"
+  LinePerValueShort, // "$headerpasp"
+  Comma,             // "\"$heder\""
+  Comma2,            // "\"$heder2\""
+  Refused,           // any other first line
+};
+
+// The outcome of one load, read alike by the window and every batch mode.
+struct TLoadResult {
+  TFileLayout Layout = TFileLayout::None;
+  std::string Refusal; // the refusal box's text (UTF-8); empty unless the file was refused
+  std::string Error;   // the message of the error that ended the load; empty when it completed
+  bool Ok() const { return Refusal.empty() && Error.empty(); }
+};
+
 // The one drawing of a run. Every load empties floors 1 to 3 and refills them; member rows
 // and colour tallies accumulate over loads on purpose.
-class TSPRead {
+class TDrawing {
 public:
-  TSPRead(); // Create
+  TDrawing(); // Create
 
   std::int32_t Dim1 = 10;
   std::int32_t Dim2 = 10;
@@ -100,6 +118,9 @@ public:
   void LoadFromFile(const std::string& FileName, const TShowMessage& ShowMessage);
   // The same load from bytes in memory (fuzzing, tests).
   void LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage);
+  // LoadFromFile with its outcome as a value: the refusal and a load error are recorded in
+  // the result instead of being shown or raised.
+  TLoadResult Load(const std::string& FileName);
 
   // Text helpers of the comma-separated reader. Byte strings, positions from 1, 0 = none.
   static std::int32_t PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From);
@@ -108,7 +129,7 @@ public:
   static void SplitFields(std::string_view Text, char Separator, TStringList& List);
 
 private:
-  void Load(TTextFile& File, const TShowMessage& ShowMessage);
+  void Load(TTextFile& File, const TShowMessage& ShowMessage, TFileLayout& Layout);
 
   // Line-per-value layout.
   void ReadHeader(TTextFile& File);

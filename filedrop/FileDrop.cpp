@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Application.h"
 
 namespace {
 
@@ -168,10 +167,4 @@ void TFileDrop::ReadDroppedFiles(const QStringList& Paths) {
   QMetaObject::invokeMethod(this, &TFileDrop::FireDrop, Qt::QueuedConnection);
 }
 
-// Through the application's guard: an error of the handler goes to the default error box and
-// never unwinds through Qt's event loop.
-void TFileDrop::FireDrop() {
-  const TNotifyEvent Handler = FOnDrop; // the handler may set OnDrop again
-  if (Handler)
-    Application.Guard([&] { Handler(this); });
-}
+void TFileDrop::FireDrop() { emit Dropped(); }

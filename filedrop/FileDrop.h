@@ -1,14 +1,13 @@
 #pragma once
 // TFileDrop: a non-visual component that makes one widget (and everything inside it) accept
-// local files dropped on it, keeps the names of the last drop and reports each drop through
-// OnDrop. The owner (a QObject parent) frees it; the drop control is only observed.
+// local files dropped on it, keeps the names of the last drop and reports each drop with
+// Dropped(). The owner (a QObject parent) frees it; the drop control is only observed.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,6 @@ class TFileDrop : public QObject {
   Q_OBJECT
 
 public:
-  // Sender is the component.
-  using TNotifyEvent = std::function<void(QObject* Sender)>;
-
   explicit TFileDrop(QObject* AOwner = nullptr); // Create
   ~TFileDrop() override;                         // Destroy
   TFileDrop(const TFileDrop&) = delete;
@@ -36,8 +32,9 @@ public:
   QWidget* DropControl() const { return FDropControl; }
   void SetDropControl(QWidget* Value);
 
-  const TNotifyEvent& OnDrop() const { return FOnDrop; }
-  void SetOnDrop(TNotifyEvent Value) { FOnDrop = std::move(Value); }
+signals:
+  // From the event loop, once the drop has been answered; Files() holds its names.
+  void Dropped();
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -57,6 +54,5 @@ private:
   bool FTakenOver = false;                  // event filters installed
   bool FDragTaken = false;                  // the drag under way was accepted as files
   std::vector<QPointer<QWidget>> FWatched;  // FWndHandle and its descendants carrying the filter
-  TNotifyEvent FOnDrop;
   QPointer<QWidget> FDropControl;           // not owned; goes null when the widget dies
 };

@@ -4,11 +4,13 @@
 #include <new>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 
-#include "Application.h"
-
-TApplication Application;
+#include "Printer.h"
 
 std::string ErrorBoxText(const std::string& Message) {
   if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
@@ -16,7 +18,7 @@ std::string ErrorBoxText(const std::string& Message) {
   return Message;
 }
 
-void TApplication::HandleException() noexcept {
+void TDialogs::ShowCurrentError() noexcept {
   std::string Message;
   try {
     throw;
@@ -28,21 +30,11 @@ void TApplication::HandleException() noexcept {
     Message = "Unknown error";
   }
   try {
-    if (Dialogs)
-      Dialogs->ShowErrorBox(Message);
-    else
-      std::fprintf(stderr, "%s\n", ErrorBoxText(Message).c_str());
+    ShowErrorBox(Message);
   } catch (...) {
     // The box itself failed (no memory left): say it where it can still be said.
     std::fprintf(stderr, "%s\n", ErrorBoxText(Message).c_str());
   }
-}
-
-void ShowMessage(const std::string& Text) {
-  if (Application.Dialogs)
-    Application.Dialogs->ShowMessage(Text);
-  else
-    std::fprintf(stderr, "%s\n", Text.c_str());
 }
 
 namespace {
@@ -61,20 +53,82 @@ QString BoxText(const std::string& Text) {
   return Full.left(Head) + QStringLiteral(" … ") + Full.right(Tail);
 }
 
-void Show(QMessageBox::Icon Icon, const std::string& Text) {
-  QMessageBox Box(Icon, QString::fromStdString(Application.Title), BoxText(Text),
-                  QMessageBox::Ok, QApplication::activeWindow());
+void Show(const std::string& Title, QMessageBox::Icon Icon, const std::string& Text) {
+  QMessageBox Box(Icon, QString::fromStdString(Title), BoxText(Text), QMessageBox::Ok,
+                  QApplication::activeWindow());
   Box.exec();
 }
 
 } // namespace
 
-void TQtDialogs::ShowMessage(const std::string& Text) { Show(QMessageBox::NoIcon, Text); }
+void TQtDialogs::ShowMessage(const std::string& Text) { Show(FTitle, QMessageBox::NoIcon, Text); }
 
 void TQtDialogs::ShowErrorBox(const std::string& Message) {
-  Show(QMessageBox::Critical, ErrorBoxText(Message));
+  Show(FTitle, QMessageBox::Critical, ErrorBoxText(Message));
 }
 
 void TQtDialogs::ShowInformation(const std::string& Text) {
-  Show(QMessageBox::Information, Text);
+  Show(FTitle, QMessageBox::Information, Text);
+}
+
+QString TQtDialogs::ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
+                                     const QString& Start) {
+  // Qt's own dialog: the same on every desktop. With the details hidden each entry reads
+  // exactly as its description; Qt matches the patterns without regard to case.
+  QFileDialog Box(QApplication::activeWindow());
+  Box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  Box.setAcceptMode(QFileDialog::AcceptOpen);
+  Box.setFileMode(QFileDialog::ExistingFile);
+  Box.setNameFilters(Filters);
+  if (Filters.contains(SelectedFilter))
+    Box.selectNameFilter(SelectedFilter);
+  const QFileInfo StartAt(Start);
+  if (StartAt.isDir()) {
+    Box.setDirectory(StartAt.absoluteFilePath());
+  } else if (!Start.isEmpty()) {
+    Box.setDirectory(StartAt.absolutePath());
+    Box.selectFile(StartAt.fileName());
+  }
+  if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty())
+    return {};
+  // Details hidden, Qt answers with the entry's description alone.
+  const QString Selected = Box.selectedNameFilter();
+  for (const QString& Filter : Filters)
+    if (Filter == Selected || Filter.startsWith(Selected + " ("))
+      SelectedFilter = Filter;
+  return Box.selectedFiles().first();
+}
+
+QString TQtDialogs::ChooseFileToSave(const QString& Filter, const QString& Suggested) {
+  QFileDialog Box(QApplication::activeWindow());
+  Box.setOptions(QFileDialog::DontUseNativeDialog);
+  Box.setAcceptMode(QFileDialog::AcceptSave);
+  Box.setFileMode(QFileDialog::AnyFile);
+  Box.setNameFilter(Filter);
+  const QFileInfo Start(Suggested);
+  Box.setDirectory(Start.absolutePath());
+  Box.selectFile(Start.fileName());
+  if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty())
+    return {};
+  return Box.selectedFiles().first();
+}
+
+bool TQtDialogs::ChoosePrinter(TPrinter& Printer) {
+  // The whole document only; printing to a PDF file is offered, so the window can print
+  // where no print queue exists.
+  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
+  Dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  Dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  Dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  return Dialog.exec() == QDialog::Accepted;
+}
+
+void TQtDialogs::ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) {
+  QPrinter Preview(QPrinter::HighResolution);
+  QPrintPreviewDialog Dialog(&Preview, QApplication::activeWindow());
+  QObject::connect(&Dialog, &QPrintPreviewDialog::paintRequested, &Dialog,
+                   [&](QPrinter* Printer) { Paint(*Printer); });
+  Dialog.exec();
 }

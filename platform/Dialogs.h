@@ -1,37 +1,70 @@
 #pragma once
-// Message boxes (and, through the helpers that need them, the open and print dialogs) behind
-// one interface: the program shows Qt's, tests answer a recording fake. Texts are UTF-8.
+// Message boxes and the open, save and print dialogs behind one interface: the program shows
+// Qt's, tests answer a recording fake. Whoever shows a dialog is handed a TDialogs. Texts are
+// UTF-8.
+#include <exception>
+#include <utility>
+#include <functional>
 #include <string>
 
-class TOpenDialog;
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
 class TPrinter;
 
 class TDialogs {
 public:
   virtual ~TDialogs() = default;
-  // Modal, captioned with the application's title, one OK button.
+  // Modal, captioned with the program's title, one OK button.
   virtual void ShowMessage(const std::string& Text) = 0;
   // The default error box: ErrorBoxText(Message), the title, an error icon, OK.
   virtual void ShowErrorBox(const std::string& Message) = 0;
   // An information icon and one OK button.
   virtual void ShowInformation(const std::string& Text) = 0;
-  // The open dialog, started from the component's state; true on OK (OpenDialog.h).
-  virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
-  // The print dialog on Printer; true when the user confirms, and the chosen queue and its
-  // settings are then on Printer (PrintDialog.h).
-  virtual bool ExecutePrintDialog(TPrinter& Printer) = 0;
+  // The open dialog with these name filters, showing SelectedFilter (set to the user's choice
+  // on OK) and starting at Start (a file or a folder). The chosen file, or empty on cancel.
+  virtual QString ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
+                                   const QString& Start) = 0;
+  // The save dialog with one name filter, suggesting Suggested. The chosen file, or empty.
+  virtual QString ChooseFileToSave(const QString& Filter, const QString& Suggested) = 0;
+  // The print dialog on Printer; true when the user confirms, and the chosen queue (or PDF
+  // file) and its settings are then on Printer.
+  virtual bool ChoosePrinter(TPrinter& Printer) = 0;
+  // The print preview, modal; Paint draws the page on the preview's printer.
+  virtual void ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) = 0;
+
+  // Runs Handler; an error it lets through is shown in the default error box instead of
+  // unwinding through Qt's event loop.
+  template <class F> void Guard(F&& Handler) noexcept {
+    try {
+      std::forward<F>(Handler)();
+    } catch (...) {
+      ShowCurrentError();
+    }
+  }
+
+private:
+  void ShowCurrentError() noexcept; // call inside a catch
 };
 
 // The error's message with a full stop added when its last byte sorts after "." (so a message
 // ending in a letter or in Japanese gets one, one ending in "!" or "." does not).
 std::string ErrorBoxText(const std::string& Message);
 
-// Qt's message boxes, modal to the whole program.
+// Qt's boxes and dialogs, modal to the whole program and captioned with Title.
 class TQtDialogs : public TDialogs {
 public:
+  explicit TQtDialogs(std::string Title) : FTitle(std::move(Title)) {}
   void ShowMessage(const std::string& Text) override;
   void ShowErrorBox(const std::string& Message) override;
   void ShowInformation(const std::string& Text) override;
-  bool ExecuteOpenDialog(TOpenDialog& Dialog) override;
-  bool ExecutePrintDialog(TPrinter& Printer) override;
+  QString ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
+                           const QString& Start) override;
+  QString ChooseFileToSave(const QString& Filter, const QString& Suggested) override;
+  bool ChoosePrinter(TPrinter& Printer) override;
+  void ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) override;
+
+private:
+  std::string FTitle;
 };

@@ -107,7 +107,8 @@ int QueueResolution(const std::string& Queue) {
 }
 
 // What the dialog chose travels as job options, as Qt's own CUPS engine would send them.
-void SubmitToQueue(const QPrinter& Printer, const std::string& Queue, const std::string& File) {
+void SubmitToQueue(const QPrinter& Printer, const std::string& Queue, const std::string& File,
+                   const std::string& Title) {
   TCupsDest Dest(Queue);
   if (!Dest.Dest)
     throw EPrinterError("There is no print queue named " + Quoted(Queue));
@@ -146,7 +147,7 @@ void SubmitToQueue(const QPrinter& Printer, const std::string& Queue, const std:
 
   const std::string Name = SplitQueue(Queue).first;
   const int JobId =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, Name.c_str(), File.c_str(), "", Options.Count, Options.Options);
+      cupsPrintFile2(CUPS_HTTP_DEFAULT, Name.c_str(), File.c_str(), Title.c_str(), Options.Count, Options.Options);
   if (JobId == 0)
     throw EPrinterError("The print queue " + Quoted(Queue) +
                         " did not take the job: " + cupsLastErrorString());
@@ -242,6 +243,8 @@ void TPrinter::BeginDoc() {
     struct stat Info{};
     if (::stat(Job->Target.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode))
       throw EPrinterError("Cannot write " + Quoted(Job->Target) + ": not a regular file");
+    // The plan is drawn in 600-dpi pixels, also on a PDF file chosen in the print dialog.
+    FPrinter.setResolution(PdfResolution);
     Job->CreateSpool(DirectoryOf(Job->Target));
   } else {
     const QString Queue = FPrinter.printerName();
@@ -254,7 +257,7 @@ void TPrinter::BeginDoc() {
   }
   FPrinter.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(Job->SpoolFd));
   Job->Redirected = true;
-  FPrinter.setDocName(QString());
+  FPrinter.setDocName(QString::fromStdString(FDocumentName));
   if (!Job->Painter.begin(&FPrinter))
     throw EPrinterError("The printer cannot be opened");
   Job->Canvas = std::make_unique<TCanvas>(Job->Painter);
@@ -279,7 +282,7 @@ void TPrinter::EndDoc() {
     throw EPrinterError("The document could not be written");
 
   if (Job.ToQueue) {
-    SubmitToQueue(FPrinter, Job.Target, Job.SpoolName);
+    SubmitToQueue(FPrinter, Job.Target, Job.SpoolName, FDocumentName);
   } else {
     // A file replaced keeps its permissions; a new one gets those the umask allows.
     struct stat Old{};

@@ -41,8 +41,11 @@ public:
 
   bool Printing() const { return FJob != nullptr; }
 
-  // Starts a job with its first page open; the document has an empty name. A queue prints
-  // at its own resolution (600 dpi when it gives none).
+  // The name the next jobs carry: the queue's job title, the PDF's title.
+  void SetDocumentName(const std::string& Name) { FDocumentName = Name; }
+
+  // Starts a job with its first page open, named by SetDocumentName. A queue prints at its
+  // own resolution (600 dpi when it gives none), a PDF file at 600 dpi.
   virtual void BeginDoc();
   // Device pixels of the printable area; brush solid white and pen black until set.
   virtual TCanvas& Canvas();
@@ -55,6 +58,7 @@ private:
   struct TJob; // the document in progress: its painter, canvas and spool file
 
   QPrinter FPrinter{QPrinter::HighResolution};
+  std::string FDocumentName;
   std::string FPdfFile; // the PDF file's name as bytes, which Qt's name may not hold exactly
   std::unique_ptr<TJob> FJob;
 };

@@ -1,16 +1,18 @@
 #pragma once
-// A TDialogs for tests: records each box (kind and the text it would show) and answers at once.
-// OnShow runs while the box would be on screen, to look at the program's state at that moment.
+// A TDialogs for tests: records each box and dialog (kind and the text it would show) and
+// answers at once. OnShow runs while the box would be on screen, to look at the program's state
+// at that moment.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <QPrinter>
+
 #include "Dialogs.h"
-#include "OpenDialog.h"
 
 class TRecordingDialogs : public TDialogs {
 public:
-  enum class TKind { Message, Error, Information, Open, Print };
+  enum class TKind { Message, Error, Information, Open, Save, Print, Preview };
   struct TBox {
     TKind Kind;
     std::string Text;
@@ -23,18 +25,33 @@ public:
     Record(TKind::Error, ErrorBoxText(Message));
   }
   void ShowInformation(const std::string& Text) override { Record(TKind::Information, Text); }
-  // Recorded with the filter as its text; OpenAnswer plays the user (cancel when unset).
-  std::function<bool(TOpenDialog&)> OpenAnswer;
-  bool ExecuteOpenDialog(TOpenDialog& Dialog) override {
-    Record(TKind::Open, Dialog.Filter);
-    return OpenAnswer ? OpenAnswer(Dialog) : false;
+  // Recorded with the filters joined by ";;"; OpenAnswer plays the user (cancel when unset).
+  std::function<QString(const QStringList& Filters, QString& SelectedFilter, const QString& Start)>
+      OpenAnswer;
+  QString ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
+                           const QString& Start) override {
+    Record(TKind::Open, Filters.join(";;").toStdString());
+    return OpenAnswer ? OpenAnswer(Filters, SelectedFilter, Start) : QString();
+  }
+  // Recorded with the suggested name; SaveAnswer plays the user (cancel when unset).
+  std::function<QString(const QString& Filter, const QString& Suggested)> SaveAnswer;
+  QString ChooseFileToSave(const QString& Filter, const QString& Suggested) override {
+    Record(TKind::Save, Suggested.toStdString());
+    return SaveAnswer ? SaveAnswer(Filter, Suggested) : QString();
   }
   // Recorded with no text; PrintAnswer plays the user, choosing on the printer what the
   // dialog would (cancel when unset).
   std::function<bool(TPrinter&)> PrintAnswer;
-  bool ExecutePrintDialog(TPrinter& Printer) override {
+  bool ChoosePrinter(TPrinter& Printer) override {
     Record(TKind::Print, "");
     return PrintAnswer ? PrintAnswer(Printer) : false;
+  }
+  // Recorded with no text; the page is painted on PreviewPrinter when one is set.
+  QPrinter* PreviewPrinter = nullptr;
+  void ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) override {
+    Record(TKind::Preview, "");
+    if (PreviewPrinter)
+      Paint(*PreviewPrinter);
   }
 
 private:

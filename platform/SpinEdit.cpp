@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Application.h"
 
 std::optional<std::int32_t> ParseInt32(std::u16string_view Text) {
   std::size_t I = 0;
@@ -36,9 +35,9 @@ std::optional<std::int32_t> ParseInt32(std::u16string_view Text) {
 }
 
 // The edit part: arrow keys step, leaving it checks the range.
-class TFlatSpinEditInteger::TEdit : public QLineEdit {
+class TSpinEdit::TEdit : public QLineEdit {
 public:
-  TEdit(TFlatSpinEditInteger& Owner) : QLineEdit(&Owner), FOwner(Owner) {}
+  TEdit(TSpinEdit& Owner) : QLineEdit(&Owner), FOwner(Owner) {}
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override {
@@ -58,10 +57,10 @@ protected:
   }
 
 private:
-  TFlatSpinEditInteger& FOwner;
+  TSpinEdit& FOwner;
 };
 
-TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* Parent)
+TSpinEdit::TSpinEdit(QWidget* Parent)
     : QWidget(Parent), FEdit(new TEdit(*this)), FUp(new QToolButton(this)),
       FDown(new QToolButton(this)) {
   auto* Row = new QHBoxLayout(this);
@@ -87,16 +86,12 @@ TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* Parent)
   FEdit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); background: palette(window);"
                        " padding: 0px 1px; }");
   FEdit->setText("0");
-  QObject::connect(FUp, &QToolButton::clicked, this, [this] { Application.Guard([this] { StepUp(); }); });
-  QObject::connect(FDown, &QToolButton::clicked, this,
-                   [this] { Application.Guard([this] { StepDown(); }); });
-  QObject::connect(FEdit, &QLineEdit::textChanged, this, [this] {
-    if (OnChange)
-      Application.Guard(OnChange);
-  });
+  connect(FUp, &QToolButton::clicked, this, &TSpinEdit::StepUp);
+  connect(FDown, &QToolButton::clicked, this, &TSpinEdit::StepDown);
+  connect(FEdit, &QLineEdit::textChanged, this, &TSpinEdit::Changed);
 }
 
-std::int32_t TFlatSpinEditInteger::Value() const {
+std::int32_t TSpinEdit::Value() const {
   const QString Text = FEdit->text();
   const auto Parsed =
       ParseInt32(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
@@ -104,7 +99,7 @@ std::int32_t TFlatSpinEditInteger::Value() const {
   return Parsed ? *Parsed : MinValue;
 }
 
-void TFlatSpinEditInteger::SetValue(std::int32_t NewValue) {
+void TSpinEdit::SetValue(std::int32_t NewValue) {
   if (MinValue <= MaxValue)
     NewValue = std::clamp(NewValue, MinValue, MaxValue);
   const QString Text = QString::number(NewValue);
@@ -112,18 +107,18 @@ void TFlatSpinEditInteger::SetValue(std::int32_t NewValue) {
     FEdit->setText(Text);
 }
 
-void TFlatSpinEditInteger::Step(std::int64_t Delta) {
+void TSpinEdit::Step(std::int64_t Delta) {
   const std::int64_t Next = std::clamp<std::int64_t>(Value() + Delta,
                                                      std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max());
   SetValue(static_cast<std::int32_t>(Next));
 }
 
-void TFlatSpinEditInteger::StepUp() { Step(Increment); }
+void TSpinEdit::StepUp() { Step(Increment); }
 
-void TFlatSpinEditInteger::StepDown() { Step(-std::int64_t{Increment}); }
+void TSpinEdit::StepDown() { Step(-std::int64_t{Increment}); }
 
-void TFlatSpinEditInteger::CheckOnExit() {
+void TSpinEdit::CheckOnExit() {
   const std::int32_t Current = Value();
   if (MinValue <= MaxValue && (Current < MinValue || Current > MaxValue))
     SetValue(Current);

@@ -5,10 +5,9 @@
 //   one (empty, a lone sign, a separator, too many digits); reading never clamps.
 // - The buttons and the up/down keys set Value() +/- Increment, clamped into the range.
 // - Losing the focus with a value outside the range writes the clamped value back.
-// - OnChange fires on every change of the text (each key, each step, each write-back), and not
+// - Changed() is emitted on every change of the text (each key, each step, each write-back), and not
 //   when a step leaves the text as it was.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -17,14 +16,15 @@
 
 class QToolButton;
 
-class TFlatSpinEditInteger : public QWidget {
+class TSpinEdit : public QWidget {
+  Q_OBJECT
+
 public:
-  explicit TFlatSpinEditInteger(QWidget* Parent = nullptr);
+  explicit TSpinEdit(QWidget* Parent = nullptr);
 
   std::int32_t MinValue = 0;
   std::int32_t MaxValue = 100;
   std::int32_t Increment = 1;
-  std::function<void()> OnChange;
 
   std::int32_t Value() const;
   // Writes the decimal text of Value clamped into the range (when the range is not empty).
@@ -35,6 +35,10 @@ public:
   QLineEdit* Edit() const { return FEdit; }
   QToolButton* UpButton() const { return FUp; }
   QToolButton* DownButton() const { return FDown; }
+
+signals:
+  // Every change of the text.
+  void Changed();
 
 private:
   class TEdit;

@@ -18,17 +18,19 @@ void DrawLines(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
     DrawLine(Canvas, XOffset, YOffset, List[I], Scale);
 }
 
+void DrawRect(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const TColorRect& Rect,
+              double Scale) {
+  Canvas.Pen.Color = Rect.Color;
+  Canvas.Pen.Style = TPenStyle::psSolid;
+  Canvas.Pen.Width = PlanPenWidth;
+  Canvas.Rectangle(PlanCoord(XOffset, Rect.X1, Scale), PlanCoord(YOffset, Rect.Y1, Scale),
+                   PlanCoord(XOffset, Rect.X2, Scale), PlanCoord(YOffset, Rect.Y2, Scale));
+}
+
 void DrawRects(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
                const std::vector<TColorRect>& List, double Scale) {
-  const std::size_t Count = List.size();
-  for (std::size_t I = 0; I < Count; ++I) {
-    const TColorRect& Rect = List[I];
-    Canvas.Pen.Color = Rect.Color;
-    Canvas.Pen.Style = TPenStyle::psSolid;
-    Canvas.Pen.Width = PlanPenWidth;
-    Canvas.Rectangle(PlanCoord(XOffset, Rect.X1, Scale), PlanCoord(YOffset, Rect.Y1, Scale),
-                     PlanCoord(XOffset, Rect.X2, Scale), PlanCoord(YOffset, Rect.Y2, Scale));
-  }
+  for (const TColorRect& Rect : List)
+    DrawRect(Canvas, XOffset, YOffset, Rect, Scale);
 }
 
 void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View) {

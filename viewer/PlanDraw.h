@@ -20,6 +20,9 @@ void DrawLine(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const
               double Scale);
 void DrawLines(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
                const std::vector<TLine>& List, double Scale);
+// One rectangle as DrawRects draws it.
+void DrawRect(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const TColorRect& Rect,
+              double Scale);
 // Outlines in each record's colour, insides with the canvas's brush (white on every canvas the
 // program draws on), so a rectangle hides what was drawn before it.
 void DrawRects(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,

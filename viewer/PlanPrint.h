@@ -7,9 +7,17 @@
 #include "Drawing.h"
 #include "PlanMath.h"
 
+class QPrinter;
+class TCanvas;
 class TPrinter;
 
 // Begins the document, draws floor-1 lines, floor-2 lines, floor-1 rectangles and floor-2
 // rectangles, and ends the document. Errors leave with the job still open, for the caller to
 // abort.
 void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement);
+
+// The four lists on a page's canvas, as PrintPlan draws them.
+void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement);
+
+// The page of PrintPlan on a preview's printer: A4, 600 dpi, the sheet as a PDF file has it.
+void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement);

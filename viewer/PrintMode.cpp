@@ -67,6 +67,9 @@ int RunPrint(const TArgs& Args) {
       Printer.SetQueue(Queue->second);
     else
       Printer.SetPdfFile(Out);
+    // Jobs and PDFs are named by the drawing's file name.
+    const auto Slash = File.rfind('/');
+    Printer.SetDocumentName(Slash == std::string::npos ? File : File.substr(Slash + 1));
     PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)));
   } catch (const std::exception& E) {
     if (Printer.Printing())

@@ -1,11 +1,11 @@
-// The program body of the window mode: the application with its title, the one form, the
-// message loop until that form is closed.
+// The program body of the window mode: the application, the one window, the message loop
+// until that window is closed.
 #include <QApplication>
+#include <QSettings>
 
-#include "Application.h"
 #include "Dialogs.h"
+#include "MainWindow.h"
 #include "Modes.h"
-#include "PreZoom.h"
 
 int RunWindow(const std::string& FileName) {
   // Qt sees no argument of ours: a drawing's name must never be taken for a Qt option.
@@ -14,17 +14,12 @@ int RunWindow(const std::string& FileName) {
   static char* Argv[] = {Name, nullptr};
   QApplication App(Argc, Argv);
   QApplication::setApplicationName("madorin");
-  Application.Title = "madorin";
-  TQtDialogs Dialogs;
-  Application.Dialogs = &Dialogs;
-
-  int Status = 0;
-  {
-    TPrZoom Form(FileName);
-    PrZoom = &Form;
-    Form.show();
-    Status = QApplication::exec();
-  }
-  Application.Dialogs = nullptr;
-  return Status;
+  QApplication::setOrganizationName("madorin");
+  TQtDialogs Dialogs("madorin");
+  QSettings Settings;
+  MainWindow Window(Dialogs, &Settings);
+  // A load error is shown before the window opens.
+  Window.loadDrawing(FileName);
+  Window.show();
+  return QApplication::exec();
 }

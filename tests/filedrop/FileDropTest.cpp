@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
 #include "Errors.h"
 #include "FileDrop.h"
 #include "RecordingDialogs.h"
@@ -79,9 +78,8 @@ protected:
     Layout->addWidget(Zoom);
     Bar.resize(300, 24);
     Drop = std::make_unique<TFileDrop>();
-    Drop->SetOnDrop([this](QObject* Sender) {
+    QObject::connect(Drop.get(), &TFileDrop::Dropped, [this] {
       ++Fired;
-      LastSender = Sender;
       NamesInHandler = Drop->Files();
     });
     Drop->SetDropControl(&Bar);
@@ -132,7 +130,6 @@ protected:
   QLineEdit* Zoom = nullptr;
   std::unique_ptr<TFileDrop> Drop;
   int Fired = 0;
-  QObject* LastSender = nullptr;
   std::vector<std::string> NamesInHandler;
 };
 
@@ -142,7 +139,6 @@ TEST_F(FileDropTest, StartsEmptyAndTakesOverTheControl) {
   EXPECT_EQ(Fresh.FileCount(), 0);
   EXPECT_FALSE(Fresh.EnableDrop());
   EXPECT_EQ(Fresh.DropControl(), nullptr);
-  EXPECT_FALSE(Fresh.OnDrop());
 
   EXPECT_EQ(Drop->DropControl(), &Bar);
   EXPECT_TRUE(Drop->EnableDrop());
@@ -158,7 +154,6 @@ TEST_F(FileDropTest, ThreeFilesInOrderThenASecondDropReplacesThem) {
   EXPECT_EQ(Drop->Files(), Bytes(Three));
   EXPECT_EQ(Drop->FileCount(), 3);
   EXPECT_EQ(Fired, 1);
-  EXPECT_EQ(LastSender, Drop.get());
   EXPECT_EQ(NamesInHandler, Bytes(Three)); // the names are in place when OnDrop runs
   EXPECT_EQ(Out.FiredWhenDropReturned, 0); // ...and it runs after the drop is answered
 
@@ -348,25 +343,10 @@ TEST_F(FileDropTest, OtherEventsReachTheControlInOrderWithTheirAnswers) {
 }
 
 TEST_F(FileDropTest, NamesAreCollectedWithoutAHandler) {
-  Drop->SetOnDrop(nullptr);
+  Drop->disconnect();
   EXPECT_TRUE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Dropped);
   EXPECT_EQ(Drop->Files(), Bytes({"/tmp/a.mzd"}));
   EXPECT_EQ(Fired, 0);
-}
-
-// The handler runs from the event loop, so its errors must not unwind through Qt: they reach
-// the default error box, and the names of the drop stay.
-TEST_F(FileDropTest, AnErrorOfTheHandlerGoesToTheErrorBox) {
-  TRecordingDialogs Dialogs;
-  Application.Dialogs = &Dialogs;
-  Drop->SetOnDrop([](QObject*) { throw EInOutError("ファイルが見つかりません", 2); });
-  const bool Dropped = DragTo(&Bar, *FileData({"/tmp/a.mzd", "/tmp/b.mzd"})).Dropped;
-  Application.Dialogs = nullptr;
-  EXPECT_TRUE(Dropped);
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  EXPECT_EQ(Dialogs.Shown[0].Kind, TRecordingDialogs::TKind::Error);
-  EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
-  EXPECT_EQ(Drop->FileCount(), 2);
 }
 
 // A floating tool bar is the same widget in a window of its own, and docking moves it back.
@@ -431,9 +411,3 @@ TEST_F(FileDropTest, PendingReportDiesWithTheComponent) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  QApplication App(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

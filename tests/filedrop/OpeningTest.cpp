@@ -1,4 +1,4 @@
-// Opening drawings in the form: drops on the tool bar through Qt's drop path, and the open
+// Opening drawings in the window: drops on the tool bar through Qt's drop path, and the open
 // button with its dialog answered by the test (the recording dialogs) or driven on screen.
 #include <gtest/gtest.h>
 
@@ -24,12 +24,12 @@
 #include <memory>
 #include <string>
 
-#include "Application.h"
-#include "Controls.h"
-#include "Dock.h"
+#include <QAction>
+#include <QToolBar>
+
 #include "FileDrop.h"
-#include "OpenDialog.h"
-#include "PreZoom.h"
+#include "MainWindow.h"
+#include "PlanView.h"
 #include "RecordingDialogs.h"
 #include "SpinEdit.h"
 
@@ -39,7 +39,7 @@ using TKind = TRecordingDialogs::TKind;
 
 const std::string Refusal = "図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!";
 const std::string NotADrawing = "家屋図面(木造)ではありません!";
-const std::string Filter = "家屋図面 (*.mzd)|*.mzd|家屋旧図面 (*.mzo)|*.MZO";
+const std::string Filters = "家屋図面 (*.mzd) (*.mzd);;家屋旧図面 (*.mzo) (*.MZO)";
 
 // The widget Qt hands a drag to when the pointer is over Under: the innermost one that
 // accepts drops, never past a window; none when nothing there accepts drops.
@@ -101,21 +101,35 @@ int Ink(const QImage& Image) {
   return Count;
 }
 
+// Counts the paint events that reach a widget: a load that redraws paints the plan.
+struct TPaintCounter : QObject {
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    Count += Event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
 struct OpeningTest : testing::Test {
   TRecordingDialogs Dialogs;
   QTemporaryDir Dir;
-  std::unique_ptr<TPrZoom> Form;
+  std::unique_ptr<MainWindow> Form;
+  TPaintCounter Paints;
 
   void SetUp() override {
-    Application.Dialogs = &Dialogs;
     ASSERT_TRUE(Dir.isValid());
-    Form = std::make_unique<TPrZoom>("");
+    Form = std::make_unique<MainWindow>(Dialogs);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->planView()->installEventFilter(&Paints);
   }
-  void TearDown() override {
-    Form.reset();
-    Application.Dialogs = nullptr;
+  void TearDown() override { Form.reset(); }
+  QWidget* Field(const char* Name) const { return Form->findChild<QWidget*>(Name); }
+  QLabel* Label(const char* Text) const {
+    for (QLabel* L : Form->toolBar()->findChildren<QLabel*>())
+      if (L->text() == Text)
+        return L;
+    return nullptr;
   }
 
   // A copy of a sample drawing under the given name (folders made as needed).
@@ -133,9 +147,9 @@ struct OpeningTest : testing::Test {
     return Path;
   }
 
-  int PlanInk() const { return Ink(Form->Buffer().Image()); }
-  int ScreenInk() const { return Ink(Form->PaintBox1->grab().toImage()); }
-  std::size_t Floor1() const { return Drawing->Lines1F.size(); }
+  int PlanInk() const { return Ink(Form->planView()->buffer().Image()); }
+  int ScreenInk() const { return Ink(Form->planView()->grab().toImage()); }
+  std::size_t Floor1() const { return Form->drawing().Lines1F.size(); }
   std::vector<TRecordingDialogs::TBox> Boxes(TKind Kind) const {
     std::vector<TRecordingDialogs::TBox> Out;
     for (const auto& Box : Dialogs.Shown)
@@ -146,10 +160,10 @@ struct OpeningTest : testing::Test {
 };
 
 TEST_F(OpeningTest, TheToolBarIsTakenOverAndNothingElse) {
-  EXPECT_EQ(Form->FileDrop1->DropControl(), Form->ToolWindow971);
-  EXPECT_TRUE(Form->FileDrop1->EnableDrop());
-  EXPECT_EQ(DropTarget(Form->PaintBox1), nullptr); // the plan area takes no drop
-  EXPECT_FALSE(DropOn(Form->PaintBox1, {Sample("house.mzd", "house.mzd")}));
+  EXPECT_EQ(Form->fileDrop()->DropControl(), Form->toolBar());
+  EXPECT_TRUE(Form->fileDrop()->EnableDrop());
+  EXPECT_EQ(DropTarget(Form->planView()), nullptr); // the plan area takes no drop
+  EXPECT_FALSE(DropOn(Form->planView(), {Sample("house.mzd", "house.mzd")}));
   EXPECT_EQ(Floor1(), 0u);
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
@@ -159,56 +173,58 @@ TEST_F(OpeningTest, TheToolBarIsTakenOverAndNothingElse) {
 TEST_F(OpeningTest, ADroppedDrawingLoadsAndShows) {
   struct TCase {
     const char* Example;
-    std::function<QWidget*(TPrZoom&)> Place;
+    std::function<QWidget*(OpeningTest&)> Place;
   };
   const std::vector<TCase> Cases = {
-      {"house.mzd",       [](TPrZoom& F) -> QWidget* { return F.ToolWindow971; }},
-      {"house-short.mzd", [](TPrZoom& F) -> QWidget* { return F.Label3; }},
-      {"house-comma.mzd", [](TPrZoom& F) -> QWidget* { return F.FlatSpinEditInteger1->Edit(); }},
-      {"house.mzd",       [](TPrZoom& F) -> QWidget* { return F.FlatEdit1; }},
+      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return T.Form->toolBar(); }},
+      {"house-short.mzd", [](OpeningTest& T) -> QWidget* { return T.Label("zoom"); }},
+      {"house-comma.mzd", [](OpeningTest& T) -> QWidget* { return T.Form->shiftYEdit()->Edit(); }},
+      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return T.Form->zoomEdit(); }},
   };
   for (const TCase& C : Cases) {
-    Form->ClearBuffer();
+    Paints.Count = 0;
     const QString Path = Sample(C.Example, QString("plans/") + C.Example);
-    ASSERT_TRUE(DropOn(C.Place(*Form), {Path})) << C.Example;
+    ASSERT_TRUE(DropOn(C.Place(*this), {Path})) << C.Example;
     EXPECT_GT(Floor1(), 0u) << C.Example;
+    EXPECT_GT(Paints.Count, 0) << C.Example;
     EXPECT_GT(PlanInk(), 0) << C.Example;
     EXPECT_GT(ScreenInk(), 0) << C.Example;
   }
-  EXPECT_EQ(Form->FlatEdit1->text(), "0.3");
-  EXPECT_EQ(Form->FlatSpinEditInteger1->Value(), 150);
+  EXPECT_EQ(Form->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(Form->shiftYEdit()->Value(), 150);
+  EXPECT_EQ(Form->windowTitle(), QString::fromUtf8("house.mzd - ﾌﾟﾚﾋﾞｭｰ"));
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
 
 TEST_F(OpeningTest, OnlyTheFirstOfSeveralFilesCounts) {
   const QString Drawing1 = Sample("house.mzd", "a/house.mzd");
   const QString Text = TextFile("b/notes.mzd", "no drawing\r\n");
-  ASSERT_TRUE(DropOn(Form->ToolWindow971, {Drawing1, Text, Dir.filePath("c.txt")}));
-  EXPECT_EQ(Form->FileDrop1->FileCount(), 3);
+  ASSERT_TRUE(DropOn(Form->toolBar(), {Drawing1, Text, Dir.filePath("c.txt")}));
+  EXPECT_EQ(Form->fileDrop()->FileCount(), 3);
   EXPECT_GT(Floor1(), 0u);
   EXPECT_TRUE(Dialogs.Shown.empty()); // the second, no drawing, was never read
 
   // A refused first name is the end of it, even with a drawing behind it.
   const std::size_t Before = Floor1();
-  Form->ClearBuffer();
-  ASSERT_TRUE(DropOn(Form->ToolWindow971, {Dir.filePath("a/house.MZD"), Drawing1}));
+  Paints.Count = 0;
+  ASSERT_TRUE(DropOn(Form->toolBar(), {Dir.filePath("a/house.MZD"), Drawing1}));
   ASSERT_EQ(Boxes(TKind::Message).size(), 1u);
   EXPECT_EQ(Boxes(TKind::Message)[0].Text, Refusal);
   EXPECT_EQ(Floor1(), Before);
-  EXPECT_EQ(PlanInk(), 0); // no redraw
+  EXPECT_EQ(Paints.Count, 0); // no redraw
 }
 
 // Case matters and the whole path counts: capitals and the older extension are refused while
 // a folder with the letters lets anything through to the loader.
 TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
-  ASSERT_TRUE(DropOn(Form->ToolWindow971, {Sample("house.mzd", "house.mzd")}));
+  ASSERT_TRUE(DropOn(Form->toolBar(), {Sample("house.mzd", "house.mzd")}));
   const std::size_t Loaded = Floor1();
   const int Shown = PlanInk();
   ASSERT_GT(Loaded, 0u);
 
   for (const char* Name : {"HOUSE.MZD", "house.Mzd", "house.mzo", "house.MZO"}) {
     Dialogs.Shown.clear();
-    ASSERT_TRUE(DropOn(Form->ToolWindow971, {Sample("house.mzd", Name)})) << Name;
+    ASSERT_TRUE(DropOn(Form->toolBar(), {Sample("house.mzd", Name)})) << Name;
     ASSERT_EQ(Dialogs.Shown.size(), 1u) << Name;
     EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
     EXPECT_EQ(Dialogs.Shown[0].Text, Refusal);
@@ -218,7 +234,7 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
 
   // Passed by its folder, refused by the loader; the emptied plan is shown.
   Dialogs.Shown.clear();
-  ASSERT_TRUE(DropOn(Form->FlatEdit1, {TextFile("mzd-plans/readme.txt", "hello\r\n")}));
+  ASSERT_TRUE(DropOn(Form->zoomEdit(), {TextFile("mzd-plans/readme.txt", "hello\r\n")}));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
   EXPECT_EQ(Dialogs.Shown[0].Text, NotADrawing);
@@ -229,45 +245,49 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
 // Blanks at the ends of a dropped name are not part of the file's name.
 TEST_F(OpeningTest, BlanksAtTheEndsAreTrimmedForTheLoad) {
   const QString Path = Sample("house.mzd", "house.mzd");
-  ASSERT_TRUE(DropOn(Form->ToolWindow971, {Path + " \t "}));
-  EXPECT_EQ(Form->FileDrop1->Files()[0], QFile::encodeName(Path).toStdString() + " \t ");
+  ASSERT_TRUE(DropOn(Form->toolBar(), {Path + " \t "}));
+  EXPECT_EQ(Form->fileDrop()->Files()[0], QFile::encodeName(Path).toStdString() + " \t ");
   EXPECT_GT(Floor1(), 0u);
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
 
 // The error box; the plan keeps its old picture because the redraw is skipped.
 TEST_F(OpeningTest, ALoadErrorGoesToTheErrorBoxWithoutRedraw) {
-  ASSERT_TRUE(DropOn(Form->ToolWindow971, {Sample("house.mzd", "house.mzd")}));
+  ASSERT_TRUE(DropOn(Form->toolBar(), {Sample("house.mzd", "house.mzd")}));
   const int Shown = PlanInk();
-  ASSERT_TRUE(DropOn(Form->ToolWindow971, {Dir.filePath("gone.mzd")}));
+  Paints.Count = 0;
+  ASSERT_TRUE(DropOn(Form->toolBar(), {Dir.filePath("gone.mzd")}));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
+  EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
   EXPECT_EQ(Floor1(), 0u);       // the loader emptied the floors first
-  EXPECT_EQ(PlanInk(), Shown);   // and nothing redrew
-  EXPECT_EQ(Form->FileDrop1->FileCount(), 1);
+  EXPECT_EQ(Paints.Count, 0);    // and nothing redrew
+  EXPECT_EQ(PlanInk(), Shown);
+  EXPECT_EQ(Form->fileDrop()->FileCount(), 1);
 }
 
 TEST_F(OpeningTest, AFloatedAndDockedAgainToolBarStillTakesDrops) {
-  TToolWindow97& Bar = *Form->ToolWindow971;
+  QToolBar& Bar = *Form->toolBar();
   DragHandleTo(Bar, Form->mapToGlobal(QPoint(Form->width() + 300, -200)));
   ASSERT_TRUE(Bar.isFloating());
-  ASSERT_TRUE(DropOn(Form->FlatEdit1, {Sample("house.mzd", "float/house.mzd")}));
+  ASSERT_TRUE(DropOn(Form->zoomEdit(), {Sample("house.mzd", "float/house.mzd")}));
   EXPECT_GT(Floor1(), 0u);
-  EXPECT_EQ(Form->FlatEdit1->text(), "0.3");
+  EXPECT_EQ(Form->zoomEdit()->text(), "0.3");
 
-  Form->Dock971->Insert(Bar); // docked again on its one dock
+  Form->addToolBar(Qt::BottomToolBarArea, &Bar); // docked again
   Bar.show();
   ASSERT_FALSE(Bar.isFloating());
   ASSERT_EQ(Form->toolBarArea(&Bar), Qt::BottomToolBarArea);
-  Form->ClearBuffer();
-  ASSERT_TRUE(DropOn(Form->Label1, {Sample("house-comma.mzd", "docked/house-comma.mzd")}));
+  Paints.Count = 0;
+  ASSERT_TRUE(DropOn(Label("x"), {Sample("house-comma.mzd", "docked/house-comma.mzd")}));
+  EXPECT_GT(Paints.Count, 0);
   EXPECT_GT(PlanInk(), 0);
-  EXPECT_FALSE(DropOn(Form->PaintBox1, {Sample("house.mzd", "house.mzd")}));
+  EXPECT_FALSE(DropOn(Form->planView(), {Sample("house.mzd", "house.mzd")}));
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
 
 // The open button, the dialog answered by the test: OK on each layout and on the older
-// extension loads and redraws; the dialog keeps the last choice; cancel changes nothing.
+// extension loads and redraws; the dialog starts on the last choice; cancel changes nothing.
 TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
   struct TCase {
     const char* Example;
@@ -275,54 +295,52 @@ TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
     int Entry;
   };
   const std::vector<TCase> Cases = {
-      {"house.mzd",       "house.mzd",       1},
-      {"house-short.mzd", "house-short.mzd", 1},
-      {"house-comma.mzd", "house-comma.mzd", 1},
-      {"house.mzd",       "OLD.MZO",         2},
+      {"house.mzd",       "house.mzd",       0},
+      {"house-short.mzd", "house-short.mzd", 0},
+      {"house-comma.mzd", "house-comma.mzd", 0},
+      {"house.mzd",       "OLD.MZO",         1},
   };
-  std::string LastName;
-  int LastEntry = 1;
+  QString LastName;
+  QString LastEntry = QString::fromUtf8("家屋図面 (*.mzd) (*.mzd)");
   for (const TCase& C : Cases) {
-    const std::string Path = QFile::encodeName(Sample(C.Example, C.Name)).toStdString();
-    Dialogs.OpenAnswer = [&](TOpenDialog& Dialog) {
-      EXPECT_EQ(Dialog.Filter, Filter);
-      EXPECT_EQ(Dialog.FileName, LastName); // starts where the last showing ended
-      EXPECT_EQ(Dialog.FilterIndex, LastEntry);
-      Dialog.FileName = Path;
-      Dialog.FilterIndex = C.Entry;
-      return true;
+    const QString Path = Sample(C.Example, C.Name);
+    Dialogs.OpenAnswer = [&](const QStringList& Filters, QString& Selected, const QString& Start) {
+      EXPECT_EQ(Filters.join(";;").toStdString(), ::Filters);
+      EXPECT_EQ(Start, LastName); // starts where the last showing ended
+      EXPECT_EQ(Selected, LastEntry);
+      Selected = Filters[C.Entry];
+      return Path;
     };
-    Form->ClearBuffer();
-    Drawing->Lines1F.clear();
-    Form->FlatSpeedButton3->click();
+    Paints.Count = 0;
+    QTest::mouseClick(Form->toolBar()->widgetForAction(Form->openAction()), Qt::LeftButton);
     EXPECT_GT(Floor1(), 0u) << C.Name;
+    EXPECT_GT(Paints.Count, 0) << C.Name;
     EXPECT_GT(PlanInk(), 0) << C.Name;
     LastName = Path;
-    LastEntry = C.Entry;
+    LastEntry = QString::fromStdString(::Filters).split(";;")[C.Entry];
   }
   EXPECT_EQ(Boxes(TKind::Open).size(), Cases.size());
   EXPECT_EQ(Boxes(TKind::Message).size() + Boxes(TKind::Error).size(), 0u);
 
   Dialogs.OpenAnswer = nullptr; // cancel
-  Form->ClearBuffer();
+  Paints.Count = 0;
   const std::size_t Before = Floor1();
-  Form->FlatSpeedButton3->click();
+  Form->openAction()->trigger();
   EXPECT_EQ(Floor1(), Before);
-  EXPECT_EQ(PlanInk(), 0); // no redraw either
-  EXPECT_EQ(Form->OpenDialog1.FileName, LastName);
+  EXPECT_EQ(Paints.Count, 0); // no redraw either
 }
 
 // Qt's dialog itself, driven on screen: the entries read as described, each lists its
 // extension in either case, and the next showing starts on the entry and file chosen last.
 struct OpenDialogOnScreen : testing::Test {
-  TQtDialogs Qt;
+  TQtDialogs Qt{"madorin"};
   QTemporaryDir Dir;
+  const QStringList Entries = QString::fromStdString(Filters).split(";;");
+  QString Selected = Entries.first();
+  QString Chosen;
 
-  void SetUp() override { Application.Dialogs = &Qt; }
-  void TearDown() override { Application.Dialogs = nullptr; }
-
-  // Runs Act on the dialog once it shows, then returns what Execute answered.
-  bool Run(TOpenDialog& Dialog, const std::function<void(QFileDialog&)>& Act) {
+  // Runs Act on the dialog once it shows, then returns whether a file was chosen.
+  bool Run(const QString& Start, const std::function<void(QFileDialog&)>& Act) {
     bool Acted = false;
     QTimer Poll;
     Poll.setInterval(10);
@@ -335,9 +353,11 @@ struct OpenDialogOnScreen : testing::Test {
       Act(*Box);
     });
     Poll.start();
-    const bool Answer = Dialog.Execute();
+    const QString Answer = Qt.ChooseFileToOpen(Entries, Selected, Start);
     EXPECT_TRUE(Acted);
-    return Answer;
+    if (!Answer.isEmpty())
+      Chosen = Answer;
+    return !Answer.isEmpty();
   }
 
   // The names the dialog lists under its current entry, sorted and joined by spaces. The
@@ -370,11 +390,7 @@ struct OpenDialogOnScreen : testing::Test {
 TEST_F(OpenDialogOnScreen, EntriesListBothCasesAndTheLastChoiceIsKept) {
   for (const char* Name : {"a.mzd", "B.MZD", "c.mzo", "D.MZO", "e.txt"})
     std::ofstream(QFile::encodeName(Dir.filePath(Name)).toStdString()) << "x";
-  TOpenDialog Dialog;
-  Dialog.Filter = Filter;
-  Dialog.FileName = QFile::encodeName(Dir.filePath("a.mzd")).toStdString(); // in the folder
-
-  ASSERT_TRUE(Run(Dialog, [&](QFileDialog& Box) {
+  ASSERT_TRUE(Run(Dir.filePath("a.mzd"), [&](QFileDialog& Box) {
     auto* Types = Box.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(Types, nullptr);
     ASSERT_EQ(Types->count(), 2);
@@ -387,11 +403,11 @@ TEST_F(OpenDialogOnScreen, EntriesListBothCasesAndTheLastChoiceIsKept) {
     EXPECT_EQ(Listed(Box, "D.MZO c.mzo"), "D.MZO c.mzo");
     Choose(Box, "c.mzo");
   }));
-  EXPECT_EQ(Dialog.FileName, QFile::encodeName(Dir.filePath("c.mzo")).toStdString());
-  EXPECT_EQ(Dialog.FilterIndex, 2);
+  EXPECT_EQ(Chosen, Dir.filePath("c.mzo"));
+  EXPECT_EQ(Selected, Entries[1]);
 
   // Cancel: the dialog showed the last choice, and keeps it.
-  EXPECT_FALSE(Run(Dialog, [&](QFileDialog& Box) {
+  EXPECT_FALSE(Run(Chosen, [&](QFileDialog& Box) {
     auto* Types = Box.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(Types, nullptr);
     EXPECT_EQ(Types->currentIndex(), 1);
@@ -399,15 +415,8 @@ TEST_F(OpenDialogOnScreen, EntriesListBothCasesAndTheLastChoiceIsKept) {
     EXPECT_EQ(QDir(Box.directory()).canonicalPath(), QDir(Dir.path()).canonicalPath());
     Box.reject();
   }));
-  EXPECT_EQ(Dialog.FileName, QFile::encodeName(Dir.filePath("c.mzo")).toStdString());
-  EXPECT_EQ(Dialog.FilterIndex, 2);
+  EXPECT_EQ(Chosen, Dir.filePath("c.mzo"));
+  EXPECT_EQ(Selected, Entries[1]);
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  QApplication App(argc, argv);
-  Application.Title = "madorin";
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

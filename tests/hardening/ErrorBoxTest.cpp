@@ -8,7 +8,6 @@
 #include <chrono>
 #include <string>
 
-#include "Application.h"
 #include "Dialogs.h"
 
 namespace {
@@ -16,7 +15,6 @@ namespace {
 TEST(ErrorBox, ALongMessageIsShownCutAndAtOnce) {
   const std::string Value(16u << 20, '7'); // as long as a text line may be
   const std::string Message = "'" + Value + "x' は整数ではありません";
-  Application.Title = "madorin";
   QString Shown;
   QTimer Closer;
   QObject::connect(&Closer, &QTimer::timeout, [&] {
@@ -27,7 +25,7 @@ TEST(ErrorBox, ALongMessageIsShownCutAndAtOnce) {
   });
   Closer.start(10);
   const auto Started = std::chrono::steady_clock::now();
-  TQtDialogs().ShowErrorBox(Message);
+  TQtDialogs("madorin").ShowErrorBox(Message);
   EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(10));
   EXPECT_LT(Shown.size(), 1300);
   EXPECT_TRUE(Shown.startsWith("'777")) << Shown.left(20).toStdString();
@@ -42,14 +40,8 @@ TEST(ErrorBox, AShortMessageIsShownWhole) {
       Box->accept();
     }
   });
-  TQtDialogs().ShowErrorBox("'12a' は整数ではありません");
+  TQtDialogs("madorin").ShowErrorBox("'12a' は整数ではありません");
   EXPECT_EQ(Shown.toStdString(), "'12a' は整数ではありません.");
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -32,6 +32,10 @@ TPdfInfo ReadPdfInfo(const QString& Pdf) {
           .match(Out);
   if (Size.hasMatch())
     Info.PageSize = QSizeF(Size.captured(1).toDouble(), Size.captured(2).toDouble());
+  const auto Title = QRegularExpression(R"(^Title:\s+(.*)$)", QRegularExpression::MultilineOption)
+                         .match(Out);
+  if (Title.hasMatch())
+    Info.Title = Title.captured(1).trimmed();
   return Info;
 }
 

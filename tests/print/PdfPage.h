@@ -10,6 +10,7 @@
 struct TPdfInfo {
   int Pages = 0;
   QSizeF PageSize; // points
+  QString Title;   // the document's name
 };
 
 TPdfInfo ReadPdfInfo(const QString& Pdf);

@@ -14,11 +14,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "Application.h"
-#include "Controls.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+#include "MainWindow.h"
 #include "PdfPage.h"
 #include "PlanPrint.h"
-#include "PreZoom.h"
+#include "PlanView.h"
 #include "Printer.h"
 #include "RecordingDialogs.h"
 #include "Render.h"
@@ -70,12 +73,12 @@ private:
 struct TPrintFixture : testing::Test {
   TRecordingDialogs Dialogs;
   QTemporaryDir Dir;
-  std::unique_ptr<TPrZoom> Form;
+  QTemporaryDir Plans; // the drawings, apart from the printed files
+  std::unique_ptr<MainWindow> Form;
   int Chosen = 0; // PDF files chosen in the dialog so far
 
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
-    Application.Dialogs = &Dialogs;
     NewForm();
     // The user picks the next PDF file as the printer and confirms.
     Dialogs.PrintAnswer = [this](TPrinter& Printer) {
@@ -83,28 +86,27 @@ struct TPrintFixture : testing::Test {
       return true;
     };
   }
-  void TearDown() override {
-    Form.reset();
-    Application.Dialogs = nullptr;
-  }
+  void TearDown() override { Form.reset(); }
 
   // Floor 1: a 600-unit wall along the top and one at y = 150 that runs under a room
   // (100, 100)-(300, 200). Floor 2: a 600-unit wall along its top.
-  void NewForm(const std::string& File = "") {
-    Form.reset();
-    Form = std::make_unique<TPrZoom>(File);
+  void NewForm(std::string File = "") {
     if (File.empty()) {
-      Drawing->Lines1F = {Seg(0, 0, 600, 0), Seg(0, 150, 600, 150)};
-      Drawing->Rects1F = {Box(100, 100, 300, 200, 0x0000FF)};
-      Drawing->Lines2F = {Seg(0, 0, 600, 0)};
+      File = Local(Plans.filePath("walls.mzd"));
+      WriteDrawing(File, {Seg(0, 0, 600, 0), Seg(0, 150, 600, 150)}, {Seg(0, 0, 600, 0)},
+                   {Box(100, 100, 300, 200, 0x0000FF)}, {});
     }
+    Form.reset();
+    Form = std::make_unique<MainWindow>(Dialogs);
+    Form->loadDrawing(File);
   }
+  const TViewState& View() const { return Form->planView()->view(); }
   QString Pdf(int N) const { return Dir.filePath(QString("page%1.pdf").arg(N)); }
   QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
-  void Print() { Form->FlatSpeedButton1->click(); }
-  void Press(TMouseButton Button, int Times) {
+  void Print() { Form->printAction()->trigger(); }
+  void Press(Qt::MouseButton Button, int Times) {
     for (int I = 0; I < Times; ++I)
-      Form->PaintBox1MouseDown(Form->PaintBox1, Button, 0, 10, 10);
+      QTest::mouseClick(Form->planView(), Button, {}, QPoint(10, 10));
   }
   std::vector<TKind> Kinds() const {
     std::vector<TKind> Out;
@@ -170,19 +172,19 @@ TEST_F(TPrintFixture, StartValuesPutFloorOneAt0_250AndFloorTwoAt0_2850) {
   EXPECT_EQ(Inked.topLeft(), QPoint(0, 249));
   EXPECT_NEAR(Inked.right(), 3000, 1);
   EXPECT_NEAR(Inked.bottom(), 2850, 1);
-  EXPECT_FALSE(Form->Printer().Printing());
+  EXPECT_FALSE(Form->printer().Printing());
 }
 
 TEST_F(TPrintFixture, ScaleFollowsTheZoomPresses) {
   struct TCase {
-    TMouseButton Button;
+    Qt::MouseButton Button;
     int Presses;
     int Scale;
   } Cases[] = {
-      {TMouseButton::mbLeft, 0, 5},
-      {TMouseButton::mbLeft, 1, 6},
-      {TMouseButton::mbMiddle, 5, 7},
-      {TMouseButton::mbRight, 5, 4},
+      {Qt::LeftButton, 0, 5},
+      {Qt::LeftButton, 1, 6},
+      {Qt::MiddleButton, 5, 7},
+      {Qt::RightButton, 5, 4},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Presses);
@@ -196,10 +198,10 @@ TEST_F(TPrintFixture, ScaleFollowsTheZoomPresses) {
 }
 
 TEST_F(TPrintFixture, FloorTwoMovesByNineteenTimesTheOffsets) {
-  Form->FlatSpinEditInteger2->SetValue(-10);
-  Form->FlatSpinEditInteger1->SetValue(100);
-  ASSERT_EQ(Form->ShiftX(), -10);
-  ASSERT_EQ(Form->ShiftY(), 100);
+  Form->shiftXEdit()->SetValue(-10);
+  Form->shiftYEdit()->SetValue(100);
+  ASSERT_EQ(View().ShiftX, -10);
+  ASSERT_EQ(View().ShiftY, 100);
   Print();
   const QImage Page = RasterisePdf(Pdf(1), QRect(0, 0, 4960, 3000));
   // Floor 2's wall runs from x = -190 to 2810 at y = 1900: the part left of the printable
@@ -211,9 +213,9 @@ TEST_F(TPrintFixture, FloorTwoMovesByNineteenTimesTheOffsets) {
 }
 
 TEST_F(TPrintFixture, ZoomNearZeroPrintsAPracticallyBlankPage) {
-  Press(TMouseButton::mbRight, 25);
-  ASSERT_GT(Form->Zoom(), -0.05);
-  ASSERT_LT(Form->Zoom(), 0.05);
+  Press(Qt::RightButton, 25);
+  ASSERT_GT(View().Zoom, -0.05);
+  ASSERT_LT(View().Zoom, 0.05);
   Print();
   EXPECT_EQ(ReadPdfInfo(Pdf(1)).Pages, 1);
   const QImage Page = RasterisePdf(Pdf(1));
@@ -224,21 +226,19 @@ TEST_F(TPrintFixture, ZoomNearZeroPrintsAPracticallyBlankPage) {
 }
 
 TEST_F(TPrintFixture, PrintingTwiceGivesTheSamePageAndChangesNothing) {
-  Press(TMouseButton::mbLeft, 1);
-  const QImage Screen = Form->Buffer().Image();
-  const auto Walls = Drawing->Lines1F.size();
-  const QString ZoomText = Form->FlatEdit1->text();
+  Press(Qt::LeftButton, 1);
+  const QImage Screen = Form->planView()->buffer().Image();
+  const auto Walls = Form->drawing().Lines1F.size();
+  const QString ZoomText = Form->zoomEdit()->text();
   Print();
   Print();
   ASSERT_EQ(Chosen, 2);
   EXPECT_TRUE(RasterisePdf(Pdf(1)) == RasterisePdf(Pdf(2)));
   EXPECT_EQ(ReadPdfInfo(Pdf(2)).Pages, 1);
-  EXPECT_EQ(Form->Zoom(), ZoomAfterSteps(1));
-  EXPECT_EQ(Form->ShiftX(), 0);
-  EXPECT_EQ(Form->ShiftY(), 150);
-  EXPECT_EQ(Form->FlatEdit1->text(), ZoomText);
-  EXPECT_EQ(Form->Buffer().Image(), Screen);
-  EXPECT_EQ(Drawing->Lines1F.size(), Walls);
+  EXPECT_EQ(View(), (TViewState{ZoomAfterSteps(1), 0, 150}));
+  EXPECT_EQ(Form->zoomEdit()->text(), ZoomText);
+  EXPECT_EQ(Form->planView()->buffer().Image(), Screen);
+  EXPECT_EQ(Form->drawing().Lines1F.size(), Walls);
   EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Print}));
 }
 
@@ -250,7 +250,7 @@ TEST_F(TPrintFixture, CancelPrintsNothingAndSaysNothing) {
   Print();
   EXPECT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
   EXPECT_TRUE(Files().isEmpty());
-  EXPECT_FALSE(Form->Printer().Printing());
+  EXPECT_FALSE(Form->printer().Printing());
 }
 
 TEST_F(TPrintFixture, FailureAfterBeginningAbortsAndSaysPrintingAborted) {
@@ -266,11 +266,11 @@ TEST_F(TPrintFixture, FailureAfterBeginningAbortsAndSaysPrintingAborted) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Dialogs.Shown.clear();
-    Form->SetPrinter(std::make_unique<TFailingPrinter>(Case.FailAtCanvas, Case.FailAtEnd));
+    Form->setPrinter(std::make_unique<TFailingPrinter>(Case.FailAtCanvas, Case.FailAtEnd));
     bool AbortedBeforeBox = false;
     Dialogs.OnShow = [&](const TRecordingDialogs::TBox& Box) {
       if (Box.Kind == TKind::Information)
-        AbortedBeforeBox = !Form->Printer().Printing() && Files().isEmpty();
+        AbortedBeforeBox = !Form->printer().Printing() && Files().isEmpty();
     };
     Print();
     Dialogs.OnShow = nullptr;
@@ -278,10 +278,10 @@ TEST_F(TPrintFixture, FailureAfterBeginningAbortsAndSaysPrintingAborted) {
     EXPECT_EQ(Dialogs.Shown[1].Text, "Printing aborted!");
     EXPECT_TRUE(AbortedBeforeBox); // the job was thrown away first, spool file and all
     EXPECT_TRUE(Files().isEmpty());
-    EXPECT_FALSE(Form->Printer().Printing());
+    EXPECT_FALSE(Form->printer().Printing());
   }
   // The printer is idle again: the next print goes through.
-  Form->SetPrinter(std::make_unique<TPrinter>());
+  Form->setPrinter(std::make_unique<TPrinter>());
   Dialogs.Shown.clear();
   Print();
   EXPECT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
@@ -299,9 +299,10 @@ TEST_F(TPrintFixture, PrinterThatCannotBeOpenedShowsTheAbortsOwnError) {
   EXPECT_TRUE(Files().isEmpty());
 }
 
-// Qt's own dialog, as the program shows it: whole document only, no print to file.
-TEST(PrintDialog, OffersTheWholeDocumentOnlyAndNoFile) {
-  TQtDialogs Dialogs;
+// Qt's own dialog, as the program shows it: the whole document only, and a PDF file may be
+// chosen where no queue exists.
+TEST(PrintDialog, OffersTheWholeDocumentOnlyAndAFile) {
+  TQtDialogs Dialogs("madorin");
   TPrinter Printer;
   Printer.SetPdfFile("/tmp/unused.pdf");
   bool Seen = false;
@@ -313,7 +314,7 @@ TEST(PrintDialog, OffersTheWholeDocumentOnlyAndNoFile) {
     Poll.stop();
     Seen = true;
     EXPECT_EQ(Dialog->printer(), &Printer.QtPrinter());
-    EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_TRUE(Dialog->testOption(QAbstractPrintDialog::PrintToFile));
     EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintPageRange));
     EXPECT_FALSE(Dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
@@ -321,7 +322,7 @@ TEST(PrintDialog, OffersTheWholeDocumentOnlyAndNoFile) {
     Dialog->reject();
   });
   Poll.start(10);
-  EXPECT_FALSE(Dialogs.ExecutePrintDialog(Printer));
+  EXPECT_FALSE(Dialogs.ChoosePrinter(Printer));
   EXPECT_TRUE(Seen);
 }
 
@@ -332,30 +333,42 @@ TEST(PrintToQueue, ConfirmingTheDialogPrintsOnTheChosenQueue) {
   if (Queue.isEmpty())
     GTEST_SKIP() << "needs a print queue: scripts/stages/30-cups.sh runs this";
   struct TQtPrintDialog : TRecordingDialogs { // Qt's print dialog, recorded message boxes
-    bool ExecutePrintDialog(TPrinter& Printer) override {
-      return TQtDialogs().ExecutePrintDialog(Printer);
+    bool ChoosePrinter(TPrinter& Printer) override {
+      return TQtDialogs("madorin").ChoosePrinter(Printer);
     }
   } Dialogs;
-  Application.Dialogs = &Dialogs;
-  {
-    TPrZoom Form(MADORIN_EXAMPLES "/house.mzd");
-    Form.Printer().QtPrinter().setPrinterName(Queue);
-    QString Chosen;
-    QTimer Poll;
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-      if (auto* Dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-        Poll.stop();
-        Dialog->accept();
-        Chosen = Dialog->printer()->printerName();
-      }
-    });
-    Poll.start(10);
-    Form.FlatSpeedButton1->click();
-    EXPECT_EQ(Chosen, Queue);
-    EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
-    EXPECT_FALSE(Form.Printer().Printing());
-  }
-  Application.Dialogs = nullptr;
+  MainWindow Form(Dialogs);
+  Form.loadDrawing(MADORIN_EXAMPLES "/house.mzd");
+  Form.printer().QtPrinter().setPrinterName(Queue);
+  QString Chosen;
+  QTimer Poll;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    if (auto* Dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      Poll.stop();
+      Dialog->accept();
+      Chosen = Dialog->printer()->printerName();
+    }
+  });
+  Poll.start(10);
+  Form.printAction()->trigger();
+  EXPECT_EQ(Chosen, Queue);
+  EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
+  EXPECT_FALSE(Form.printer().Printing());
+}
+
+// Every job carries the drawing's file name; the preview shows the page the button prints.
+TEST_F(TPrintFixture, JobsAreNamedByTheDrawingAndThePreviewShowsThePage) {
+  Press(Qt::LeftButton, 2);
+  Form->planView()->panBy(40, -30); // the page does not move with the pan
+  Print();
+  EXPECT_EQ(ReadPdfInfo(Pdf(1)).Title, "walls.mzd");
+  QPrinter Preview(QPrinter::HighResolution);
+  Preview.setOutputFormat(QPrinter::PdfFormat);
+  Preview.setOutputFileName(Dir.filePath("preview.pdf"));
+  Dialogs.PreviewPrinter = &Preview;
+  Form->previewAction()->trigger();
+  EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Preview}));
+  EXPECT_TRUE(RasterisePdf(Dir.filePath("preview.pdf")) == RasterisePdf(Pdf(1)));
 }
 
 // --print is the button without the dialog: the same page for the same drawing and values.
@@ -364,9 +377,9 @@ TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
   WriteDrawing(File, {Seg(0, 0, 600, 0), Seg(0, 150, 600, 150)}, {Seg(0, 0, 600, 0)},
                {Box(100, 100, 300, 200, 0x0000FF)}, {Box(50, 50, 80, 80, 0x00FF00)});
   NewForm(File);
-  Press(TMouseButton::mbLeft, 2);
-  Form->FlatSpinEditInteger2->SetValue(7);
-  Form->FlatSpinEditInteger1->SetValue(35);
+  Press(Qt::LeftButton, 2);
+  Form->shiftXEdit()->SetValue(7);
+  Form->shiftYEdit()->SetValue(35);
   Print();
 
   const QString Binary = MADORIN_BINARY_DIR "/viewer/madorin";

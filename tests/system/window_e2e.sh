@@ -25,7 +25,7 @@ zoom=$(zoom_field)
 [ "$zoom" = 0.31 ] || fail "zoom field reads '$zoom', not 0.31"
 
 # Pulled off by its handle the tool bar floats; dragged back over the bottom it docks.
-floating() { xdotool search --onlyvisible --name '^ToolWindow971$' 2>/dev/null | head -1; }
+floating() { xdotool search --onlyvisible --name '^ﾂｰﾙﾊﾞｰ$' 2>/dev/null | head -1; }
 xdotool mousemove --sync --window "$win" 4 351 mousedown 1
 sleep 0.1
 xdotool mousemove --sync --window "$win" 4 300
@@ -48,12 +48,7 @@ for _ in $(seq 25); do [ -z "$(floating)" ] && break; sleep 0.2; done
 [ -z "$(floating)" ] || fail "the tool bar did not dock again"
 plan_shows "$work/zoomed.png" || fail "the picture after docking"
 
-# The close button (270, 0 in the bar) ends the program at once.
+# The close button, the fourth after the fields, ends the program at once.
 xdotool mousemove --sync --window "$win" 291 351 click 1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the close button did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" = 0 ] || fail "the program ended with status $status"
+expect_exit_0 "the close button"
 echo "window end to end: passed"

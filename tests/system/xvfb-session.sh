@@ -30,7 +30,9 @@ start_xvfb() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   display=:$(cat "$work/display")
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  export QT_QPA_PLATFORMTHEME= LANG=C.UTF-8 XDG_RUNTIME_DIR=$work/runtime
+  # Settings of its own: a first run, whatever earlier runs remembered.
+  export QT_QPA_PLATFORMTHEME= LANG=C.UTF-8 XDG_RUNTIME_DIR=$work/runtime \
+    XDG_CONFIG_HOME=$work/config
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
@@ -50,16 +52,29 @@ plan_shows() {
 }
 
 # Starts the viewer (the program and its arguments) on $display and waits for its window:
-# sets $app_pid, $win and the window's $X, $Y, $WIDTH, $HEIGHT, checked against the design.
+# sets $app_pid, $win and the window's $X, $Y, $WIDTH, $HEIGHT, checked against the design
+# (unless $expect_geometry says otherwise). The caption names the drawing given, if any.
 start_viewer() {
   export DISPLAY=$display
   "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name '^ﾌﾟﾚﾋﾞｭｰ$' | head -1) || true
-  [ -n "$win" ] || fail "the window did not show"
+  local caption='ﾌﾟﾚﾋﾞｭｰ'
+  [ $# -ge 2 ] && caption="$(basename "${!#}") - ﾌﾟﾚﾋﾞｭｰ"
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^$caption\$" | head -1) || true
+  [ -n "$win" ] || fail "no window captioned '$caption' showed"
   eval "$(xdotool getwindowgeometry --shell "$win")"
-  [ "$X,$Y,$WIDTH,$HEIGHT" = "329,120,323,364" ] ||
-    fail "window at $X,$Y size ${WIDTH}x$HEIGHT, designed 329,120 323x364"
+  [ "$X,$Y,$WIDTH,$HEIGHT" = "${expect_geometry:-329,120,323,364}" ] ||
+    fail "window at $X,$Y size ${WIDTH}x$HEIGHT, expected ${expect_geometry:-329,120,323,364}"
+}
+
+# Waits (up to 10 s) for the program to end; fails unless it ended with status 0.
+expect_exit_0() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" = 0 ] || fail "the program ended with status $status after $1"
 }
 
 # The zoom field's text, read through the clipboard (the field sits at 163, 2 in the bar).

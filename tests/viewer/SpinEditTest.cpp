@@ -1,5 +1,5 @@
 // The flat integer spin edit: reading, stepping, the write-back on leaving, and which text
-// changes fire OnChange.
+// changes emit Changed().
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,9 +48,9 @@ TEST(ParseInt32, DecimalIntegersOnly) {
 // A spin edit in a window of its own, with a second field to move the focus to.
 struct TSpinFixture : testing::Test {
   QWidget Window;
-  TFlatSpinEditInteger* Spin = new TFlatSpinEditInteger(&Window);
+  TSpinEdit* Spin = new TSpinEdit(&Window);
   QLineEdit* Other = new QLineEdit(&Window);
-  std::vector<std::int32_t> Changes; // Value() at each OnChange
+  std::vector<std::int32_t> Changes; // Value() at each Changed()
 
   void SetUp() override {
     Spin->setGeometry(0, 0, 50, 19);
@@ -59,7 +59,7 @@ struct TSpinFixture : testing::Test {
     Spin->MaxValue = 300;
     Spin->Increment = 5;
     Spin->SetValue(150);
-    Spin->OnChange = [this] { Changes.push_back(Spin->Value()); };
+    QObject::connect(Spin, &TSpinEdit::Changed, [this] { Changes.push_back(Spin->Value()); });
     Window.show();
     Window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));

@@ -1,6 +1,7 @@
-// The form TPrZoom on the offscreen platform: start-up, the components as designed, the
-// resize rule, zoom presses, offsets, and how the plan reaches the screen.
+// The main window on the offscreen platform: start-up, the controls, the resize rule, zoom
+// presses, offsets, navigation, the zoom field, the caption, help and remembered settings.
 #include <fstream>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,12 +15,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "Controls.h"
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QWheelEvent>
+
 #include "Dialogs.h"
-#include "Dock.h"
+#include "MainWindow.h"
 #include "PlanDraw.h"
-#include "PreZoom.h"
+#include "PlanView.h"
 #include "RecordingDialogs.h"
 #include "Render.h"
 #include "SpinEdit.h"
@@ -36,11 +43,7 @@ struct TWindowFixture : testing::Test {
   TRecordingDialogs Dialogs;
   QTemporaryDir Dir;
 
-  void SetUp() override {
-    Application.Dialogs = &Dialogs;
-    ASSERT_TRUE(Dir.isValid());
-  }
-  void TearDown() override { Application.Dialogs = nullptr; }
+  void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 
   std::string Path(const char* Name) const { return Dir.filePath(Name).toStdString(); }
 
@@ -53,9 +56,16 @@ struct TWindowFixture : testing::Test {
     return File;
   }
 
-  static void Show(TPrZoom& Form) {
-    Form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  // A window as the program makes it, with a drawing loaded (none for an empty name).
+  std::unique_ptr<MainWindow> Open(const std::string& File, QSettings* Settings = nullptr) {
+    auto Window = std::make_unique<MainWindow>(Dialogs, Settings);
+    Window->loadDrawing(File);
+    return Window;
+  }
+
+  static void Show(MainWindow& Window) {
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
   }
 };
 
@@ -67,97 +77,111 @@ int CountNot(const QImage& Image, QRgb Colour) {
   return N;
 }
 
-TEST_F(TWindowFixture, StartsWithTheDesignedValues) {
-  TPrZoom Form("");
-  // FormCreate has made the bitmap at the designed paint-box size and painted nothing yet.
-  EXPECT_EQ(Form.Buffer().Width(), 319);
-  EXPECT_EQ(Form.Buffer().Height(), 335);
-  EXPECT_EQ(CountNot(Form.Buffer().Image(), White), 0);
-  EXPECT_EQ(Form.Zoom(), 0.3);
-  EXPECT_EQ(Form.ShiftX(), 0);
-  EXPECT_EQ(Form.ShiftY(), 150);
-  EXPECT_EQ(Form.FlatSpinEditInteger2->Edit()->text(), "0");
-  EXPECT_EQ(Form.FlatSpinEditInteger1->Edit()->text(), "150");
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.3");
-  ASSERT_TRUE(Drawing);
-  EXPECT_TRUE(Drawing->Lines1F.empty());
-  EXPECT_TRUE(Dialogs.Shown.empty());
-  EXPECT_EQ(Form.windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
-  EXPECT_EQ(Form.size(), QSize(323, 364));
-
-  Show(Form);
-  // The first resize applies the rule: 2 pixels free at left, top and right, 3 above the bar.
-  EXPECT_EQ(Form.PaintBox1->geometry(), QRect(2, 2, 319, 333));
-  EXPECT_EQ(Form.Buffer().Width(), 319);
-  EXPECT_EQ(Form.Buffer().Height(), 333);
-  EXPECT_EQ(Form.ToolWindow971->geometry(), QRect(0, 338, 323, 26));
-  const QImage Shown = Form.PaintBox1->grab().toImage();
-  EXPECT_EQ(CountNot(Shown, White), 0);
-  EXPECT_TRUE(Dialogs.Shown.empty());
+QImage Shown(const MainWindow& Window) {
+  return Window.planView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-TEST_F(TWindowFixture, ComponentsAsDesigned) {
-  TPrZoom Form("");
+const QImage& Buffer(const MainWindow& Window) { return Window.planView()->buffer().Image(); }
+
+TEST_F(TWindowFixture, StartsWithTheDesignedValues) {
+  auto Window = Open("");
+  // The bitmap is made at the designed plan-area size and nothing is painted yet.
+  EXPECT_EQ(Window->planView()->buffer().Width(), 319);
+  EXPECT_EQ(Window->planView()->buffer().Height(), 335);
+  EXPECT_EQ(Window->planView()->view(), TViewState{});
+  EXPECT_EQ(Window->planView()->view().Zoom, 0.3);
+  EXPECT_EQ(Window->shiftXEdit()->Edit()->text(), "0");
+  EXPECT_EQ(Window->shiftYEdit()->Edit()->text(), "150");
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.3");
+  EXPECT_TRUE(Window->drawing().Lines1F.empty());
+  EXPECT_TRUE(Dialogs.Shown.empty());
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
+  EXPECT_EQ(Window->size(), QSize(323, 364));
+
+  Show(*Window);
+  // The first resize applies the rule: 2 pixels free at left, top and right, 3 above the bar.
+  EXPECT_EQ(Window->planView()->geometry(), QRect(2, 2, 319, 333));
+  EXPECT_EQ(Window->planView()->buffer().Height(), 333);
+  EXPECT_EQ(Window->toolBar()->geometry(), QRect(0, 338, 323, 26));
+  EXPECT_EQ(CountNot(Shown(*Window), White), 0);
+  // The keys go to the plan, not into a field.
+  EXPECT_TRUE(Window->planView()->hasFocus());
+}
+
+TEST_F(TWindowFixture, ControlsSayWhatTheyAre) {
+  auto Window = Open("");
   struct TCase {
     QWidget* Control;
     const char* Name;
     QRect Place;
-    const char* Hint;
-    bool HintShown;
+    const char* Tip;
   };
   const TCase Cases[] = {
-      //  control                     name                    place                hint           shown
-      {Form.PaintBox1,            "PaintBox1",            {2, 2, 319, 335},   "左拡大/右縮小", true},
-      {Form.FlatSpinEditInteger2, "FlatSpinEditInteger2", {12, 2, 50, 19},    "左右ｵﾌｾｯﾄ",   true},
-      {Form.FlatSpinEditInteger1, "FlatSpinEditInteger1", {78, 2, 50, 19},    "2F上下ｵﾌｾｯﾄ", true},
-      {Form.FlatEdit1,            "FlatEdit1",            {163, 2, 26, 19},   "ｽﾞｰﾑ比",      true},
-      {Form.FlatSpeedButton3,     "FlatSpeedButton3",     {195, 0, 22, 22},   "図面読込",     false},
-      {Form.FlatSpeedButton1,     "FlatSpeedButton1",     {220, 0, 22, 22},   "印刷",         true},
-      {Form.FlatSpeedButton4,     "FlatSpeedButton4",     {245, 0, 22, 22},   "ﾄﾋﾟｯｸﾍﾙﾌﾟ",   false},
-      {Form.FlatSpeedButton2,     "FlatSpeedButton2",     {270, 0, 24, 22},   "閉じる",       true},
+      //  control                   name           place               tip
+      {Window->planView(),          "planView",    {2, 2, 319, 335},   "左拡大/右縮小"},
+      {Window->shiftXEdit(),        "shiftXEdit",  {12, 2, 50, 19},    "左右ｵﾌｾｯﾄ"},
+      {Window->shiftYEdit(),        "shiftYEdit",  {78, 2, 50, 19},    "2F上下ｵﾌｾｯﾄ"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(C.Control->objectName(), C.Name);
     EXPECT_EQ(C.Control->geometry(), C.Place);
-    EXPECT_EQ(HintOf(*C.Control), QString::fromUtf8(C.Hint));
-    EXPECT_EQ(C.Control->toolTip(), C.HintShown ? QString::fromUtf8(C.Hint) : QString());
+    EXPECT_EQ(C.Control->toolTip(), QString::fromUtf8(C.Tip));
+    EXPECT_FALSE(C.Control->accessibleName().isEmpty());
   }
-  for (TFlatSpeedButton* Button : {Form.FlatSpeedButton1, Form.FlatSpeedButton2,
-                                   Form.FlatSpeedButton3, Form.FlatSpeedButton4}) {
-    EXPECT_FALSE(Button->icon().isNull()) << Button->objectName().toStdString();
-    EXPECT_EQ(Button->iconSize(), QSize(16, 16));
+  EXPECT_EQ(Window->zoomEdit()->toolTip(), QString::fromUtf8("ｽﾞｰﾑ比"));
+  // Every command has a tool tip and a key; the designed buttons keep their pictures.
+  struct TCommand {
+    QAction* Action;
+    const char* Tip;
+    QKeySequence Key;
+  };
+  const TCommand Commands[] = {
+      {Window->openAction(),      "図面読込",   QKeySequence("Ctrl+O")},
+      {Window->printAction(),     "印刷",       QKeySequence("Ctrl+P")},
+      {Window->helpAction(),      "ﾄﾋﾟｯｸﾍﾙﾌﾟ", QKeySequence("F1")},
+      {Window->closeAction(),     "閉じる",     QKeySequence("Ctrl+Q")},
+      {Window->fitAction(),       "全体表示",   QKeySequence("Ctrl+0")},
+      {Window->startViewAction(), "初期表示",   QKeySequence("Ctrl+1")},
+      {Window->previewAction(),   "印刷ﾌﾟﾚﾋﾞｭｰ", QKeySequence("Ctrl+Shift+P")},
+  };
+  for (const TCommand& C : Commands) {
+    SCOPED_TRACE(C.Tip);
+    EXPECT_EQ(C.Action->toolTip(), QString::fromUtf8(C.Tip));
+    EXPECT_EQ(C.Action->shortcut(), C.Key);
   }
-  EXPECT_EQ(Form.Label1->text(), "x");
-  EXPECT_EQ(Form.Label2->text(), "y");
-  EXPECT_EQ(Form.Label3->text(), "zoom");
-  EXPECT_EQ(Form.Label1->pos(), QPoint(2, 5));
-  EXPECT_EQ(Form.Label3->pos(), QPoint(134, 4));
-  EXPECT_EQ(Form.FlatSpinEditInteger2->MinValue, -10);
-  EXPECT_EQ(Form.FlatSpinEditInteger2->MaxValue, 150);
-  EXPECT_EQ(Form.FlatSpinEditInteger2->Increment, 1);
-  EXPECT_EQ(Form.FlatSpinEditInteger1->MinValue, 0);
-  EXPECT_EQ(Form.FlatSpinEditInteger1->MaxValue, 300);
-  EXPECT_EQ(Form.FlatSpinEditInteger1->Increment, 5);
-  EXPECT_EQ(Form.ToolWindow971->windowTitle(), "ToolWindow971");
-  EXPECT_EQ(Form.ToolWindow971->ClientArea()->size(), QSize(296, 22));
-  EXPECT_EQ(Form.Dock971->Position(), TDock97::dpBottom);
-  EXPECT_TRUE(Form.Dock971->Holds(*Form.ToolWindow971));
-  EXPECT_TRUE(Form.ToolWindow971->isMovable());
-  EXPECT_TRUE(Form.ToolWindow971->isFloatable());
-  EXPECT_EQ(Form.font().pixelSize(), 12);
-  EXPECT_FALSE(Form.windowIcon().isNull());
+  for (QAction* Action : {Window->openAction(), Window->printAction(), Window->helpAction(),
+                          Window->closeAction(), Window->fitAction()})
+    EXPECT_FALSE(Action->icon().isNull()) << Action->objectName().toStdString();
+  EXPECT_EQ(Window->shiftXEdit()->MinValue, -10);
+  EXPECT_EQ(Window->shiftXEdit()->MaxValue, 150);
+  EXPECT_EQ(Window->shiftXEdit()->Increment, 1);
+  EXPECT_EQ(Window->shiftYEdit()->MinValue, 0);
+  EXPECT_EQ(Window->shiftYEdit()->MaxValue, 300);
+  EXPECT_EQ(Window->shiftYEdit()->Increment, 5);
+  EXPECT_EQ(Window->toolBar()->windowTitle(), QString::fromUtf8("ﾂｰﾙﾊﾞｰ"));
+  EXPECT_TRUE(Window->toolBar()->isMovable());
+  EXPECT_TRUE(Window->toolBar()->isFloatable());
+  EXPECT_EQ(Window->font().pixelSize(), 12);
+  EXPECT_FALSE(Window->windowIcon().isNull());
+
+  // The first-run window keeps its size: the designed buttons show, the rest overflows.
+  Show(*Window);
+  EXPECT_EQ(Window->size(), QSize(323, 364));
+  for (QAction* Action : {Window->openAction(), Window->printAction(), Window->helpAction(),
+                          Window->closeAction()})
+    EXPECT_TRUE(Window->toolBar()->widgetForAction(Action)->isVisible())
+        << Action->objectName().toStdString();
 
   // Tab order: x offset, y offset, zoom field.
-  Show(Form);
-  Form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
-  Form.FlatSpinEditInteger2->setFocus();
-  ASSERT_TRUE(Form.FlatSpinEditInteger2->Edit()->hasFocus());
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  Window->shiftXEdit()->setFocus();
+  ASSERT_TRUE(Window->shiftXEdit()->Edit()->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(Form.FlatSpinEditInteger1->Edit()->hasFocus());
+  EXPECT_TRUE(Window->shiftYEdit()->Edit()->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(Form.FlatEdit1->hasFocus());
+  EXPECT_TRUE(Window->zoomEdit()->hasFocus());
 }
 
 TEST_F(TWindowFixture, MissingFileShowsTheErrorBoxFirstThenTheWindowWorks) {
@@ -167,16 +191,16 @@ TEST_F(TWindowFixture, MissingFileShowsTheErrorBoxFirstThenTheWindowWorks) {
     for (QWidget* W : QApplication::topLevelWidgets())
       AnyWindowShown = AnyWindowShown || W->isVisible();
   };
-  TPrZoom Form(Path("missing.mzd"));
+  auto Window = Open(Path("missing.mzd"));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
   EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
   EXPECT_FALSE(AnyWindowShown);
-  // Creation went on: the start values are in place and the window works.
-  EXPECT_EQ(Form.ShiftY(), 150);
-  Show(Form);
-  QTest::mouseClick(Form.PaintBox1, Qt::LeftButton, {}, QPoint(50, 50));
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.31");
+  EXPECT_EQ(Window->planView()->view().ShiftY, 150);
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
+  Show(*Window);
+  QTest::mouseClick(Window->planView(), Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
   EXPECT_EQ(Dialogs.Shown.size(), 1u);
 }
 
@@ -186,62 +210,76 @@ TEST_F(TWindowFixture, UnrecognisedFileShowsTheLoadersMessageAndAnEmptyPlan) {
     std::ofstream Out(File);
     Out << "$headerpas \r\n1\r\n";
   }
-  TPrZoom Form(File);
+  auto Window = Open(File);
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
   EXPECT_EQ(Dialogs.Shown[0].Text, "家屋図面(木造)ではありません!");
-  Show(Form);
-  EXPECT_EQ(CountNot(Form.PaintBox1->grab().toImage(), White), 0);
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
+  Show(*Window);
+  EXPECT_EQ(CountNot(Shown(*Window), White), 0);
+}
+
+TEST_F(TWindowFixture, TheCaptionNamesTheDrawing) {
+  const std::string Plan = PlanFile();
+  const std::string Broken = Path("broken.mzd");
+  {
+    std::ofstream Out(Broken);
+    Out << "$headerpas\r\n10\r\nten\r\n";
+  }
+  const std::string Refused = Path("refused.mzd");
+  {
+    std::ofstream Out(Refused);
+    Out << "hello\r\n";
+  }
+  auto Window = Open(Plan);
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("plan.mzd - ﾌﾟﾚﾋﾞｭｰ"));
+  Window->loadDrawing(Broken); // failed part way: still this file
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("broken.mzd - ﾌﾟﾚﾋﾞｭｰ"));
+  Window->loadDrawing(Refused);
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
+  ASSERT_EQ(Dialogs.Shown.size(), 2u);
 }
 
 TEST_F(TWindowFixture, PlanAreaFollowsTheWindowSize) {
-  TPrZoom Form(PlanFile());
-  Show(Form);
-  for (QSize Client : {QSize(500, 400), QSize(323, 364), QSize(640, 200)}) {
-    Form.resize(Client);
+  auto Window = Open(PlanFile());
+  Show(*Window);
+  for (QSize Client : {QSize(500, 400), QSize(323, 364), QSize(640, 200), QSize(5, 40)}) {
+    Window->resize(Client);
     QApplication::processEvents();
     SCOPED_TRACE(Client.width());
-    const QSize Plan(Form.width() - 4, Form.height() - 31);
-    EXPECT_EQ(Form.PaintBox1->size(), Plan);
-    EXPECT_EQ(Form.Buffer().Width(), Plan.width());
-    EXPECT_EQ(Form.Buffer().Height(), Plan.height());
+    const QSize Plan(std::max(Window->width() - 4, 0), std::max(Window->height() - 31, 0));
+    EXPECT_EQ(Window->planView()->size(), Plan);
+    EXPECT_EQ(Window->planView()->buffer().Width(), Plan.width());
+    EXPECT_EQ(Window->planView()->buffer().Height(), Plan.height());
+    if (Plan.width() < 300 || Plan.height() < 90)
+      continue;
     // The tool bar stays at the bottom, across the whole width.
-    EXPECT_EQ(Form.ToolWindow971->geometry().bottom(), Form.height() - 1);
-    EXPECT_EQ(Form.ToolWindow971->width(), Form.width());
+    EXPECT_EQ(Window->toolBar()->geometry().bottom(), Window->height() - 1);
+    EXPECT_EQ(Window->toolBar()->width(), Window->width());
     // Redrawn at once at the new size: the floor-1 line at y = 89 reaches the right edge.
-    EXPECT_EQ(Form.Buffer().Image().pixel(std::min(Plan.width(), 299) - 1, 89), Teal);
+    EXPECT_EQ(Buffer(*Window).pixel(std::min(Plan.width(), 299) - 1, 89), Teal);
   }
-  // A window smaller than the frame's constants: an empty plan area, nothing negative.
-  int Width = 5, Height = 40;
-  bool Resize = true;
-  Form.FormCanResize(&Form, Width, Height, Resize);
-  EXPECT_EQ(Form.PaintBox1->size(), QSize(0, 0));
-  EXPECT_EQ(Form.Buffer().Width(), 0);
-  EXPECT_EQ(Form.Buffer().Height(), 0);
-  EXPECT_EQ(Width, 5);
-  EXPECT_EQ(Height, 40);
-  EXPECT_TRUE(Resize);
 }
 
 TEST_F(TWindowFixture, PressesOnThePlanZoom) {
-  TPrZoom Form(PlanFile());
-  Show(Form);
-  QTest::mouseClick(Form.PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.31");
-  EXPECT_EQ(Form.Zoom(), 0.31);
+  auto Window = Open(PlanFile());
+  Show(*Window);
+  PlanView* Plan = Window->planView();
+  QTest::mouseClick(Plan, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+  EXPECT_EQ(Plan->view().Zoom, 0.31);
   // The vertical floor-1 line at 500 moves from column 149 to 154.
-  EXPECT_EQ(Form.Buffer().Image().pixel(154, 60), Teal);
-  QTest::mouseClick(Form.PaintBox1, Qt::RightButton, {}, QPoint(300, 300));
-  QTest::mouseClick(Form.PaintBox1, Qt::RightButton, {}, QPoint(300, 300),
-                    Qt::KeyboardModifier::ShiftModifier);
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.29");
-  QTest::mouseClick(Form.PaintBox1, Qt::MiddleButton);
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.30");
+  EXPECT_EQ(Buffer(*Window).pixel(154, 60), Teal);
+  QTest::mouseClick(Plan, Qt::RightButton, {}, QPoint(300, 300));
+  QTest::mouseClick(Plan, Qt::RightButton, {}, QPoint(300, 300), Qt::ShiftModifier);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.29");
+  QTest::mouseClick(Plan, Qt::MiddleButton);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.30");
   // The second press of a double click counts as well.
   QMouseEvent Double(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Form.PaintBox1, &Double);
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.31");
+  QApplication::sendEvent(Plan, &Double);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
 }
 
 TEST_F(TWindowFixture, ZoomingOutPastZeroTurnsThePlanAway) {
@@ -249,34 +287,38 @@ TEST_F(TWindowFixture, ZoomingOutPastZeroTurnsThePlanAway) {
   const std::string File = Path("away.mzd");
   WriteDrawing(File, {Seg(200, 300, 1000, 300)}, {Seg(200, 200, 900, 800)},
                {Box(300, 300, 600, 600, 0x0000FF)}, {});
-  TPrZoom Form(File);
-  Show(Form);
+  auto Window = Open(File);
+  Show(*Window);
   for (int I = 0; I < 30; ++I)
-    QTest::mouseClick(Form.PaintBox1, Qt::RightButton);
-  EXPECT_LT(Form.Zoom(), 0.0);
-  EXPECT_GT(Form.Zoom(), -1e-15);
-  EXPECT_EQ(Form.FlatEdit1->text(), "0.00");
-  QTest::mouseClick(Form.PaintBox1, Qt::RightButton);
-  EXPECT_EQ(Form.FlatEdit1->text(), "-0.01");
-  EXPECT_EQ(CountNot(Form.Buffer().Image(), White), 0);
-  EXPECT_EQ(CountNot(Form.PaintBox1->grab().toImage(), White), 0);
+    QTest::mouseClick(Window->planView(), Qt::RightButton);
+  EXPECT_LT(Window->planView()->view().Zoom, 0.0);
+  EXPECT_GT(Window->planView()->view().Zoom, -1e-15);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.00");
+  QTest::mouseClick(Window->planView(), Qt::RightButton);
+  EXPECT_EQ(Window->zoomEdit()->text(), "-0.01");
+  EXPECT_EQ(CountNot(Buffer(*Window), White), 0);
+  EXPECT_EQ(CountNot(Shown(*Window), White), 0);
+  // A factor step starts again from the start zoom.
+  Window->planView()->zoomBy(1.25);
+  EXPECT_EQ(Window->planView()->view().Zoom, StartZoom);
 }
 
 TEST_F(TWindowFixture, SpinEditsShiftFloorTwo) {
-  TPrZoom Form(PlanFile());
-  Show(Form);
-  EXPECT_EQ(Form.Buffer().Image().pixel(100, 179), Teal); // floor 2 at y = 150 + 29
-  Form.FlatSpinEditInteger1->SetValue(100);
-  EXPECT_EQ(Form.ShiftY(), 100);
-  EXPECT_EQ(Form.Buffer().Image().pixel(100, 129), Teal);
-  EXPECT_EQ(Form.Buffer().Image().pixel(100, 179), White);
-  Form.FlatSpinEditInteger2->Edit()->setText("");
-  EXPECT_EQ(Form.ShiftX(), -10); // an empty field reads as its minimum
-  Form.FlatSpinEditInteger1->Edit()->setText("");
-  EXPECT_EQ(Form.ShiftY(), 0);
-  Form.FlatSpinEditInteger1->Edit()->setText("400"); // unclamped as read
-  EXPECT_EQ(Form.ShiftY(), 400);
-  EXPECT_EQ(Form.Buffer().Image().pixel(100, 179), White);
+  auto Window = Open(PlanFile());
+  Show(*Window);
+  const auto ShiftY = [&] { return Window->planView()->view().ShiftY; };
+  EXPECT_EQ(Buffer(*Window).pixel(100, 179), Teal); // floor 2 at y = 150 + 29
+  Window->shiftYEdit()->SetValue(100);
+  EXPECT_EQ(ShiftY(), 100);
+  EXPECT_EQ(Buffer(*Window).pixel(100, 129), Teal);
+  EXPECT_EQ(Buffer(*Window).pixel(100, 179), White);
+  Window->shiftXEdit()->Edit()->setText("");
+  EXPECT_EQ(Window->planView()->view().ShiftX, -10); // an empty field reads as its minimum
+  Window->shiftYEdit()->Edit()->setText("");
+  EXPECT_EQ(ShiftY(), 0);
+  Window->shiftYEdit()->Edit()->setText("400"); // unclamped as read
+  EXPECT_EQ(ShiftY(), 400);
+  EXPECT_EQ(Buffer(*Window).pixel(100, 179), White);
 }
 
 // Counts the paint events that reach a widget.
@@ -288,68 +330,283 @@ struct TPaintCounter : QObject {
   }
 };
 
-TEST_F(TWindowFixture, ADirectPaintShowsThePlanAtOnceAndOnce) {
-  TPrZoom Form(PlanFile());
-  Show(Form);
+TEST_F(TWindowFixture, AChangeShowsThePlanAtOnceAndOnce) {
+  auto Window = Open(PlanFile());
+  Show(*Window);
   QApplication::processEvents();
   TPaintCounter Counter;
-  Form.PaintBox1->installEventFilter(&Counter);
-  Form.FlatSpinEditInteger1->SetValue(20); // the change handler calls PaintBox1Paint
-  EXPECT_EQ(Counter.Count, 1);              // painted before the call returned
+  Window->planView()->installEventFilter(&Counter);
+  Window->shiftYEdit()->SetValue(20);
+  EXPECT_EQ(Counter.Count, 1); // painted before the call returned
   QApplication::processEvents();
-  EXPECT_EQ(Counter.Count, 1);              // and nothing left pending
-  EXPECT_EQ(Form.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32),
-            Form.Buffer().Image());
+  EXPECT_EQ(Counter.Count, 1); // and nothing left pending
+  EXPECT_EQ(Shown(*Window), Buffer(*Window));
 }
 
 TEST_F(TWindowFixture, TheBitmapIsWhatRenderDraws) {
-  const std::string File = PlanFile();
-  TPrZoom Form(File);
-  Show(Form);
+  auto Window = Open(PlanFile());
+  Show(*Window);
   for (int I = 0; I < 3; ++I)
-    QTest::mouseClick(Form.PaintBox1, Qt::LeftButton);
-  Form.FlatSpinEditInteger2->SetValue(17);
-  Form.FlatSpinEditInteger1->SetValue(45);
-  const QImage Rendered = RenderPlanImage(*Drawing, TViewState{ZoomAfterSteps(3), 17, 45},
-                                          Form.Buffer().Width(), Form.Buffer().Height());
-  EXPECT_EQ(Rendered, Form.Buffer().Image());
+    QTest::mouseClick(Window->planView(), Qt::LeftButton);
+  Window->shiftXEdit()->SetValue(17);
+  Window->shiftYEdit()->SetValue(45);
+  const QImage Rendered =
+      RenderPlanImage(Window->drawing(), TViewState{ZoomAfterSteps(3), 17, 45},
+                      Window->planView()->buffer().Width(), Window->planView()->buffer().Height());
+  EXPECT_EQ(Rendered, Buffer(*Window));
 }
 
 TEST_F(TWindowFixture, TheToolBarFloatsByItsHandleAndDocksAgain) {
-  TPrZoom Form("");
-  Show(Form);
-  TToolWindow97* Tools = Form.ToolWindow971;
+  auto Window = Open("");
+  Show(*Window);
+  QToolBar* Tools = Window->toolBar();
   const QPoint Handle(3, 13);
   QTest::mousePress(Tools, Qt::LeftButton, {}, Handle);
   for (int I = 1; I <= 20; ++I)
     QTest::mouseMove(Tools, Handle - QPoint(0, I * 10));
   QTest::mouseRelease(Tools, Qt::LeftButton, {}, Handle - QPoint(0, 200));
   EXPECT_TRUE(Tools->isFloating());
-  EXPECT_FALSE(Form.Dock971->Holds(*Tools));
-  // Floating, the controls still work.
-  Form.FlatSpinEditInteger1->StepUp();
-  EXPECT_EQ(Form.ShiftY(), 155);
-  Form.Dock971->Insert(*Tools);
+  // Floating, the controls still work and the zoom field shows a zoom in full.
+  Window->shiftYEdit()->StepUp();
+  EXPECT_EQ(Window->planView()->view().ShiftY, 155);
+  Window->planView()->setZoom(0.73);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.73");
+  const QFontMetrics Metrics = Window->zoomEdit()->fontMetrics();
+  for (const char* Text : {"-0.32", "200.00", "0.73"})
+    EXPECT_LE(Metrics.horizontalAdvance(Text), Window->zoomEdit()->contentsRect().width()) << Text;
+  Window->addToolBar(Qt::BottomToolBarArea, Tools);
   QApplication::processEvents();
-  EXPECT_TRUE(Form.Dock971->Holds(*Tools));
+  EXPECT_FALSE(Tools->isFloating());
   EXPECT_EQ(Tools->geometry(), QRect(0, 338, 323, 26));
 }
 
-TEST_F(TWindowFixture, CloseButtonClosesTheWindow) {
-  TPrZoom Form("");
-  Show(Form);
-  QTest::mouseClick(Form.FlatSpeedButton2, Qt::LeftButton);
-  EXPECT_FALSE(Form.isVisible());
+TEST_F(TWindowFixture, CloseClosesTheWindow) {
+  auto Window = Open("");
+  Show(*Window);
+  QTest::mouseClick(Window->toolBar()->widgetForAction(Window->closeAction()), Qt::LeftButton);
+  EXPECT_FALSE(Window->isVisible());
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
 
 TEST_F(TWindowFixture, ErrorsInHandlersReachTheErrorBox) {
-  Application.Guard([] { throw std::runtime_error("入力値が数値ではありません"); });
-  Application.Guard([] { throw std::bad_alloc(); });
+  Dialogs.Guard([] { throw std::runtime_error("入力値が数値ではありません"); });
+  Dialogs.Guard([] { throw std::bad_alloc(); });
   ASSERT_EQ(Dialogs.Shown.size(), 2u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
   EXPECT_EQ(Dialogs.Shown[0].Text, "入力値が数値ではありません.");
   EXPECT_EQ(Dialogs.Shown[1].Text, "Out of memory.");
+}
+
+// A drawing larger than the window: 3000 x 2000 units on floor 1, a little on floor 2.
+struct TNavigationFixture : TWindowFixture {
+  std::unique_ptr<MainWindow> Window;
+  void SetUp() override {
+    TWindowFixture::SetUp();
+    const std::string File = Path("large.mzd");
+    WriteDrawing(File, {Seg(0, 0, 3000, 0), Seg(3000, 0, 3000, 2000), Seg(0, 2000, 3000, 2000),
+                        Seg(0, 0, 0, 2000), Seg(1500, 0, 1500, 2000)},
+                 {Seg(0, 0, 1000, 0)}, {Box(100, 100, 400, 400, 0x0000FF)}, {});
+    Window = Open(File);
+    Show(*Window);
+  }
+  PlanView& Plan() { return *Window->planView(); }
+  // The box of the pixels that are not white.
+  QRect Ink() {
+    const QImage& Image = Buffer(*Window);
+    QRect Box;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X)
+        if (Image.pixel(X, Y) != White)
+          Box |= QRect(X, Y, 1, 1);
+    return Box;
+  }
+  void Wheel(QPoint At, int Delta, Qt::KeyboardModifiers Keys) {
+    QWheelEvent Event(At, Plan().mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Keys,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Plan(), &Event);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(TNavigationFixture, FitShowsTheWholeDrawingCentred) {
+  const QRect Area = Plan().rect();
+  Window->fitAction()->trigger();
+  const QRect Box = Ink();
+  EXPECT_TRUE(Area.contains(Box));
+  // The drawing's width decides here: within a few pixels of both sides, centred.
+  EXPECT_LE(Box.left(), PlanView::FitMargin + 3);
+  EXPECT_GE(Box.right(), Area.right() - PlanView::FitMargin - 3);
+  EXPECT_NEAR(Box.center().y(), Area.center().y(), 3);
+  EXPECT_EQ(Window->zoomEdit()->text(),
+            QString::fromStdString(FormatZoom(Plan().view().Zoom)));
+  // A maximised window shows it larger.
+  const double Small = Plan().view().Zoom;
+  Window->resize(1000, 800);
+  QApplication::processEvents();
+  Window->fitAction()->trigger();
+  EXPECT_GT(Plan().view().Zoom, 2 * Small);
+  EXPECT_TRUE(Plan().rect().contains(Ink()));
+}
+
+TEST_F(TNavigationFixture, StartViewIsTheRenderedPicture) {
+  Window->shiftXEdit()->SetValue(12);
+  Window->fitAction()->trigger();
+  Plan().panBy(33, -21);
+  Window->startViewAction()->trigger();
+  EXPECT_EQ(Plan().view(), (TViewState{StartZoom, 12, 150, 0, 0}));
+  EXPECT_EQ(Buffer(*Window), RenderPlanImage(Window->drawing(), TViewState{StartZoom, 12, 150},
+                                             Plan().width(), Plan().height()));
+  EXPECT_EQ(Window->shiftXEdit()->Value(), 12); // the fields stay
+}
+
+TEST_F(TNavigationFixture, CtrlWheelZoomsAboutTheCursor) {
+  // The floor-1 corner line at x = 1500 sits under column 449 at the start zoom... out of
+  // sight; zoom about a point on the visible vertical line x = 0 and the top edge.
+  const QPoint At(100, 60);
+  const double UnitX = (At.x() - Plan().view().PanX) / Plan().view().Zoom;
+  const double UnitY = (At.y() - Plan().view().PanY) / Plan().view().Zoom;
+  for (int Notches : {1, 1, -1, 2}) {
+    Wheel(At, 120 * Notches, Qt::ControlModifier);
+    const TViewState& V = Plan().view();
+    EXPECT_NEAR(V.PanX + UnitX * V.Zoom, At.x(), 1);
+    EXPECT_NEAR(V.PanY + UnitY * V.Zoom, At.y(), 1);
+  }
+  EXPECT_NEAR(Plan().view().Zoom, 0.3 * 1.25 * 1.25 * 1.25, 1e-9);
+  // The factor steps stay within their bounds.
+  for (int I = 0; I < 60; ++I)
+    Wheel(At, 120, Qt::ControlModifier);
+  EXPECT_EQ(Plan().view().Zoom, PlanView::MaxZoom);
+  EXPECT_EQ(Window->zoomEdit()->text(), "200.00");
+  for (int I = 0; I < 80; ++I)
+    Wheel(At, -120, Qt::ControlModifier);
+  EXPECT_EQ(Plan().view().Zoom, PlanView::MinZoom);
+}
+
+TEST_F(TNavigationFixture, WheelArrowsAndSpaceDragPan) {
+  const QImage Before = Buffer(*Window);
+  Wheel({50, 50}, -120, {});
+  EXPECT_EQ(Plan().view().PanY, -PlanView::PanStep);
+  Wheel({50, 50}, -120, Qt::ShiftModifier);
+  EXPECT_EQ(Plan().view().PanX, -PlanView::PanStep);
+  // The picture moved with it: the line at y = 0 of floor 1 went out of sight.
+  EXPECT_EQ(Buffer(*Window).copy(0, 0, 200, 200), Before.copy(40, 40, 200, 200));
+  QTest::keyClick(&Plan(), Qt::Key_Left);
+  QTest::keyClick(&Plan(), Qt::Key_Up);
+  EXPECT_EQ(Plan().view().PanX, 0);
+  EXPECT_EQ(Plan().view().PanY, 0);
+  EXPECT_EQ(Buffer(*Window), Before);
+
+  // Space held: a left-button drag pans and does not zoom.
+  QTest::keyPress(&Plan(), Qt::Key_Space);
+  QTest::mousePress(&Plan(), Qt::LeftButton, {}, QPoint(100, 100));
+  QTest::mouseMove(&Plan(), QPoint(130, 110));
+  QTest::mouseMove(&Plan(), QPoint(150, 90));
+  QTest::mouseRelease(&Plan(), Qt::LeftButton, {}, QPoint(150, 90));
+  QTest::keyRelease(&Plan(), Qt::Key_Space);
+  QApplication::processEvents();
+  EXPECT_EQ(Plan().view(), (TViewState{StartZoom, 0, 150, 50, -10}));
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(Buffer(*Window), RenderPlanImage(Window->drawing(), Plan().view(), Plan().width(),
+                                             Plan().height()));
+  // Without Space a press zooms again.
+  QTest::mouseClick(&Plan(), Qt::LeftButton);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+}
+
+TEST_F(TNavigationFixture, TheZoomFieldTakesATypedRatio) {
+  struct TCase {
+    const char* Typed;
+    Qt::Key Key;
+    const char* Shown;
+  };
+  const TCase Cases[] = {
+      //  typed     key               shown
+      {"0.5",       Qt::Key_Return,   "0.50"},
+      {"1.25",      Qt::Key_Enter,    "1.25"},
+      {"-2",        Qt::Key_Return,   "1.25"}, // not positive: the ratio goes back
+      {"abc",       Qt::Key_Return,   "1.25"},
+      {"0",         Qt::Key_Return,   "1.25"},
+      {"3",         Qt::Key_Escape,   "1.25"},
+      {"500",       Qt::Key_Return,   "200.00"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Window->zoomEdit()->setFocus();
+    Window->zoomEdit()->setText(C.Typed);
+    QTest::keyClick(Window->zoomEdit(), C.Key);
+    EXPECT_EQ(Window->zoomEdit()->text(), C.Shown);
+  }
+  EXPECT_EQ(Plan().view().Zoom, PlanView::MaxZoom);
+}
+
+TEST_F(TWindowFixture, PlusTypedAtStartChangesNoField) {
+  auto Window = Open(PlanFile());
+  Show(*Window);
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  QTest::keyClicks(QApplication::focusWidget(), "+-+");
+  EXPECT_EQ(Window->shiftXEdit()->Edit()->text(), "0");
+  EXPECT_EQ(Window->shiftYEdit()->Edit()->text(), "150");
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.3");
+}
+
+TEST_F(TWindowFixture, HelpOpensBesideTheWindow) {
+  auto Window = Open("");
+  Show(*Window);
+  Window->helpAction()->trigger();
+  QDialog* Help = Window->helpWindow();
+  ASSERT_NE(Help, nullptr);
+  EXPECT_TRUE(Help->isVisible());
+  EXPECT_FALSE(Help->isModal());
+  const QString Text = Help->findChild<QTextBrowser*>()->toPlainText();
+  for (const char* Needle : {"Ctrl+O", "Ctrl+0", "F1", "man madorin", MADORIN_VERSION_TEXT})
+    EXPECT_TRUE(Text.contains(QString::fromUtf8(Needle))) << Needle;
+  // The window keeps working, and closing it closes the help too.
+  QTest::mouseClick(Window->planView(), Qt::LeftButton);
+  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+  Window->closeAction()->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_EQ(Window->helpWindow(), nullptr);
+}
+
+TEST_F(TWindowFixture, SizePlaceToolBarAndFolderAreRemembered) {
+  const QString File = Dir.filePath("settings.ini");
+  {
+    QSettings Settings(File, QSettings::IniFormat);
+    auto Window = Open("", &Settings);
+    Show(*Window);
+    Window->resize(600, 500);
+    Window->move(40, 50);
+    Window->toolBar()->setWindowFlag(Qt::Tool);
+    Dialogs.OpenAnswer = [&](const QStringList&, QString&, const QString&) {
+      return QString::fromStdString(PlanFile());
+    };
+    Window->openAction()->trigger();
+    Window->close();
+  }
+  QSettings Settings(File, QSettings::IniFormat);
+  auto Window = Open("", &Settings);
+  EXPECT_EQ(Window->size(), QSize(600, 500));
+  QString Start;
+  Dialogs.OpenAnswer = [&](const QStringList&, QString&, const QString& From) {
+    Start = From;
+    return QString();
+  };
+  Window->openAction()->trigger();
+  EXPECT_EQ(Start, Dir.path());
+}
+
+TEST_F(TWindowFixture, ABrokenSettingsFileIsIgnored) {
+  const QString File = Dir.filePath("broken.ini");
+  {
+    std::ofstream Out(File.toStdString());
+    Out << "[window]\ngeometry=@ByteArray(\\x1\n\xff\xfe garbage [[[\n";
+  }
+  QSettings Settings(File, QSettings::IniFormat);
+  auto Window = Open("", &Settings);
+  EXPECT_EQ(Window->size(), QSize(323, 364));
+  Window->close();
 }
 
 TEST(ErrorBoxText, FullStopAfterBytesSortingAfterTheDot) {
@@ -390,7 +647,7 @@ TEST(QtDialogs, TheErrorBoxIsCaptionedWithTheTitle) {
     Box->button(QMessageBox::Ok)->click();
   });
   Answer.start();
-  TQtDialogs().ShowErrorBox("ファイルが見つかりません");
+  TQtDialogs("madorin").ShowErrorBox("ファイルが見つかりません");
   EXPECT_EQ(Caption, "madorin");
   EXPECT_EQ(Text, QString::fromUtf8("ファイルが見つかりません."));
   EXPECT_EQ(Icon, QMessageBox::Critical);

@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Application.h"
-
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
-  Application.Title = "madorin";
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,440 @@
+#include "MainWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QSettings>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "FileDrop.h"
+#include "HelpText.h"
+#include "MatchMask.h"
+#include "PlanPrint.h"
+#include "PlanView.h"
+#include "Printer.h"
+#include "SpinEdit.h"
+
+// Outside any namespace, as Qt requires.
+static void initIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace {
+
+const char* const Caption = "ﾌﾟﾚﾋﾞｭｰ";
+const char* const DropMask = "*mzd*";
+const char* const DropRefusal = "図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!";
+
+// "description (patterns)": with the details hidden Qt lists only the description, so each
+// entry reads exactly as the old filter named it ("家屋旧図面 (*.mzo)" lists *.MZO too: Qt
+// matches without regard to case).
+const QStringList OpenFilters = {QString::fromUtf8("家屋図面 (*.mzd) (*.mzd)"),
+                                 QString::fromUtf8("家屋旧図面 (*.mzo) (*.MZO)")};
+
+// Without the blanks and control bytes (code 32 and below) at either end.
+std::string trimmed(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && blank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && blank(text.back()))
+    text.remove_suffix(1);
+  return std::string(text);
+}
+
+QString fromFileName(const std::string& name) {
+  return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// The zoom field: Enter applies what was typed, Escape puts the zoom back.
+class ZoomEdit : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> onEscape;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+      onEscape();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+};
+
+QLabel* fieldLabel(QWidget* parent, const char* text, QPoint at) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->adjustSize();
+  label->move(at);
+  return label;
+}
+
+TSpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibleName,
+                     QRect place, std::int32_t min, std::int32_t max, std::int32_t increment,
+                     std::int32_t value, const char* tip) {
+  auto* edit = new TSpinEdit(parent);
+  edit->setObjectName(name);
+  edit->setAccessibleName(accessibleName);
+  edit->setGeometry(place);
+  edit->MinValue = min;
+  edit->MaxValue = max;
+  edit->Increment = increment;
+  edit->SetValue(value);
+  edit->setToolTip(QString::fromUtf8(tip));
+  edit->Edit()->setToolTip(QString::fromUtf8(tip));
+  return edit;
+}
+
+} // namespace
+
+template <class F> void MainWindow::guarded(F&& handler) {
+  m_dialogs.Guard(std::forward<F>(handler));
+}
+
+MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings),
+      m_openFilter(OpenFilters.first()) {
+  initIconResources();
+  setObjectName("mainWindow");
+  setWindowTitle(QString::fromUtf8(Caption));
+  setWindowIcon(QIcon(":/icons/madorin.svg"));
+  // The designed face: a 12-pixel Japanese interface font; any installed Japanese Gothic.
+  QFont face;
+  face.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic",
+                    "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"});
+  face.setPixelSize(12);
+  setFont(face);
+  // The designed place and size: 329, 120 on the screen, a 323 x 364 client area.
+  move(329, 120);
+  resize(323, 364);
+
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  setCentralWidget(client);
+  m_planView = new PlanView(m_drawing, client);
+  m_planView->setObjectName("planView");
+  m_planView->setAccessibleName(QString::fromUtf8("平面図"));
+  m_planView->setGeometry(2, 2, 319, 335);
+  m_planView->setToolTip(QString::fromUtf8("左拡大/右縮小"));
+  m_planView->setFocus();
+
+  buildToolBar();
+  buildActions();
+  connect(m_planView, &PlanView::zoomChanged, this, &MainWindow::showZoom);
+  restoreSettings();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolBar() {
+  m_toolBar = new QToolBar(QString::fromUtf8("ﾂｰﾙﾊﾞｰ"), this);
+  m_toolBar->setObjectName("toolBar");
+  m_toolBar->setAllowedAreas(Qt::BottomToolBarArea);
+  m_toolBar->setMovable(true);
+  m_toolBar->setFloatable(true);
+  m_toolBar->setIconSize(QSize(16, 16));
+  m_toolBar->setContentsMargins(0, 2, 2, 2);
+  m_toolBar->layout()->setContentsMargins(0, 0, 0, 0);
+  m_toolBar->layout()->setSpacing(0);
+  addToolBar(Qt::BottomToolBarArea, m_toolBar);
+
+  // The fields keep their designed places; the zoom field is wide enough for any zoom the
+  // factor steps reach ("-0.32", "200.00").
+  auto* fields = new QWidget;
+  fields->setObjectName("fields");
+  fieldLabel(fields, "x", {2, 5});
+  m_shiftXEdit = shiftEdit(fields, "shiftXEdit", QString::fromUtf8("2階の左右ｵﾌｾｯﾄ"),
+                           {12, 2, 50, 19}, -10, 150, 1, 0, "左右ｵﾌｾｯﾄ");
+  fieldLabel(fields, "y", {68, 4});
+  m_shiftYEdit = shiftEdit(fields, "shiftYEdit", QString::fromUtf8("2階の上下ｵﾌｾｯﾄ"),
+                           {78, 2, 50, 19}, 0, 300, 5, 150, "2F上下ｵﾌｾｯﾄ");
+  fieldLabel(fields, "zoom", {134, 4});
+  auto* zoom = new ZoomEdit(fields);
+  m_zoomEdit = zoom;
+  m_zoomEdit->setObjectName("zoomEdit");
+  m_zoomEdit->setAccessibleName(QString::fromUtf8("ｽﾞｰﾑ比"));
+  m_zoomEdit->setStyleSheet("QLineEdit { border: 1px solid palette(mid);"
+                            " background: palette(window); padding: 0px; }");
+  m_zoomEdit->setTextMargins(-2, 0, -2, 0);
+  const QFontMetrics metrics = m_zoomEdit->fontMetrics();
+  const int zoomWidth =
+      std::max(metrics.horizontalAdvance("200.00"), metrics.horizontalAdvance("-0.32")) + 4;
+  m_zoomEdit->setGeometry(163, 2, std::max(26, zoomWidth), 19);
+  m_zoomEdit->setText("0.3");
+  m_zoomEdit->setToolTip(QString::fromUtf8("ｽﾞｰﾑ比"));
+  fields->setFixedSize(m_zoomEdit->geometry().right() + 4, 22);
+  m_toolBar->addWidget(fields);
+
+  connect(m_shiftXEdit, &TSpinEdit::Changed, this, &MainWindow::applyShiftX);
+  connect(m_shiftYEdit, &TSpinEdit::Changed, this, &MainWindow::applyShiftY);
+  connect(m_zoomEdit, &QLineEdit::returnPressed, this, &MainWindow::applyTypedZoom);
+  zoom->onEscape = [this] { showZoom(); };
+  setTabOrder(m_shiftXEdit, m_shiftYEdit);
+  setTabOrder(m_shiftYEdit, m_zoomEdit);
+
+  // Drops are taken on the tool bar only, docked or floating.
+  m_fileDrop = new TFileDrop(this);
+  m_fileDrop->setObjectName("fileDrop");
+  m_fileDrop->SetEnableDrop(true);
+  m_fileDrop->SetDropControl(m_toolBar);
+  connect(m_fileDrop, &TFileDrop::Dropped, this, &MainWindow::openDroppedFile);
+}
+
+QAction* MainWindow::addCommand(const char* objectName, const QString& text, const char* icon,
+                                const QList<QKeySequence>& keys) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(objectName);
+  if (icon)
+    action->setIcon(QIcon(QString(":/icons/") + icon));
+  action->setToolTip(text);
+  action->setShortcuts(keys);
+  // Wherever the focus is, the floating tool bar and the help window included.
+  action->setShortcutContext(Qt::ApplicationShortcut);
+  addAction(action);
+  return action;
+}
+
+void MainWindow::buildActions() {
+  m_openAction = addCommand("openAction", QString::fromUtf8("図面読込"), "open.svg",
+                            {QKeySequence(Qt::CTRL | Qt::Key_O)});
+  m_printAction = addCommand("printAction", QString::fromUtf8("印刷"), "print.svg",
+                             {QKeySequence(Qt::CTRL | Qt::Key_P)});
+  m_helpAction = addCommand("helpAction", QString::fromUtf8("ﾄﾋﾟｯｸﾍﾙﾌﾟ"), "help.svg",
+                            {QKeySequence(Qt::Key_F1)});
+  m_closeAction = addCommand("closeAction", QString::fromUtf8("閉じる"), "close.svg",
+                             {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  m_fitAction = addCommand("fitAction", QString::fromUtf8("全体表示"), "fit.svg",
+                           {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  m_previewAction = addCommand("previewAction", QString::fromUtf8("印刷ﾌﾟﾚﾋﾞｭｰ"), nullptr,
+                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+  m_startViewAction = addCommand("startViewAction", QString::fromUtf8("初期表示"), nullptr,
+                                 {QKeySequence(Qt::CTRL | Qt::Key_1)});
+  m_zoomInAction = addCommand("zoomInAction", QString::fromUtf8("拡大"), nullptr,
+                              {QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                               QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  m_zoomOutAction = addCommand("zoomOutAction", QString::fromUtf8("縮小"), nullptr,
+                               {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  // The designed buttons first; what does not fit goes into the tool bar's overflow menu.
+  for (QAction* action :
+       {m_openAction, m_printAction, m_helpAction, m_closeAction, m_fitAction}) {
+    m_toolBar->addAction(action);
+    m_toolBar->widgetForAction(action)->setFixedSize(22, 22); // the designed buttons' size
+  }
+
+  connect(m_openAction, &QAction::triggered, this, &MainWindow::openDrawing);
+  connect(m_printAction, &QAction::triggered, this, &MainWindow::printPlan);
+  connect(m_previewAction, &QAction::triggered, this, &MainWindow::previewPrint);
+  connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+  connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+  connect(m_fitAction, &QAction::triggered, this, [this] { guarded([this] { m_planView->fitDrawing(); }); });
+  connect(m_startViewAction, &QAction::triggered, this, [this] { guarded([this] { m_planView->resetView(); }); });
+  connect(m_zoomInAction, &QAction::triggered, this,
+          [this] { guarded([this] { m_planView->zoomBy(PlanView::WheelZoomFactor); }); });
+  connect(m_zoomOutAction, &QAction::triggered, this,
+          [this] { guarded([this] { m_planView->zoomBy(1 / PlanView::WheelZoomFactor); }); });
+}
+
+void MainWindow::loadDrawing(const std::string& fileName) {
+  const TLoadResult result = m_drawing.Load(fileName);
+  updateCaption(result, fileName);
+  m_planView->drawingChanged();
+  if (!result.Refusal.empty())
+    m_dialogs.ShowMessage(result.Refusal);
+  // After an error the picture stays until the plan is next painted; then it shows what was
+  // read before the error.
+  if (!result.Error.empty()) {
+    m_dialogs.ShowErrorBox(result.Error);
+    return;
+  }
+  m_planView->redraw();
+}
+
+// The file is named once its first line was read, also when the load failed part way.
+void MainWindow::updateCaption(const TLoadResult& result, const std::string& fileName) {
+  const bool named = result.Layout != TFileLayout::None && result.Layout != TFileLayout::Refused;
+  m_fileName = named ? fileName : std::string();
+  const QString caption = QString::fromUtf8(Caption);
+  setWindowTitle(named ? QFileInfo(fromFileName(fileName)).fileName() + " - " + caption
+                       : caption);
+}
+
+std::string MainWindow::documentName() const {
+  return QFileInfo(fromFileName(m_fileName)).fileName().toStdString();
+}
+
+void MainWindow::openDrawing() {
+  guarded([this] {
+    QString start = m_lastOpened;
+    if (start.isEmpty() && m_settings)
+      start = m_settings->value("openFolder").toString();
+    const QString chosen = m_dialogs.ChooseFileToOpen(OpenFilters, m_openFilter, start);
+    if (chosen.isEmpty())
+      return;
+    m_lastOpened = chosen;
+    if (m_settings)
+      m_settings->setValue("openFolder", QFileInfo(chosen).absolutePath());
+    loadDrawing(QFile::encodeName(chosen).toStdString());
+  });
+}
+
+// Only the first name counts. The mask sees the whole path as it came, so a folder holding
+// the letters passes and the loader decides by the first line.
+void MainWindow::openDroppedFile() {
+  guarded([this] {
+    if (m_fileDrop->Files().empty())
+      return;
+    const std::string name = m_fileDrop->Files().front();
+    if (!MatchMask(name, DropMask)) {
+      m_dialogs.ShowMessage(DropRefusal);
+      return;
+    }
+    loadDrawing(trimmed(name));
+  });
+}
+
+TPrinter& MainWindow::printer() {
+  if (!m_printer)
+    m_printer = std::make_unique<TPrinter>();
+  return *m_printer;
+}
+
+void MainWindow::setPrinter(std::unique_ptr<TPrinter> printer) { m_printer = std::move(printer); }
+
+void MainWindow::printPlan() {
+  guarded([this] {
+    if (!m_dialogs.ChoosePrinter(printer()))
+      return;
+    printer().SetDocumentName(documentName());
+    try {
+      PrintPlan(printer(), m_drawing, PrintPlacement(m_planView->view()));
+    } catch (...) {
+      // A printer that never opened has no job to abort: then the abort's own error goes to
+      // the default error box, and "Printing aborted!" is not shown.
+      printer().Abort();
+      m_dialogs.ShowInformation("Printing aborted!");
+    }
+  });
+}
+
+void MainWindow::previewPrint() {
+  guarded([this] {
+    const TPrintPlacement placement = PrintPlacement(m_planView->view());
+    m_dialogs.ShowPrintPreview([&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement); });
+  });
+}
+
+void MainWindow::showHelp() {
+  if (!m_helpWindow) {
+    m_helpWindow = new QDialog(this);
+    m_helpWindow->setObjectName("helpWindow");
+    m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_helpWindow->setWindowTitle(QString::fromUtf8("ﾍﾙﾌﾟ - ") + QString::fromUtf8(Caption));
+    auto* text = new QTextBrowser(m_helpWindow);
+    text->setObjectName("helpText");
+    text->setOpenExternalLinks(false);
+    text->setHtml(HelpHtml());
+    auto* layout = new QVBoxLayout(m_helpWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text);
+    m_helpWindow->resize(460, 520);
+  }
+  m_helpWindow->setModal(false);
+  m_helpWindow->show();
+  m_helpWindow->raise();
+  m_helpWindow->activateWindow();
+}
+
+void MainWindow::applyShiftX() {
+  guarded([this] {
+    TViewState view = m_planView->view();
+    view.ShiftX = m_shiftXEdit->Value();
+    m_planView->setView(view);
+  });
+}
+
+void MainWindow::applyShiftY() {
+  guarded([this] {
+    TViewState view = m_planView->view();
+    view.ShiftY = m_shiftYEdit->Value();
+    m_planView->setView(view);
+  });
+}
+
+// A positive number (the locale's separator or ".") becomes the zoom; anything else puts the
+// zoom back into the field.
+void MainWindow::applyTypedZoom() {
+  guarded([this] {
+    const QString text = m_zoomEdit->text().trimmed();
+    bool ok = false;
+    double zoom = QLocale().toDouble(text, &ok);
+    if (!ok)
+      zoom = QLocale::c().toDouble(text, &ok);
+    if (ok && zoom > 0)
+      m_planView->setZoom(zoom);
+    showZoom();
+    m_planView->setFocus();
+  });
+}
+
+void MainWindow::showZoom() {
+  QString text = QString::fromStdString(FormatZoom(m_planView->view().Zoom));
+  text.replace('.', QLocale().decimalPoint());
+  m_zoomEdit->setText(text);
+}
+
+// The plan area follows the window: 2 pixels free at left, top and right, 29 below.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  m_planView->resize(std::max(width() - PlanMarginWidth, 0),
+                     std::max(height() - PlanMarginHeight, 0));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  saveSettings();
+  if (m_helpWindow)
+    m_helpWindow->close();
+  QMainWindow::closeEvent(event);
+}
+
+void MainWindow::restoreSettings() {
+  if (!m_settings)
+    return;
+  if (m_settings->status() != QSettings::NoError) {
+    std::fprintf(stderr, "madorin: the settings in %s cannot be read; they are ignored\n",
+                 QFile::encodeName(m_settings->fileName()).constData());
+    return;
+  }
+  const QByteArray geometry = m_settings->value("window/geometry").toByteArray();
+  if (!geometry.isEmpty())
+    restoreGeometry(geometry);
+  const QByteArray state = m_settings->value("window/state").toByteArray();
+  if (!state.isEmpty())
+    restoreState(state);
+}
+
+void MainWindow::saveSettings() {
+  if (!m_settings)
+    return;
+  m_settings->setValue("window/geometry", saveGeometry());
+  m_settings->setValue("window/state", saveState());
+  m_settings->sync();
+  if (m_settings->status() != QSettings::NoError)
+    std::fprintf(stderr, "madorin: the settings cannot be written to %s\n",
+                 QFile::encodeName(m_settings->fileName()).constData());
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The viewer's one window: the plan view on top and a tool bar along the bottom with floor 2's
+// offsets, the zoom field and the commands. The window owns the drawing for the whole run;
+// dialogs and the settings store are handed to it.
+#include <memory>
+#include <string>
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "Drawing.h"
+
+class QAction;
+class QLineEdit;
+class QSettings;
+class QToolBar;
+class PlanView;
+class TDialogs;
+class TFileDrop;
+class TPrinter;
+class TSpinEdit;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+public:
+  // Settings may be null: then nothing is remembered between runs.
+  explicit MainWindow(TDialogs& dialogs, QSettings* settings = nullptr,
+                      QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Loads a drawing (none for an empty name) as the open button does: the floors are
+  // replaced, a refusal or an error is shown in its box, and the plan keeps what was read.
+  void loadDrawing(const std::string& fileName);
+
+  const TDrawing& drawing() const { return m_drawing; }
+  PlanView* planView() const { return m_planView; }
+  TSpinEdit* shiftXEdit() const { return m_shiftXEdit; }
+  TSpinEdit* shiftYEdit() const { return m_shiftYEdit; }
+  QLineEdit* zoomEdit() const { return m_zoomEdit; }
+  QToolBar* toolBar() const { return m_toolBar; }
+  TFileDrop* fileDrop() const { return m_fileDrop; }
+  QAction* openAction() const { return m_openAction; }
+  QAction* printAction() const { return m_printAction; }
+  QAction* previewAction() const { return m_previewAction; }
+  QAction* helpAction() const { return m_helpAction; }
+  QAction* closeAction() const { return m_closeAction; }
+  QAction* fitAction() const { return m_fitAction; }
+  QAction* startViewAction() const { return m_startViewAction; }
+  QDialog* helpWindow() const { return m_helpWindow; }
+
+  // The printer the print command prints on, made at its first use; tests put their own in.
+  TPrinter& printer();
+  void setPrinter(std::unique_ptr<TPrinter> printer);
+
+  // The plan area leaves 2 pixels at the left, top and right and 29 below for the tool bar.
+  static constexpr int PlanMarginWidth = 4;
+  static constexpr int PlanMarginHeight = 31;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private slots:
+  void openDrawing();
+  void openDroppedFile();
+  void printPlan();
+  void previewPrint();
+  void showHelp();
+  void applyShiftX();
+  void applyShiftY();
+  void applyTypedZoom();
+  void showZoom();
+
+private:
+  void buildToolBar();
+  void buildActions();
+  QAction* addCommand(const char* objectName, const QString& text, const char* icon,
+                      const QList<QKeySequence>& keys);
+  void updateCaption(const TLoadResult& result, const std::string& fileName);
+  std::string documentName() const;
+  void restoreSettings();
+  void saveSettings();
+  template <class F> void guarded(F&& handler);
+
+  TDialogs& m_dialogs;
+  QSettings* m_settings;
+  TDrawing m_drawing;
+  std::string m_fileName;      // the drawing shown, when its first line was read
+  QString m_lastOpened;        // where the open dialog starts
+  QString m_openFilter;        // the open dialog's entry chosen last
+  PlanView* m_planView = nullptr;
+  QToolBar* m_toolBar = nullptr;
+  TSpinEdit* m_shiftXEdit = nullptr;
+  TSpinEdit* m_shiftYEdit = nullptr;
+  QLineEdit* m_zoomEdit = nullptr;
+  TFileDrop* m_fileDrop = nullptr;
+  QAction* m_openAction = nullptr;
+  QAction* m_printAction = nullptr;
+  QAction* m_previewAction = nullptr;
+  QAction* m_helpAction = nullptr;
+  QAction* m_closeAction = nullptr;
+  QAction* m_fitAction = nullptr;
+  QAction* m_startViewAction = nullptr;
+  QAction* m_zoomInAction = nullptr;
+  QAction* m_zoomOutAction = nullptr;
+  QPointer<QDialog> m_helpWindow;
+  std::unique_ptr<TPrinter> m_printer;
+};

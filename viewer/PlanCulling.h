@@ -1,0 +1,37 @@
+#pragma once
+// The screen's shortcut: only the items that can touch a picture of Width x Height are drawn,
+// in their list order, so the pixels equal those of DrawPlan. Files, paper and thumbnails
+// always draw every item.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Drawing.h"
+#include "PlanMath.h"
+
+class TCanvas;
+
+// Bounds of the drawn lists in drawing units, kept in R-trees: a pan or zoom of a large
+// drawing asks them for the few items on screen instead of looking at every item.
+class TPlanIndex {
+public:
+  explicit TPlanIndex(const TDrawing& Drawing);
+  ~TPlanIndex();
+  TPlanIndex(const TPlanIndex&) = delete;
+  TPlanIndex& operator=(const TPlanIndex&) = delete;
+
+  enum TList { Lines1, Lines2, Rects1, Rects2 };
+  // Positions of the list's items whose bounds meet the box, ascending.
+  void Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
+             std::vector<std::uint32_t>& Found) const;
+
+private:
+  struct TTrees;
+  std::unique_ptr<TTrees> FTrees;
+};
+
+// DrawPlan for a picture of Width x Height: items whose device bounds lie wholly outside it
+// are skipped. With an index the candidates come from it; without, every item's bounds are
+// checked (cheap next to drawing it). A zoom that is not positive and finite draws everything.
+void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
+                     int Height, const TPlanIndex* Index);

@@ -1,0 +1,303 @@
+#include "PlanView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "PlanDraw.h"
+
+namespace {
+
+// Bounds of the drawn items of one floor, in drawing units.
+struct TExtent {
+  bool Empty = true;
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+
+  template <class TItem> void Grow(const std::vector<TItem>& List) {
+    for (const TItem& Item : List) {
+      const double X1 = std::min(Item.X1, Item.X2), X2 = std::max(Item.X1, Item.X2);
+      const double Y1 = std::min(Item.Y1, Item.Y2), Y2 = std::max(Item.Y1, Item.Y2);
+      if (Empty) {
+        MinX = X1, MinY = Y1, MaxX = X2, MaxY = Y2;
+        Empty = false;
+        continue;
+      }
+      MinX = std::min(MinX, X1), MinY = std::min(MinY, Y1);
+      MaxX = std::max(MaxX, X2), MaxY = std::max(MaxY, Y2);
+    }
+  }
+};
+
+// Where the two floors reach along one axis at a zoom, floor 2 moved by its shift (pixels).
+struct TSpan {
+  double Low, High;
+};
+TSpan SpanAt(double Zoom, bool Has1, double Min1, double Max1, bool Has2, double Min2,
+             double Max2, double Shift) {
+  double Low = std::numeric_limits<double>::infinity();
+  double High = -Low;
+  if (Has1)
+    Low = std::min(Low, Min1 * Zoom), High = std::max(High, Max1 * Zoom);
+  if (Has2)
+    Low = std::min(Low, Shift + Min2 * Zoom), High = std::max(High, Shift + Max2 * Zoom);
+  return {Low, High};
+}
+
+std::int32_t ToPixels(double Value) {
+  if (!(Value == Value))
+    return 0;
+  return static_cast<std::int32_t>(std::clamp(std::round(Value), -2147483648.0, 2147483647.0));
+}
+
+} // namespace
+
+PlanView::PlanView(const TDrawing& drawing, QWidget* parent)
+    : QWidget(parent), m_drawing(drawing) {
+  // The bitmap covers the whole area: no background to clear first (no white flash).
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(false);
+}
+
+PlanView::~PlanView() = default;
+
+void PlanView::setView(const TViewState& view) { changeView(view, true); }
+
+void PlanView::drawingChanged() {
+  m_index.reset();
+  m_bufferCurrent = false;
+}
+
+void PlanView::redraw() { changeView(m_view, true); }
+
+// Presses, fields and keys redraw at once, as a click is expected to; a drag or the wheel
+// only asks for a paint, and Qt folds the asks of one frame into one redraw.
+void PlanView::changeView(const TViewState& view, bool now) {
+  const bool zoomed = view.Zoom != m_view.Zoom;
+  m_view = view;
+  m_bufferCurrent = false;
+  if (now) {
+    renderBuffer();
+    if (isVisible() && updatesEnabled())
+      repaint();
+  } else {
+    update();
+  }
+  if (zoomed)
+    emit zoomChanged(m_view.Zoom);
+}
+
+void PlanView::renderBuffer() {
+  // A hidden widget hears of its size only when shown; the bitmap follows it before that too.
+  if (m_buffer.Width() != width() || m_buffer.Height() != height())
+    m_buffer.SetSize(width(), height());
+  ClearBuffer(m_buffer);
+  DrawVisiblePlan(m_buffer.Canvas(), m_drawing, m_view, m_buffer.Width(), m_buffer.Height(),
+                  m_index.get());
+  m_bufferCurrent = true;
+}
+
+void PlanView::ensureIndex() {
+  if (!m_index)
+    m_index = std::make_unique<TPlanIndex>(m_drawing);
+}
+
+void PlanView::paintEvent(QPaintEvent*) {
+  if (!m_bufferCurrent)
+    renderBuffer();
+  QPainter painter(this);
+  TCanvas canvas(painter);
+  canvas.Draw(0, 0, m_buffer);
+}
+
+void PlanView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  renderBuffer();
+}
+
+void PlanView::mousePressEvent(QMouseEvent* event) { press(event); }
+
+void PlanView::mouseDoubleClickEvent(QMouseEvent* event) { press(event); }
+
+void PlanView::press(QMouseEvent* event) {
+  if (m_spaceHeld && event->button() == Qt::LeftButton) {
+    ensureIndex();
+    m_panning = true;
+    m_panFrom = event->position().toPoint();
+    setCursor(Qt::ClosedHandCursor);
+    return;
+  }
+  bool out = false;
+  switch (event->button()) {
+  case Qt::LeftButton:
+  case Qt::MiddleButton: break;
+  case Qt::RightButton: out = true; break;
+  default: return; // side buttons do not zoom
+  }
+  TViewState view = m_view;
+  view.Zoom = ZoomStep(view.Zoom, out);
+  changeView(view, true);
+}
+
+void PlanView::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_panning)
+    return;
+  const QPoint at = event->position().toPoint();
+  const QPoint moved = at - m_panFrom;
+  m_panFrom = at;
+  TViewState view = m_view;
+  view.PanX = AddOffsets(view.PanX, moved.x());
+  view.PanY = AddOffsets(view.PanY, moved.y());
+  changeView(view, false);
+}
+
+void PlanView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_panning && event->button() == Qt::LeftButton) {
+    m_panning = false;
+    setCursor(m_spaceHeld ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  }
+}
+
+void PlanView::wheelEvent(QWheelEvent* event) {
+  const QPoint angle = event->angleDelta();
+  // Some systems turn Shift+wheel into a horizontal wheel already.
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (delta == 0)
+    return;
+  event->accept();
+  const double notches = delta / 120.0;
+  if (event->modifiers() & Qt::ControlModifier) {
+    zoomBy(std::pow(WheelZoomFactor, notches), event->position().toPoint());
+    return;
+  }
+  ensureIndex();
+  const int step = ToPixels(notches * PanStep);
+  TViewState view = m_view;
+  if (event->modifiers() & Qt::ShiftModifier || angle.y() == 0)
+    view.PanX = AddOffsets(view.PanX, step);
+  else
+    view.PanY = AddOffsets(view.PanY, step);
+  changeView(view, false);
+}
+
+void PlanView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+  case Qt::Key_Space:
+    if (!event->isAutoRepeat())
+      setSpaceHeld(true);
+    return;
+  case Qt::Key_Left: panBy(PanStep, 0); return;
+  case Qt::Key_Right: panBy(-PanStep, 0); return;
+  case Qt::Key_Up: panBy(0, PanStep); return;
+  case Qt::Key_Down: panBy(0, -PanStep); return;
+  default: QWidget::keyPressEvent(event);
+  }
+}
+
+void PlanView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    setSpaceHeld(false);
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void PlanView::focusOutEvent(QFocusEvent* event) {
+  setSpaceHeld(false);
+  QWidget::focusOutEvent(event);
+}
+
+void PlanView::setSpaceHeld(bool held) {
+  m_spaceHeld = held;
+  if (!m_panning)
+    setCursor(held ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void PlanView::panBy(int dx, int dy) {
+  ensureIndex();
+  TViewState view = m_view;
+  view.PanX = AddOffsets(view.PanX, dx);
+  view.PanY = AddOffsets(view.PanY, dy);
+  changeView(view, true);
+}
+
+void PlanView::zoomBy(double factor, QPoint anchor) {
+  ensureIndex();
+  TViewState view = m_view;
+  if (!(m_view.Zoom > 0) || !std::isfinite(m_view.Zoom)) {
+    view.Zoom = StartZoom;
+    changeView(view, true);
+    return;
+  }
+  const double zoom = std::clamp(m_view.Zoom * factor, MinZoom, MaxZoom);
+  // The drawing point under the anchor, in floor-1 units, stays under it.
+  const double unitX = (anchor.x() - m_view.PanX) / m_view.Zoom;
+  const double unitY = (anchor.y() - m_view.PanY) / m_view.Zoom;
+  view.Zoom = zoom;
+  view.PanX = ToPixels(anchor.x() - unitX * zoom);
+  view.PanY = ToPixels(anchor.y() - unitY * zoom);
+  changeView(view, true);
+}
+
+void PlanView::setZoom(double zoom) {
+  if (!(zoom > 0) || !std::isfinite(zoom))
+    return;
+  zoomBy(std::clamp(zoom, MinZoom, MaxZoom) / (m_view.Zoom > 0 ? m_view.Zoom : zoom),
+         QPoint(0, 0));
+}
+
+void PlanView::fitDrawing() {
+  TExtent floor1, floor2;
+  floor1.Grow(m_drawing.Lines1F);
+  floor1.Grow(m_drawing.Rects1F);
+  floor2.Grow(m_drawing.Lines2F);
+  floor2.Grow(m_drawing.Rects2F);
+  if (floor1.Empty && floor2.Empty) {
+    resetView();
+    return;
+  }
+  const double roomX = std::max(1, width() - 2 * FitMargin);
+  const double roomY = std::max(1, height() - 2 * FitMargin);
+  const auto spans = [&](double zoom) {
+    return std::pair{SpanAt(zoom, !floor1.Empty, floor1.MinX, floor1.MaxX, !floor2.Empty,
+                            floor2.MinX, floor2.MaxX, m_view.ShiftX),
+                     SpanAt(zoom, !floor1.Empty, floor1.MinY, floor1.MaxY, !floor2.Empty,
+                            floor2.MinY, floor2.MaxY, m_view.ShiftY)};
+  };
+  const auto fits = [&](double zoom) {
+    const auto [x, y] = spans(zoom);
+    // A pixel for the cut products and one for the pen.
+    return x.High - x.Low + 2 <= roomX && y.High - y.Low + 2 <= roomY;
+  };
+  // The spans grow with the zoom: the largest zoom that fits, found on a log scale.
+  double low = std::log(MinZoom), high = std::log(MaxZoom);
+  if (fits(MaxZoom)) {
+    low = high;
+  } else {
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (low + high) / 2;
+      (fits(std::exp(mid)) ? low : high) = mid;
+    }
+  }
+  TViewState view = m_view;
+  view.Zoom = std::exp(low);
+  const auto [x, y] = spans(view.Zoom);
+  view.PanX = ToPixels(std::floor((width() - (x.Low + x.High)) / 2));
+  view.PanY = ToPixels(std::floor((height() - (y.Low + y.High)) / 2));
+  ensureIndex();
+  changeView(view, true);
+}
+
+void PlanView::resetView() {
+  TViewState view = m_view;
+  view.Zoom = StartZoom;
+  view.PanX = 0;
+  view.PanY = 0;
+  changeView(view, true);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The plan area: floors 1 and 2 of the window's drawing, drawn into an off-screen bitmap at
+// the view's zoom, floor-2 shift and pan, then copied to the screen. Mouse presses zoom by 0.01;
+// the wheel, Space+drag and the arrow keys pan; Ctrl+wheel zooms about the cursor.
+#include <memory>
+
+#include <QPoint>
+#include <QWidget>
+
+#include "Canvas.h"
+#include "Drawing.h"
+#include "PlanCulling.h"
+#include "PlanMath.h"
+
+class PlanView : public QWidget {
+  Q_OBJECT
+
+public:
+  // The drawing is the window's; the view only reads it.
+  explicit PlanView(const TDrawing& drawing, QWidget* parent = nullptr);
+  ~PlanView() override;
+
+  const TViewState& view() const { return m_view; }
+  // Redraws at once (the picture is on screen when this returns).
+  void setView(const TViewState& view);
+  const TBitmap& buffer() const { return m_buffer; }
+
+  // After every load, finished or not: what is drawn may have changed. The next paint draws
+  // it anew.
+  void drawingChanged();
+  // Draws the picture anew and shows it at once.
+  void redraw();
+
+  // The zoom by a factor about a point of the plan area, keeping the drawing point under it
+  // in place. The zoom stays within MinZoom and MaxZoom; from a zoom at or below 0 it starts
+  // again from the start zoom.
+  void zoomBy(double factor, QPoint anchor);
+  void zoomBy(double factor) { zoomBy(factor, rect().center()); }
+  void setZoom(double zoom);
+  void panBy(int dx, int dy);
+  // Floor 1 and floor 2 (where its shift puts it) fill the plan area, centred, with a margin.
+  void fitDrawing();
+  // The start zoom and no pan; floor 2's shift stays.
+  void resetView();
+
+  static constexpr double MinZoom = 0.005;
+  static constexpr double MaxZoom = 200;
+  static constexpr double WheelZoomFactor = 1.25;
+  static constexpr int FitMargin = 8;
+  static constexpr int PanStep = 40; // pixels per arrow key or wheel notch
+
+signals:
+  void zoomChanged(double zoom);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  // The second press of a double click zooms like any other.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  void press(QMouseEvent* event);
+  void renderBuffer();
+  void changeView(const TViewState& view, bool now);
+  void ensureIndex();
+  void setSpaceHeld(bool held);
+
+  const TDrawing& m_drawing;
+  TBitmap m_buffer;
+  TViewState m_view;
+  bool m_bufferCurrent = false;
+  std::unique_ptr<TPlanIndex> m_index; // built at the first pan or zoom after a load
+  bool m_spaceHeld = false;
+  bool m_panning = false;
+  QPoint m_panFrom;
+};

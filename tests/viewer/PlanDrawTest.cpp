@@ -2,10 +2,12 @@
 // drawing operations leave in a bitmap.
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "Canvas.h"
+#include "PlanCulling.h"
 #include "PlanDraw.h"
 #include "TestDrawing.h"
 
@@ -165,6 +167,59 @@ TEST(DrawPlan, ExtremeCoordinatesStayOnTheirLine) {
   EXPECT_EQ(Image.pixel(100, 100), Teal); // the diagonal through the origin
   EXPECT_EQ(Image.pixel(100, 199), Red);  // the box's top edge; its sides are far away
   EXPECT_EQ(Image.pixel(100, 250), White);
+}
+
+// The screen's culling leaves every pixel as drawing all items does: random drawings with
+// items inside, across and far outside the picture, at views that cut them everywhere, with
+// and without the index.
+TEST(DrawVisiblePlan, EqualsDrawingEverything) {
+  std::mt19937 Random(20261215);
+  const auto Coord = [&](int Spread) {
+    return std::uniform_int_distribution<int>(-Spread, Spread)(Random);
+  };
+  TDrawing Drawing;
+  for (int I = 0; I < 400; ++I) {
+    const int Spread = I % 7 == 0 ? 2000000000 : 3000; // a few enormous ones
+    Drawing.Lines1F.push_back(Seg(Coord(Spread), Coord(Spread), Coord(Spread), Coord(Spread)));
+    Drawing.Lines2F.push_back(Seg(Coord(Spread), Coord(Spread), Coord(Spread), Coord(Spread)));
+    if (I % 4 == 0) {
+      const int X = Coord(3000), Y = Coord(3000);
+      Drawing.Rects1F.push_back(Box(X, Y, X + Coord(200), Y + Coord(200), 0x0000FF));
+      Drawing.Rects2F.push_back(Box(Y, X, Y + Coord(200), X + Coord(200), 0x00FF00));
+    }
+  }
+  // Lines through the origin, from far outside any picture on both sides.
+  Drawing.Lines1F.push_back(Seg(-2000000000, 3, 2000000000, -3));
+  Drawing.Lines2F.push_back(Seg(1, -2000000000, -1, 2000000000));
+  const TPlanIndex Index(Drawing);
+  struct TCase {
+    TViewState View;
+    int Width, Height;
+  };
+  const TCase Cases[] = {
+      //  zoom     shift x  shift y  pan x    pan y     width  height
+      {{StartZoom, 0,       150,     0,       0},       319,   333},
+      {{0.05,      -10,     300,     160,     170},     319,   333},
+      {{1.7,       150,     0,       -100,    60},      200,   120},
+      {{37.0,      -3,      -7,      30,      30},      64,    64},
+      {{0.005,     0,       150,     -1,      2},       400,   300},
+      {{-0.01,     0,       150,     100,     100},     319,   333}, // not positive: all drawn
+      {{1e9,       0,       0,       5,       5},       50,    50},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.View.Zoom);
+    TBitmap All, Culled, Indexed;
+    for (TBitmap* B : {&All, &Culled, &Indexed}) {
+      B->SetSize(C.Width, C.Height);
+      ClearBuffer(*B);
+    }
+    DrawPlan(All.Canvas(), Drawing, C.View);
+    DrawVisiblePlan(Culled.Canvas(), Drawing, C.View, C.Width, C.Height, nullptr);
+    DrawVisiblePlan(Indexed.Canvas(), Drawing, C.View, C.Width, C.Height, &Index);
+    EXPECT_GT(CountNot(All.Image(), White), 0);
+    EXPECT_EQ(Culled.Image(), All.Image());
+    EXPECT_EQ(Indexed.Image(), All.Image());
+  }
 }
 
 } // namespace

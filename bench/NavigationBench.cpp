@@ -58,10 +58,11 @@ TSetup& Setup() {
   return S;
 }
 
-void Redraw(TBitmap& Buffer, const TViewState& View, bool Culled) {
+void Redraw(TBitmap& Buffer, const TViewState& View, bool Culled, bool Indexed = true) {
   ClearBuffer(Buffer);
   if (Culled)
-    DrawVisiblePlan(Buffer.Canvas(), Setup().Drawing, View, Width, Height, Setup().Index);
+    DrawVisiblePlan(Buffer.Canvas(), Setup().Drawing, View, Width, Height,
+                    Indexed ? Setup().Index : nullptr);
   else
     DrawPlan(Buffer.Canvas(), Setup().Drawing, View);
   benchmark::DoNotOptimize(Buffer.Image().constBits()); // ends the painting
@@ -79,6 +80,14 @@ void BM_PanFrameTenth(benchmark::State& State) {
     ++Step;
     Redraw(Buffer, View, true);
   }
+}
+
+// The same frame with every item's bounds checked instead of asking the index.
+void BM_PanFrameTenthScan(benchmark::State& State) {
+  TBitmap Buffer;
+  Buffer.SetSize(Width, Height);
+  for (auto _ : State)
+    Redraw(Buffer, Setup().Tenth, true, false);
 }
 
 void BM_FullViewCulled(benchmark::State& State) {
@@ -111,6 +120,7 @@ void BM_BuildIndex(benchmark::State& State) {
 }
 
 BENCHMARK(BM_PanFrameTenth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanFrameTenthEveryItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullViewCulled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullViewEveryItem)->Unit(benchmark::kMillisecond);

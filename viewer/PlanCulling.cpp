@@ -1,9 +1,11 @@
 #include "PlanCulling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
+#include <boost/function_output_iterator.hpp>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
@@ -56,11 +58,16 @@ struct TQuery {
 
 template <class TItem, class TDraw>
 void DrawVisible(const std::vector<TItem>& List, const TQuery& Query, const TPlanIndex* Index,
-                 TPlanIndex::TList Which, std::vector<std::uint32_t>& Found, TDraw Draw) {
+                 TPlanIndex::TList Which, std::vector<std::uint64_t>& Found, TDraw Draw) {
   if (Index) {
-    Index->Query(Which, Query.X.Min, Query.Y.Min, Query.X.Max, Query.Y.Max, Found);
-    for (const std::uint32_t I : Found)
-      Draw(List[I]);
+    if (!Index->Query(Which, Query.X.Min, Query.Y.Min, Query.X.Max, Query.Y.Max, Found)) {
+      for (const TItem& Item : List)
+        Draw(Item);
+      return;
+    }
+    for (std::size_t Word = 0; Word < Found.size(); ++Word)
+      for (std::uint64_t Bits = Found[Word]; Bits != 0; Bits &= Bits - 1)
+        Draw(List[Word * 64 + static_cast<std::size_t>(std::countr_zero(Bits))]);
     return;
   }
   for (const TItem& Item : List)
@@ -80,17 +87,20 @@ TPlanIndex::TPlanIndex(const TDrawing& Drawing)
 
 TPlanIndex::~TPlanIndex() = default;
 
-void TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
-                       std::vector<std::uint32_t>& Found) const {
+bool TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
+                       std::vector<std::uint64_t>& Found) const {
   const TTree& Tree = List == Lines1   ? FTrees->Lines1
                       : List == Lines2 ? FTrees->Lines2
                       : List == Rects1 ? FTrees->Rects1
                                        : FTrees->Rects2;
-  Found.clear();
   const TBoxD Box(TPointD(MinX, MinY), TPointD(MaxX, MaxY));
-  for (auto It = Tree.qbegin(bgi::intersects(Box)); It != Tree.qend(); ++It)
-    Found.push_back(It->second);
-  std::sort(Found.begin(), Found.end()); // the list's order is the painting order
+  if (Tree.empty() || bg::covered_by(Tree.bounds(), Box))
+    return false;
+  Found.assign((Tree.size() + 63) / 64, 0);
+  Tree.query(bgi::intersects(Box), boost::make_function_output_iterator([&](const TEntry& Hit) {
+               Found[Hit.second / 64] |= std::uint64_t{1} << (Hit.second % 64);
+             }));
+  return true;
 }
 
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
@@ -105,7 +115,7 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
                       UnitsOnScreen(View.PanY, Height, View.Zoom)};
   const TQuery Floor2{UnitsOnScreen(Floor2X, Width, View.Zoom),
                       UnitsOnScreen(Floor2Y, Height, View.Zoom)};
-  std::vector<std::uint32_t> Found;
+  std::vector<std::uint64_t> Found;
   const auto Line = [&](std::int32_t X, std::int32_t Y) {
     return [&Canvas, X, Y, Zoom = View.Zoom](const TLine& L) { DrawLine(Canvas, X, Y, L, Zoom); };
   };

@@ -17,6 +17,7 @@
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "PlanCulling.h"
 #include "PlanDraw.h"
 
 namespace {
@@ -204,7 +205,8 @@ QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Widt
   TBitmap Buffer;
   Buffer.SetSize(Width, Height);
   ClearBuffer(Buffer);
-  DrawPlan(Buffer.Canvas(), Drawing, View);
+  // Pixels, like the screen's: what cannot touch the picture need not be drawn.
+  DrawVisiblePlan(Buffer.Canvas(), Drawing, View, Width, Height, nullptr);
   return Buffer.Image();
 }
 

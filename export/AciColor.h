@@ -22,12 +22,23 @@ int NearestAci(std::uint32_t Rgb);
 class TAciCache {
 public:
   int Get(std::uint32_t Rgb) {
-    TSlot& Slot = FSlots[(Rgb ^ (Rgb >> 7) ^ (Rgb >> 15)) % FSlots.size()];
-    if (Slot.Aci == 0 || Slot.Rgb != Rgb) {
-      Slot.Rgb = Rgb;
-      Slot.Aci = NearestAci(Rgb);
+    if (Rgb == FLastRgb && FLastAci != 0)
+      return FLastAci;
+    // Open addressing; a full table (more than 255 colours) just computes.
+    std::size_t Slot = (Rgb * 2654435761u) >> 24;
+    for (std::size_t Probe = 0; Probe < FSlots.size(); ++Probe, Slot = (Slot + 1) & 0xFF) {
+      TSlot& S = FSlots[Slot];
+      if (S.Aci == 0) {
+        S.Rgb = Rgb;
+        S.Aci = NearestAci(Rgb);
+      }
+      if (S.Rgb == Rgb) {
+        FLastRgb = Rgb;
+        FLastAci = S.Aci;
+        return S.Aci;
+      }
     }
-    return Slot.Aci;
+    return NearestAci(Rgb);
   }
 
 private:
@@ -35,5 +46,7 @@ private:
     std::uint32_t Rgb = 0;
     int Aci = 0; // 0: empty
   };
-  std::array<TSlot, 64> FSlots{};
+  std::array<TSlot, 256> FSlots{};
+  std::uint32_t FLastRgb = 0;
+  int FLastAci = 0;
 };

@@ -39,6 +39,7 @@ enum : std::uint64_t {
   HLayerTitles = HLayerLists + 7,
   HStyleTable,
   HStyleStandard,
+  HStyleTitles,
   HViewTable,
   HUcsTable,
   HAppidTable,
@@ -71,6 +72,7 @@ constexpr std::size_t MaxTextBytes = 255;
 const std::array<std::string_view, 7> ListLayers = {
     "Lines1F", "SubLines1F", "Lines2F", "Lines3F", "Rects1F", "Rects2F", "Rects3F"};
 constexpr std::string_view TitleLayer = "Titles";
+constexpr const char* TitleStyle = "kst32b";
 
 bool IsLeadByte(unsigned char C) { return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC); }
 
@@ -411,16 +413,20 @@ private:
     Layer(HLayerTitles, TitleLayer, 7, nullptr);
     EndTable();
 
-    // Japanese CAD programs pair the standard font with a big font for double-byte text.
-    Table("STYLE", HStyleTable, 1);
-    Record("STYLE", HStyleStandard, HStyleTable, "AcDbTextStyleTableRecord", "Standard");
-    FOut.Real(40, 0);
-    FOut.Real(41, 1);
-    FOut.Real(50, 0);
-    FOut.Int(71, 0);
-    FOut.Real(42, FLayout.TitleHeight);
-    FOut.Str(3, "txt");
-    FOut.Str(4, "extfont2.shx");
+    // Japanese CAD programs pair the standard font with a big font for double-byte text;
+    // LibreCAD picks its font by the style's name, and its kst32b has the kanji.
+    Table("STYLE", HStyleTable, 2);
+    for (const auto& [Handle, Name] :
+         {std::pair{HStyleStandard, "Standard"}, std::pair{HStyleTitles, TitleStyle}}) {
+      Record("STYLE", Handle, HStyleTable, "AcDbTextStyleTableRecord", Name);
+      FOut.Real(40, 0);
+      FOut.Real(41, 1);
+      FOut.Real(50, 0);
+      FOut.Int(71, 0);
+      FOut.Real(42, FLayout.TitleHeight);
+      FOut.Str(3, "txt");
+      FOut.Str(4, "extfont2.shx");
+    }
     EndTable();
 
     Table("VIEW", HViewTable, 0);
@@ -556,7 +562,7 @@ private:
     Point(10, T.X, T.Y, 0);
     FOut.Real(40, FLayout.TitleHeight);
     FOut.Str(1, T.Text);
-    FOut.Str(7, "Standard");
+    FOut.Str(7, TitleStyle);
     FOut.Str(100, "AcDbText");
     FOut.Str(1001, AppName);
     FOut.Int(1070, T.Index);

@@ -142,6 +142,9 @@ void ExportDxfFile(const TDrawing& Drawing, const std::string& Path, TDxfUnits U
   }
   if (Buffer.Error() != 0)
     Fail(Path, Buffer.Error());
+  // On disk before it takes the target's name: a crash then leaves the old file or the new.
+  if (::fdatasync(Temporary.Fd()) != 0)
+    Fail(Path, errno);
   if (Temporary.Close() != 0)
     Fail(Path, errno);
   if (::rename(Temporary.Name().c_str(), Path.c_str()) != 0)

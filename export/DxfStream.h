@@ -68,11 +68,29 @@ private:
     std::memcpy(FBuffer.get() + FUsed, Text.data(), Text.size());
     FUsed += Text.size();
   }
+  // Group codes are few and written hundreds of millions of times: each is spelt once.
+  struct TCodeText {
+    char Text[8];
+    std::size_t Size;
+  };
+  static constexpr int MaxCode = 1071;
+  static const TCodeText* CodeTexts() {
+    static const auto Table = [] {
+      auto T = std::make_unique<TCodeText[]>(MaxCode + 1);
+      for (int Code = 0; Code <= MaxCode; ++Code) {
+        const auto Result = std::to_chars(T[Code].Text, T[Code].Text + 7, Code);
+        *Result.ptr = '\n';
+        T[Code].Size = static_cast<std::size_t>(Result.ptr - T[Code].Text) + 1;
+      }
+      return T;
+    }();
+    return Table.get();
+  }
   void PutCode(int Code) {
-    Reserve(24);
-    const auto Result = std::to_chars(FBuffer.get() + FUsed, FBuffer.get() + Capacity, Code);
-    FUsed = static_cast<std::size_t>(Result.ptr - FBuffer.get());
-    FBuffer[FUsed++] = '\n';
+    Reserve(32);
+    const TCodeText& T = CodeTexts()[Code]; // every code of the format lies in 0..1071
+    std::memcpy(FBuffer.get() + FUsed, T.Text, sizeof T.Text);
+    FUsed += T.Size;
   }
   void PutInt(std::int64_t Value) {
     Reserve(24);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -85,10 +86,12 @@ std::string FolderOf(const std::string& Path) {
 class TTemporary {
 public:
   // Hidden and named apart from the target, so a long target name still leaves room.
-  explicit TTemporary(const std::string& Target) : FName(FolderOf(Target) + ".madorin-dxf-XXXXXX") {
+  // Target is the file to replace, Path its name as given (for messages).
+  TTemporary(const std::string& Target, const std::string& Path)
+      : FName(FolderOf(Target) + ".madorin-dxf-XXXXXX") {
     FFd = ::mkstemp(FName.data());
     if (FFd < 0)
-      Fail(Target, errno);
+      Fail(Path, errno);
   }
   ~TTemporary() {
     if (FFd >= 0)
@@ -126,12 +129,20 @@ mode_t ModeFor(const std::string& Path) {
 } // namespace
 
 void ExportDxfFile(const TDrawing& Drawing, const std::string& Path, TDxfUnits Units) {
+  // Through a symbolic link the file it names is replaced, and the link stays.
+  std::string Target = Path;
+  std::error_code Error;
+  if (std::filesystem::is_symlink(Path, Error)) {
+    const auto Resolved = std::filesystem::weakly_canonical(Path, Error);
+    if (!Error)
+      Target = Resolved.string();
+  }
   struct stat Info {};
-  // A rename would replace a folder's entry of another kind too; say what stands there.
-  if (::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode))
+  // A folder would fail only at the rename, after the whole file was written.
+  if (::stat(Target.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode))
     Fail(Path, EISDIR);
-  TTemporary Temporary(Path);
-  if (::fchmod(Temporary.Fd(), ModeFor(Path)) != 0)
+  TTemporary Temporary(Target, Path);
+  if (::fchmod(Temporary.Fd(), ModeFor(Target)) != 0)
     Fail(Path, errno);
   TFdBuffer Buffer(Temporary.Fd());
   std::ostream Out(&Buffer);
@@ -147,7 +158,7 @@ void ExportDxfFile(const TDrawing& Drawing, const std::string& Path, TDxfUnits U
     Fail(Path, errno);
   if (Temporary.Close() != 0)
     Fail(Path, errno);
-  if (::rename(Temporary.Name().c_str(), Path.c_str()) != 0)
+  if (::rename(Temporary.Name().c_str(), Target.c_str()) != 0)
     Fail(Path, errno);
   Temporary.Keep();
 }

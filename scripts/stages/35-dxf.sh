@@ -45,14 +45,15 @@ i = next(i for i, l in enumerate(lines) if l.rstrip(b"\r") == note)
 lines[i] = (note + b"x") * 4000
 open(sys.argv[2], "wb").write(b"\n".join(lines))
 PY
-drawings+=("$work/generated.mzd" "$work/long-note.mzd")
+# "" loads nothing: the empty drawing, still with its layers.
+drawings+=("$work/generated.mzd" "$work/long-note.mzd" "")
 
 # --- ezdxf: audit and content ---
 units=(unitless mm cm m)
 insunits=(0 4 5 6)
 n=0
 for drawing in "${drawings[@]}"; do
-  name=$(basename "$drawing" .mzd)
+  name=$(basename "${drawing:-empty}" .mzd)
   u=$((n++ % 4))
   option=()
   [ "$u" = 0 ] || option=(--units "${units[$u]}")

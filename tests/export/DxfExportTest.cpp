@@ -478,6 +478,17 @@ TEST_F(ExportFile, WritesWhatWriteDxfWritesAndReplacesTheOldFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(ExportFile, ThroughASymbolicLinkTheLinkStays) {
+  fs::create_directory(Folder / "real");
+  { std::ofstream(Folder / "real" / "plan.dxf") << "old"; }
+  fs::create_symlink("real/plan.dxf", Folder / "link.dxf");
+  ExportDxfFile(FullDrawing(), (Folder / "link.dxf").string(), TDxfUnits::Unitless);
+  EXPECT_TRUE(fs::is_symlink(Folder / "link.dxf"));
+  EXPECT_EQ(Slurp(Folder / "real" / "plan.dxf"), Write(FullDrawing()));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"link.dxf", "real"}));
+  EXPECT_EQ(fs::directory_iterator(Folder / "real")->path().filename(), "plan.dxf");
+}
+
 TEST_F(ExportFile, NewFileGetsTheUsualPermissions) {
   const mode_t Mask = ::umask(022);
   const fs::path Path = Folder / "new.dxf";

@@ -13,5 +13,7 @@ int RunInfo(const TArgs& Args);
 int RunRender(const TArgs& Args);
 // OUT.pdf FILE, or --printer QUEUE FILE; [--zoom-steps N] [--shift-x N] [--shift-y N]
 int RunPrint(const TArgs& Args);
+// OUT.dxf FILE [--units mm|cm|m]
+int RunExportDxf(const TArgs& Args);
 // The viewer window, loading FileName (none when empty); returns when the window is closed.
 int RunWindow(const std::string& FileName);

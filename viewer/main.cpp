@@ -16,6 +16,8 @@ const char* const Usage =
     "       madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "                                          print the plan on one page, as the print button\n"
+    "       madorin --export-dxf OUT.dxf FILE [--units mm|cm|m]\n"
+    "                                          the drawing as a DXF file for CAD programs\n"
     "       madorin --help | --version\n";
 
 TArgs Rest(int Argc, char** Argv, int From) {
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
       return RunRender(Rest(argc, argv, 2));
     if (Mode == "--print")
       return RunPrint(Rest(argc, argv, 2));
+    if (Mode == "--export-dxf")
+      return RunExportDxf(Rest(argc, argv, 2));
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

@@ -22,6 +22,7 @@ QString HelpHtml() {
 <tr><td>Ctrl+O</td><td>図面読込</td></tr>
 <tr><td>Ctrl+P</td><td>印刷</td></tr>
 <tr><td>Ctrl+Shift+P</td><td>印刷ﾌﾟﾚﾋﾞｭｰ</td></tr>
+<tr><td>Ctrl+E</td><td>DXF出力 (CAD 用の DXF ﾌｧｲﾙに保存)</td></tr>
 <tr><td>Ctrl+0</td><td>全体表示 (図面全体をｳｨﾝﾄﾞｳに合わせる)</td></tr>
 <tr><td>Ctrl+1</td><td>初期表示 (ｽﾞｰﾑ比 0.3、移動なし)</td></tr>
 <tr><td>Ctrl++ / Ctrl+=、Ctrl+-</td><td>中央を基点に拡大・縮小</td></tr>

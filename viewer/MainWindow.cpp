@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "DxfExport.h"
 #include "FileDrop.h"
 #include "HelpText.h"
 #include "MatchMask.h"
@@ -221,6 +222,8 @@ void MainWindow::buildActions() {
                              {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   m_fitAction = addCommand("fitAction", QString::fromUtf8("全体表示"), "fit.svg",
                            {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  m_exportAction = addCommand("exportAction", QString::fromUtf8("DXF出力"), "export.svg",
+                              {QKeySequence(Qt::CTRL | Qt::Key_E)});
   m_previewAction = addCommand("previewAction", QString::fromUtf8("印刷ﾌﾟﾚﾋﾞｭｰ"), nullptr,
                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
   m_startViewAction = addCommand("startViewAction", QString::fromUtf8("初期表示"), nullptr,
@@ -232,7 +235,7 @@ void MainWindow::buildActions() {
                                {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   // The designed buttons first; what does not fit goes into the tool bar's overflow menu.
   for (QAction* action :
-       {m_openAction, m_printAction, m_helpAction, m_closeAction, m_fitAction}) {
+       {m_openAction, m_printAction, m_helpAction, m_closeAction, m_fitAction, m_exportAction}) {
     m_toolBar->addAction(action);
     m_toolBar->widgetForAction(action)->setFixedSize(22, 22); // the designed buttons' size
   }
@@ -241,6 +244,7 @@ void MainWindow::buildActions() {
   connect(m_printAction, &QAction::triggered, this, &MainWindow::printPlan);
   connect(m_previewAction, &QAction::triggered, this, &MainWindow::previewPrint);
   connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+  connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportDxf);
   connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
   connect(m_fitAction, &QAction::triggered, this, [this] { guarded([this] { m_planView->fitDrawing(); }); });
   connect(m_startViewAction, &QAction::triggered, this, [this] { guarded([this] { m_planView->resetView(); }); });
@@ -336,6 +340,25 @@ void MainWindow::previewPrint() {
   guarded([this] {
     const TPrintPlacement placement = PrintPlacement(m_planView->view());
     m_dialogs.ShowPrintPreview([&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement); });
+  });
+}
+
+// The drawing as DXF for CAD programs, also when it is empty (a DXF with its layers).
+void MainWindow::exportDxf() {
+  guarded([this] {
+    QString suggested = QString::fromUtf8("madorin.dxf");
+    if (!m_fileName.empty()) {
+      const QFileInfo drawing(fromFileName(m_fileName));
+      suggested = drawing.absolutePath() + "/" + drawing.completeBaseName() + ".dxf";
+    } else if (!m_lastOpened.isEmpty()) {
+      suggested = QFileInfo(m_lastOpened).absolutePath() + "/" + suggested;
+    }
+    QString chosen = m_dialogs.ChooseFileToSave(QStringLiteral("DXF (*.dxf)"), suggested);
+    if (chosen.isEmpty())
+      return;
+    if (!chosen.endsWith(".dxf", Qt::CaseInsensitive))
+      chosen += ".dxf";
+    ExportDxfFile(m_drawing, QFile::encodeName(chosen).toStdString(), TDxfUnits::Unitless);
   });
 }
 

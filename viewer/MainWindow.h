@@ -48,6 +48,7 @@ public:
   QAction* closeAction() const { return m_closeAction; }
   QAction* fitAction() const { return m_fitAction; }
   QAction* startViewAction() const { return m_startViewAction; }
+  QAction* exportAction() const { return m_exportAction; }
   QDialog* helpWindow() const { return m_helpWindow; }
 
   // The printer the print command prints on, made at its first use; tests put their own in.
@@ -68,6 +69,7 @@ private slots:
   void printPlan();
   void previewPrint();
   void showHelp();
+  void exportDxf();
   void applyShiftX();
   void applyShiftY();
   void applyTypedZoom();
@@ -103,6 +105,7 @@ private:
   QAction* m_closeAction = nullptr;
   QAction* m_fitAction = nullptr;
   QAction* m_startViewAction = nullptr;
+  QAction* m_exportAction = nullptr;
   QAction* m_zoomInAction = nullptr;
   QAction* m_zoomOutAction = nullptr;
   QPointer<QDialog> m_helpWindow;

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: start-up, the controls, the resize rule, zoom
 // presses, offsets, navigation, the zoom field, the caption, help and remembered settings.
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTextBrowser>
@@ -595,6 +597,35 @@ TEST_F(TWindowFixture, SizePlaceToolBarAndFolderAreRemembered) {
   };
   Window->openAction()->trigger();
   EXPECT_EQ(Start, Dir.path());
+}
+
+TEST_F(TWindowFixture, ExportWritesTheDrawingAsDxf) {
+  auto Window = Open(PlanFile());
+  EXPECT_EQ(Window->exportAction()->shortcut(), QKeySequence("Ctrl+E"));
+  EXPECT_EQ(Window->exportAction()->toolTip(), QString::fromUtf8("DXF出力"));
+  QString Suggested;
+  Dialogs.SaveAnswer = [&](const QString&, const QString& Name) {
+    Suggested = Name;
+    return Dir.filePath("out"); // the extension is added
+  };
+  Window->exportAction()->trigger();
+  EXPECT_EQ(Suggested, Dir.filePath("plan.dxf"));
+  std::ifstream In(Path("out.dxf"));
+  const std::string Dxf((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_NE(Dxf.find("AC1018"), std::string::npos);
+  EXPECT_NE(Dxf.find("Lines1F"), std::string::npos);
+  EXPECT_EQ(Dxf.substr(Dxf.size() - 4), "EOF\n");
+
+  // A folder that does not exist: the reason in the error box, nothing written.
+  Dialogs.SaveAnswer = [&](const QString&, const QString&) { return Dir.filePath("no/out.dxf"); };
+  Window->exportAction()->trigger();
+  ASSERT_EQ(Dialogs.Shown.back().Kind, TKind::Error);
+  EXPECT_FALSE(QFileInfo::exists(Dir.filePath("no")));
+  // Cancel writes nothing.
+  Dialogs.SaveAnswer = nullptr;
+  const std::size_t Boxes = Dialogs.Shown.size();
+  Window->exportAction()->trigger();
+  EXPECT_EQ(Dialogs.Shown.size(), Boxes + 1); // the dialog alone
 }
 
 TEST_F(TWindowFixture, ABrokenSettingsFileIsIgnored) {

@@ -22,6 +22,8 @@ public:
   TLoadResult LoadBytes(std::string_view Bytes);
 
   bool Stopped() const { return !FError.is_null(); }
+  // Lets loads go on after an error, as the window does (the next load replaces "error").
+  void GoOn() { FError = nullptr; }
   const TDrawing& Drawing() const { return FDrawing; }
 
   // The drawing plus "messages" (the refusals' texts, in order) and "error" (null, or the

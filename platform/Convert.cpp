@@ -215,10 +215,13 @@ TExtended StrToFloat(std::string_view Text) {
   if (Stop != Token.c_str() + Token.size() || std::isinf(Value))
     NotAReal(Text);
 #else
-  // Boost reads decimal text correctly rounded to the same 64 bits.
-  const TExtended Value(Token);
+  // Boost reads decimal text correctly rounded to the same 64 bits. It has no subnormals: what
+  // lies below its range becomes zero, which keeps the sign the processor's tiny value has.
+  TExtended Value(Token);
   if (ExtIsInf(Value))
     NotAReal(Text);
+  if (Value == 0 && Negative)
+    Value = -TExtended(0);
 #endif
   return Value; // an underflow gives a subnormal or 0, as the processor does
 }

@@ -26,9 +26,11 @@ std::string Bits(double Value) {
 }
 
 // An extended value exactly, as the double nearest to it and the double nearest to the rest.
+// Below the doubles' range only the sign shows: the software type has no subnormal values
+// there (they become zero), and every use of such a value gives zero as the processor does.
 std::string Bits(const TExtended& Value) {
   const double High = ExtToDouble(Value);
-  if (!std::isfinite(High))
+  if (!std::isfinite(High) || High == 0)
     return Bits(High);
   return Bits(High) + "+" + Bits(ExtToDouble(Value - High));
 }
@@ -123,7 +125,7 @@ std::vector<std::string> ArithmeticTable() {
       "0.295", "-0.295", "0.125", "0.135", "2.675", "1.005", "0.5", "1.5", "2.5", "-2.5",
       "0.145", "1234.565", "3", "-0", "0", "  12.5  ", "+7.25", "1e2", "1.5E-3", ".5", "5.",
       "0.1", "0.30000000000000000001", "12345678901234567890123", "92233720368547758.07",
-      "92233720368547758.08", "1e17", "1e4931", "1.18e4932", "1.19e4932", "1e-4950", "-1e-4950",
+      "92233720368547758.08", "1e17", "1e4931", "1.18e4932", "1.19e4932", "1e-4950", "-1e-4950", "-1e-4940", "-0.0e-5000",
       "1e-5000", "1.7976931348623157e308", "1.7976931348623158e308", "1.79769313486231580793e308",
       "1.79769313486231580794e308", "2.4703282292062327e-324", "2.4703282292062328e-324",
       "4.9406564584124654e-324", "1e-310", "2.2250738585072011e-308", "0.000000000000000000001",

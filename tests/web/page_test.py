@@ -29,6 +29,7 @@ CAPTION = 'ﾌﾟﾚﾋﾞｭｰ'
 REFUSAL = '家屋図面(木造)ではありません!'
 DROP_REFUSAL = '図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!'
 TEAL = (0, 128, 128)
+FAIL_ERROR = '入力値が数値ではありません'  # of golden/failing-value-in-floor-2
 
 failures = []
 
@@ -97,7 +98,7 @@ def svg_items(text):
             points = re.search(r'points="([^"]*)"', attrs).group(1).split()
             items.append(('line', tuple(points), colour))
         else:
-            box = tuple(int(float(re.search(r'\b%s="([^"]*)"' % k, attrs).group(1)))
+            box = tuple(int(float(re.search(r'(?<![-\w])%s="([^"]*)"' % k, attrs).group(1)))
                         for k in ('x', 'y', 'width', 'height'))
             items.append(('rect', box, colour))
     # The first item of both is the white background of the whole picture.
@@ -157,7 +158,7 @@ def golden_cases(driver, madorin):
     driver.execute_script('window.madorin.reset()')
     failing = os.path.join(GOLDEN, 'failing-value-in-floor-2', 'fail.mzd')
     first = driver.execute_script(LOAD, 'fail.mzd', js_bytes(failing))
-    check(first['error'] == "'b' は整数ではありません", f'load error: {first}')
+    check(first['error'] == FAIL_ERROR, f'load error: {first}')
     before = driver.execute_script('return window.madorin.dump()')
     after = driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
     check(after == {'messages': [], 'error': None}, f'load after an error: {after}')
@@ -215,8 +216,10 @@ def compare_with_render(driver, madorin, path, work, extra, what):
     desktop(madorin, '--render', svg, path, '--size', size, *extra)
     want = svg_items(open(svg, encoding='utf-8').read())
     got = svg_items(driver.execute_script('return window.madorin.svg()'))
-    check(len(want) > 10 and got == want, f'{what}: svg() items differ from --render ({len(got)} vs {len(want)})')
-    print(f'{what}: {teal} teal pixels and {len(want)} svg items agree')
+    same = len(want) > 10 and got == want
+    check(same, f'{what}: svg() items differ from --render ({len(got)} vs {len(want)})')
+    if same and mismatched == 0:
+        print(f'{what}: {teal} teal pixels and {len(want)} svg items agree')
 
 
 def examples(driver, madorin, work):
@@ -243,6 +246,53 @@ def examples(driver, madorin, work):
     compare_with_render(driver, madorin, comma, work, ['--zoom-steps', '-5'], 'house-comma.mzd, five presses out')
     for _ in range(5):
         driver.execute_script("window.madorin.press('left')")
+
+
+def first_point(driver):
+    items = svg_items(driver.execute_script('return window.madorin.svg()'))
+    return tuple(int(v) for v in items[0][1][0].split(','))
+
+
+def wheel(driver, x, y, delta_y, modifiers=0):
+    driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+        'type': 'mouseWheel', 'x': x, 'y': y, 'deltaX': 0, 'deltaY': delta_y, 'modifiers': modifiers})
+
+
+def key(driver, text, code, modifiers=2):
+    for kind in ('keyDown', 'keyUp'):
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
+            'type': kind, 'modifiers': modifiers, 'key': text, 'code': code,
+            'windowsVirtualKeyCode': ord(text.upper()) if len(text) == 1 else 0})
+
+
+def navigation(driver):
+    """Ctrl+wheel about the cursor, wheel and Shift+wheel pan, Ctrl+0 fit, Ctrl+1 start view."""
+    driver.execute_script('window.madorin.reset()')
+    driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
+    start = driver.execute_script('return window.madorin.svg()')
+    check(first_point(driver) == (0, 0), f'start view: first point {first_point(driver)}')
+    left, top = driver.execute_script(
+        "const r = document.getElementById('plan').getBoundingClientRect(); return [r.left, r.top]")
+    wheel(driver, left + 100, top + 100, -100, modifiers=2)  # one notch in, about (100, 100)
+    x, y = first_point(driver)
+    check(abs(x + 25) <= 1 and abs(y + 25) <= 1, f'Ctrl+wheel about the cursor: first point ({x}, {y})')
+    check(driver.find_element(By.ID, 'zoom').get_attribute('value') == '0.38', 'zoom field after Ctrl+wheel')
+    wheel(driver, left + 100, top + 100, 100)
+    check(first_point(driver) == (x, y - 100), f'wheel pans: {first_point(driver)}')
+    wheel(driver, left + 100, top + 100, 100, modifiers=8)
+    check(first_point(driver) == (x - 100, y - 100), f'Shift+wheel pans: {first_point(driver)}')
+    key(driver, '0', 'Digit0')
+    items = svg_items(driver.execute_script('return window.madorin.svg()'))
+    width, height = driver.execute_script(
+        "const c = document.getElementById('plan'); return [c.width, c.height]")
+    xs = [int(p.split(',')[0]) for i in items if i[0] == 'line' for p in i[1]]
+    ys = [int(p.split(',')[1]) for i in items if i[0] == 'line' for p in i[1]]
+    check(min(xs) >= 5 and max(xs) <= width - 5 and min(ys) >= 5 and max(ys) <= height - 5,
+          f'Ctrl+0 fits: x {min(xs)}..{max(xs)} of {width}, y {min(ys)}..{max(ys)} of {height}')
+    check(max(xs) - min(xs) > width / 2 or max(ys) - min(ys) > height / 2, 'Ctrl+0 fits: the plan stays small')
+    key(driver, '1', 'Digit1')
+    check(driver.execute_script('return window.madorin.svg()') == start, 'Ctrl+1: not the start view')
+    print('navigation: Ctrl+wheel, wheel, Shift+wheel, Ctrl+0 and Ctrl+1 checked')
 
 
 def drop(driver, paths):
@@ -280,7 +330,8 @@ def messages(driver, work):
     failing = os.path.join(GOLDEN, 'failing-value-in-floor-2', 'fail.mzd')
     file_input.send_keys(failing)
     wait_title(driver, 'fail.mzd - ' + CAPTION)
-    check(message(driver) == "'b' は整数ではありません.", f'error shown: {message(driver)!r}')
+    # The desktop's error box adds a full stop after a message that ends in a letter.
+    check(message(driver) == FAIL_ERROR + '.', f'error shown: {message(driver)!r}')
     close_message(driver)
     # The window goes on after an error: the next file loads.
     file_input.send_keys(os.path.join(EXAMPLES, 'house.mzd'))
@@ -326,6 +377,7 @@ def main():
         examples(driver, madorin, work)
         drops(driver, madorin, work)
         messages(driver, work)
+        navigation(driver)
         errors = driver.get_log('browser') if hasattr(driver, 'get_log') else []
         severe = [e for e in errors if e.get('level') == 'SEVERE']
         check(not severe, f'browser console errors: {severe}')

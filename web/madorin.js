@@ -225,7 +225,10 @@
     }
 
     // ---- view changes
-    function showZoom() { $('zoom').value = Core.UTF8ToString(Core._MadorinFormatZoom(View.Zoom)); }
+    // The field starts with the designed text "0.3"; every change of the zoom writes it anew.
+    let ZoomText = $('zoom').value;
+    function showZoom() { $('zoom').value = ZoomText = Core.UTF8ToString(Core._MadorinFormatZoom(View.Zoom)); }
+    function restoreZoomText() { $('zoom').value = ZoomText; }
 
     function setZoomAbout(Zoom, Cx, Cy) {
       // The drawing point under (Cx, Cy) stays there.
@@ -335,12 +338,12 @@
         const Text = $('zoom').value.trim();
         const V = /^[+]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(Text) ? Number(Text) : NaN;
         if (V > 0 && Number.isFinite(V)) setZoomAbout(V, 0, 0);
-        else showZoom();
+        else restoreZoomText();
       } else if (E.key === 'Escape') {
-        showZoom();
+        restoreZoomText();
       }
     });
-    $('zoom').addEventListener('blur', showZoom);
+    $('zoom').addEventListener('blur', restoreZoomText);
 
     Canvas.addEventListener('contextmenu', (E) => E.preventDefault());
     Canvas.addEventListener('mousedown', (E) => {
@@ -417,7 +420,6 @@
     new ResizeObserver(paint).observe(Area);
 
     $('loading').remove();
-    showZoom();
     paint();
     Area.focus({ preventScroll: true });
 

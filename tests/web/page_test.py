@@ -295,6 +295,35 @@ def navigation(driver):
     print('navigation: Ctrl+wheel, wheel, Shift+wheel, Ctrl+0 and Ctrl+1 checked')
 
 
+def printing(driver):
+    """The print style sheet: the plan alone, at 600 device pixels to the inch, placed as the
+    desktop prints it (scale trunc(20 x zoom), floor 1 from (0, 250))."""
+    driver.execute_script('window.madorin.reset()')
+    driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
+    line = json.loads(driver.execute_script('return window.madorin.dump()'))['Lines1F'][0]
+    driver.execute_script("dispatchEvent(new Event('beforeprint'))")
+    driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+    try:
+        shown = driver.execute_script(
+            "return [...document.body.children]"
+            ".filter(e => getComputedStyle(e).display !== 'none').map(e => e.id)")
+        check(shown == ['print-page'], f'printed: {shown}')
+        svg = driver.execute_script("return document.querySelector('#print-page svg').outerHTML")
+        box = re.search(r'viewBox="0 0 (\d+) (\d+)"', svg)
+        width, height = int(box.group(1)), int(box.group(2))
+        check(f'width="{width / 600}in"' in svg and f'height="{height / 600}in"' in svg,
+              'the printed plan is not 600 device pixels to the inch')
+        css_width = driver.execute_script(
+            "return document.querySelector('#print-page svg').getBoundingClientRect().width")
+        check(abs(css_width - width / 600 * 96) < 1, f'printed width {css_width} CSS px for {width} device px')
+        first = svg_items(svg)[0]
+        want = (f"{line['X1'] * 5},{line['Y1'] * 5 + 250}", f"{line['X2'] * 5},{line['Y2'] * 5 + 250}")
+        check(first[1] == want, f'first printed line {first[1]}, expected {want}')
+    finally:
+        driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': ''})
+    print('printing: the plan alone at 600 dpi, placed as the desktop prints it')
+
+
 def drop(driver, paths):
     driver.execute_script("document.title = 'before drop'")
     for kind in ('dragEnter', 'dragOver', 'drop'):
@@ -370,6 +399,8 @@ def main():
         driver.get(url)
         WebDriverWait(driver, 30).until(lambda d: d.execute_script('return !!window.madorin'))
         check(driver.execute_script('return document.documentElement.lang') == 'ja', 'lang is not ja')
+        check(driver.find_element(By.ID, 'zoom').get_attribute('value') == '0.3', 'zoom field at start')
+        check(driver.title == CAPTION, f'caption at start: {driver.title!r}')
         if bench_file:
             bench(driver, madorin, bench_file)
             return 0
@@ -378,6 +409,7 @@ def main():
         drops(driver, madorin, work)
         messages(driver, work)
         navigation(driver)
+        printing(driver)
         errors = driver.get_log('browser') if hasattr(driver, 'get_log') else []
         severe = [e for e in errors if e.get('level') == 'SEVERE']
         check(not severe, f'browser console errors: {severe}')

@@ -428,6 +428,7 @@
       load(Name, Bytes) {
         const Result = loadBytes(String(Name), Bytes, false);
         FileName = String(Name);
+        document.title = Result.messages.length ? Caption : `${FileName} - ${Caption}`;
         paint();
         return Result;
       },

@@ -7,6 +7,7 @@
 // takes its place.
 #include <cfloat>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #if LDBL_MANT_DIG == 64
@@ -22,6 +23,11 @@ using TExtended = boost::multiprecision::cpp_bin_float_double_extended;
 #endif
 
 static_assert(std::numeric_limits<TExtended>::digits == 64, "the extended real has 64 bits");
+
+// trunc(Value x Scale), the product rounded to the extended type first (as TExtended(Value) *
+// Scale), clamped to the 32-bit range; a NaN product gives 0. Formed exactly in integers: the
+// software type is too slow for the million products of a large drawing's picture.
+std::int64_t ExtTruncProduct(std::int32_t Value, double Scale);
 
 #ifdef MADORIN_NATIVE_EXTENDED
 

@@ -34,6 +34,7 @@ std::int32_t Clamp32(const TExtended& Value) {
 } // namespace
 
 std::int32_t PlanCoord(std::int32_t Offset, std::int32_t Value, double Scale) {
+#ifdef MADORIN_NATIVE_EXTENDED
   const TExtended Product = TExtended(Value) * Scale;
   std::int64_t Cut = 0;
   if (Product >= Int32Max)
@@ -42,6 +43,9 @@ std::int32_t PlanCoord(std::int32_t Offset, std::int32_t Value, double Scale) {
     Cut = Int32Min;
   else if (!ExtIsNaN(Product))
     Cut = ExtToInt64(Product); // converting cuts toward zero
+#else
+  const std::int64_t Cut = ExtTruncProduct(Value, Scale);
+#endif
   return Clamp32(Offset + Cut);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string_view>
 
 #include "Convert.h"
@@ -62,6 +63,39 @@ struct THash {
   }
 };
 
+} // namespace
+
+std::vector<std::pair<std::int32_t, double>> NearWholeProducts(int Count, std::uint64_t Seed) {
+  // Mersenne twister's raw outputs are the same with every standard library.
+  std::mt19937_64 Random(Seed);
+  std::vector<std::pair<std::int32_t, double>> Out;
+  while (static_cast<int>(Out.size()) < Count) {
+    // An odd V of B bits times a 53-bit M: B + 53 bits, of which 64 are kept; Half is half a unit
+    // of the last kept bit. M's low K bits make V x M = -D modulo 2^K, so the product lies D
+    // below a multiple of 2^K, which is a whole number once scaled by 2^-K.
+    const int B = 3 + static_cast<int>(Random() % 29);
+    const std::uint64_t V = (Random() >> (64 - B)) | 1 | (std::uint64_t{1} << (B - 1));
+    const int WholeBits = 1 + static_cast<int>(Random() % 30);
+    const int K = B + 53 - WholeBits;
+    if (K > 52 || B + 53 <= 65)
+      continue;
+    const std::uint64_t Half = std::uint64_t{1} << (B + 53 - 65);
+    const std::uint64_t D = Random() % 4 == 0 ? Half : 1 + Random() % Half;
+    std::uint64_t Inverse = V; // Newton's iteration for V^-1 modulo 2^64
+    for (int I = 0; I < 6; ++I)
+      Inverse *= 2 - V * Inverse;
+    const std::uint64_t Mask = (std::uint64_t{1} << K) - 1;
+    const std::uint64_t Low = (0 - D) * Inverse & Mask;
+    const std::uint64_t M = (std::uint64_t{1} << 52) | (Random() & ((std::uint64_t{1} << 52) - 1) & ~Mask) | Low;
+    const double Scale = std::ldexp(static_cast<double>(M), -K);
+    const auto Value = static_cast<std::int32_t>(V);
+    Out.emplace_back(Random() % 2 ? -Value : Value, Scale);
+  }
+  return Out;
+}
+
+namespace {
+
 template <class F> std::string OrError(F Compute) {
   try {
     return Compute();
@@ -107,6 +141,13 @@ std::vector<std::string> ArithmeticTable() {
     for (std::int32_t Value = -100000; Value <= 100000; Value += 91)
       Sweep.Add(PlanCoord(0, Value, Zoom));
   T.push_back("PlanCoord sweep = " + Sweep.Text());
+  for (const auto& [Value, Scale] : NearWholeProducts(40, 1))
+    T.push_back("PlanCoord near whole " + Num(Value) + " " + Bits(Scale) + " = " +
+                Num(PlanCoord(0, Value, Scale)));
+  THash Near;
+  for (const auto& [Value, Scale] : NearWholeProducts(20000, 2))
+    Near.Add(PlanCoord(0, Value, Scale));
+  T.push_back("PlanCoord near whole, 20000 more = " + Near.Text());
 
   // The printed page's scale and floor-2 offsets.
   for (const int Steps : {0, 1, 5, -5, -25, -26, -35, 100, 1000})

@@ -382,6 +382,10 @@ def bench(driver, madorin, path):
           window.madorin.load('bench.mzd', bytes);
           return performance.now() - t;''', data))
     print('page load (ms, best of 5, load and first paint):', round(min(times), 1), [round(t) for t in times])
+    paints = [driver.execute_script(
+        'const t = performance.now(); window.madorin.press(arguments[0]); return performance.now() - t;',
+        button) for button in ('left', 'right') * 3]
+    print('page paint alone (ms, best of 6, a zoom press):', round(min(paints), 1), [round(t) for t in paints])
     best = None
     for _ in range(5):
         t = time.perf_counter()

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "StdCompat.h"
+
 class TCompactText {
 public:
   TCompactText() = default;
@@ -44,7 +46,7 @@ private:
     // Drawing texts are single lines; a line past 4 GiB is kept to its first 4 GiB - 1 bytes.
     const std::uint32_t Size =
         Text.size() > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(Text.size());
-    auto Data = std::make_unique_for_overwrite<char[]>(sizeof Size + Size);
+    auto Data = MakeByteBuffer(sizeof Size + Size);
     std::memcpy(Data.get(), &Size, sizeof Size);
     std::memcpy(Data.get() + sizeof Size, Text.data(), Size);
     FData = std::move(Data);

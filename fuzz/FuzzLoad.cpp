@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DumpJson.h"
+#include "DrawingJson.h"
 #include "Errors.h"
 #include "FuzzCheck.h"
 #include "KnownMessages.h"

@@ -47,11 +47,13 @@ std::size_t SkipBlanks(std::string_view Text, std::size_t I) {
   return I;
 }
 
+#ifdef MADORIN_NATIVE_EXTENDED
 // strtold follows the process locale; our separator is always ".", so parse in "C".
 locale_t CLocale() {
   static const locale_t Locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
   return Locale;
 }
+#endif
 
 } // namespace
 
@@ -102,15 +104,15 @@ std::int32_t StrToIntAnyForm(std::string_view Text) {
 
 // Powers of ten that extended precision holds exactly (5^27 < 2^64).
 constexpr int ExactPowers = 28;
-constexpr std::array<long double, ExactPowers> PowersOfTen = [] {
-  std::array<long double, ExactPowers> P{};
-  P[0] = 1.0L;
+MADORIN_EXTENDED_CONST std::array<TExtended, ExactPowers> PowersOfTen = [] {
+  std::array<TExtended, ExactPowers> P{};
+  P[0] = 1;
   for (int I = 1; I < ExactPowers; ++I)
-    P[I] = P[I - 1] * 10.0L;
+    P[I] = P[I - 1] * 10;
   return P;
 }();
 
-long double StrToFloat(std::string_view Text) {
+TExtended StrToFloat(std::string_view Text) {
   // Nearly every value is a few digits with at most one "." and a "-": read here in one loop.
   // The mantissa and the power of ten are exact, so the result is that of the general way.
   {
@@ -134,10 +136,10 @@ long double StrToFloat(std::string_view Text) {
     }
     if (P == End && Digits > 0 && Digits <= 18) { // 18 digits cannot overflow 64 bits
       if (Mantissa == 0)
-        return Negative ? -0.0L : 0.0L;
+        return Negative ? -TExtended(0) : TExtended(0);
       const std::size_t Fraction = Dot ? static_cast<std::size_t>(End - Dot - 1) : 0;
-      const long double M = static_cast<long double>(Mantissa);
-      const long double Value = Fraction == 0 ? M * PowersOfTen[0] : M / PowersOfTen[Fraction];
+      const TExtended M = static_cast<TExtended>(Mantissa);
+      const TExtended Value = Fraction == 0 ? M * PowersOfTen[0] : M / PowersOfTen[Fraction];
       return Negative ? -Value : Value;
     }
   }
@@ -197,42 +199,54 @@ long double StrToFloat(std::string_view Text) {
   // Most values have few digits: the mantissa and the power of ten are then exact, and one
   // multiplication or division rounds correctly.
   if (Exact && Mantissa == 0)
-    return Negative ? -0.0L : 0.0L;
+    return Negative ? -TExtended(0) : TExtended(0);
   if (Exact && Scale > -ExactPowers && Scale < ExactPowers) {
-    const long double M = static_cast<long double>(Mantissa);
-    const long double Value = Scale >= 0 ? M * PowersOfTen[static_cast<std::size_t>(Scale)]
+    const TExtended M = static_cast<TExtended>(Mantissa);
+    const TExtended Value = Scale >= 0 ? M * PowersOfTen[static_cast<std::size_t>(Scale)]
                                          : M / PowersOfTen[static_cast<std::size_t>(-Scale)];
     return Negative ? -Value : Value;
   }
 
   // The token is plain decimal now, which strtold reads correctly rounded to 64 bits.
   const std::string Token(Text.substr(Start, End - Start));
+#ifdef MADORIN_NATIVE_EXTENDED
   char* Stop = nullptr;
-  const long double Value = strtold_l(Token.c_str(), &Stop, CLocale());
+  const TExtended Value = strtold_l(Token.c_str(), &Stop, CLocale());
   if (Stop != Token.c_str() + Token.size() || std::isinf(Value))
     NotAReal(Text);
+#else
+  // Boost reads decimal text correctly rounded to the same 64 bits. It has no subnormals: what
+  // lies below its range becomes zero, which keeps the sign the processor's tiny value has.
+  TExtended Value(Token);
+  if (ExtIsInf(Value))
+    NotAReal(Text);
+  if (Value == 0 && Negative)
+    Value = -TExtended(0);
+#endif
   return Value; // an underflow gives a subnormal or 0, as the processor does
 }
 
-std::int64_t Round(long double Value) {
+std::int64_t Round(const TExtended& Value) {
   // The default rounding mode: to nearest, ties to even (2.5 gives 2, 3.5 gives 4).
-  const long double R = std::nearbyintl(Value);
-  if (!(R >= -0x1p63L && R < 0x1p63L))
+  const TExtended R = ExtNearbyInt(Value);
+  static const TExtended Limit = ExtPow2(63);
+  if (!(R >= -Limit && R < Limit))
     throw EMathError("不正な浮動小数点数演算命令");
-  return static_cast<std::int64_t>(R);
+  return ExtToInt64(R);
 }
 
-std::int64_t RoundTimes100(long double Value) {
+std::int64_t RoundTimes100(const TExtended& Value) {
   // The product stays in extended precision: 0.125 * 100 is exactly 12.5 and rounds to 12.
-  const long double Product = Value * 100.0L;
-  if (std::isinf(Product))
+  const TExtended Product = Value * 100;
+  if (ExtIsInf(Product))
     throw EMathError("浮動小数点数のオーバーフロー");
   return Round(Product);
 }
 
-double ExtendedToDouble(long double Value) {
+double ExtendedToDouble(const TExtended& Value) {
   // From halfway between the largest double and 2^1024 on, the nearest double is infinity.
-  if (std::fabs(Value) >= 0x1.fffffffffffff8p1023L)
+  static const TExtended Overflow = (2 - ExtPow2(-53)) * ExtPow2(1023);
+  if (ExtAbs(Value) >= Overflow)
     throw EMathError("浮動小数点数のオーバーフロー");
-  return static_cast<double>(Value);
+  return ExtToDouble(Value);
 }

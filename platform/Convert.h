@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Extended.h"
+
 // Optional leading blanks, optional sign, then decimal digits in the signed 32-bit range, or
 // hex digits after "$", "x", "X", "0x" or "0X" using all 32 bits in two's complement. Nothing
 // may follow the digits. Raises EConvertError "'%s' は整数ではありません".
@@ -34,16 +36,16 @@ inline std::int32_t StrToInt(std::string_view Text) {
 // Blanks before and after, optional sign, digits with an optional "." and an optional exponent
 // (E or e, optional sign, digits), read into extended precision and correctly rounded.
 // Raises EConvertError "'%s' は浮動小数点数ではありません", also for a value past the extended range.
-long double StrToFloat(std::string_view Text);
+TExtended StrToFloat(std::string_view Text);
 
 // To the nearest whole number, ties to even, as a signed 64-bit integer. Outside that range:
 // EMathError "不正な浮動小数点数演算命令".
-std::int64_t Round(long double Value);
+std::int64_t Round(const TExtended& Value);
 
 // Value times 100 in extended precision, then Round. A product past the extended range:
 // EMathError "浮動小数点数のオーバーフロー".
-std::int64_t RoundTimes100(long double Value);
+std::int64_t RoundTimes100(const TExtended& Value);
 
 // Stores an extended value in a double (nearest). Past the double range: EMathError
 // "浮動小数点数のオーバーフロー"; values below it become 0 or subnormal.
-double ExtendedToDouble(long double Value);
+double ExtendedToDouble(const TExtended& Value);

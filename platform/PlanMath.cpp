@@ -2,12 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <version>
+
+#include "Extended.h"
 
 namespace {
 
-constexpr long double Int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr long double Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t Clamp32(std::int64_t Value) {
   if (Value > std::numeric_limits<std::int32_t>::max())
@@ -17,29 +21,31 @@ std::int32_t Clamp32(std::int64_t Value) {
   return static_cast<std::int32_t>(Value);
 }
 
-std::int32_t Clamp32(long double Value) {
-  if (!(Value == Value))
+std::int32_t Clamp32(const TExtended& Value) {
+  if (ExtIsNaN(Value))
     return 0;
   if (Value >= Int32Max)
-    return std::numeric_limits<std::int32_t>::max();
+    return Int32Max;
   if (Value <= Int32Min)
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(Value);
+    return Int32Min;
+  return static_cast<std::int32_t>(ExtToInt64(Value));
 }
 
 } // namespace
 
 std::int32_t PlanCoord(std::int32_t Offset, std::int32_t Value, double Scale) {
-  static_assert(std::numeric_limits<long double>::digits >= 64,
-                "the mapping needs the 64-bit significand of 80-bit reals");
-  const long double Product = static_cast<long double>(Value) * Scale;
+#ifdef MADORIN_NATIVE_EXTENDED
+  const TExtended Product = TExtended(Value) * Scale;
   std::int64_t Cut = 0;
   if (Product >= Int32Max)
-    Cut = std::numeric_limits<std::int32_t>::max();
+    Cut = Int32Max;
   else if (Product <= Int32Min)
-    Cut = std::numeric_limits<std::int32_t>::min();
-  else if (Product == Product)
-    Cut = static_cast<std::int64_t>(Product); // converting cuts toward zero
+    Cut = Int32Min;
+  else if (!ExtIsNaN(Product))
+    Cut = ExtToInt64(Product); // converting cuts toward zero
+#else
+  const std::int64_t Cut = ExtTruncProduct(Value, Scale);
+#endif
   return Clamp32(Offset + Cut);
 }
 
@@ -48,9 +54,9 @@ std::int32_t AddOffsets(std::int32_t A, std::int32_t B) {
 }
 
 double ZoomStep(double Zoom, bool Out) {
-  constexpr long double Step = 0.01L;
-  const long double Next = Out ? Zoom - Step : Zoom + Step;
-  return static_cast<double>(Next);
+  static const TExtended Step = TExtended(1) / 100; // correctly rounded, as the literal 0.01L
+  const TExtended Next = Out ? Zoom - Step : Zoom + Step;
+  return ExtToDouble(Next);
 }
 
 double ZoomAfterSteps(std::int32_t Steps) {
@@ -64,8 +70,15 @@ double ZoomAfterSteps(std::int32_t Steps) {
 
 std::string FormatZoom(double Zoom) {
   char Text[400]; // room for the largest double in fixed notation
+#if __cpp_lib_to_chars >= 201611L
   const auto End = std::to_chars(Text, Text + sizeof Text, Zoom, std::chars_format::fixed, 2).ptr;
   std::string Result(Text, End);
+#else
+  // Without floating-point to_chars (WebAssembly's C++ library): printf rounds the exact
+  // binary value to two decimals as well, ties to even, and the C locale keeps the ".".
+  const int Length = std::snprintf(Text, sizeof Text, "%.2f", Zoom);
+  std::string Result(Text, Length > 0 ? static_cast<std::size_t>(Length) : 0);
+#endif
   // A tiny negative zoom shows as 0.00, not -0.00.
   if (!Result.empty() && Result[0] == '-' &&
       Result.find_first_of("123456789") == std::string::npos)
@@ -75,8 +88,8 @@ std::string FormatZoom(double Zoom) {
 
 TPrintPlacement PrintPlacement(const TViewState& View) {
   TPrintPlacement P;
-  P.Floor2Y = Clamp32(19.0L * View.ShiftY);
-  P.Floor2X = Clamp32(19.0L * View.ShiftX);
-  P.Scale = Clamp32(std::trunc(20.0L * static_cast<long double>(View.Zoom)));
+  P.Floor2Y = Clamp32(TExtended(19) * View.ShiftY);
+  P.Floor2X = Clamp32(TExtended(19) * View.ShiftX);
+  P.Scale = Clamp32(ExtTrunc(TExtended(20) * View.Zoom));
   return P;
 }

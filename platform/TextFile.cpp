@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "Errors.h"
+#include "StdCompat.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TRealResult ParseReal(std::string_view Token, double& Result) {
   const char* First = Token.data() + MantissaStart;
   const char* Last = Token.data() + Token.size();
   double Value = 0;
-  const auto [Ptr, Ec] = std::from_chars(First, Last, Value, std::chars_format::general);
+  const auto [Ptr, Ec] = DoubleFromChars(First, Last, Value);
   if (Ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: tell them apart by the decimal magnitude.
     long Magnitude = static_cast<long>(IntDigits);
@@ -395,7 +396,7 @@ TTextFile TTextFile::Open(const std::string& FileName) {
   } else {
     State->IsPipe = S_ISFIFO(St.st_mode);
   }
-  State->Block = std::make_unique_for_overwrite<char[]>(BlockSize);
+  State->Block = MakeByteBuffer(BlockSize);
   State->Buf = State->Block.get();
   State->SourceDone = false;
   return TTextFile(std::move(State));

@@ -1,0 +1,44 @@
+#pragma once
+// Library parts some standard libraries lack (WebAssembly's libc++), each with a stand-in that
+// is chosen by the library's own feature-test macro and answers the same.
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <version>
+
+// N bytes, left uninitialised where the library can.
+inline std::unique_ptr<char[]> MakeByteBuffer(std::size_t N) {
+#if __cpp_lib_smart_ptr_for_overwrite >= 202002L
+  return std::make_unique_for_overwrite<char[]>(N);
+#else
+  return std::unique_ptr<char[]>(new char[N]); // NOLINT(cppcoreguidelines-owning-memory)
+#endif
+}
+
+// std::from_chars for a double in general format: correctly rounded; result_out_of_range,
+// with Value untouched, when a value that is not zero rounds to zero or to infinity.
+inline std::from_chars_result DoubleFromChars(const char* First, const char* Last, double& Value) {
+#if __cpp_lib_to_chars >= 201611L
+  return std::from_chars(First, Last, Value, std::chars_format::general);
+#else
+  // The C library's strtod reads the same decimal syntax correctly rounded; the C locale of a
+  // WebAssembly module always has "." for the separator.
+  const std::string Text(First, Last);
+  char* Stop = nullptr;
+  const double Read = std::strtod(Text.c_str(), &Stop);
+  const auto Used = static_cast<std::size_t>(Stop - Text.c_str());
+  if (Used == 0 || Text[0] == '+' || Text[0] == ' ' || Text.find_first_of("xXnNiI") != std::string::npos)
+    return {First, std::errc::invalid_argument};
+  bool NonZero = false;
+  for (std::size_t I = 0; I < Used && Text[I] != 'e' && Text[I] != 'E'; ++I)
+    NonZero = NonZero || (Text[I] >= '1' && Text[I] <= '9');
+  if (std::isinf(Read) || (Read == 0 && NonZero))
+    return {First + Used, std::errc::result_out_of_range};
+  Value = Read;
+  return {First + Used, std::errc()};
+#endif
+}

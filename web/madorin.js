@@ -1,0 +1,457 @@
+// The page: a drawing opened on the user's own machine, loaded and mapped to device pixels by
+// the same C++ as the desktop (madorin-core.wasm), drawn here pixel by pixel without smoothing.
+'use strict';
+
+(function () {
+  const DropMaskRefusal = '図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!';
+  const Caption = 'ﾌﾟﾚﾋﾞｭｰ';
+  const StartZoom = 0.3;
+  const ZoomFactor = 1.25; // per wheel notch or key press
+  const MinZoom = 0.005;
+  const MaxZoom = 200;
+  const FitMargin = 10;
+  const PanStep = 20;
+  const Teal = 0xff808000; // RGBA bytes 0, 128, 128, 255 in a little-endian word
+  const White = 0xffffffff;
+  const Int32Min = -2147483648;
+  const Int32Max = 2147483647;
+
+  const $ = (Id) => document.getElementById(Id);
+  const Canvas = $('plan');
+  const Area = $('plan-area');
+
+  const clamp32 = (V) => Math.min(Int32Max, Math.max(Int32Min, Math.trunc(V)));
+
+  // The integer spin edit of the desktop: the text read as a decimal 32-bit integer (the
+  // minimum when it is none), unclamped; steps and leaving the field clamp into the range.
+  class SpinEdit {
+    constructor(Input, Min, Max, Step, OnChange) {
+      Object.assign(this, { Input, Min, Max, Step, OnChange });
+      let Last = Input.value;
+      Input.addEventListener('input', () => {
+        if (Input.value !== Last) {
+          Last = Input.value;
+          OnChange();
+        }
+      });
+      this.write = (Text) => {
+        if (Text === Input.value) return;
+        Input.value = Last = Text;
+        OnChange();
+      };
+      Input.addEventListener('keydown', (E) => {
+        if (E.ctrlKey || E.altKey || E.shiftKey || E.metaKey) return;
+        if (E.key === 'ArrowUp' || E.key === 'ArrowDown') {
+          E.preventDefault();
+          this.stepBy(E.key === 'ArrowUp' ? Step : -Step);
+        }
+      });
+      Input.addEventListener('blur', () => {
+        const V = this.value();
+        if (V < Min || V > Max) this.write(String(Math.min(Max, Math.max(Min, V))));
+      });
+      const Spin = Input.parentElement;
+      Spin.querySelector('.up').addEventListener('click', () => this.stepBy(Step));
+      Spin.querySelector('.down').addEventListener('click', () => this.stepBy(-Step));
+    }
+    value() {
+      const M = /^([+-]?)(\d+)$/.exec(this.Input.value);
+      if (!M) return this.Min;
+      const V = Number(M[1] === '-' ? -BigInt(M[2]) : BigInt(M[2]));
+      return V >= Int32Min && V <= Int32Max ? V : this.Min;
+    }
+    stepBy(Delta) {
+      this.write(String(Math.min(this.Max, Math.max(this.Min, this.value() + Delta))));
+    }
+  }
+
+  function errorBoxText(Message) {
+    // The desktop adds a full stop when the last byte sorts after "."; any non-ASCII ends so.
+    const Last = Message.charCodeAt(Message.length - 1);
+    return Message.length > 0 && Last > 0x2e ? Message + '.' : Message;
+  }
+
+  function showMessage(Text) {
+    $('message-text').textContent = Text;
+    const Box = $('message');
+    if (!Box.open) Box.showModal();
+  }
+
+  function start(Core) {
+    const View = { Zoom: StartZoom, ShiftX: 0, ShiftY: 150, PanX: 0, PanY: 0 };
+    let FileName = '';
+    let SpaceHeld = false;
+
+    const utf8 = new TextEncoder();
+    const cString = (Text) => {
+      const Bytes = utf8.encode(Text + '\0');
+      const Ptr = Core._malloc(Bytes.length);
+      Core.HEAPU8.set(Bytes, Ptr);
+      return Ptr;
+    };
+
+    function loadBytes(Name, Bytes, FromWindow) {
+      const NamePtr = cString(Name);
+      const Ptr = Core._malloc(Math.max(1, Bytes.length));
+      Core.HEAPU8.set(Bytes, Ptr);
+      const Result = JSON.parse(Core.UTF8ToString(Core._MadorinLoad(NamePtr, Ptr, Bytes.length, FromWindow ? 1 : 0)));
+      Core._free(Ptr);
+      Core._free(NamePtr);
+      return Result;
+    }
+
+    // Device coordinates of the drawing at Scale with both floors' offsets, from the wasm.
+    function geometry(Scale, X1, Y1, X2, Y2) {
+      const Ptr = Core._MadorinGeometry(Scale, X1, Y1, X2, Y2) >> 2;
+      const Lines = Core.HEAP32[Ptr];
+      const Rects = Core.HEAP32[Ptr + 1];
+      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 4 * Lines + 5 * Rects) };
+    }
+
+    const screenGeometry = () =>
+      geometry(View.Zoom, clamp32(View.PanX), clamp32(View.PanY),
+               clamp32(View.PanX + View.ShiftX), clamp32(View.PanY + View.ShiftY));
+
+    // ---- drawing, as the desktop's canvas draws with its 2-pixel pens, without smoothing
+    function rasterise(Geo, Width, Height) {
+      const Image = new ImageData(Width, Height);
+      const Px = new Uint32Array(Image.data.buffer);
+      Px.fill(White);
+      const fill = (X0, Y0, X1, Y1, Color) => { // [X0, X1) x [Y0, Y1)
+        X0 = Math.max(0, X0); Y0 = Math.max(0, Y0);
+        X1 = Math.min(Width, X1); Y1 = Math.min(Height, Y1);
+        for (let Y = Y0; Y < Y1; ++Y) Px.fill(Color, Y * Width + X0, Y * Width + X1);
+      };
+      // A 2-pixel square-capped pen covers x - 1 .. x and y - 1 .. y around each point.
+      const line = (Xa, Ya, Xb, Yb, Color) => {
+        if (Ya === Yb || Xa === Xb) {
+          fill(Math.min(Xa, Xb) - 1, Math.min(Ya, Yb) - 1, Math.max(Xa, Xb) + 1, Math.max(Ya, Yb) + 1, Color);
+          return;
+        }
+        // Only the part that can show is walked: clip to the canvas and its pen's margin.
+        let T0 = 0, T1 = 1;
+        const Dx = Xb - Xa, Dy = Yb - Ya;
+        const edges = [[-Dx, Xa + 2], [Dx, Width + 1 - Xa], [-Dy, Ya + 2], [Dy, Height + 1 - Ya]];
+        for (const [P, Q] of edges) {
+          if (P === 0) { if (Q < 0) return; continue; }
+          const R = Q / P;
+          if (P < 0) T0 = Math.max(T0, R); else T1 = Math.min(T1, R);
+          if (T0 > T1) return;
+        }
+        let X = Math.round(Xa + T0 * Dx), Y = Math.round(Ya + T0 * Dy);
+        const Xe = Math.round(Xa + T1 * Dx), Ye = Math.round(Ya + T1 * Dy);
+        const Sx = Xe > X ? 1 : -1, Sy = Ye > Y ? 1 : -1;
+        const Ax = Math.abs(Xe - X), Ay = Math.abs(Ye - Y);
+        let Err = Ax - Ay;
+        for (;;) {
+          fill(X - 1, Y - 1, X + 1, Y + 1, Color);
+          if (X === Xe && Y === Ye) break;
+          const E2 = 2 * Err;
+          if (E2 > -Ay) { Err -= Ay; X += Sx; }
+          if (E2 < Ax) { Err += Ax; Y += Sy; }
+        }
+      };
+      const D = Geo.Data;
+      let I = 0;
+      for (let N = 0; N < Geo.Lines; ++N, I += 4) line(D[I], D[I + 1], D[I + 2], D[I + 3], Teal);
+      for (let N = 0; N < Geo.Rects; ++N, I += 5) {
+        const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
+        const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
+        const Color = (0xff000000 | (D[I + 4] & 0xffffff)) >>> 0;
+        if (L === R || T === B) {
+          line(L, T, R, B, Color);
+          continue;
+        }
+        fill(L + 1, T + 1, R - 1, B - 1, White);
+        line(L, T, R, T, Color);
+        line(R, T, R, B, Color);
+        line(R, B, L, B, Color);
+        line(L, B, L, T, Color);
+      }
+      return Image;
+    }
+
+    function paint() {
+      const Width = Math.max(1, Area.clientWidth), Height = Math.max(1, Area.clientHeight);
+      if (Canvas.width !== Width) Canvas.width = Width;
+      if (Canvas.height !== Height) Canvas.height = Height;
+      Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height), 0, 0);
+    }
+
+    // ---- SVG of the screen's picture (the same device coordinates) and of the printed page
+    function svgOf(Geo, Width, Height, Attributes) {
+      const Out = [`<svg xmlns="http://www.w3.org/2000/svg" ${Attributes} viewBox="0 0 ${Width} ${Height}">`,
+        `<rect x="0" y="0" width="${Width}" height="${Height}" fill="#ffffff"/>`,
+        '<g fill="none" stroke="#008080" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter">'];
+      const D = Geo.Data;
+      let I = 0;
+      for (let N = 0; N < Geo.Lines; ++N, I += 4)
+        Out.push(`<polyline points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      Out.push('</g>');
+      for (let N = 0; N < Geo.Rects; ++N, I += 5) {
+        const C = D[I + 4] & 0xffffff;
+        const Hex = '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
+        const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
+        const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
+        const Pen = `stroke="${Hex}" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter"`;
+        if (L === R || T === B)
+          Out.push(`<polyline fill="none" ${Pen} points="${L},${T} ${R},${B} "/>`);
+        else
+          Out.push(`<rect fill="#ffffff" ${Pen} x="${L}" y="${T}" width="${R - L}" height="${B - T}"/>`);
+      }
+      Out.push('</svg>\n');
+      return Out.join('\n');
+    }
+
+    const planSvg = () => svgOf(screenGeometry(), Canvas.width, Canvas.height,
+                                `width="${Canvas.width}" height="${Canvas.height}"`);
+
+    // The page the desktop prints: scale trunc(20 x zoom) at 600 dpi, floor 1 from (0, 250),
+    // floor 2 from 19 times the offsets; what lies left of or above the page is cut off.
+    function preparePrint() {
+      const P = Core._MadorinPrintPlacement(View.Zoom, View.ShiftX, View.ShiftY) >> 2;
+      const [Scale, X2, Y2] = Core.HEAP32.subarray(P, P + 3);
+      const Geo = geometry(Scale, 0, 250, X2, Y2);
+      let Width = 1, Height = 1;
+      const D = Geo.Data;
+      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N) {
+        const Step = N < Geo.Lines ? 4 : 5;
+        Width = Math.max(Width, D[I] + 1, D[I + 2] + 1);
+        Height = Math.max(Height, D[I + 1] + 1, D[I + 3] + 1);
+        I += Step;
+      }
+      $('print-page').innerHTML = svgOf(Geo, Width, Height,
+        `width="${Width / 600}in" height="${Height / 600}in"`);
+    }
+
+    // ---- view changes
+    // The field starts with the designed text "0.3"; every change of the zoom writes it anew.
+    let ZoomText = $('zoom').value;
+    function showZoom() { $('zoom').value = ZoomText = Core.UTF8ToString(Core._MadorinFormatZoom(View.Zoom)); }
+    function restoreZoomText() { $('zoom').value = ZoomText; }
+
+    function setZoomAbout(Zoom, Cx, Cy) {
+      // The drawing point under (Cx, Cy) stays there.
+      if (View.Zoom !== 0) {
+        View.PanX = clamp32(Cx - (Cx - View.PanX) * (Zoom / View.Zoom));
+        View.PanY = clamp32(Cy - (Cy - View.PanY) * (Zoom / View.Zoom));
+      }
+      View.Zoom = Zoom;
+      showZoom();
+      paint();
+    }
+
+    function zoomBy(Notches, Cx, Cy) {
+      const From = View.Zoom <= 0 ? StartZoom : View.Zoom;
+      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, From * Math.pow(ZoomFactor, Notches))), Cx, Cy);
+    }
+
+    function press(Out) {
+      View.Zoom = Core._MadorinZoomStep(View.Zoom, Out ? 1 : 0);
+      showZoom();
+      paint();
+    }
+
+    function panBy(Dx, Dy) {
+      View.PanX = clamp32(View.PanX + Dx);
+      View.PanY = clamp32(View.PanY + Dy);
+      paint();
+    }
+
+    function startView() {
+      View.Zoom = StartZoom;
+      View.PanX = View.PanY = 0;
+      showZoom();
+      paint();
+    }
+
+    // Floor 1 and floor 2 where its offsets put it, inside the plan area with a margin, centred.
+    function fit() {
+      const E = Core._MadorinExtents() >> 2;
+      const X = Core.HEAP32.subarray(E, E + 10);
+      if (!X[0] && !X[5]) return startView();
+      const box = (Z) => {
+        const B = [Infinity, Infinity, -Infinity, -Infinity];
+        const add = (Base, Dx, Dy) => {
+          if (!X[Base]) return;
+          B[0] = Math.min(B[0], X[Base + 1] * Z + Dx); B[1] = Math.min(B[1], X[Base + 2] * Z + Dy);
+          B[2] = Math.max(B[2], X[Base + 3] * Z + Dx); B[3] = Math.max(B[3], X[Base + 4] * Z + Dy);
+        };
+        add(0, 0, 0);
+        add(5, View.ShiftX, View.ShiftY);
+        return B;
+      };
+      const W = Canvas.width - 2 * FitMargin, H = Canvas.height - 2 * FitMargin;
+      const fits = (Z) => { const B = box(Z); return B[2] - B[0] <= W && B[3] - B[1] <= H; };
+      let Lo = MinZoom, Hi = MaxZoom;
+      if (fits(Hi)) Lo = Hi;
+      for (let N = 0; N < 60 && Hi - Lo > 1e-9; ++N) {
+        const Mid = (Lo + Hi) / 2;
+        if (fits(Mid)) Lo = Mid; else Hi = Mid;
+      }
+      const B = box(Lo);
+      View.Zoom = Lo;
+      View.PanX = clamp32((Canvas.width - (B[2] - B[0])) / 2 - B[0]);
+      View.PanY = clamp32((Canvas.height - (B[3] - B[1])) / 2 - B[1]);
+      showZoom();
+      paint();
+    }
+
+    // ---- opening
+    function finishLoad(Name, Result) {
+      document.title = Result.messages.length ? Caption : `${Name} - ${Caption}`;
+      paint();
+      for (const Text of Result.messages) showMessage(Text);
+      if (Result.error !== null) showMessage(errorBoxText(Result.error));
+    }
+
+    async function openFile(File) {
+      const Bytes = new Uint8Array(await File.arrayBuffer());
+      FileName = File.name;
+      finishLoad(File.name, loadBytes(File.name, Bytes, true));
+    }
+
+    $('open').addEventListener('click', () => $('file').click());
+    $('file').addEventListener('change', () => {
+      const Files = $('file').files;
+      if (Files.length) openFile(Files[0]);
+      $('file').value = '';
+    });
+    // A drop anywhere on the page; the first file counts, by the desktop's drop mask.
+    document.addEventListener('dragover', (E) => { E.preventDefault(); E.dataTransfer.dropEffect = 'copy'; });
+    document.addEventListener('drop', (E) => {
+      E.preventDefault();
+      const Files = E.dataTransfer.files;
+      if (!Files.length) return;
+      const NamePtr = cString(Files[0].name);
+      const Matches = Core._MadorinMatchMask(NamePtr);
+      Core._free(NamePtr);
+      if (Matches) openFile(Files[0]);
+      else showMessage(DropMaskRefusal);
+    });
+
+    // ---- controls
+    const ShiftX = new SpinEdit($('shift-x'), -10, 150, 1, () => { View.ShiftX = ShiftX.value(); paint(); });
+    const ShiftY = new SpinEdit($('shift-y'), 0, 300, 5, () => { View.ShiftY = ShiftY.value(); paint(); });
+    $('zoom').addEventListener('keydown', (E) => {
+      if (E.key === 'Enter') {
+        const Text = $('zoom').value.trim();
+        const V = /^[+]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(Text) ? Number(Text) : NaN;
+        if (V > 0 && Number.isFinite(V)) setZoomAbout(V, 0, 0);
+        else restoreZoomText();
+      } else if (E.key === 'Escape') {
+        restoreZoomText();
+      }
+    });
+    $('zoom').addEventListener('blur', restoreZoomText);
+
+    Canvas.addEventListener('contextmenu', (E) => E.preventDefault());
+    Canvas.addEventListener('mousedown', (E) => {
+      Area.focus({ preventScroll: true });
+      if (SpaceHeld && E.button === 0) {
+        let X = E.clientX, Y = E.clientY;
+        const move = (M) => { panBy(M.clientX - X, M.clientY - Y); X = M.clientX; Y = M.clientY; };
+        const up = () => { removeEventListener('mousemove', move); removeEventListener('mouseup', up); };
+        addEventListener('mousemove', move);
+        addEventListener('mouseup', up);
+        E.preventDefault();
+        return;
+      }
+      if (E.button === 1) E.preventDefault(); // no auto-scroll
+      press(E.button === 2);
+    });
+    Area.addEventListener('wheel', (E) => {
+      E.preventDefault();
+      const Scale = E.deltaMode === 1 ? 16 : E.deltaMode === 2 ? Canvas.height : 1;
+      const Dy = E.deltaY * Scale, Dx = E.deltaX * Scale;
+      if (E.ctrlKey) {
+        const R = Canvas.getBoundingClientRect();
+        zoomBy(Dy < 0 ? 1 : Dy > 0 ? -1 : 0, E.clientX - R.left, E.clientY - R.top);
+      } else if (E.shiftKey) {
+        panBy(-Math.round(Dy || Dx), 0);
+      } else {
+        panBy(-Math.round(Dx), -Math.round(Dy));
+      }
+    }, { passive: false });
+
+    Area.addEventListener('keydown', (E) => {
+      const Steps = { ArrowLeft: [PanStep, 0], ArrowRight: [-PanStep, 0], ArrowUp: [0, PanStep], ArrowDown: [0, -PanStep] };
+      if (E.key in Steps && !E.ctrlKey) {
+        E.preventDefault();
+        panBy(...Steps[E.key]);
+      } else if (E.key === ' ') {
+        E.preventDefault();
+        SpaceHeld = true;
+        Area.classList.add('panning');
+      }
+    });
+    addEventListener('keyup', (E) => {
+      if (E.key === ' ') { SpaceHeld = false; Area.classList.remove('panning'); }
+    });
+    addEventListener('keydown', (E) => {
+      const Ctrl = E.ctrlKey || E.metaKey;
+      const Centre = () => [Canvas.width / 2, Canvas.height / 2];
+      let Done = true;
+      if (Ctrl && E.key === '0') fit();
+      else if (Ctrl && E.key === '1') startView();
+      else if (Ctrl && (E.key === '=' || E.key === '+')) zoomBy(1, ...Centre());
+      else if (Ctrl && E.key === '-') zoomBy(-1, ...Centre());
+      else if (Ctrl && E.key.toLowerCase() === 'o') $('file').click();
+      else if (Ctrl && E.key.toLowerCase() === 'p') { preparePrint(); print(); }
+      else if (E.key === 'F1') $('help-box').showModal();
+      else Done = false;
+      if (Done) E.preventDefault();
+    });
+
+    $('print').addEventListener('click', () => { preparePrint(); print(); });
+    addEventListener('beforeprint', preparePrint);
+    $('fit').addEventListener('click', fit);
+    $('start-view').addEventListener('click', startView);
+    $('help').addEventListener('click', () => $('help-box').showModal());
+    const save = (Blob, Extension) => {
+      const Link = document.createElement('a');
+      Link.href = URL.createObjectURL(Blob);
+      Link.download = (FileName.replace(/\.[^.]*$/, '') || 'plan') + Extension;
+      Link.click();
+      setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
+    };
+    $('save-png').addEventListener('click', () => Canvas.toBlob((B) => save(B, '.png'), 'image/png'));
+    $('save-svg').addEventListener('click', () => save(new Blob([planSvg()], { type: 'image/svg+xml' }), '.svg'));
+    new ResizeObserver(paint).observe(Area);
+
+    $('loading').remove();
+    paint();
+    Area.focus({ preventScroll: true });
+
+    // The script interface, for tests and for people who automate: every call synchronous.
+    window.madorin = Object.freeze({
+      load(Name, Bytes) {
+        const Result = loadBytes(String(Name), Bytes, false);
+        FileName = String(Name);
+        document.title = Result.messages.length ? Caption : `${FileName} - ${Caption}`;
+        paint();
+        return Result;
+      },
+      dump: () => Core.UTF8ToString(Core._MadorinDump()),
+      svg: planSvg,
+      press(Button) {
+        if (Button !== 'left' && Button !== 'right') throw new TypeError('press("left") or press("right")');
+        press(Button === 'right');
+      },
+      setShift(X, Y) {
+        ShiftX.write(String(X));
+        ShiftY.write(String(Y));
+      },
+      reset() {
+        Core._MadorinReset();
+        FileName = '';
+        document.title = Caption;
+        paint();
+      },
+    });
+  }
+
+  MadorinCore().then(start, (Error) => {
+    $('loading').textContent = '読み込めませんでした: ' + Error;
+  });
+})();

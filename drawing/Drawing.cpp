@@ -6,6 +6,10 @@
 #include "Errors.h"
 #include "TextFile.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 const char* const NotADrawing = "家屋図面(木造)ではありません!";
@@ -18,13 +22,25 @@ constexpr std::uint64_t SkippedRowBytes = 2 * 2 + 1;
 constexpr std::uint64_t BuzaRowBytes = 3 + 4 * 2;
 constexpr std::uint64_t ShortBuzaRowBytes = 1 + 2 * 2;
 
+// Large lists are filled front to back once, and faulting their memory in 4 KiB pages costs as
+// much as reading the file: ask for large pages where the system gives them on request.
+void AdviseLargePages([[maybe_unused]] const void* Data, [[maybe_unused]] std::size_t Bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+  const auto Begin = (reinterpret_cast<std::uintptr_t>(Data) + Large - 1) & ~(Large - 1);
+  const auto End = (reinterpret_cast<std::uintptr_t>(Data) + Bytes) & ~(Large - 1);
+  if (End > Begin)
+    ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE); // a hint: failure changes nothing
+#endif
+}
+
 // The frame of every counted section: lead line, count n, then n + 1 rows (none for n < 0).
 // Files are written with a count of rows - 1 and nothing guards it, so a damaged count could
 // read zeros for ever: the first row is always read (a file ending after the header still
 // gives one zero row), every later row only while bytes are left.
 template <class TList, class TReadRow>
 void ReadSection(TTextFile& File, TList& List, std::uint64_t MinRowBytes, TReadRow ReadRow) {
-  File.ReadText(); // lead line
+  File.ReadTextView(); // lead line
   const std::int32_t Count = File.ReadInteger();
   if (Count < 0)
     return;
@@ -32,8 +48,10 @@ void ReadSection(TTextFile& File, TList& List, std::uint64_t MinRowBytes, TReadR
   // Reserve what the file can really hold, so a huge count allocates nothing.
   const std::uint64_t Fit = File.RemainingBytes() / MinRowBytes + 2;
   const std::size_t Need = List.size() + static_cast<std::size_t>(std::min(Rows, Fit));
-  if (Need > List.capacity())
+  if (Need > List.capacity()) {
     List.reserve(std::max(Need, List.capacity() * 2)); // member lists grow over many loads
+    AdviseLargePages(List.data(), List.capacity() * sizeof *List.data());
+  }
   for (std::uint64_t Row = 0; Row < Rows; ++Row) {
     if (Row > 0 && File.AtEnd())
       return;
@@ -46,6 +64,7 @@ struct TNoList {
   std::size_t size() const { return 0; }
   std::size_t capacity() const { return SIZE_MAX; }
   void reserve(std::size_t) {}
+  const char* data() const { return nullptr; }
 };
 
 } // namespace
@@ -185,7 +204,7 @@ void TDrawing::ReadHeader(TTextFile& File) {
   Dim2 = HdrInt2;
   HdrNum1 = File.ReadReal();
   HdrNum2 = File.ReadReal();
-  File.ReadText();
+  File.ReadTextView();
   File.ReadReal();
   File.ReadReal();
   File.ReadReal();
@@ -202,7 +221,7 @@ void TDrawing::ReadLines(TTextFile& File, std::vector<TLine>& List) {
     Line.Y2 = File.ReadInteger();
     Line.Color = File.ReadInteger();
     Line.Attr = File.ReadInteger();
-    Line.Note = File.ReadText();
+    Line.Note = File.ReadTextView();
     List.push_back(std::move(Line));
   });
 }
@@ -235,9 +254,9 @@ void TDrawing::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
 }
 
 void TDrawing::ReadTitles(TTextFile& File) {
-  File.ReadText(); // lead line
+  File.ReadTextView(); // lead line
   for (std::string& Title : Titles)
-    Title = File.ReadText();
+    Title = File.ReadTextView();
 }
 
 void TDrawing::SkipRows(TTextFile& File) {
@@ -245,7 +264,7 @@ void TDrawing::SkipRows(TTextFile& File) {
   ReadSection(File, None, SkippedRowBytes, [&] {
     File.ReadInteger();
     File.ReadInteger();
-    File.ReadText();
+    File.ReadTextView();
   });
 }
 
@@ -254,9 +273,9 @@ void TDrawing::SkipRows(TTextFile& File) {
 void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
   ReadSection(File, List, BuzaRowBytes, [&] {
     Buza Row;
-    Row.Str1 = File.ReadText();
-    Row.Str2 = File.ReadText();
-    Row.Str3 = File.ReadText();
+    Row.Str1 = File.ReadTextView();
+    Row.Str2 = File.ReadTextView();
+    Row.Str3 = File.ReadTextView();
     Row.Num1 = File.ReadReal();
     Row.Int1 = File.ReadInteger();
     Row.Num2 = File.ReadReal();
@@ -269,7 +288,7 @@ void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
 void TDrawing::ReadShortBuzas(TTextFile& File, std::vector<Buza>& List) {
   ReadSection(File, List, ShortBuzaRowBytes, [&] {
     Buza Row;
-    Row.Str2 = File.ReadText();
+    Row.Str2 = File.ReadTextView();
     Row.Num1 = File.ReadReal();
     Row.Int2 = File.ReadInteger();
     List.push_back(std::move(Row));

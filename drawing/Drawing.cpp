@@ -4,11 +4,8 @@
 #include <cstdint>
 
 #include "Errors.h"
+#include "LargePages.h"
 #include "TextFile.h"
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -21,18 +18,6 @@ constexpr std::uint64_t FiveIntegerRowBytes = 5 * 2;
 constexpr std::uint64_t SkippedRowBytes = 2 * 2 + 1;
 constexpr std::uint64_t BuzaRowBytes = 3 + 4 * 2;
 constexpr std::uint64_t ShortBuzaRowBytes = 1 + 2 * 2;
-
-// Large lists are filled front to back once, and faulting their memory in 4 KiB pages costs as
-// much as reading the file: ask for large pages where the system gives them on request.
-void AdviseLargePages([[maybe_unused]] const void* Data, [[maybe_unused]] std::size_t Bytes) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
-  const auto Begin = (reinterpret_cast<std::uintptr_t>(Data) + Large - 1) & ~(Large - 1);
-  const auto End = (reinterpret_cast<std::uintptr_t>(Data) + Bytes) & ~(Large - 1);
-  if (End > Begin)
-    ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE); // a hint: failure changes nothing
-#endif
-}
 
 // The frame of every counted section: lead line, count n, then n + 1 rows (none for n < 0).
 // Files are written with a count of rows - 1 and nothing guards it, so a damaged count could

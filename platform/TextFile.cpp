@@ -449,9 +449,19 @@ TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
 std::string_view TTextFile::ReadTextLine() {
   const char* const Begin = FBuf + FPos;
   const char* const End = FBuf + FLen;
+  // Short lines byte by byte; a longer one by library searches, which run far faster per byte.
   const char* P = Begin;
-  while (P != End && *P != '\n' && *P != '\r' && *P != EofMark)
+  const char* const Short = End - Begin > 32 ? Begin + 32 : End;
+  while (P != Short && *P != '\n' && *P != '\r' && *P != EofMark)
     ++P;
+  if (P == Short && P != End) {
+    const std::size_t Avail = std::min<std::size_t>(End - P, TextLineMax + 1);
+    const auto* Lf = static_cast<const char*>(std::memchr(P, '\n', Avail));
+    const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - P) : Avail;
+    const auto* Cr = static_cast<const char*>(std::memchr(P, '\r', Seg));
+    const auto* Mark = static_cast<const char*>(std::memchr(P, EofMark, Seg));
+    P = Mark ? Mark : Cr ? Cr : P + Seg;
+  }
   if (P != End && static_cast<std::size_t>(P - Begin) <= TextLineMax) {
     if (*P == '\n') {
       FPos = static_cast<std::size_t>(P - FBuf) + 1;

@@ -123,11 +123,11 @@ TLoadResult TDrawing::Load(const std::string& FileName) {
   return Result;
 }
 
-void TDrawing::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage) {
+void TDrawing::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage, std::size_t Piece) {
   for (Floor = 1; Floor <= 3; ++Floor)
     ClearFloor();
   Floor = 3;
-  TTextFile File = TTextFile::FromBuffer(Bytes);
+  TTextFile File = TTextFile::FromBuffer(Bytes, Piece);
   TFileLayout Layout = TFileLayout::None;
   Load(File, ShowMessage, Layout);
 }

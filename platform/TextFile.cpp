@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "Errors.h"
+#include "FindByte.h"
 
 namespace {
 
@@ -449,9 +451,22 @@ TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
 std::string_view TTextFile::ReadTextLine() {
   const char* const Begin = FBuf + FPos;
   const char* const End = FBuf + FLen;
-  // Short lines byte by byte; a longer one by library searches, which run far faster per byte.
+  // Short lines eight bytes at a time; a longer one by library searches, which run faster
+  // per byte once they are under way.
   const char* P = Begin;
-  const char* const Short = End - Begin > 32 ? Begin + 32 : End;
+  const char* const Short = End - Begin > 64 ? Begin + 64 : End;
+  if constexpr (WordSearch) {
+    while (Short - P >= 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, P, 8);
+      if (const std::uint64_t Match =
+              MatchingBytes(Word, '\n') | MatchingBytes(Word, '\r') | MatchingBytes(Word, EofMark)) {
+        P += std::countr_zero(Match) / 8;
+        break;
+      }
+      P += 8;
+    }
+  }
   while (P != Short && *P != '\n' && *P != '\r' && *P != EofMark)
     ++P;
   if (P == Short && P != End) {

@@ -38,6 +38,12 @@ std::int16_t ReadCount(TTextFile& File, std::string& Line) {
   return static_cast<std::int16_t>(StrToInt(Line));
 }
 
+// StrToInt of item Index; the usual short number is read where the item is found.
+std::int32_t FieldInt(const TFieldLine& Fields, std::int32_t Index) {
+  std::int32_t Value;
+  return Fields.ShortDecimalAt(Index, Value) ? Value : StrToInt(Fields[Index]);
+}
+
 // Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.
 // A record is appended only once all its fields are set.
 void BuildLines(const TFieldLine& Fields, std::int32_t First, std::int16_t Last, std::vector<TLine>& List) {
@@ -46,10 +52,10 @@ void BuildLines(const TFieldLine& Fields, std::int32_t First, std::int16_t Last,
   for (std::int32_t J = 0; J <= Last; ++J) {
     const std::int32_t K = First + 5 * J;
     TLine Line;
-    Line.X1 = StrToInt(Fields[K]) / 10;
-    Line.Y1 = StrToInt(Fields[K + 1]) / 10;
-    Line.X2 = StrToInt(Fields[K + 2]) / 10;
-    Line.Y2 = StrToInt(Fields[K + 3]) / 10;
+    Line.X1 = FieldInt(Fields, K) / 10;
+    Line.Y1 = FieldInt(Fields, K + 1) / 10;
+    Line.X2 = FieldInt(Fields, K + 2) / 10;
+    Line.Y2 = FieldInt(Fields, K + 3) / 10;
     Line.Color = LineColor;
     Line.Attr = 0;
     Line.Note = Fields[K + 4];
@@ -109,7 +115,7 @@ void TDrawing::ReadCommaLayout(TTextFile& File) {
     Row.Str2 = Long[1];
     Row.Str3 = Long[2];
     Row.Num1 = ExtendedToDouble(StrToFloat(Long[3]));
-    Row.Int1 = StrToInt(Long[4]);
+    Row.Int1 = FieldInt(Long, 4);
     Row.Num2 = ExtendedToDouble(StrToFloat(Long[5]));
     Row.Int2 = R;
     Buzas1.push_back(std::move(Row));

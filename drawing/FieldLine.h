@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "FindByte.h"
+#include "ShortDecimal.h"
 #include "StringList.h"
 
 class TFieldLine {
@@ -53,6 +54,30 @@ public:
     if (FQuotes == 0)
       return {FLine.data() + FBegin, FStop - FBegin};
     return Unquoted();
+  }
+
+  // Item Index read as a whole number when it is the item after the last one read and
+  // nothing but "-" and one to nine digits, followed by a comma: its value is StrToInt's of the
+  // item. False, with nothing read, otherwise.
+  bool ShortDecimalAt(std::int32_t Index, std::int32_t& Value) const {
+    const std::size_t Begin = FStop + 1;
+    // A sign, ten bytes that the digits are read from, and their comma.
+    if (Index >= FCount || static_cast<std::size_t>(Index) != FPiece + 1 || FStop == FLine.size() ||
+        FLine.size() - Begin < 12)
+      return false;
+    const char* P = FLine.data() + Begin;
+    const bool Minus = *P == '-';
+    P += Minus ? 1 : 0;
+    std::uint32_t Magnitude;
+    const std::size_t Digits = ShortDigits(P, Magnitude);
+    if (Digits == 0 || P[Digits] != ',')
+      return false;
+    FPiece = static_cast<std::size_t>(Index);
+    FBegin = Begin;
+    FStop = static_cast<std::size_t>(P + Digits - FLine.data());
+    FQuotes = 0;
+    Value = Minus ? -static_cast<std::int32_t>(Magnitude) : static_cast<std::int32_t>(Magnitude);
+    return true;
   }
 
 private:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Convert.h"
 #include "Errors.h"
 #include "FuzzCheck.h"
 #include "KnownMessages.h"
@@ -114,6 +115,16 @@ void CheckFieldLine(std::string_view Text) {
              std::to_string(Line.Count()) + " items, not " + std::to_string(Want.size()) + " in " + Printable(Text));
   for (std::size_t I = 0; I < Want.size(); ++I)
     FUZZ_CHECK(Line[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " of " + Printable(Text));
+  // Again, whole numbers taken where they are found: StrToInt's value of the item.
+  Line.Assign(Text);
+  for (std::size_t I = 0; I < Want.size(); ++I) {
+    const auto Index = static_cast<std::int32_t>(I);
+    std::int32_t Value = 0;
+    if (Line.ShortDecimalAt(Index, Value))
+      FUZZ_CHECK(Value == StrToInt(Want[I]), "item " + std::to_string(I) + " as a number in " + Printable(Text));
+    else
+      FUZZ_CHECK(Line[Index] == Want[I], "item " + std::to_string(I) + " again in " + Printable(Text));
+  }
   for (std::size_t I = Want.size(); I-- > 0;)
     FUZZ_CHECK(Line[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " read backwards in " + Printable(Text));
   for (const std::int32_t Index : {-1, Line.Count()}) {

@@ -14,13 +14,13 @@
 // A large drawing is some twenty million short lines, nearly all a small decimal integer or an
 // empty text. Those are read here, inline, from the bytes at hand; anything else, and any value
 // near the end of the bytes at hand, goes the general way in TextFile.cpp.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "ShortDecimal.h"
 
 class TTextFile {
 public:
@@ -92,38 +92,10 @@ private:
     const char* P = FBuf + FPos;
     const bool Minus = *P == '-';
     P += Minus ? 1 : 0;
-    std::uint32_t Magnitude = 0;
-    std::size_t Digits = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at once: where the first non-digit is, then the digits' value by three
-      // multiplications (bytes past the digits are shifted out, those before become zeros).
-      std::uint64_t Word;
-      std::memcpy(&Word, P, 8);
-      constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull, Threes = 0x3030303030303030ull;
-      // A digit's high nibble is 3 and stays 3 when 6 is added; a carry out of a byte only
-      // reaches bytes above it, so the lowest flagged byte is the first non-digit.
-      const std::uint64_t NonDigits =
-          ((Word & Highs) ^ Threes) | (((Word + 0x0606060606060606ull) & Highs) ^ Threes);
-      Digits = NonDigits ? static_cast<std::size_t>(std::countr_zero(NonDigits)) / 8 : 8;
-      if (Digits == 0)
-        return false;
-      if (Digits == 8 && static_cast<unsigned>(static_cast<unsigned char>(P[8]) - '0') <= 9) {
-        if (static_cast<unsigned>(static_cast<unsigned char>(P[9]) - '0') <= 9)
-          return false; // ten digits or more
-        Magnitude = static_cast<unsigned char>(P[8]) - '0';
-        Digits = 9;
-      }
-      std::uint64_t V = (Word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - (Digits > 8 ? 8 : Digits)));
-      V = ((V * 10) + (V >> 8)) & 0x00FF00FF00FF00FFull;
-      V = ((V * 100) + (V >> 16)) & 0x0000FFFF0000FFFFull;
-      V = ((V * 10000) + (V >> 32)) & 0xFFFFFFFFull;
-      Magnitude = Digits == 9 ? static_cast<std::uint32_t>(V) * 10 + Magnitude : static_cast<std::uint32_t>(V);
-    } else {
-      for (unsigned D; Digits < 9 && (D = static_cast<unsigned char>(P[Digits]) - unsigned{'0'}) <= 9; ++Digits)
-        Magnitude = Magnitude * 10 + D;
-      if (Digits == 0 || static_cast<unsigned>(static_cast<unsigned char>(P[Digits]) - '0') <= 9)
-        return false;
-    }
+    std::uint32_t Magnitude;
+    const std::size_t Digits = ShortDigits(P, Magnitude);
+    if (Digits == 0)
+      return false;
     P += Digits;
     std::size_t End;
     if (P[0] == '\n')

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "Drawing.h"
 #include "Errors.h"
 #include "FieldLine.h"
@@ -26,7 +27,7 @@ std::string ErrorOf(const auto& Read) {
 
 std::string RandomLine(std::mt19937& Random) {
   static const std::vector<std::string> Parts = {"455000", "-91", "\"", "\"\"", ",", ",,", "\"W5\"", "a\"b",
-                                                 "\x95\xC7", " ", "1.5", "", "\"12345678\"", "abcdefghij"};
+                                                 "\x95\xC7", " ", "1.5", "", "\"12345678\"", "abcdefghij", "123456789", "1234567890", "-0", "+5", "$1F", "00000000042"};
   std::string Line;
   const std::size_t Count = Random() % 40;
   for (std::size_t I = 0; I < Count; ++I)
@@ -47,8 +48,15 @@ TEST(FieldLine, ReadsEveryLineAsTheListOfItsUnquotedTextDoes) {
     ASSERT_EQ(Line.Count(), List.Count()) << Text;
     for (std::int32_t I = 0; I < List.Count(); ++I)
       ASSERT_EQ(Line[I], List[I]) << "item " << I << " of " << Text;
-    for (std::int32_t I = 0; I < List.Count(); ++I)
-      ASSERT_EQ(Line[I], List[I]) << "item " << I << " again, of " << Text;
+    // Again, each whole number taken where it is found when it can be: StrToInt's value.
+    Line.Assign(Text);
+    for (std::int32_t I = 0; I < List.Count(); ++I) {
+      std::int32_t Value = 0;
+      if (I > 0 && Random() % 2 && Line.ShortDecimalAt(I, Value))
+        ASSERT_EQ(Value, StrToInt(List[I])) << "item " << I << " as a number, of " << Text;
+      else
+        ASSERT_EQ(Line[I], List[I]) << "item " << I << " again, of " << Text;
+    }
     for (int K = 0; K < 8 && List.Count() > 0; ++K) {
       const auto I = static_cast<std::int32_t>(Random() % static_cast<unsigned>(List.Count()));
       ASSERT_EQ(Line[I], List[I]) << "item " << I << " at random, of " << Text;

@@ -49,6 +49,9 @@ size = os.path.getsize(path)
 def median(prefix):
     return next(r["median"] for c, r in runs.items() if c.startswith(prefix))
 
+def cpu(prefix):  # user + system, the mean: steadier than the wall time on a busy machine
+    return next(r["user"] + r["system"] for c, r in runs.items() if c.startswith(prefix))
+
 def rss(cmd):
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -64,14 +67,17 @@ ok = info <= 10 * wc and peak <= 1.2 * size
 print(f"file               {path}: {size / 1e6:.1f} MB")
 print(f"wc -l              {wc * 1000:8.1f} ms")
 print(f"madorin --info     {info * 1000:8.1f} ms   = {info / wc:5.1f} x wc -l   (target <= 10 x, goal <= 6 x)")
+print(f"  in CPU time      {cpu(madorin + ' --info') * 1000:8.1f} ms   = {cpu(madorin + ' --info') / cpu('wc -l'):5.1f} x wc -l's {cpu('wc -l') * 1000:.1f} ms")
 for c in runs:
     if c.startswith(os.environ.get("MADORIN_BEFORE") or "\0"):
         before = runs[c]["median"]
-        print(f"before --info      {before * 1000:8.1f} ms   = {before / info:5.2f} x this one (target >= 2 x)")
+        print(f"before --info      {before * 1000:8.1f} ms   = {before / info:5.2f} x this one (target >= 2 x)"
+              f", in CPU time {cpu(c) / cpu(madorin + ' --info'):5.2f} x")
         ok = ok and before >= 2 * info
     if c.startswith(os.environ.get("MADORIN_PEER") or "\0"):
         peer = runs[c]["median"]
-        print(f"Pascal peer        {peer * 1000:8.1f} ms   = {peer / info:5.2f} x this one (target >= 8 x)")
+        print(f"Pascal peer        {peer * 1000:8.1f} ms   = {peer / info:5.2f} x this one (target >= 8 x)"
+              f", in CPU time {cpu(c) / cpu(madorin + ' --info'):5.2f} x")
         ok = ok and peer >= 8 * info
 print(f"--render (picture) {render * 1000:8.1f} ms   = {render / info:5.2f} x --info  (target <= 1.5 x)")
 print(f"peak RSS           {peak / 1e6:8.1f} MB   = {peak / size:5.2f} x the file  (target <= 1.2 x)")

@@ -191,6 +191,7 @@ TRealResult ParseReal(std::string_view Token, double& Result) {
 struct TTextFile::TState {
   int Fd = -1;
   std::unique_ptr<char[]> Block; // file mode: the read buffer
+  std::size_t BlockCap = BlockSize;
   bool SourceDone = true;        // nothing more to read into the block
   bool KnownSize = false;        // a regular file: read up to Size, no further
   bool IsPipe = false;           // a pipe or named pipe, read without blocking
@@ -218,7 +219,7 @@ bool TTextFile::Refill() {
   S.BufOffset += FPos;
   FPos = 0;
   FLen = Keep;
-  std::size_t Want = BlockSize - FLen;
+  std::size_t Want = S.BlockCap - FLen;
   if (S.KnownSize) {
     // Bytes appended after the open are not read: the load sees the file as it was opened.
     const std::uint64_t Left = S.Size - (S.BufOffset + FLen);
@@ -439,7 +440,10 @@ TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
   State->Pieces = Bytes;
   State->Piece = Piece;
   State->KnownSize = true;
-  State->Block = std::make_unique_for_overwrite<char[]>(BlockSize);
+  // A small buffer needs a small block; it still holds the longest token (RealTokenMax + 1),
+  // which is all the reading rules need held at once.
+  State->BlockCap = std::clamp<std::size_t>(Bytes.size(), 256, BlockSize);
+  State->Block = std::make_unique_for_overwrite<char[]>(State->BlockCap);
   State->SourceDone = false;
   TTextFile File(std::move(State));
   File.FBuf = File.F->Block.get();

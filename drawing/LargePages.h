@@ -11,11 +11,13 @@
 
 inline void AdviseLargePages([[maybe_unused]] const void* Data, [[maybe_unused]] std::size_t Bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+  // The whole large pages inside the range; the address is moved, not made from a number.
   constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
-  const auto Begin = (reinterpret_cast<std::uintptr_t>(Data) + Large - 1) & ~(Large - 1);
-  const auto End = (reinterpret_cast<std::uintptr_t>(Data) + Bytes) & ~(Large - 1);
+  const auto Base = reinterpret_cast<std::uintptr_t>(Data);
+  const std::uintptr_t Begin = (Base + Large - 1) & ~(Large - 1);
+  const std::uintptr_t End = (Base + Bytes) & ~(Large - 1);
   if (End > Begin)
-    ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
+    ::madvise(const_cast<char*>(static_cast<const char*>(Data)) + (Begin - Base), End - Begin, MADV_HUGEPAGE);
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Errors.h"
+#include "LargePages.h"
 #include "TextFile.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::uint64_t ShortBuzaRowBytes = 1 + 2 * 2;
 // gives one zero row), every later row only while bytes are left.
 template <class TList, class TReadRow>
 void ReadSection(TTextFile& File, TList& List, std::uint64_t MinRowBytes, TReadRow ReadRow) {
-  File.ReadText(); // lead line
+  File.ReadTextView(); // lead line
   const std::int32_t Count = File.ReadInteger();
   if (Count < 0)
     return;
@@ -32,8 +33,10 @@ void ReadSection(TTextFile& File, TList& List, std::uint64_t MinRowBytes, TReadR
   // Reserve what the file can really hold, so a huge count allocates nothing.
   const std::uint64_t Fit = File.RemainingBytes() / MinRowBytes + 2;
   const std::size_t Need = List.size() + static_cast<std::size_t>(std::min(Rows, Fit));
-  if (Need > List.capacity())
+  if (Need > List.capacity()) {
     List.reserve(std::max(Need, List.capacity() * 2)); // member lists grow over many loads
+    AdviseLargePages(List.data(), List.capacity() * sizeof *List.data());
+  }
   for (std::uint64_t Row = 0; Row < Rows; ++Row) {
     if (Row > 0 && File.AtEnd())
       return;
@@ -46,6 +49,7 @@ struct TNoList {
   std::size_t size() const { return 0; }
   std::size_t capacity() const { return SIZE_MAX; }
   void reserve(std::size_t) {}
+  const char* data() const { return nullptr; }
 };
 
 } // namespace
@@ -119,11 +123,11 @@ TLoadResult TDrawing::Load(const std::string& FileName) {
   return Result;
 }
 
-void TDrawing::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage) {
+void TDrawing::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage, std::size_t Piece) {
   for (Floor = 1; Floor <= 3; ++Floor)
     ClearFloor();
   Floor = 3;
-  TTextFile File = TTextFile::FromBuffer(Bytes);
+  TTextFile File = TTextFile::FromBuffer(Bytes, Piece);
   TFileLayout Layout = TFileLayout::None;
   Load(File, ShowMessage, Layout);
 }
@@ -185,7 +189,7 @@ void TDrawing::ReadHeader(TTextFile& File) {
   Dim2 = HdrInt2;
   HdrNum1 = File.ReadReal();
   HdrNum2 = File.ReadReal();
-  File.ReadText();
+  File.ReadTextView();
   File.ReadReal();
   File.ReadReal();
   File.ReadReal();
@@ -202,7 +206,7 @@ void TDrawing::ReadLines(TTextFile& File, std::vector<TLine>& List) {
     Line.Y2 = File.ReadInteger();
     Line.Color = File.ReadInteger();
     Line.Attr = File.ReadInteger();
-    Line.Note = File.ReadText();
+    Line.Note = File.ReadTextView();
     List.push_back(std::move(Line));
   });
 }
@@ -235,9 +239,9 @@ void TDrawing::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
 }
 
 void TDrawing::ReadTitles(TTextFile& File) {
-  File.ReadText(); // lead line
+  File.ReadTextView(); // lead line
   for (std::string& Title : Titles)
-    Title = File.ReadText();
+    Title = File.ReadTextView();
 }
 
 void TDrawing::SkipRows(TTextFile& File) {
@@ -245,7 +249,7 @@ void TDrawing::SkipRows(TTextFile& File) {
   ReadSection(File, None, SkippedRowBytes, [&] {
     File.ReadInteger();
     File.ReadInteger();
-    File.ReadText();
+    File.ReadTextView();
   });
 }
 
@@ -254,9 +258,9 @@ void TDrawing::SkipRows(TTextFile& File) {
 void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
   ReadSection(File, List, BuzaRowBytes, [&] {
     Buza Row;
-    Row.Str1 = File.ReadText();
-    Row.Str2 = File.ReadText();
-    Row.Str3 = File.ReadText();
+    Row.Str1 = File.ReadTextView();
+    Row.Str2 = File.ReadTextView();
+    Row.Str3 = File.ReadTextView();
     Row.Num1 = File.ReadReal();
     Row.Int1 = File.ReadInteger();
     Row.Num2 = File.ReadReal();
@@ -269,7 +273,7 @@ void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
 void TDrawing::ReadShortBuzas(TTextFile& File, std::vector<Buza>& List) {
   ReadSection(File, List, ShortBuzaRowBytes, [&] {
     Buza Row;
-    Row.Str2 = File.ReadText();
+    Row.Str2 = File.ReadTextView();
     Row.Num1 = File.ReadReal();
     Row.Int2 = File.ReadInteger();
     List.push_back(std::move(Row));

@@ -116,8 +116,9 @@ public:
   // unrecognised first line through ShowMessage; raises EMadorinError for load errors and
   // keeps what was read before them. The file is closed on every path.
   void LoadFromFile(const std::string& FileName, const TShowMessage& ShowMessage);
-  // The same load from bytes in memory (fuzzing, tests).
-  void LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage);
+  // The same load from bytes in memory (fuzzing, tests); a Piece above 0 hands the bytes to the
+  // reader that many at a time, as small reads of a file would.
+  void LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage, std::size_t Piece = 0);
   // LoadFromFile with its outcome as a value: the refusal and a load error are recorded in
   // the result instead of being shown or raised.
   TLoadResult Load(const std::string& FileName);

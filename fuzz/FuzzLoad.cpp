@@ -9,11 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Convert.h"
 #include "DrawingJson.h"
 #include "Errors.h"
 #include "FuzzCheck.h"
 #include "KnownMessages.h"
 #include "Drawing.h"
+#include "ReferenceReader.h"
+#include "StringList.h"
 
 namespace {
 
@@ -92,10 +95,10 @@ void CheckCurBuza(const TDrawing& D) {
   FUZZ_CHECK(Ours, "CurBuza names a list that is not a member list of the drawing");
 }
 
-TOutcome Load(TDrawing& D, std::string_view Bytes) {
+TOutcome Load(TDrawing& D, std::string_view Bytes, std::size_t Piece = 0) {
   TOutcome O;
   try {
-    D.LoadFromBuffer(Bytes, [&](const std::string& Text) { O.Messages.push_back(Text); });
+    D.LoadFromBuffer(Bytes, [&](const std::string& Text) { O.Messages.push_back(Text); }, Piece);
   } catch (const EMadorinError& E) {
     O.Failed = true;
     O.Error = E.what();
@@ -106,6 +109,84 @@ TOutcome Load(TDrawing& D, std::string_view Bytes) {
   CheckCurBuza(D);
   O.Drawing = D;
   return O;
+}
+
+// The comma-separated layout the plain way: each line read by the reference reader, its quotes
+// deleted, split into a list, the fields taken from the list. Fills a fresh drawing as a first
+// load does; the error that ends the load, or "".
+std::string RefLoadComma(std::string_view Bytes, TDrawing& D) {
+  std::size_t P = 0;
+  const auto Text = [&] {
+    Reference::TRefValue V = Reference::RefReadText(Bytes, P);
+    P = V.Next;
+    return std::get<std::string>(V.Value);
+  };
+  TStringList Fields;
+  const auto Split = [&] {
+    std::string Line = Text();
+    TDrawing::ReplaceAll(Line, "\"", "");
+    TDrawing::SplitFields(Line, ',', Fields);
+  };
+  const auto Count = [&] {
+    std::string Line = Text();
+    TDrawing::ReplaceAll(Line, "\"", "");
+    return static_cast<std::int16_t>(StrToInt(Line));
+  };
+  const auto Lines = [&](std::int32_t First, std::int16_t Last, std::vector<TLine>& List) {
+    for (std::int32_t J = 0; J <= Last; ++J) {
+      const std::int32_t K = First + 5 * J;
+      TLine Line;
+      Line.X1 = StrToInt(Fields[K]) / 10;
+      Line.Y1 = StrToInt(Fields[K + 1]) / 10;
+      Line.X2 = StrToInt(Fields[K + 2]) / 10;
+      Line.Y2 = StrToInt(Fields[K + 3]) / 10;
+      Line.Color = 0x00FF00;
+      Line.Note = Fields[K + 4];
+      List.push_back(Line);
+    }
+  };
+  try {
+    Text(); // the first line
+    Text();
+    Text();
+    Split();
+    D.Dim1 = StrToInt(Fields[0]) / 10;
+    D.Dim2 = StrToInt(Fields[1]) / 10;
+    D.HdrNum2 = static_cast<double>(RoundTimes100(StrToFloat(Fields[2])));
+    D.HdrNum1 = static_cast<double>(RoundTimes100(StrToFloat(Fields[3])));
+    Text();
+    const std::int16_t N1 = Count();
+    Text();
+    Split();
+    if (N1 >= 0)
+      Lines(0, N1, D.Lines1F);
+    const std::int16_t N2 = Count();
+    Text();
+    Split();
+    if (N2 >= 0 && N2 <= 32765)
+      Lines(2, N2, D.Lines2F);
+    std::string Line = Text();
+    TDrawing::ReplaceAll(Line, "\"", "");
+    TDrawing::SplitFields(Line + ' ', ',', Fields);
+    std::string CountText(Fields[1]);
+    TDrawing::ReplaceAll(CountText, " ", "");
+    const std::int16_t M = static_cast<std::int16_t>(StrToInt(CountText));
+    for (std::int32_t R = 1; R <= M; ++R) {
+      Split();
+      Buza Row;
+      Row.Str1 = Fields[0];
+      Row.Str2 = Fields[1];
+      Row.Str3 = Fields[2];
+      Row.Num1 = ExtendedToDouble(StrToFloat(Fields[3]));
+      Row.Int1 = StrToInt(Fields[4]);
+      Row.Num2 = ExtendedToDouble(StrToFloat(Fields[5]));
+      Row.Int2 = R;
+      D.Buzas1.push_back(Row);
+    }
+  } catch (const EMadorinError& E) {
+    return E.what();
+  }
+  return "";
 }
 
 bool ErrorFits(TLayout Layout, const std::string& Error) {
@@ -164,6 +245,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   for (std::size_t I = 0; I < 6; ++I)
     FUZZ_CHECK(D2.ColorCounts[I] == 2 * D1.ColorCounts[I], "tallies did not double");
+
+  // The reader takes its short values from the bytes at hand and everything else, and whatever
+  // straddles the end of a block, the general way: bytes handed over a few at a time read alike.
+  TDrawing InPieces;
+  const TOutcome Pieces = Load(InPieces, Bytes, 1 + Size % 13);
+  FUZZ_CHECK(Pieces.Messages == First.Messages && Pieces.Error == First.Error,
+             "read in pieces the load ended otherwise: " + Pieces.Error + " / " + First.Error);
+  FUZZ_CHECK(SameFloors(Pieces.Drawing, D1) && SameHeader(Pieces.Drawing, D1), "read in pieces the floors or header differ");
+  const auto Whole = MemberLists(D1);
+  const auto Parts = MemberLists(Pieces.Drawing);
+  for (std::size_t L = 0; L < Whole.size(); ++L)
+    FUZZ_CHECK(Same(*Whole[L], *Parts[L]), "read in pieces member list " + std::to_string(L) + " differs");
+  FUZZ_CHECK(Pieces.Drawing.ColorCounts == D1.ColorCounts, "read in pieces the tallies differ");
+
+  // The comma-separated layout reads as the plain way reads it.
+  if (Layout == TLayout::Comma) {
+    TDrawing Ref;
+    const std::string RefError = RefLoadComma(Bytes, Ref);
+    FUZZ_CHECK(RefError == First.Error, "the plain reading ended with [" + RefError + "], not [" + First.Error + "]");
+    FUZZ_CHECK(SameFloors(Ref, D1) && SameHeader(Ref, D1) && Same(Ref.Buzas1, D1.Buzas1),
+               "the plain reading gives another drawing: " + Printable(Bytes));
+  }
 
   // No count, however large, makes rows out of nothing: past the first row of a section every
   // row takes at least one byte of the file.

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Convert.h"
 #include "Errors.h"
 #include "FuzzCheck.h"
 #include "KnownMessages.h"
 #include "Drawing.h"
+#include "FieldLine.h"
 #include "StringList.h"
 
 namespace {
@@ -99,6 +101,43 @@ void CheckSplit(std::string_view Text, char Separator) {
   FUZZ_CHECK(Past == "リストのインデックスが範囲を超えています (" + std::to_string(List.Count()) + ")", Past);
 }
 
+// The comma-separated reader's one-pass line against the plain way: quotes deleted, then the
+// plain split. Items read front to back, then back to front, and past both ends.
+void CheckFieldLine(std::string_view Text) {
+  std::string Clean(Text);
+  RefReplaceAll(Clean, "\"", "");
+  const std::vector<std::string> Want = RefSplitFields(Clean, ',');
+  TFieldLine Line;
+  Line.Assign("stale,\"line\",");
+  (void)Line[1];
+  Line.Assign(Text);
+  FUZZ_CHECK(static_cast<std::size_t>(Line.Count()) == Want.size(),
+             std::to_string(Line.Count()) + " items, not " + std::to_string(Want.size()) + " in " + Printable(Text));
+  for (std::size_t I = 0; I < Want.size(); ++I)
+    FUZZ_CHECK(Line[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " of " + Printable(Text));
+  // Again, whole numbers taken where they are found: StrToInt's value of the item.
+  Line.Assign(Text);
+  for (std::size_t I = 0; I < Want.size(); ++I) {
+    const auto Index = static_cast<std::int32_t>(I);
+    std::int32_t Value = 0;
+    if (Line.ShortDecimalAt(Index, Value))
+      FUZZ_CHECK(Value == StrToInt(Want[I]), "item " + std::to_string(I) + " as a number in " + Printable(Text));
+    else
+      FUZZ_CHECK(Line[Index] == Want[I], "item " + std::to_string(I) + " again in " + Printable(Text));
+  }
+  for (std::size_t I = Want.size(); I-- > 0;)
+    FUZZ_CHECK(Line[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " read backwards in " + Printable(Text));
+  for (const std::int32_t Index : {-1, Line.Count()}) {
+    std::string Error = "no error";
+    try {
+      (void)Line[Index];
+    } catch (const EListError& E) {
+      Error = E.what();
+    }
+    FUZZ_CHECK(Error == "リストのインデックスが範囲を超えています (" + std::to_string(Index) + ")", Error);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -140,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   CheckSplit(Text, Separator);
   CheckSplit(Text, ','); // the reader's separator
+  CheckFieldLine(Text);
   return 0;
 }

@@ -34,8 +34,10 @@ public:
   }
   std::string_view operator[](std::int32_t Index) const { return Strings(Index); }
 
-private:
+  // The error of reading item Index of a list that does not hold it.
   [[noreturn]] static void RaiseIndexError(std::int32_t Index);
+
+private:
   std::string_view Item(std::size_t Index) const;
   void RewindPieces() const;
   // Fields are read front to back: the next piece is found from the cursor on.

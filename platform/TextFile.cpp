@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -9,9 +10,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 #include "Errors.h"
+#include "FindByte.h"
 #include "StdCompat.h"
 
 namespace {
@@ -19,7 +22,6 @@ namespace {
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
 constexpr std::size_t IntegerTokenMax = 32;
 constexpr std::size_t RealTokenMax = 64;
-constexpr char EofMark = '\x1A';
 
 const char* const NotANumber = "入力値が数値ではありません";
 // Our own refusals of inputs the original never met (README, "Bad input").
@@ -190,193 +192,215 @@ TRealResult ParseReal(std::string_view Token, double& Result) {
 struct TTextFile::TState {
   int Fd = -1;
   std::unique_ptr<char[]> Block; // file mode: the read buffer
-  const char* Buf = nullptr;     // the bytes at hand: Block, or the caller's buffer
-  std::size_t Pos = 0;
-  std::size_t Len = 0;
-  bool SourceDone = true;        // nothing more to read into Buf
+  std::size_t BlockCap = BlockSize;
+  bool SourceDone = true;        // nothing more to read into the block
   bool KnownSize = false;        // a regular file: read up to Size, no further
   bool IsPipe = false;           // a pipe or named pipe, read without blocking
-  std::uint64_t BufOffset = 0;   // file offset of Buf[0]
+  std::uint64_t BufOffset = 0;   // file offset of the first byte at hand
   std::uint64_t Size = 0;        // file size at open (regular files), or buffer size
+  std::string_view Pieces;       // a caller's buffer handed over Piece bytes at a time
+  std::size_t Piece = 0;
+  std::string Line;              // a text that is not read as a view of the bytes at hand
 
   ~TState() {
     if (Fd >= 0)
       ::close(Fd);
   }
+};
 
-  // Keeps the unread bytes and reads more behind them. False when nothing more came.
-  bool Refill() {
-    if (SourceDone)
+// Keeps the unread bytes and reads more behind them. False when nothing more came.
+bool TTextFile::Refill() {
+  TState& S = *F;
+  if (S.SourceDone)
+    return false;
+  char* B = S.Block.get();
+  const std::size_t Keep = FLen - FPos;
+  if (Keep > 0 && FPos > 0)
+    std::memmove(B, B + FPos, Keep);
+  S.BufOffset += FPos;
+  FPos = 0;
+  FLen = Keep;
+  std::size_t Want = S.BlockCap - FLen;
+  if (S.KnownSize) {
+    // Bytes appended after the open are not read: the load sees the file as it was opened.
+    const std::uint64_t Left = S.Size - (S.BufOffset + FLen);
+    if (Left == 0) {
+      S.SourceDone = true;
       return false;
-    char* B = Block.get();
-    const std::size_t Keep = Len - Pos;
-    if (Keep > 0 && Pos > 0)
-      std::memmove(B, B + Pos, Keep);
-    BufOffset += Pos;
-    Pos = 0;
-    Len = Keep;
-    std::size_t Want = BlockSize - Len;
-    if (KnownSize) {
-      // Bytes appended after the open are not read: the load sees the file as it was opened.
-      const std::uint64_t Left = Size - (BufOffset + Len);
-      if (Left == 0) {
-        SourceDone = true;
-        return false;
-      }
-      Want = static_cast<std::size_t>(std::min<std::uint64_t>(Want, Left));
     }
-    for (;;) {
-      const ssize_t Got = ::read(Fd, B + Len, Want);
-      if (Got < 0) {
-        if (errno == EINTR)
-          continue;
-        if (errno == EAGAIN) {
-          WaitForData();
-          continue;
-        }
-        ThrowIoError(errno);
+    Want = static_cast<std::size_t>(std::min<std::uint64_t>(Want, Left));
+  }
+  if (S.Fd < 0) {
+    // A caller's buffer in pieces: the next piece, as a read of a small block would give it.
+    const std::size_t Got = std::min({Want, S.Piece, S.Pieces.size()});
+    std::memcpy(B + FLen, S.Pieces.data(), Got);
+    S.Pieces.remove_prefix(Got);
+    FLen += Got;
+    return Got > 0;
+  }
+  for (;;) {
+    const ssize_t Got = ::read(S.Fd, B + FLen, Want);
+    if (Got < 0) {
+      if (errno == EINTR)
+        continue;
+      if (errno == EAGAIN) {
+        WaitForData();
+        continue;
       }
-      if (Got == 0) {
-        // A file cut short while we read it is being rewritten: what we have is no drawing.
-        if (KnownSize)
-          throw EInOutError(FileShrank, 0);
-        // A named pipe reads as ended until its writer comes: wait for one, unless bytes came
-        // already or a writer has come and gone.
-        if (IsPipe && BufOffset + Len == 0 && !HungUp()) {
-          WaitForData();
-          continue;
-        }
-        SourceDone = true;
-        return false;
+      ThrowIoError(errno);
+    }
+    if (Got == 0) {
+      // A file cut short while we read it is being rewritten: what we have is no drawing.
+      if (S.KnownSize)
+        throw EInOutError(FileShrank, 0);
+      // A named pipe reads as ended until its writer comes: wait for one, unless bytes came
+      // already or a writer has come and gone.
+      if (S.IsPipe && S.BufOffset + FLen == 0 && !HungUp()) {
+        WaitForData();
+        continue;
       }
-      Len += static_cast<std::size_t>(Got);
-      // A pipe or a device may never end; no drawing comes near this size.
-      if (!KnownSize && BufOffset + Len > TTextFile::UnknownSizeMax)
-        throw EInOutError(SourceTooLarge, 0);
+      S.SourceDone = true;
+      return false;
+    }
+    FLen += static_cast<std::size_t>(Got);
+    // A pipe or a device may never end; no drawing comes near this size.
+    if (!S.KnownSize && S.BufOffset + FLen > TTextFile::UnknownSizeMax)
+      throw EInOutError(SourceTooLarge, 0);
+    return true;
+  }
+}
+
+// Pipes and devices are opened without blocking and waited on here, so that neither a named
+// pipe nobody writes to nor a writer that stops sending can hold the window for ever.
+void TTextFile::WaitForData() {
+  pollfd Poll{F->Fd, POLLIN, 0};
+  for (;;) {
+    const int Ready = ::poll(&Poll, 1, TTextFile::StallSeconds * 1000);
+    if (Ready > 0)
+      return;
+    if (Ready == 0)
+      throw EInOutError(SourceStalled, 0);
+    if (errno != EINTR)
+      ThrowIoError(errno);
+  }
+}
+
+// A writer has come to the pipe since we opened it, and has left.
+bool TTextFile::HungUp() const {
+  pollfd Poll{F->Fd, POLLIN, 0};
+  return ::poll(&Poll, 1, 0) > 0 && (Poll.revents & POLLHUP);
+}
+
+// Appends the line at FPos to Out without its CRs, until the line ends (its line end is then
+// consumed; an end-of-file mark is not) or Out holds more than MaxLen bytes (the rest of the
+// line then stays unread). False in the second case.
+bool TTextFile::ReadLine(std::string& Out, std::size_t MaxLen) {
+  for (;;) {
+    if (FPos == FLen && !Refill())
+      return true;
+    const char* B = FBuf + FPos;
+    const std::size_t Avail = FLen - FPos;
+    const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
+    std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
+    const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg));
+    if (Mark)
+      Seg = static_cast<std::size_t>(Mark - B); // the text ends before the mark, and so does the file
+    std::size_t Taken = 0;
+    while (Taken < Seg && Out.size() <= MaxLen) {
+      const auto* Cr = static_cast<const char*>(std::memchr(B + Taken, '\r', Seg - Taken));
+      const std::size_t Run = std::min(Cr ? static_cast<std::size_t>(Cr - B) - Taken : Seg - Taken,
+                                       MaxLen + 1 - Out.size());
+      Out.append(B + Taken, Run);
+      Taken += Run;
+      if (Taken < Seg && Out.size() <= MaxLen)
+        ++Taken; // a CR not followed by LF is dropped
+    }
+    FPos += Taken;
+    if (Out.size() > MaxLen)
+      return false;
+    if (Mark)
+      return true;
+    if (Lf) {
+      ++FPos;
       return true;
     }
   }
+}
 
-  // Pipes and devices are opened without blocking and waited on here, so that neither a named
-  // pipe nobody writes to nor a writer that stops sending can hold the window for ever.
-  void WaitForData() {
-    pollfd Poll{Fd, POLLIN, 0};
-    for (;;) {
-      const int Ready = ::poll(&Poll, 1, TTextFile::StallSeconds * 1000);
-      if (Ready > 0)
-        return;
-      if (Ready == 0)
-        throw EInOutError(SourceStalled, 0);
-      if (errno != EINTR)
-        ThrowIoError(errno);
-    }
+// Makes at least Count bytes contiguous at FPos unless the source ends first.
+void TTextFile::EnsureAvailable(std::size_t Count) {
+  while (FLen - FPos < Count && Refill()) {
   }
+}
 
-  // A writer has come to the pipe since we opened it, and has left.
-  bool HungUp() const {
-    pollfd Poll{Fd, POLLIN, 0};
-    return ::poll(&Poll, 1, 0) > 0 && (Poll.revents & POLLHUP);
+// Skips to the start of the next line; stops at an end-of-file mark as at the end.
+void TTextFile::SkipRestOfLine() {
+  if (FPos < FLen && FBuf[FPos] == '\n') {
+    ++FPos;
+    return;
   }
-
-  // Appends the line at Pos to Out without its CRs, until the line ends (its line end is then
-  // consumed; an end-of-file mark is not) or Out holds more than MaxLen bytes (the rest of the
-  // line then stays unread). False in the second case.
-  bool ReadLine(std::string& Out, std::size_t MaxLen) {
-    for (;;) {
-      if (Pos == Len && !Refill())
-        return true;
-      const char* B = Buf + Pos;
-      const std::size_t Avail = Len - Pos;
-      const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
-      std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
-      const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg));
-      if (Mark)
-        Seg = static_cast<std::size_t>(Mark - B); // the text ends before the mark, and so does the file
-      std::size_t Taken = 0;
-      while (Taken < Seg && Out.size() <= MaxLen) {
-        const auto* Cr = static_cast<const char*>(std::memchr(B + Taken, '\r', Seg - Taken));
-        const std::size_t Run = std::min(Cr ? static_cast<std::size_t>(Cr - B) - Taken : Seg - Taken,
-                                         MaxLen + 1 - Out.size());
-        Out.append(B + Taken, Run);
-        Taken += Run;
-        if (Taken < Seg && Out.size() <= MaxLen)
-          ++Taken; // a CR not followed by LF is dropped
-      }
-      Pos += Taken;
-      if (Out.size() > MaxLen)
-        return false;
-      if (Mark)
-        return true;
-      if (Lf) {
-        ++Pos;
-        return true;
-      }
-    }
+  if (FPos + 1 < FLen && FBuf[FPos] == '\r' && FBuf[FPos + 1] == '\n') {
+    FPos += 2;
+    return;
   }
-
-  // Makes at least Count bytes contiguous at Pos unless the source ends first.
-  void EnsureAvailable(std::size_t Count) {
-    while (Len - Pos < Count && Refill()) {
-    }
-  }
-
-  // Skips to the start of the next line; stops at an end-of-file mark as at the end.
-  void SkipRestOfLine() {
-    if (Pos < Len && Buf[Pos] == '\n') {
-      ++Pos;
+  for (;;) {
+    if (FPos == FLen && !Refill())
+      return;
+    const char* B = FBuf + FPos;
+    const std::size_t Avail = FLen - FPos;
+    const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
+    const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
+    if (const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg))) {
+      FPos += static_cast<std::size_t>(Mark - B);
       return;
     }
-    if (Pos + 1 < Len && Buf[Pos] == '\r' && Buf[Pos + 1] == '\n') {
-      Pos += 2;
+    FPos += Seg;
+    if (Lf) {
+      ++FPos;
       return;
     }
-    for (;;) {
-      if (Pos == Len && !Refill())
-        return;
-      const char* B = Buf + Pos;
-      const std::size_t Avail = Len - Pos;
-      const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
-      const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
-      if (const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg))) {
-        Pos += static_cast<std::size_t>(Mark - B);
-        return;
-      }
-      Pos += Seg;
-      if (Lf) {
-        ++Pos;
-        return;
-      }
-    }
   }
+}
 
-  // Skips blanks and blank lines, then takes the token of bytes above 0x20, at most MaxLen
-  // of them. False at the end of the file. Token points into Buf until the next refill.
-  bool NextToken(std::size_t MaxLen, std::string_view& Token) {
-    for (;;) {
-      if (Pos == Len && !Refill())
-        return false;
-      const auto C = static_cast<unsigned char>(Buf[Pos]);
-      if (C > 0x20)
-        break;
-      if (C == static_cast<unsigned char>(EofMark))
-        return false;
-      ++Pos;
-    }
-    if (Len - Pos <= MaxLen)
-      EnsureAvailable(MaxLen + 1);
-    const std::size_t Limit = std::min(MaxLen, Len - Pos);
-    std::size_t N = 0;
-    while (N < Limit && static_cast<unsigned char>(Buf[Pos + N]) > 0x20)
-      ++N;
-    Token = std::string_view(Buf + Pos, N);
-    Pos += N;
-    return true;
+// Skips blanks and blank lines, then takes the token of bytes above 0x20, at most MaxLen
+// of them. False at the end of the file. Token points into the bytes at hand until the next
+// refill.
+bool TTextFile::NextToken(std::size_t MaxLen, std::string_view& Token) {
+  for (;;) {
+    if (FPos == FLen && !Refill())
+      return false;
+    const auto C = static_cast<unsigned char>(FBuf[FPos]);
+    if (C > 0x20)
+      break;
+    if (C == static_cast<unsigned char>(EofMark))
+      return false;
+    ++FPos;
   }
-};
+  if (FLen - FPos <= MaxLen)
+    EnsureAvailable(MaxLen + 1);
+  const std::size_t Limit = std::min(MaxLen, FLen - FPos);
+  std::size_t N = 0;
+  while (N < Limit && static_cast<unsigned char>(FBuf[FPos + N]) > 0x20)
+    ++N;
+  Token = std::string_view(FBuf + FPos, N);
+  FPos += N;
+  return true;
+}
 
 TTextFile::TTextFile(std::unique_ptr<TState> State) : F(std::move(State)) {}
-TTextFile::TTextFile(TTextFile&&) noexcept = default;
-TTextFile& TTextFile::operator=(TTextFile&&) noexcept = default;
+
+TTextFile::TTextFile(TTextFile&& Other) noexcept
+    : FBuf(std::exchange(Other.FBuf, nullptr)), FPos(std::exchange(Other.FPos, 0)),
+      FLen(std::exchange(Other.FLen, 0)), F(std::move(Other.F)) {}
+
+TTextFile& TTextFile::operator=(TTextFile&& Other) noexcept {
+  FBuf = std::exchange(Other.FBuf, nullptr);
+  FPos = std::exchange(Other.FPos, 0);
+  FLen = std::exchange(Other.FLen, 0);
+  F = std::move(Other.F);
+  return *this;
+}
+
 TTextFile::~TTextFile() = default;
 
 TTextFile TTextFile::Open(const std::string& FileName) {
@@ -397,59 +421,109 @@ TTextFile TTextFile::Open(const std::string& FileName) {
     State->IsPipe = S_ISFIFO(St.st_mode);
   }
   State->Block = MakeByteBuffer(BlockSize);
-  State->Buf = State->Block.get();
   State->SourceDone = false;
-  return TTextFile(std::move(State));
+  TTextFile File(std::move(State));
+  File.FBuf = File.F->Block.get();
+  return File;
 }
 
-TTextFile TTextFile::FromBuffer(std::string_view Bytes) {
+TTextFile TTextFile::FromBuffer(std::string_view Bytes) { return FromBuffer(Bytes, 0); }
+
+TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
   auto State = std::make_unique<TState>();
-  State->Buf = Bytes.data();
-  State->Len = Bytes.size();
   State->Size = Bytes.size();
-  return TTextFile(std::move(State));
+  if (Piece == 0) {
+    TTextFile File(std::move(State));
+    File.FBuf = Bytes.data();
+    File.FLen = Bytes.size();
+    return File;
+  }
+  State->Pieces = Bytes;
+  State->Piece = Piece;
+  State->KnownSize = true;
+  // A small buffer needs a small block; it still holds the longest token (RealTokenMax + 1),
+  // which is all the reading rules need held at once.
+  State->BlockCap = std::clamp<std::size_t>(Bytes.size(), 256, BlockSize);
+  State->Block = MakeByteBuffer(State->BlockCap);
+  State->SourceDone = false;
+  TTextFile File(std::move(State));
+  File.FBuf = File.F->Block.get();
+  return File;
 }
 
-std::string TTextFile::ReadText() {
-  std::string Out;
-  if (!F->ReadLine(Out, TextLineMax))
+// The line at hand when it ends in LF or CR LF before the bytes at hand do and holds no other
+// CR and no end-of-file mark: a view of it. Every other line is gathered in the state's buffer.
+std::string_view TTextFile::ReadTextLine() {
+  const char* const Begin = FBuf + FPos;
+  const char* const End = FBuf + FLen;
+  // Short lines eight bytes at a time; a longer one by library searches, which run faster
+  // per byte once they are under way.
+  const char* P = Begin;
+  const char* const Short = End - Begin > 64 ? Begin + 64 : End;
+  if constexpr (WordSearch) {
+    while (Short - P >= 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, P, 8);
+      if (const std::uint64_t Match =
+              MatchingBytes(Word, '\n') | MatchingBytes(Word, '\r') | MatchingBytes(Word, EofMark)) {
+        P += std::countr_zero(Match) / 8;
+        break;
+      }
+      P += 8;
+    }
+  }
+  while (P != Short && *P != '\n' && *P != '\r' && *P != EofMark)
+    ++P;
+  if (P == Short && P != End) {
+    const std::size_t Avail = std::min<std::size_t>(End - P, TextLineMax + 1);
+    const auto* Lf = static_cast<const char*>(std::memchr(P, '\n', Avail));
+    const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - P) : Avail;
+    const auto* Cr = static_cast<const char*>(std::memchr(P, '\r', Seg));
+    const auto* Mark = static_cast<const char*>(std::memchr(P, EofMark, Seg));
+    P = Mark ? Mark : Cr ? Cr : P + Seg;
+  }
+  if (P != End && static_cast<std::size_t>(P - Begin) <= TextLineMax) {
+    if (*P == '\n') {
+      FPos = static_cast<std::size_t>(P - FBuf) + 1;
+      return {Begin, static_cast<std::size_t>(P - Begin)};
+    }
+    if (*P == '\r' && P + 1 != End && P[1] == '\n') {
+      FPos = static_cast<std::size_t>(P - FBuf) + 2;
+      return {Begin, static_cast<std::size_t>(P - Begin)};
+    }
+  }
+  std::string& Out = F->Line;
+  Out.clear();
+  if (!ReadLine(Out, TextLineMax))
     throw EInOutError(LineTooLong, 0);
   return Out;
-}
-
-void TTextFile::ReadText(std::string& Out) {
-  Out.clear();
-  if (!F->ReadLine(Out, TextLineMax))
-    throw EInOutError(LineTooLong, 0);
 }
 
 std::string TTextFile::ReadTextPrefix(std::size_t MaxLen) {
   std::string Out;
-  F->ReadLine(Out, MaxLen);
+  ReadLine(Out, MaxLen);
   return Out;
 }
 
-std::int32_t TTextFile::ReadInteger() {
-  TState& S = *F;
+std::int32_t TTextFile::ReadIntegerToken() {
   std::string_view Token;
-  if (!S.NextToken(IntegerTokenMax, Token))
+  if (!NextToken(IntegerTokenMax, Token))
     return 0;
   std::int32_t Value = 0;
   const bool Ok = ParseInteger(Token, Value);
-  S.SkipRestOfLine();
+  SkipRestOfLine();
   if (!Ok)
     throw EInOutError(NotANumber, 0);
   return Value;
 }
 
 double TTextFile::ReadReal() {
-  TState& S = *F;
   std::string_view Token;
-  if (!S.NextToken(RealTokenMax, Token))
+  if (!NextToken(RealTokenMax, Token))
     return 0.0;
   double Value = 0;
   const TRealResult Result = ParseReal(Token, Value);
-  S.SkipRestOfLine();
+  SkipRestOfLine();
   if (Result == TRealResult::Invalid)
     throw EInOutError(NotANumber, 0);
   if (Result == TRealResult::Overflow)
@@ -457,18 +531,17 @@ double TTextFile::ReadReal() {
   return Value;
 }
 
-void TTextFile::SkipLine() { F->SkipRestOfLine(); }
+void TTextFile::SkipLine() { SkipRestOfLine(); }
 
-bool TTextFile::AtEnd() {
-  TState& S = *F;
-  if (S.Pos == S.Len && !S.Refill())
+bool TTextFile::AtEndRefill() {
+  if (FPos == FLen && !Refill())
     return true;
-  return S.Buf[S.Pos] == EofMark;
+  return FBuf[FPos] == EofMark;
 }
 
 std::uint64_t TTextFile::RemainingBytes() const {
-  const std::uint64_t Done = F->BufOffset + F->Pos;
-  const std::uint64_t Buffered = F->Len - F->Pos;
+  const std::uint64_t Done = F->BufOffset + FPos;
+  const std::uint64_t Buffered = FLen - FPos;
   // Files whose size is unknown (pipes, devices) report what is buffered.
   return F->Size > Done ? F->Size - Done : Buffered;
 }
@@ -480,5 +553,6 @@ void TTextFile::Close() {
     ::close(F->Fd);
   F->Fd = -1;
   F->SourceDone = true;
-  F->Pos = F->Len = 0;
+  F->Line = std::string();
+  FPos = FLen = 0;
 }

@@ -206,6 +206,32 @@ TEST(Drawing, AHugeCountReservesOnlyWhatTheFileCanHold) {
   EXPECT_LE(D.Lines1F.capacity(), Bytes.size());
 }
 
+// Notes of up to seven bytes live in the record, longer ones in an allocation: every length
+// around that border survives copies, moves and assignment from its own text.
+TEST(CompactText, KeepsEveryLengthThroughCopiesAndMoves) {
+  for (std::size_t Length = 0; Length <= 17; ++Length) {
+    std::string Text;
+    for (std::size_t I = 0; I < Length; ++I)
+      Text += static_cast<char>(I % 2 ? 0x82 : I); // a NUL and bytes of both halves
+    TCompactText A(Text);
+    EXPECT_EQ(A.View(), Text) << Length;
+    EXPECT_EQ(A.Empty(), Length == 0);
+    TCompactText B = A;
+    TCompactText C = std::move(A);
+    EXPECT_EQ(B.View(), Text);
+    EXPECT_EQ(C.View(), Text);
+    EXPECT_TRUE(A.Empty()); // NOLINT(bugprone-use-after-move): a moved-from text is empty
+    C = C.View().substr(Length / 2); // from its own bytes
+    EXPECT_EQ(C.View(), Text.substr(Length / 2));
+    B = std::move(C);
+    EXPECT_EQ(B.View(), Text.substr(Length / 2));
+    const TCompactText& Itself = B;
+    B = Itself;
+    EXPECT_EQ(B, TCompactText(Text.substr(Length / 2)));
+  }
+  EXPECT_EQ(sizeof(TCompactText), 8u);
+}
+
 } // namespace
 
 namespace {

@@ -15,6 +15,9 @@ struct THelpRow {
   const char* Does;
 };
 
+const char* const Intro =
+    QT_TRANSLATE_NOOP("HelpText", "木造家屋の平面図(*.mzd, *.mzo)の1階と2階を重ねて表示し、印刷します。");
+
 const THelpRow MouseRows[] = {
     {QT_TRANSLATE_NOOP("HelpText", "左ｸﾘｯｸ / 中ｸﾘｯｸ"),
      QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比を 0.01 大きく (左上を基点)")},
@@ -63,19 +66,15 @@ QString Table(const char* Heading, const THelpRow (&Rows)[N]) {
 } // namespace
 
 QString HelpHtml() {
-  return "<h3>" +
-         QCoreApplication::translate("HelpText", "madorin %1 — 家屋図面ﾌﾟﾚﾋﾞｭｰ")
-             .arg(QStringLiteral(MADORIN_VERSION))
-             .toHtmlEscaped() +
-         "</h3>\n<p>" +
-         QCoreApplication::translate(
-             "HelpText", "木造家屋の平面図(*.mzd, *.mzo)の1階と2階を重ねて表示し、印刷します。")
-             .toHtmlEscaped() +
+  const QString Heading =
+      QCoreApplication::translate("HelpText", "madorin %1 — 家屋図面ﾌﾟﾚﾋﾞｭｰ")
+          .arg(QStringLiteral(MADORIN_VERSION));
+  const QString Manual =
+      QCoreApplication::translate("HelpText", "ﾏﾆｭｱﾙ: %1、 README: %2")
+          .arg(QStringLiteral("<code>man madorin</code> (/usr/share/man/man1/madorin.1.gz)"),
+               QStringLiteral("/usr/share/doc/madorin/"));
+  return "<h3>" + Heading.toHtmlEscaped() + "</h3>\n<p>" + Translated(Intro).toHtmlEscaped() +
          "</p>\n" + Table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
-         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
-         QCoreApplication::translate("HelpText", "ﾏﾆｭｱﾙ: %1、 README: %2")
-             .arg(QStringLiteral("<code>man madorin</code> (/usr/share/man/man1/madorin.1.gz)"),
-                  QStringLiteral("/usr/share/doc/madorin/")) +
-         "</p>\n";
+         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" + Manual + "</p>\n";
 }

@@ -1,5 +1,7 @@
 #include "HelpText.h"
 
+#include <cstddef>
+
 #include <QCoreApplication>
 
 #ifndef MADORIN_VERSION

@@ -211,6 +211,8 @@ QAction* MainWindow::addCommand(const char* objectName, const QString& text, con
   return action;
 }
 
+// A new command: one addCommand with its text in tr(), a row in the help's key table
+// (HelpText.cpp), and the English of both in translations/madorin_en.ts.
 void MainWindow::buildActions() {
   m_openAction = addCommand("openAction", tr("図面読込"), "open.svg",
                             {QKeySequence(Qt::CTRL | Qt::Key_O)});

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program chooses its language at start-up, in a real X server: English captions for the
 # window and for the help window (F1) under LANG=en_US.UTF-8 or LC_MESSAGES=en_GB.UTF-8,
-# Japanese under LANG=ja_JP.UTF-8 and in the C locale with LANGUAGE=en.
+# Japanese in the C locale with LANGUAGE=en. (The Japanese runs stay in installed locales: in
+# one not installed, such as ja_JP on a bare machine, X gets a garbled WM_NAME, which is what
+# xdotool searches; the decision itself for every locale is in viewer_language_test.)
 #   Usage: language_e2e.sh MADORIN DRAWING
 set -euo pipefail
 madorin=$1 drawing=$2
@@ -30,6 +32,5 @@ expect_captions() {
 
 expect_captions "LANG=en_US.UTF-8" "$name - Preview" "Help - Preview"
 expect_captions "LANG=ja_JP.UTF-8 LC_MESSAGES=en_GB.UTF-8" "$name - Preview" "Help - Preview"
-expect_captions "LANG=ja_JP.UTF-8" "$name - ﾌﾟﾚﾋﾞｭｰ" "ﾍﾙﾌﾟ - ﾌﾟﾚﾋﾞｭｰ"
 expect_captions "LANG=C.UTF-8 LANGUAGE=en" "$name - ﾌﾟﾚﾋﾞｭｰ" "ﾍﾙﾌﾟ - ﾌﾟﾚﾋﾞｭｰ"
 echo "captions follow the locale"

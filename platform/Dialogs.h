@@ -48,6 +48,12 @@ private:
   void ShowCurrentError() noexcept; // call inside a catch
 };
 
+// A message of the core (the loader's, the printer's) as a box shows it. The core's texts
+// are Japanese and stay so for the JSON dump and scripts; with the English translation
+// installed the known ones are shown in English, their variable part (a value, an error
+// number) kept. Any other text comes back as it is.
+std::string TranslatedMessage(const std::string& Message);
+
 // The error's message with a full stop added when its last byte sorts after "." (so a message
 // ending in a letter or in Japanese gets one, one ending in "!" or "." does not).
 std::string ErrorBoxText(const std::string& Message);

@@ -20,11 +20,16 @@ public:
   std::vector<TBox> Shown;
   std::function<void(const TBox&)> OnShow;
 
-  void ShowMessage(const std::string& Text) override { Record(TKind::Message, Text); }
-  void ShowErrorBox(const std::string& Message) override {
-    Record(TKind::Error, ErrorBoxText(Message));
+  // Boxes are recorded with their texts as shown, in the interface's language.
+  void ShowMessage(const std::string& Text) override {
+    Record(TKind::Message, TranslatedMessage(Text));
   }
-  void ShowInformation(const std::string& Text) override { Record(TKind::Information, Text); }
+  void ShowErrorBox(const std::string& Message) override {
+    Record(TKind::Error, ErrorBoxText(TranslatedMessage(Message)));
+  }
+  void ShowInformation(const std::string& Text) override {
+    Record(TKind::Information, TranslatedMessage(Text));
+  }
   // Recorded with the filters joined by ";;"; OpenAnswer plays the user (cancel when unset).
   std::function<QString(const QStringList& Filters, QString& SelectedFilter, const QString& Start)>
       OpenAnswer;

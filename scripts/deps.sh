@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth xdotool xclip x11-apps imagemagick

@@ -39,15 +39,7 @@ static void initIconResources() { Q_INIT_RESOURCE(icons); }
 
 namespace {
 
-const char* const Caption = "ﾌﾟﾚﾋﾞｭｰ";
 const char* const DropMask = "*mzd*";
-const char* const DropRefusal = "図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!";
-
-// "description (patterns)": with the details hidden Qt lists only the description, so each
-// entry reads exactly as the old filter named it ("家屋旧図面 (*.mzo)" lists *.MZO too: Qt
-// matches without regard to case).
-const QStringList OpenFilters = {QString::fromUtf8("家屋図面 (*.mzd) (*.mzd)"),
-                                 QString::fromUtf8("家屋旧図面 (*.mzo) (*.MZO)")};
 
 // Without the blanks and control bytes (code 32 and below) at either end.
 std::string trimmed(std::string_view text) {
@@ -80,7 +72,7 @@ protected:
 };
 
 QLabel* fieldLabel(QWidget* parent, const char* text, QPoint at) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->adjustSize();
   label->move(at);
   return label;
@@ -88,7 +80,7 @@ QLabel* fieldLabel(QWidget* parent, const char* text, QPoint at) {
 
 TSpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibleName,
                      QRect place, std::int32_t min, std::int32_t max, std::int32_t increment,
-                     std::int32_t value, const char* tip) {
+                     std::int32_t value, const QString& tip) {
   auto* edit = new TSpinEdit(parent);
   edit->setObjectName(name);
   edit->setAccessibleName(accessibleName);
@@ -97,8 +89,8 @@ TSpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibl
   edit->MaxValue = max;
   edit->Increment = increment;
   edit->SetValue(value);
-  edit->setToolTip(QString::fromUtf8(tip));
-  edit->Edit()->setToolTip(QString::fromUtf8(tip));
+  edit->setToolTip(tip);
+  edit->Edit()->setToolTip(tip);
   return edit;
 }
 
@@ -110,10 +102,10 @@ template <class F> void MainWindow::guarded(F&& handler) {
 
 MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings),
-      m_openFilter(OpenFilters.first()) {
+      m_openFilter(openFilters().first()) {
   initIconResources();
   setObjectName("mainWindow");
-  setWindowTitle(QString::fromUtf8(Caption));
+  setWindowTitle(caption());
   setWindowIcon(QIcon(":/icons/madorin.svg"));
   // The designed face: a 12-pixel Japanese interface font; any installed Japanese Gothic.
   QFont face;
@@ -130,9 +122,9 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   setCentralWidget(client);
   m_planView = new PlanView(m_drawing, client);
   m_planView->setObjectName("planView");
-  m_planView->setAccessibleName(QString::fromUtf8("平面図"));
+  m_planView->setAccessibleName(tr("平面図"));
   m_planView->setGeometry(2, 2, 319, 335);
-  m_planView->setToolTip(QString::fromUtf8("左拡大/右縮小"));
+  m_planView->setToolTip(tr("左拡大/右縮小"));
   m_planView->setFocus();
 
   buildToolBar();
@@ -143,8 +135,17 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+QString MainWindow::caption() { return tr("ﾌﾟﾚﾋﾞｭｰ"); }
+
+// "description (patterns)": with the details hidden Qt lists only the description, so each
+// entry reads exactly as the old filter named it ("家屋旧図面 (*.mzo)" lists *.MZO too: Qt
+// matches without regard to case).
+QStringList MainWindow::openFilters() {
+  return {tr("家屋図面 (*.mzd)") + " (*.mzd)", tr("家屋旧図面 (*.mzo)") + " (*.MZO)"};
+}
+
 void MainWindow::buildToolBar() {
-  m_toolBar = new QToolBar(QString::fromUtf8("ﾂｰﾙﾊﾞｰ"), this);
+  m_toolBar = new QToolBar(tr("ﾂｰﾙﾊﾞｰ"), this);
   m_toolBar->setObjectName("toolBar");
   m_toolBar->setAllowedAreas(Qt::BottomToolBarArea);
   m_toolBar->setMovable(true);
@@ -160,16 +161,16 @@ void MainWindow::buildToolBar() {
   auto* fields = new QWidget;
   fields->setObjectName("fields");
   fieldLabel(fields, "x", {2, 5});
-  m_shiftXEdit = shiftEdit(fields, "shiftXEdit", QString::fromUtf8("2階の左右ｵﾌｾｯﾄ"),
-                           {12, 2, 50, 19}, -10, 150, 1, 0, "左右ｵﾌｾｯﾄ");
+  m_shiftXEdit = shiftEdit(fields, "shiftXEdit", tr("2階の左右ｵﾌｾｯﾄ"),
+                           {12, 2, 50, 19}, -10, 150, 1, 0, tr("左右ｵﾌｾｯﾄ"));
   fieldLabel(fields, "y", {68, 4});
-  m_shiftYEdit = shiftEdit(fields, "shiftYEdit", QString::fromUtf8("2階の上下ｵﾌｾｯﾄ"),
-                           {78, 2, 50, 19}, 0, 300, 5, 150, "2F上下ｵﾌｾｯﾄ");
+  m_shiftYEdit = shiftEdit(fields, "shiftYEdit", tr("2階の上下ｵﾌｾｯﾄ"),
+                           {78, 2, 50, 19}, 0, 300, 5, 150, tr("2F上下ｵﾌｾｯﾄ"));
   fieldLabel(fields, "zoom", {134, 4});
   auto* zoom = new ZoomEdit(fields);
   m_zoomEdit = zoom;
   m_zoomEdit->setObjectName("zoomEdit");
-  m_zoomEdit->setAccessibleName(QString::fromUtf8("ｽﾞｰﾑ比"));
+  m_zoomEdit->setAccessibleName(tr("ｽﾞｰﾑ比"));
   m_zoomEdit->setStyleSheet("QLineEdit { border: 1px solid palette(mid);"
                             " background: palette(window); padding: 0px; }");
   m_zoomEdit->setTextMargins(-2, 0, -2, 0);
@@ -178,7 +179,7 @@ void MainWindow::buildToolBar() {
       std::max(metrics.horizontalAdvance("200.00"), metrics.horizontalAdvance("-0.32")) + 4;
   m_zoomEdit->setGeometry(163, 2, std::max(26, zoomWidth), 19);
   m_zoomEdit->setText("0.3");
-  m_zoomEdit->setToolTip(QString::fromUtf8("ｽﾞｰﾑ比"));
+  m_zoomEdit->setToolTip(tr("ｽﾞｰﾑ比"));
   fields->setFixedSize(m_zoomEdit->geometry().right() + 4, 22);
   m_toolBar->addWidget(fields);
 
@@ -211,27 +212,29 @@ QAction* MainWindow::addCommand(const char* objectName, const QString& text, con
   return action;
 }
 
+// A new command: one addCommand with its text in tr(), a row in the help's key table
+// (HelpText.cpp), and the English of both in translations/madorin_en.ts.
 void MainWindow::buildActions() {
-  m_openAction = addCommand("openAction", QString::fromUtf8("図面読込"), "open.svg",
+  m_openAction = addCommand("openAction", tr("図面読込"), "open.svg",
                             {QKeySequence(Qt::CTRL | Qt::Key_O)});
-  m_printAction = addCommand("printAction", QString::fromUtf8("印刷"), "print.svg",
+  m_printAction = addCommand("printAction", tr("印刷"), "print.svg",
                              {QKeySequence(Qt::CTRL | Qt::Key_P)});
-  m_helpAction = addCommand("helpAction", QString::fromUtf8("ﾄﾋﾟｯｸﾍﾙﾌﾟ"), "help.svg",
+  m_helpAction = addCommand("helpAction", tr("ﾄﾋﾟｯｸﾍﾙﾌﾟ"), "help.svg",
                             {QKeySequence(Qt::Key_F1)});
-  m_closeAction = addCommand("closeAction", QString::fromUtf8("閉じる"), "close.svg",
+  m_closeAction = addCommand("closeAction", tr("閉じる"), "close.svg",
                              {QKeySequence(Qt::CTRL | Qt::Key_Q)});
-  m_fitAction = addCommand("fitAction", QString::fromUtf8("全体表示"), "fit.svg",
+  m_fitAction = addCommand("fitAction", tr("全体表示"), "fit.svg",
                            {QKeySequence(Qt::CTRL | Qt::Key_0)});
-  m_exportAction = addCommand("exportAction", QString::fromUtf8("DXF出力"), "export.svg",
+  m_exportAction = addCommand("exportAction", tr("DXF出力"), "export.svg",
                               {QKeySequence(Qt::CTRL | Qt::Key_E)});
-  m_previewAction = addCommand("previewAction", QString::fromUtf8("印刷ﾌﾟﾚﾋﾞｭｰ"), nullptr,
+  m_previewAction = addCommand("previewAction", tr("印刷ﾌﾟﾚﾋﾞｭｰ"), nullptr,
                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
-  m_startViewAction = addCommand("startViewAction", QString::fromUtf8("初期表示"), nullptr,
+  m_startViewAction = addCommand("startViewAction", tr("初期表示"), nullptr,
                                  {QKeySequence(Qt::CTRL | Qt::Key_1)});
-  m_zoomInAction = addCommand("zoomInAction", QString::fromUtf8("拡大"), nullptr,
+  m_zoomInAction = addCommand("zoomInAction", tr("拡大"), nullptr,
                               {QKeySequence(Qt::CTRL | Qt::Key_Equal),
                                QKeySequence(Qt::CTRL | Qt::Key_Plus)});
-  m_zoomOutAction = addCommand("zoomOutAction", QString::fromUtf8("縮小"), nullptr,
+  m_zoomOutAction = addCommand("zoomOutAction", tr("縮小"), nullptr,
                                {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   // The designed buttons first; what does not fit goes into the tool bar's overflow menu.
   for (QAction* action :
@@ -273,9 +276,8 @@ void MainWindow::loadDrawing(const std::string& fileName) {
 void MainWindow::updateCaption(const TLoadResult& result, const std::string& fileName) {
   const bool named = result.Layout != TFileLayout::None && result.Layout != TFileLayout::Refused;
   m_fileName = named ? fileName : std::string();
-  const QString caption = QString::fromUtf8(Caption);
-  setWindowTitle(named ? QFileInfo(fromFileName(fileName)).fileName() + " - " + caption
-                       : caption);
+  setWindowTitle(named ? QFileInfo(fromFileName(fileName)).fileName() + " - " + caption()
+                       : caption());
 }
 
 std::string MainWindow::documentName() const {
@@ -287,7 +289,7 @@ void MainWindow::openDrawing() {
     QString start = m_lastOpened;
     if (start.isEmpty() && m_settings)
       start = m_settings->value("openFolder").toString();
-    const QString chosen = m_dialogs.ChooseFileToOpen(OpenFilters, m_openFilter, start);
+    const QString chosen = m_dialogs.ChooseFileToOpen(openFilters(), m_openFilter, start);
     if (chosen.isEmpty())
       return;
     m_lastOpened = chosen;
@@ -305,7 +307,7 @@ void MainWindow::openDroppedFile() {
       return;
     const std::string name = m_fileDrop->Files().front();
     if (!MatchMask(name, DropMask)) {
-      m_dialogs.ShowMessage(DropRefusal);
+      m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString());
       return;
     }
     loadDrawing(trimmed(name));
@@ -367,7 +369,7 @@ void MainWindow::showHelp() {
     m_helpWindow = new QDialog(this);
     m_helpWindow->setObjectName("helpWindow");
     m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
-    m_helpWindow->setWindowTitle(QString::fromUtf8("ﾍﾙﾌﾟ - ") + QString::fromUtf8(Caption));
+    m_helpWindow->setWindowTitle(tr("ﾍﾙﾌﾟ - %1").arg(caption()));
     auto* text = new QTextBrowser(m_helpWindow);
     text->setObjectName("helpText");
     text->setOpenExternalLinks(false);

@@ -76,6 +76,10 @@ private slots:
   void showZoom();
 
 private:
+  // Every text the user reads is tr()'d in this class (the English one is in
+  // translations/madorin_en.ts); these two are read in more than one place.
+  static QString caption();
+  static QStringList openFilters();
   void buildToolBar();
   void buildActions();
   QAction* addCommand(const char* objectName, const QString& text, const char* icon,

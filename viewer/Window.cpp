@@ -1,9 +1,13 @@
 // The program body of the window mode: the application, the one window, the message loop
 // until that window is closed.
+#include <cstdio>
+
 #include <QApplication>
 #include <QSettings>
+#include <QTranslator>
 
 #include "Dialogs.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "Modes.h"
 
@@ -15,6 +19,14 @@ int RunWindow(const std::string& FileName) {
   QApplication App(Argc, Argv);
   QApplication::setApplicationName("madorin");
   QApplication::setOrganizationName("madorin");
+  // Before the window exists: its texts are translated as they are made.
+  QTranslator English;
+  if (EnglishInterfaceWanted()) {
+    if (LoadEnglishTranslation(English))
+      QApplication::installTranslator(&English);
+    else
+      std::fprintf(stderr, "madorin: the English translation is missing from this build\n");
+  }
   TQtDialogs Dialogs("madorin");
   QSettings Settings;
   MainWindow Window(Dialogs, &Settings);

@@ -95,7 +95,9 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
-gio open "$sample" || fail "gio open $sample failed"
+# The Japanese caption, whatever the caller's locale.
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 gio open "$sample" ||
+  fail "gio open $sample failed"
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ﾌﾟﾚﾋﾞｭｰ$' | head -1) || true
 [ -n "$window" ] || fail "no viewer window after opening $sample"
 viewer=$(xdotool getwindowpid "$window")

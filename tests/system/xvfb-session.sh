@@ -30,7 +30,9 @@ start_xvfb() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   display=:$(cat "$work/display")
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  # Settings of its own: a first run, whatever earlier runs remembered.
+  # Settings of its own: a first run, whatever earlier runs remembered. The Japanese
+  # interface, whatever the caller's locale.
+  unset LC_ALL LC_MESSAGES LANGUAGE
   export QT_QPA_PLATFORMTHEME= LANG=C.UTF-8 XDG_RUNTIME_DIR=$work/runtime \
     XDG_CONFIG_HOME=$work/config
   mkdir -m 700 "$XDG_RUNTIME_DIR"

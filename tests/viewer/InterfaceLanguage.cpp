@@ -1,0 +1,10 @@
+// Prints the interface language the window would choose in this environment: "en" or "ja".
+// Qt reads the locale variables once per process, so each case runs in a process of its own.
+#include <cstdio>
+
+#include "Language.h"
+
+int main() {
+  std::puts(EnglishInterfaceWanted() ? "en" : "ja");
+  return 0;
+}

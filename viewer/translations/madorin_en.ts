@@ -1,0 +1,313 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ja_JP">
+<context>
+    <name>HelpText</name>
+    <message>
+        <source>左ｸﾘｯｸ / 中ｸﾘｯｸ</source>
+        <translation>Left click / middle click</translation>
+    </message>
+    <message>
+        <source>ｽﾞｰﾑ比を 0.01 大きく (左上を基点)</source>
+        <translation>Zoom ratio up by 0.01 (from the top left corner)</translation>
+    </message>
+    <message>
+        <source>右ｸﾘｯｸ</source>
+        <translation>Right click</translation>
+    </message>
+    <message>
+        <source>ｽﾞｰﾑ比を 0.01 小さく</source>
+        <translation>Zoom ratio down by 0.01</translation>
+    </message>
+    <message>
+        <source>ﾎｲｰﾙ</source>
+        <translation>Wheel</translation>
+    </message>
+    <message>
+        <source>上下に移動</source>
+        <translation>Move up and down</translation>
+    </message>
+    <message>
+        <source>Shift + ﾎｲｰﾙ</source>
+        <translation>Shift + wheel</translation>
+    </message>
+    <message>
+        <source>左右に移動</source>
+        <translation>Move left and right</translation>
+    </message>
+    <message>
+        <source>Ctrl + ﾎｲｰﾙ</source>
+        <translation>Ctrl + wheel</translation>
+    </message>
+    <message>
+        <source>ｶｰｿﾙの位置を中心に拡大・縮小</source>
+        <translation>Zoom in or out about the cursor</translation>
+    </message>
+    <message>
+        <source>Space + 左ﾄﾞﾗｯｸﾞ</source>
+        <translation>Space + left drag</translation>
+    </message>
+    <message>
+        <source>図面をつかんで移動</source>
+        <translation>Grab the drawing and move it</translation>
+    </message>
+    <message>
+        <source>ﾂｰﾙﾊﾞｰへﾄﾞﾛｯﾌﾟ</source>
+        <translation>Drop on the tool bar</translation>
+    </message>
+    <message>
+        <source>図面ﾌｧｲﾙ(mzd)を開く</source>
+        <translation>Open a drawing file (mzd)</translation>
+    </message>
+    <message>
+        <source>図面読込</source>
+        <translation>Open drawing</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>印刷ﾌﾟﾚﾋﾞｭｰ</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>DXF出力 (CAD 用の DXF ﾌｧｲﾙに保存)</source>
+        <translation>Export DXF (save as a DXF file for CAD)</translation>
+    </message>
+    <message>
+        <source>全体表示 (図面全体をｳｨﾝﾄﾞｳに合わせる)</source>
+        <translation>Fit drawing (the whole drawing in the window)</translation>
+    </message>
+    <message>
+        <source>初期表示 (ｽﾞｰﾑ比 0.3、移動なし)</source>
+        <translation>Start view (zoom ratio 0.3, not moved)</translation>
+    </message>
+    <message>
+        <source>Ctrl++ / Ctrl+=、Ctrl+-</source>
+        <translation>Ctrl++ / Ctrl+=, Ctrl+-</translation>
+    </message>
+    <message>
+        <source>中央を基点に拡大・縮小</source>
+        <translation>Zoom in or out about the centre</translation>
+    </message>
+    <message>
+        <source>矢印ｷｰ</source>
+        <translation>Arrow keys</translation>
+    </message>
+    <message>
+        <source>図面を移動 (図面にﾌｫｰｶｽがあるとき)</source>
+        <translation>Move the drawing (when the plan has the focus)</translation>
+    </message>
+    <message>
+        <source>このﾍﾙﾌﾟ</source>
+        <translation>This help</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>2階の左右ｵﾌｾｯﾄ (-10〜150 ﾋﾟｸｾﾙ)</source>
+        <translation>Floor 2 left-right offset (-10 to 150 pixels)</translation>
+    </message>
+    <message>
+        <source>2階の上下ｵﾌｾｯﾄ (0〜300 ﾋﾟｸｾﾙ)</source>
+        <translation>Floor 2 up-down offset (0 to 300 pixels)</translation>
+    </message>
+    <message>
+        <source>ｽﾞｰﾑ比。数値を入力して Enter で適用、Esc で元に戻す</source>
+        <translation>Zoom ratio. Type a number and press Enter to apply it, Esc to put the zoom back</translation>
+    </message>
+    <message>
+        <source>madorin %1 — 家屋図面ﾌﾟﾚﾋﾞｭｰ</source>
+        <translation>madorin %1 - house drawing preview</translation>
+    </message>
+    <message>
+        <source>木造家屋の平面図(*.mzd, *.mzo)の1階と2階を重ねて表示し、印刷します。</source>
+        <translation>Shows the floor plans of a wooden house (*.mzd, *.mzo), floor 1 and floor 2 in one picture, and prints them.</translation>
+    </message>
+    <message>
+        <source>ﾏｳｽ</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>ｷｰ</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>ﾂｰﾙﾊﾞｰ</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>ﾏﾆｭｱﾙ: %1、 README: %2</source>
+        <translation>Manual: %1, README: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>平面図</source>
+        <translation>Floor plan</translation>
+    </message>
+    <message>
+        <source>左拡大/右縮小</source>
+        <translation>Left: zoom in / right: zoom out</translation>
+    </message>
+    <message>
+        <source>ﾌﾟﾚﾋﾞｭｰ</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>家屋図面 (*.mzd)</source>
+        <translation>House drawing (*.mzd)</translation>
+    </message>
+    <message>
+        <source>家屋旧図面 (*.mzo)</source>
+        <translation>Old house drawing (*.mzo)</translation>
+    </message>
+    <message>
+        <source>ﾂｰﾙﾊﾞｰ</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>2階の左右ｵﾌｾｯﾄ</source>
+        <translation>Floor 2 left-right offset</translation>
+    </message>
+    <message>
+        <source>左右ｵﾌｾｯﾄ</source>
+        <translation>Left-right offset</translation>
+    </message>
+    <message>
+        <source>2階の上下ｵﾌｾｯﾄ</source>
+        <translation>Floor 2 up-down offset</translation>
+    </message>
+    <message>
+        <source>2F上下ｵﾌｾｯﾄ</source>
+        <translation>Floor 2 up-down offset</translation>
+    </message>
+    <message>
+        <source>ｽﾞｰﾑ比</source>
+        <translation>Zoom ratio</translation>
+    </message>
+    <message>
+        <source>図面読込</source>
+        <translation>Open drawing</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>ﾄﾋﾟｯｸﾍﾙﾌﾟ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>全体表示</source>
+        <translation>Fit drawing</translation>
+    </message>
+    <message>
+        <source>印刷ﾌﾟﾚﾋﾞｭｰ</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>DXF出力</source>
+        <translation>Export DXF</translation>
+    </message>
+    <message>
+        <source>初期表示</source>
+        <translation>Start view</translation>
+    </message>
+    <message>
+        <source>拡大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>縮小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!</source>
+        <translation>Please drop a drawing file (mzd)!</translation>
+    </message>
+    <message>
+        <source>ﾍﾙﾌﾟ - %1</source>
+        <translation>Help - %1</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>家屋図面(木造)ではありません!</source>
+        <translation>Not a wooden-house drawing!</translation>
+    </message>
+    <message>
+        <source>入力値が数値ではありません</source>
+        <translation>The input value is not a number</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>ファイル名の指定が間違っています</source>
+        <translation>Path not found</translation>
+    </message>
+    <message>
+        <source>オープンしたファイルが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>ファイルへのアクセスが拒否されました</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>I/O エラー (%1)</source>
+        <translation>I/O error (%1)</translation>
+    </message>
+    <message>
+        <source>行が長すぎます</source>
+        <translation>Line too long</translation>
+    </message>
+    <message>
+        <source>ファイルが読み込み中に短くなりました</source>
+        <translation>The file got shorter while being read</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>読み込みが時間切れになりました</source>
+        <translation>Reading timed out</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は整数ではありません</source>
+        <translation>&apos;%1&apos; is not an integer</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
+        <translation>&apos;%1&apos; is not a floating point number</translation>
+    </message>
+    <message>
+        <source>不正な浮動小数点数演算命令</source>
+        <translation>Invalid floating point operation</translation>
+    </message>
+    <message>
+        <source>浮動小数点数のオーバーフロー</source>
+        <translation>Floating point overflow</translation>
+    </message>
+    <message>
+        <source>リストのインデックスが範囲を超えています (%1)</source>
+        <translation>List index out of bounds (%1)</translation>
+    </message>
+    <message>
+        <source>プリンタに印刷できる状態ではありません</source>
+        <translation>The printer is not printing</translation>
+    </message>
+</context>
+</TS>

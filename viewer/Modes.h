@@ -13,5 +13,7 @@ int RunInfo(const TArgs& Args);
 int RunRender(const TArgs& Args);
 // OUT.pdf FILE, or --printer QUEUE FILE; [--zoom-steps N] [--shift-x N] [--shift-y N]
 int RunPrint(const TArgs& Args);
+// IN OUT.png SIZE: the whole plan, SIZE pixels on its longer side, for file managers.
+int RunThumbnail(const TArgs& Args);
 // The viewer window, loading FileName (none when empty); returns when the window is closed.
 int RunWindow(const std::string& FileName);

@@ -16,6 +16,9 @@ const char* const Usage =
     "       madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "                                          print the plan on one page, as the print button\n"
+    "       madorin --thumbnail IN OUT.png SIZE\n"
+    "                                          the whole plan, SIZE (1-1024) pixels on its\n"
+    "                                          longer side, for file managers\n"
     "       madorin --help | --version\n";
 
 TArgs Rest(int Argc, char** Argv, int From) {
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
       return RunRender(Rest(argc, argv, 2));
     if (Mode == "--print")
       return RunPrint(Rest(argc, argv, 2));
+    if (Mode == "--thumbnail")
+      return RunThumbnail(Rest(argc, argv, 2));
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

@@ -68,11 +68,12 @@ void LowerLimit(int Resource, rlim_t Value) {
 }
 
 void LimitResources() {
+  // The clock starts first: whoever sees the handler in place knows the limit runs.
+  ::alarm(TimeLimitSeconds);
   struct sigaction Action {};
   Action.sa_handler = GiveUp;
   sigemptyset(&Action.sa_mask);
   ::sigaction(SIGALRM, &Action, nullptr);
-  ::alarm(TimeLimitSeconds);
   LowerLimit(RLIMIT_CORE, 0); // a crash leaves no core file beside the drawing
   // The sanitizers reserve terabytes of address space for their shadow memory.
   if (!UnderAddressSanitizer)

@@ -1,12 +1,14 @@
 // The whole load of arbitrary bytes, either layout, into one drawing twice, as the window
 // loads a file that is opened again. At the end the drawing goes through its JSON dump, the
 // golden format of the tests, so every text also has to convert to UTF-8.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Convert.h"
@@ -15,6 +17,7 @@
 #include "FuzzCheck.h"
 #include "KnownMessages.h"
 #include "Drawing.h"
+#include "PlanExtent.h"
 #include "ReferenceReader.h"
 #include "StringList.h"
 
@@ -202,6 +205,37 @@ std::size_t FloorRecords(const TDrawing& D) {
          D.Rects2F.size() + D.Rects3F.size();
 }
 
+// The thumbnail's view of the drawing: the picture's longer side is the size asked for, and
+// every corner of every drawn item lands inside it, give or take the pixels of truncation.
+void CheckFit(const TDrawing& D) {
+  const TPlanExtent Extent = PlanExtent(D);
+  for (const auto& Sides : {std::pair{1, 0}, {17, 2}, {128, 2}, {1024, 2}}) {
+    const int Side = Sides.first, Margin = Sides.second; // plain names: lambdas capture them
+    const TPictureSize S = FitSize(Extent, Side, Margin);
+    FUZZ_CHECK(S.Width >= 1 && S.Height >= 1 && std::max(S.Width, S.Height) == Side,
+               std::to_string(S.Width) + "x" + std::to_string(S.Height) + " for " + std::to_string(Side));
+    const TViewState V = FitView(Extent, S.Width, S.Height, Margin);
+    FUZZ_CHECK(V.Zoom > 0 && V.Zoom < 1e12, "zoom " + std::to_string(V.Zoom));
+    const auto Inside = [&](std::int32_t DX, std::int32_t DY, std::int32_t X, std::int32_t Y) {
+      const std::int32_t PX = PlanCoord(DX, X, V.Zoom), PY = PlanCoord(DY, Y, V.Zoom);
+      FUZZ_CHECK(PX >= Margin - 2 && PX <= S.Width - Margin + 2 && PY >= Margin - 2 && PY <= S.Height - Margin + 2,
+                 "(" + std::to_string(X) + ", " + std::to_string(Y) + ") lands at (" + std::to_string(PX) + ", " +
+                     std::to_string(PY) + ") in " + std::to_string(S.Width) + "x" + std::to_string(S.Height));
+    };
+    const std::int32_t X2 = AddOffsets(V.PanX, V.ShiftX), Y2 = AddOffsets(V.PanY, V.ShiftY);
+    const auto Items = [&](const auto& List, std::int32_t DX, std::int32_t DY) {
+      for (const auto& Item : List) {
+        Inside(DX, DY, Item.X1, Item.Y1);
+        Inside(DX, DY, Item.X2, Item.Y2);
+      }
+    };
+    Items(D.Lines1F, V.PanX, V.PanY);
+    Items(D.Rects1F, V.PanX, V.PanY);
+    Items(D.Lines2F, X2, Y2);
+    Items(D.Rects2F, X2, Y2);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -284,6 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       for (const TLine& Line : *List)
         FUZZ_CHECK(Line.Color == 65280 && Line.Attr == 0, "a comma-separated line is full green, Attr 0");
   }
+
+  CheckFit(D2);
 
   // The golden dump of the tests takes every text, converted to UTF-8.
   try {

@@ -15,5 +15,7 @@ int RunRender(const TArgs& Args);
 int RunPrint(const TArgs& Args);
 // OUT.dxf FILE [--units mm|cm|m]
 int RunExportDxf(const TArgs& Args);
+// IN OUT.png SIZE: the whole plan, SIZE pixels on its longer side, for file managers.
+int RunThumbnail(const TArgs& Args);
 // The viewer window, loading FileName (none when empty); returns when the window is closed.
 int RunWindow(const std::string& FileName);

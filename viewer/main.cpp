@@ -18,6 +18,9 @@ const char* const Usage =
     "                                          print the plan on one page, as the print button\n"
     "       madorin --export-dxf OUT.dxf FILE [--units mm|cm|m]\n"
     "                                          the drawing as a DXF file for CAD programs\n"
+    "       madorin --thumbnail IN OUT.png SIZE\n"
+    "                                          the whole plan, SIZE (1-1024) pixels on its\n"
+    "                                          longer side, for file managers\n"
     "       madorin --help | --version\n";
 
 TArgs Rest(int Argc, char** Argv, int From) {
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
       return RunPrint(Rest(argc, argv, 2));
     if (Mode == "--export-dxf")
       return RunExportDxf(Rest(argc, argv, 2));
+    if (Mode == "--thumbnail")
+      return RunThumbnail(Rest(argc, argv, 2));
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

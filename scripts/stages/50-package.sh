@@ -21,6 +21,16 @@ deb=${debs[0]}
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb"
 
+# Debian's package checker: no errors; warnings are shown (the README says why each stays).
+dpkg-query -W -f='${Status}' lintian 2>/dev/null | grep -q 'install ok installed' ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends lintian
+lint=$(lintian --allow-root "$deb" 2>&1) || true
+echo "${lint:-lintian: no errors, no warnings}"
+if grep -q '^E: ' <<<"$lint"; then
+  echo "FAIL: lintian reports errors"
+  exit 1
+fi
+
 work=$(mktemp -d)
 xvfb= viewer=
 remove() {
@@ -96,9 +106,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 # The Japanese caption, whatever the caller's locale.
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 gio open "$sample" ||
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 XDG_CONFIG_HOME="$work/config" \
+  gio open "$sample" ||
   fail "gio open $sample failed"
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ﾌﾟﾚﾋﾞｭｰ$' | head -1) || true
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(basename "$sample") - ﾌﾟﾚﾋﾞｭｰ\$" |
+  head -1) || true
 [ -n "$window" ] || fail "no viewer window after opening $sample"
 viewer=$(xdotool getwindowpid "$window")
 opened=$(tr '\0' ' ' <"/proc/$viewer/cmdline")
@@ -117,6 +129,20 @@ for size in 16 22 24 32 48 64 128 256; do
   has "^PNG image data, $size x $size," <<<"$kind" || fail "$icon: $kind"
 done
 [ -s /usr/share/icons/hicolor/scalable/apps/madorin.svg ] || fail "no scalable icon"
+
+doc=/usr/share/doc/madorin
+head -1 "$doc/copyright" | has '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "$doc/copyright is not in the machine-readable format"
+has '^License: Expat$' "$doc/copyright" || fail "$doc/copyright does not name the licence"
+zcat "$doc/changelog.gz" | head -1 | has "^madorin ($(dpkg-deb -f "$deb" Version)) " ||
+  fail "$doc/changelog.gz does not start with this version"
+has 'qt6-wayland' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
+
+# File managers find the thumbnailer, and what it runs works.
+thumbnailer=/usr/share/thumbnailers/madorin.thumbnailer
+has '^Exec=madorin --thumbnail %i %o %s$' "$thumbnailer" || fail "$thumbnailer: no Exec line"
+madorin --thumbnail "$sample" "$work/thumb.png" 64 || fail "--thumbnail of $sample failed"
+has '^PNG image data, .*64' <<<"$(file -b "$work/thumb.png")" || fail "--thumbnail gave no PNG"
 
 page=/usr/share/man/man1/madorin.1.gz
 text=$(zcat "$page" | preconv -e UTF-8 | groff -man -Tutf8 -P-cbou)

@@ -10,26 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "RunProgram.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  std::string Err;
-};
-
-std::string Slurp(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& Arg) {
-  std::string Q = "'";
-  for (char C : Arg)
-    Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
 
 const std::string Golden = std::string(MADORIN_TEST_DATA) + "/golden/";
 const std::string Examples = std::string(MADORIN_EXAMPLES) + "/";
@@ -47,15 +32,7 @@ protected:
   TRun Run(std::string Args) {
     for (std::size_t At; (At = Args.find("OUT")) != std::string::npos;)
       Args.replace(At, 3, Quote((Folder / "out").string()));
-    const std::string Err = (Folder / "stderr").string();
-    const std::string Command = std::string(MADORIN_BINARY_DIR) + "/viewer/madorin --export-dxf " +
-                                Args + " </dev/null >/dev/null 2>" + Quote(Err);
-    const int Raw = std::system(Command.c_str());
-    TRun R;
-    R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-    R.Err = Slurp(Err);
-    fs::remove(Err);
-    return R;
+    return RunMadorin("--export-dxf " + Args);
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> Out;

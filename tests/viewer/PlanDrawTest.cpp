@@ -16,8 +16,6 @@ namespace {
 constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
 
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb Teal = 0xFF008080;
 constexpr QRgb Red = 0xFFFF0000;
 constexpr QRgb Blue = 0xFF0000FF;
 
@@ -84,14 +82,6 @@ QImage Paint(const TDrawing& Drawing, double Zoom, int ShiftX = 0, int ShiftY = 
   ClearBuffer(Buffer);
   DrawPlan(Buffer.Canvas(), Drawing, TViewState{Zoom, ShiftX, ShiftY});
   return Buffer.Image().copy();
-}
-
-int CountNot(const QImage& Image, QRgb Colour) {
-  int N = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X)
-      N += Image.pixel(X, Y) != Colour;
-  return N;
 }
 
 TEST(DrawPlan, EmptyDrawingIsWhite) {

@@ -1,5 +1,10 @@
 #pragma once
-// Small drawings for the window tests: built in memory, or written as a "$headerpas" file.
+// Small drawings for the window tests, built in memory or written as a "$headerpas" file, and
+// what the tests look for in pictures.
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,3 +51,24 @@ inline void WriteDrawing(const std::string& FileName, const std::vector<TLine>& 
   Out << "titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   for (int I = 0; I < 9; ++I) Out << "section\r\n-1\r\n";
 }
+
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Teal = 0xFF008080;
+
+// The pixels of a picture that are not of the colour.
+inline int CountNot(const QImage& Image, QRgb Colour) {
+  int N = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      N += Image.pixel(X, Y) != Colour;
+  return N;
+}
+
+// Counts the paint events that reach a widget: a redraw shows as one.
+struct TPaintCounter : QObject {
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    Count += Event->type() == QEvent::Paint;
+    return false;
+  }
+};

@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb Teal = 0xFF008080;
 
 using TKind = TRecordingDialogs::TKind;
 
@@ -70,14 +68,6 @@ struct TWindowFixture : testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
   }
 };
-
-int CountNot(const QImage& Image, QRgb Colour) {
-  int N = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X)
-      N += Image.pixel(X, Y) != Colour;
-  return N;
-}
 
 QImage Shown(const MainWindow& Window) {
   return Window.planView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -322,15 +312,6 @@ TEST_F(TWindowFixture, SpinEditsShiftFloorTwo) {
   EXPECT_EQ(ShiftY(), 400);
   EXPECT_EQ(Buffer(*Window).pixel(100, 179), White);
 }
-
-// Counts the paint events that reach a widget.
-struct TPaintCounter : QObject {
-  int Count = 0;
-  bool eventFilter(QObject*, QEvent* Event) override {
-    Count += Event->type() == QEvent::Paint;
-    return false;
-  }
-};
 
 TEST_F(TWindowFixture, AChangeShowsThePlanAtOnceAndOnce) {
   auto Window = Open(PlanFile());

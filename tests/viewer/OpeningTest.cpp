@@ -31,6 +31,7 @@
 #include "MainWindow.h"
 #include "PlanView.h"
 #include "RecordingDialogs.h"
+#include "TestDrawing.h"
 #include "SpinEdit.h"
 
 namespace {
@@ -100,15 +101,6 @@ int Ink(const QImage& Image) {
       Count += (Image.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF;
   return Count;
 }
-
-// Counts the paint events that reach a widget: a load that redraws paints the plan.
-struct TPaintCounter : QObject {
-  int Count = 0;
-  bool eventFilter(QObject*, QEvent* Event) override {
-    Count += Event->type() == QEvent::Paint;
-    return false;
-  }
-};
 
 struct OpeningTest : testing::Test {
   TRecordingDialogs Dialogs;

@@ -11,40 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RunProgram.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string Slurp(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& Arg) {
-  std::string Q = "'";
-  for (char C : Arg)
-    Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
-
-TRun RunMadorin(const std::string& Args) {
-  const fs::path Tmp = fs::temp_directory_path() / ("madorin-cli-" + std::to_string(::getpid()));
-  const std::string Command = std::string(MADORIN_BINARY_DIR) + "/viewer/madorin " + Args + " >" +
-                              Tmp.string() + ".out 2>" + Tmp.string() + ".err";
-  const int Raw = std::system(Command.c_str());
-  TRun R;
-  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  R.Out = Slurp(Tmp.string() + ".out");
-  R.Err = Slurp(Tmp.string() + ".err");
-  fs::remove(Tmp.string() + ".out");
-  fs::remove(Tmp.string() + ".err");
-  return R;
-}
 
 const std::string Golden = std::string(MADORIN_TEST_DATA) + "/golden/";
 const std::string Examples = std::string(MADORIN_EXAMPLES) + "/";

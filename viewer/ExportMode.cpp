@@ -19,16 +19,6 @@ int UsageError(const std::string& Error) {
   return 2;
 }
 
-bool EndsWithDxf(const std::string& Name) {
-  if (Name.size() < 4)
-    return false;
-  std::string Ext = Name.substr(Name.size() - 4);
-  for (char& C : Ext)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
-  return Ext == ".dxf";
-}
-
 std::optional<TDxfUnits> UnitsOf(const std::string& Text) {
   if (Text == "mm")
     return TDxfUnits::Millimetres;
@@ -67,7 +57,7 @@ int RunExportDxf(const TArgs& Args) {
   const std::string& Out = Positional[0];
   const std::string& File = Positional[1];
   // Also keeps a drawing given first by mistake from being overwritten.
-  if (!EndsWithDxf(Out))
+  if (!HasExtension(Out, ".dxf"))
     return UsageError("OUT must end in .dxf");
 
   TDrawing Drawing;

@@ -16,16 +16,6 @@ const char* const PrintUsage =
     "Usage: madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n";
 
-bool EndsWithPdf(const std::string& Name) {
-  if (Name.size() < 4)
-    return false;
-  std::string Ext = Name.substr(Name.size() - 4);
-  for (char& C : Ext)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
-  return Ext == ".pdf";
-}
-
 int UsageError(const std::string& Error) {
   std::fprintf(stderr, "madorin --print: %s\n%s", Error.c_str(), PrintUsage);
   return 2;
@@ -52,7 +42,7 @@ int RunPrint(const TArgs& Args) {
     Out = Parsed->Positional[0];
     File = Parsed->Positional[1];
     // Also keeps a drawing given first by mistake from being overwritten.
-    if (!EndsWithPdf(Out))
+    if (!HasExtension(Out, ".pdf"))
       return UsageError("OUT must end in .pdf");
   }
 

@@ -193,6 +193,18 @@ char* BatchArgv[] = {BatchName, nullptr};
 TBatchApplication::TBatchApplication()
     : FPlatformChosen(ChooseBatchPlatform()), FApp(BatchArgc, BatchArgv) {}
 
+bool HasExtension(std::string_view Name, std::string_view Extension) {
+  if (Name.size() < Extension.size())
+    return false;
+  const std::string_view End = Name.substr(Name.size() - Extension.size());
+  for (std::size_t I = 0; I < End.size(); ++I) {
+    const char C = End[I] >= 'A' && End[I] <= 'Z' ? static_cast<char>(End[I] - 'A' + 'a') : End[I];
+    if (C != Extension[I])
+      return false;
+  }
+  return true;
+}
+
 TViewState ViewOf(const TPlanArgs& Args) {
   TViewState View;
   View.Zoom = ZoomAfterSteps(Args.ZoomSteps);

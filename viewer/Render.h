@@ -48,6 +48,10 @@ std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
 // Loads File as a batch mode does: a refusal or an error is said on stderr and gives false.
 bool LoadForBatch(TDrawing& Drawing, const std::string& File);
 
+// Whether Name ends in Extension (".pdf"), in any case: an output of the batch modes must, so
+// that swapped arguments never overwrite a drawing.
+bool HasExtension(std::string_view Name, std::string_view Extension);
+
 // The view of --zoom-steps, --shift-x and --shift-y.
 TViewState ViewOf(const TPlanArgs& Args);
 

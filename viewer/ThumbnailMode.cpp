@@ -118,16 +118,6 @@ TFd OpenSmallFile(const std::string& Path, std::string& Error) {
   return TFd(-1);
 }
 
-bool EndsWithPng(const std::string& Name) {
-  if (Name.size() < 4)
-    return false;
-  std::string Ext = Name.substr(Name.size() - 4);
-  for (char& C : Ext)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
-  return Ext == ".png";
-}
-
 // The same name, or two names of one file (a link): writing OUT would destroy IN.
 bool SameFile(const std::string& In, const std::string& Out) {
   if (In == Out)
@@ -200,7 +190,7 @@ int RunThumbnail(const TArgs& Args) {
   const std::string& Out = Args[1];
   const auto Size = ParseSize(Args[2]);
   const char* Wrong = !Size                ? "SIZE takes a whole number from 1 to 1024"
-                      : !EndsWithPng(Out)  ? "OUT must end in .png"
+                      : !HasExtension(Out, ".png")  ? "OUT must end in .png"
                       : SameFile(In, Out)  ? "OUT must not be IN"
                                            : nullptr;
   if (Wrong) {

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMADORIN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target madorin madorin-gen bench_load >/dev/null
-madorin=$build/viewer/madorin
+madorin=$build/madorin
 tmp=${TMPDIR:-/tmp}
 file=${MADORIN_BENCH_FILE:-$tmp/madorin-bench-100mb.mzd}
 gen_py=${MADORIN_GEN_PY:-../shared/bench/gen.py}

@@ -9,7 +9,7 @@ command -v hyperfine >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get instal
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMADORIN_BUILD_TESTS=OFF \
   -DMADORIN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target madorin madorin-gen >/dev/null
-madorin=$build/viewer/madorin
+madorin=$build/madorin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/house.mzd "$work/sample.mzd"

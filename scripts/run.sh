@@ -8,9 +8,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target madorin
 sample=examples/house.mzd
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/viewer/madorin "$sample"
+  exec ./build/madorin "$sample"
 fi
 out=${TMPDIR:-/tmp}/madorin-house.png
 echo "No display here (DISPLAY is not set): rendering $sample to $out instead of opening the window."
-./build/viewer/madorin --render "$out" "$sample"
+./build/madorin --render "$out" "$sample"
 echo "Wrote $out ($(file -b "$out" 2>/dev/null || echo PNG))."

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-madorin=${MADORIN:-$root/build/viewer/madorin}
+madorin=${MADORIN:-$root/build/madorin}
 gen=${MADORIN_GEN:-$root/build/bench/madorin-gen}
 python=/usr/bin/python3 # Debian's, with its ezdxf (another python3 may come first on the PATH)
 convert=/usr/bin/convert # ImageMagick's

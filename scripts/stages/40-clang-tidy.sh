@@ -9,7 +9,7 @@ db=${1:-build}
 
 # Our translation units only: not the toolkit's generated code in the build directory.
 mapfile -t files < <(grep -o '"file": *"[^"]*"' "$db/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
-  grep -E "^$root/(drawing|platform|viewer|filedrop|export|fuzz|bench|tests)/" | sort -u)
+  grep -E "^$root/(core|render|app|cli|export|web|fuzz|bench|tests)/" | sort -u)
 echo "clang-tidy over ${#files[@]} files"
 printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$db" --quiet 2>/dev/null
 echo "clang-tidy: clean"

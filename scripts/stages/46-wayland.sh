@@ -57,7 +57,7 @@ gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
   --method org.a11y.Bus.GetAddress >/dev/null
 # The Japanese interface whatever the caller's locale: the checks name its title and button.
 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  "$build/viewer/madorin" examples/house.mzd >"$work/viewer.out" 2>"$work/viewer.err" &
+  "$build/madorin" examples/house.mzd >"$work/viewer.out" 2>"$work/viewer.err" &
 viewer=$!
 
 # The accessible tree of the viewer: its window, and the close button in its tool bar.

@@ -51,7 +51,7 @@ has() { grep -q "$@"; }
 
 # Every Qt library the binary links directly must be a dependency of the package.
 depends=$(dpkg-deb -f "$deb" Depends)
-program=$build/viewer/madorin
+program=$build/madorin
 for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" && $2 ~ /^libQt6/ {print $2}'); do
   lib=$(ldd "$program" | awk -v so="$soname" '$1 == so {print $3}')
   pkg=$(dpkg -S "$(readlink -f "$lib")" | cut -d: -f1)

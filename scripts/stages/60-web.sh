@@ -25,7 +25,7 @@ NODE_PATH=/usr/share/nodejs node --no-experimental-fetch build-web/arithmetic-ta
 diff -u tests/data/arithmetic-table.txt build-web/arithmetic-table.txt
 echo "$(wc -l < build-web/arithmetic-table.txt) entries agree"
 
-if [ ! -x "$build/viewer/madorin" ]; then
+if [ ! -x "$build/madorin" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" --target madorin -j "$(nproc)"
 fi
@@ -42,4 +42,4 @@ done
 echo "-- the page in Chromium"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/madorin-runtime-$UID}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-/usr/bin/python3 tests/web/page_test.py "http://127.0.0.1:$port/" "$build/viewer/madorin"
+/usr/bin/python3 tests/web/page_test.py "http://127.0.0.1:$port/" "$build/madorin"

@@ -90,7 +90,7 @@ TEST_F(ExportCli, StatusesMessagesAndFilesLeft) {
 }
 
 TEST_F(ExportCli, UsageNamesTheMode) {
-  const std::string Usage = std::string(MADORIN_BINARY_DIR) + "/viewer/madorin --help";
+  const std::string Usage = std::string(MADORIN_BINARY_DIR) + "/madorin --help";
   FILE* Pipe = ::popen(Usage.c_str(), "r");
   ASSERT_NE(Pipe, nullptr);
   std::string Out;

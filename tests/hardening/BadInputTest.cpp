@@ -308,7 +308,7 @@ namespace {
 
 // The command line on a pipe, as a shell passes "<(cat house.mzd)": read once, at once.
 TEST(BadInputCommandLine, InfoOnAPipe) {
-  const std::string Command = "bash -c 'exec \"" MADORIN_BINARY_DIR "/viewer/madorin\" --info <(cat \"" MADORIN_EXAMPLES
+  const std::string Command = "bash -c 'exec \"" MADORIN_BINARY_DIR "/madorin\" --info <(cat \"" MADORIN_EXAMPLES
                               "/house.mzd\")' 2>&1";
   const auto Started = std::chrono::steady_clock::now();
   FILE* Out = ::popen(Command.c_str(), "r");

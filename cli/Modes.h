@@ -1,0 +1,19 @@
+#pragma once
+// The program's modes. main() picks one before any GUI application object exists, so the
+// batch modes run on a server without a display. Each returns the exit status:
+// 0 success, 1 a load refused or failed (or the job failed), 2 a usage error.
+#include <string>
+#include <vector>
+
+using TArgs = std::vector<std::string>; // the arguments after the mode's option
+
+int RunDumpJson(const TArgs& Args);
+int RunInfo(const TArgs& Args);
+// OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]
+int RunRender(const TArgs& Args);
+// OUT.pdf FILE, or --printer QUEUE FILE; [--zoom-steps N] [--shift-x N] [--shift-y N]
+int RunPrint(const TArgs& Args);
+// OUT.dxf FILE [--units mm|cm|m]
+int RunExportDxf(const TArgs& Args);
+// IN OUT.png SIZE: the whole plan, SIZE pixels on its longer side, for file managers.
+int RunThumbnail(const TArgs& Args);

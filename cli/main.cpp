@@ -1,0 +1,72 @@
+// The program body: choose the mode from the command line, then run it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Modes.h"
+#include "Window.h"
+
+namespace {
+
+const char* const Usage =
+    "Usage: madorin [--] [FILE]                open the viewer (on FILE)\n"
+    "       madorin --dump-json FILE...        load the files in turn, print the drawing as JSON\n"
+    "       madorin --info FILE                summary of one drawing\n"
+    "       madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]\n"
+    "                                          draw the plan into OUT (.png, .svg or .pdf)\n"
+    "       madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
+    "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
+    "                                          print the plan on one page, as the print button\n"
+    "       madorin --export-dxf OUT.dxf FILE [--units mm|cm|m]\n"
+    "                                          the drawing as a DXF file for CAD programs\n"
+    "       madorin --thumbnail IN OUT.png SIZE\n"
+    "                                          the whole plan, SIZE (1-1024) pixels on its\n"
+    "                                          longer side, for file managers\n"
+    "       madorin --help | --version\n";
+
+TArgs Rest(int Argc, char** Argv, int From) {
+  TArgs Args;
+  for (int I = From; I < Argc; ++I)
+    Args.emplace_back(Argv[I]);
+  return Args;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2) {
+    const std::string Mode = argv[1];
+    if (Mode == "--help" || Mode == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (Mode == "--version") {
+      std::printf("madorin %s\n", MADORIN_VERSION);
+      return 0;
+    }
+    if (Mode == "--dump-json")
+      return RunDumpJson(Rest(argc, argv, 2));
+    if (Mode == "--info")
+      return RunInfo(Rest(argc, argv, 2));
+    if (Mode == "--render")
+      return RunRender(Rest(argc, argv, 2));
+    if (Mode == "--print")
+      return RunPrint(Rest(argc, argv, 2));
+    if (Mode == "--export-dxf")
+      return RunExportDxf(Rest(argc, argv, 2));
+    if (Mode == "--thumbnail")
+      return RunThumbnail(Rest(argc, argv, 2));
+  }
+  // The window: no argument, or the drawing to open ("--" first when its name starts with
+  // "-"). Further arguments are ignored.
+  if (argc < 2)
+    return RunWindow("");
+  const std::string First = argv[1];
+  if (First == "--")
+    return RunWindow(argc >= 3 ? argv[2] : "");
+  if (First.size() < 2 || First[0] != '-')
+    return RunWindow(First);
+  std::fprintf(stderr, "madorin: unknown option %s\n", First.c_str());
+  std::fputs(Usage, stderr);
+  return 2;
+}

@@ -1,0 +1,289 @@
+// The interface in both languages: Japanese, the language of the sources, in every locale but
+// an English one; English there, through the translation built into the program.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include "Dialogs.h"
+#include "Language.h"
+#include "MainWindow.h"
+#include "PlanView.h"
+#include "RecordingDialogs.h"
+#include "SpinEdit.h"
+
+namespace {
+
+std::string U8(const QString& Text) { return Text.toStdString(); }
+
+bool IsAscii(const QString& Text) {
+  for (QChar C : Text)
+    if (C.unicode() > 0x7F)
+      return false;
+  return true;
+}
+
+// The language chosen by a process started with exactly these variables.
+std::string LanguageUnder(const QString& Environment) {
+  QProcess Process;
+  QProcessEnvironment Variables;
+  for (const QString& Variable : Environment.split(' ', Qt::SkipEmptyParts))
+    Variables.insert(Variable.section('=', 0, 0), Variable.section('=', 1));
+  Process.setProcessEnvironment(Variables);
+  Process.start(MADORIN_BINARY_DIR "/tests/app/interface_language", {});
+  if (!Process.waitForFinished(10000))
+    return "no answer";
+  return Process.readAllStandardOutput().trimmed().toStdString();
+}
+
+TEST(InterfaceLanguage, EnglishOnlyWhereTheMessagesLocaleIsEnglish) {
+  struct TCase {
+    const char* Environment;
+    const char* Language;
+  };
+  const TCase Cases[] = {
+      //  environment                                        language
+      {"LANG=en_US.UTF-8",                                   "en"},
+      {"LANG=en_GB.UTF-8",                                   "en"},
+      {"LANG=en",                                            "en"},
+      {"",                                                   "ja"},
+      {"LANG=C",                                             "ja"},
+      {"LANG=C.UTF-8",                                       "ja"},
+      {"LANG=POSIX",                                         "ja"},
+      {"LANG=ja_JP.UTF-8",                                   "ja"},
+      {"LANG=de_DE.UTF-8",                                   "ja"},
+      {"LANG=ja_JP.UTF-8 LC_ALL=en_US.UTF-8",                "en"},
+      {"LANG=en_US.UTF-8 LC_ALL=C",                          "ja"},
+      {"LANG=en_US.UTF-8 LC_ALL=ja_JP.UTF-8",                "ja"},
+      {"LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8",           "en"},
+      {"LANG=en_US.UTF-8 LC_MESSAGES=ja_JP.UTF-8",           "ja"},
+      {"LANG=en_US.UTF-8 LC_MESSAGES=C.UTF-8",               "ja"},
+      // Other categories do not choose the language.
+      {"LANG=ja_JP.UTF-8 LC_NUMERIC=en_US.UTF-8 LC_TIME=en_US.UTF-8", "ja"},
+      // LANGUAGE's first entry leads, except in the C locale.
+      {"LANG=ja_JP.UTF-8 LANGUAGE=en_US:ja",                 "en"},
+      {"LANG=en_US.UTF-8 LANGUAGE=ja",                       "ja"},
+      {"LANG=C.UTF-8 LANGUAGE=en",                           "ja"},
+      {"LANG=en_US.UTF-8 LC_ALL=POSIX LANGUAGE=en",          "ja"},
+      {"LANGUAGE=en",                                        "ja"},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(LanguageUnder(C.Environment), C.Language) << C.Environment;
+}
+
+// What each language shows; the English translation is installed as the program does.
+struct TLanguage {
+  const char* Name;
+  bool English;
+  const char* Caption;       // with house.mzd open
+  const char* PlanTip;
+  const char* OpenTip;
+  const char* ShiftYTip;
+  const char* ToolBar;
+  const char* FirstFilter;   // the open dialog's first entry
+  const char* HelpCaption;
+  const char* HelpLine;      // one row of the help text
+  const char* MissingBox;    // the error box for a missing drawing
+};
+
+const TLanguage Languages[] = {
+    {"Japanese", false, "house.mzd - ﾌﾟﾚﾋﾞｭｰ", "左拡大/右縮小", "図面読込", "2F上下ｵﾌｾｯﾄ",
+     "ﾂｰﾙﾊﾞｰ", "家屋図面 (*.mzd) (*.mzd)", "ﾍﾙﾌﾟ - ﾌﾟﾚﾋﾞｭｰ", "Ctrl+O\n図面読込",
+     "ファイルが見つかりません."},
+    {"English", true, "house.mzd - Preview", "Left: zoom in / right: zoom out", "Open drawing",
+     "Floor 2 up-down offset", "Tool bar", "House drawing (*.mzd) (*.mzd)", "Help - Preview",
+     "Ctrl+O\nOpen drawing", "File not found."},
+};
+
+struct TLanguageFixture : testing::TestWithParam<TLanguage> {
+  QTranslator English;
+  TRecordingDialogs Dialogs;
+
+  void SetUp() override {
+    if (GetParam().English) {
+      ASSERT_TRUE(LoadEnglishTranslation(English));
+      ASSERT_TRUE(QCoreApplication::installTranslator(&English));
+    }
+  }
+  void TearDown() override { QCoreApplication::removeTranslator(&English); }
+
+  std::unique_ptr<MainWindow> Open(TDialogs& Boxes, const std::string& File) {
+    auto Window = std::make_unique<MainWindow>(Boxes);
+    Window->loadDrawing(File);
+    return Window;
+  }
+};
+
+const std::string House = MADORIN_EXAMPLES "/house.mzd";
+
+TEST_P(TLanguageFixture, WindowHelpAndBoxesSpeakTheLanguage) {
+  const TLanguage& L = GetParam();
+  auto Window = Open(Dialogs, House);
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  EXPECT_EQ(U8(Window->windowTitle()), L.Caption);
+  EXPECT_EQ(U8(Window->planView()->toolTip()), L.PlanTip);
+  EXPECT_EQ(U8(Window->openAction()->toolTip()), L.OpenTip);
+  EXPECT_EQ(U8(Window->shiftYEdit()->Edit()->toolTip()), L.ShiftYTip);
+  EXPECT_EQ(U8(Window->toolBar()->windowTitle()), L.ToolBar);
+  Window->openAction()->trigger();
+  ASSERT_EQ(Dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Dialogs.Shown[0].Text.substr(0, Dialogs.Shown[0].Text.find(";;")), L.FirstFilter);
+
+  Window->helpAction()->trigger();
+  QDialog* Help = Window->helpWindow();
+  ASSERT_NE(Help, nullptr);
+  EXPECT_EQ(U8(Help->windowTitle()), L.HelpCaption);
+  const QString HelpText = Help->findChild<QTextBrowser*>()->toPlainText();
+  EXPECT_TRUE(HelpText.contains(QString::fromUtf8(L.HelpLine))) << U8(HelpText);
+  Window->close();
+
+  // Qt's own box, as the program shows it.
+  TQtDialogs Boxes("madorin");
+  QString BoxText, BoxTitle;
+  QTimer Answer;
+  QObject::connect(&Answer, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Answer.stop();
+      BoxText = Box->text();
+      BoxTitle = Box->windowTitle();
+      Box->accept();
+    }
+  });
+  Answer.start(10);
+  Open(Boxes, QDir::temp().filePath("madorin-no-such-drawing.mzd").toStdString());
+  EXPECT_EQ(U8(BoxText), L.MissingBox);
+  EXPECT_EQ(U8(BoxTitle), "madorin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TLanguageFixture, testing::ValuesIn(Languages),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TEnglishFixture : testing::Test {
+  QTranslator English;
+  TRecordingDialogs Dialogs;
+
+  void SetUp() override {
+    ASSERT_TRUE(LoadEnglishTranslation(English));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&English));
+  }
+  void TearDown() override { QCoreApplication::removeTranslator(&English); }
+};
+
+// Whatever of the window, its commands and its help a user can read is English: a text
+// left out of tr() shows here as Japanese.
+TEST_F(TEnglishFixture, NoJapaneseLeftInTheWindowOrTheHelp) {
+  MainWindow Window(Dialogs);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  Window.helpAction()->trigger();
+  ASSERT_NE(Window.helpWindow(), nullptr);
+  Window.openAction()->trigger();
+
+  std::vector<std::pair<std::string, QString>> Texts;
+  auto Add = [&](const QObject* Owner, const char* What, const QString& Text) {
+    Texts.emplace_back(U8(Owner->objectName()) + " " + What, Text);
+  };
+  QList<QWidget*> Widgets = Window.findChildren<QWidget*>();
+  Widgets.prepend(&Window);
+  ASSERT_TRUE(Widgets.contains(Window.helpWindow()));
+  for (const QWidget* W : Widgets) {
+    Add(W, "title", W->windowTitle());
+    Add(W, "tip", W->toolTip());
+    Add(W, "accessible name", W->accessibleName());
+    Add(W, "status tip", W->statusTip());
+    Add(W, "what's this", W->whatsThis());
+    if (auto* Label = qobject_cast<const QLabel*>(W))
+      Add(W, "label", Label->text());
+    if (auto* Browser = qobject_cast<const QTextBrowser*>(W))
+      Add(W, "text", Browser->toPlainText());
+  }
+  for (const QAction* Action : Window.findChildren<QAction*>()) {
+    Add(Action, "text", Action->text());
+    Add(Action, "tip", Action->toolTip());
+  }
+  ASSERT_EQ(Dialogs.Shown.size(), 1u);
+  Texts.emplace_back("open dialog filters", QString::fromStdString(Dialogs.Shown[0].Text));
+
+  for (const auto& [Where, Text] : Texts)
+    EXPECT_TRUE(IsAscii(Text)) << Where << ": " << U8(Text);
+  // The walk saw the texts that matter.
+  EXPECT_GT(Texts.size(), 30u);
+}
+
+// The core's messages stay Japanese (the JSON dump shows them so); a box shows them in
+// English, the varying part kept. Loads of real files check that the shapes match the core's
+// texts; the table checks the shapes' edges.
+TEST_F(TEnglishFixture, LoadMessagesShownInEnglish) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const std::string Refused = Dir.filePath("letter.mzd").toStdString();
+  std::ofstream(Refused) << "Dear Sir\n";
+  struct TLoad {
+    std::string File;
+    TRecordingDialogs::TKind Kind;
+    const char* Shown;
+  };
+  const TLoad Loads[] = {
+      {QDir::temp().filePath("madorin-no-such-drawing.mzd").toStdString(),
+       TRecordingDialogs::TKind::Error, "File not found."},
+      {MADORIN_TEST_DATA, TRecordingDialogs::TKind::Error, "I/O error (21)"},
+      {Refused, TRecordingDialogs::TKind::Message, "Not a wooden-house drawing!"},
+      {MADORIN_TEST_DATA "/golden/failing-header-value/fail.mzd",
+       TRecordingDialogs::TKind::Error, "The input value is not a number."},
+      {MADORIN_TEST_DATA "/golden/comma-quoted-comma-in-note/note.mzd",
+       TRecordingDialogs::TKind::Error, "'b' is not an integer."},
+  };
+  MainWindow Window(Dialogs);
+  for (const TLoad& Load : Loads) {
+    Dialogs.Shown.clear();
+    Window.loadDrawing(Load.File);
+    ASSERT_EQ(Dialogs.Shown.size(), 1u) << Load.File;
+    EXPECT_EQ(Dialogs.Shown[0].Kind, Load.Kind) << Load.File;
+    EXPECT_EQ(Dialogs.Shown[0].Text, Load.Shown) << Load.File;
+  }
+
+  struct TCase {
+    const char* Core;
+    const char* Shown;
+  };
+  const TCase Cases[] = {
+      //  the core's message                              shown
+      {"ファイル名の指定が間違っています",                "Path not found"},
+      {"I/O エラー (6)",                                  "I/O error (6)"},
+      {"'' は浮動小数点数ではありません",                 "'' is not a floating point number"},
+      // The value is taken whole, also when it holds the shape's own text or a "%1".
+      {"'x' は整数ではありません' は整数ではありません",  "'x' は整数ではありません' is not an integer"},
+      {"'%1 %2' は整数ではありません",                    "'%1 %2' is not an integer"},
+      {"リストのインデックスが範囲を超えています (-1)",   "List index out of bounds (-1)"},
+      {"プリンタに印刷できる状態ではありません",          "The printer is not printing"},
+      // Anything else stays as it is: English texts, a shape cut short, a longer text.
+      {"Printing aborted!",                               "Printing aborted!"},
+      {"I/O エラー (",                                    "I/O エラー ("},
+      {"ファイルが見つかりません!",                       "ファイルが見つかりません!"},
+      {"",                                                ""},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(TranslatedMessage(C.Core), C.Shown) << C.Core;
+
+  // Without the translation every message is shown as the core wrote it.
+  QCoreApplication::removeTranslator(&English);
+  for (const TCase& C : Cases)
+    EXPECT_EQ(TranslatedMessage(C.Core), C.Core) << C.Core;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // renderer will send them, so mixed drawings keep their order.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -139,6 +140,17 @@ std::string firstDifference(TBitmap& reference, const PaddedImage& candidate) {
   return {};
 }
 
+bool anyDrawn(TBitmap& bitmap) {
+  if (bitmap.Width() == 0 || bitmap.Height() == 0)
+    return false;
+  const QImage& image = bitmap.Image();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != pixelOfColor(clWhite))
+        return true;
+  return false;
+}
+
 // Coordinates where rasterisers go wrong: the bitmap's edges, the engines' coordinate limits
 // (32767 and the ends of the 32-bit range) and anywhere at all.
 class Coordinates {
@@ -205,8 +217,8 @@ std::vector<Item> randomItems(Coordinates& c, int width, int height) {
 }
 
 TEST(PixelRaster, DrawsTheCanvasPixelsOfRandomItems) {
-  int fallbacks = 0, items = 0;
-  for (std::uint32_t seed = 1, last = caseCount(3000); seed <= last; ++seed) {
+  int fallbacks = 0, items = 0, drawn = 0;
+  for (std::uint32_t seed = 1, last = caseCount(5000); seed <= last; ++seed) {
     Coordinates c(seed);
     // Mostly small bitmaps, so that edges are often met; now and then an empty one.
     const int width = c.below(10) == 0 ? c.below(3) : 1 + c.below(c.below(8) == 0 ? 300 : 40);
@@ -218,13 +230,63 @@ TEST(PixelRaster, DrawsTheCanvasPixelsOfRandomItems) {
     PaddedImage candidate(width, height, c.below(3));
     fallbacks += drawBySpans(candidate, drawing);
     items += static_cast<int>(drawing.size());
+    drawn += anyDrawn(reference);
     const std::string difference = firstDifference(reference, candidate);
     ASSERT_EQ(difference, "") << "seed " << seed << ", " << width << "x" << height << "\n"
                               << describe(drawing);
   }
-  // The mixture really mixed: most items by spans, some through the canvas.
+  // The mixture really mixed: most items by spans, some through the canvas, and most
+  // pictures not blank.
+  EXPECT_GT(drawn, static_cast<int>(caseCount(5000) / 2));
   EXPECT_GT(fallbacks, items / 20);
   EXPECT_LT(fallbacks, items / 4);
+}
+
+// Named cases that random coordinates meet only now and then, each held against the canvas
+// on a 10 x 8 bitmap.
+TEST(PixelRaster, DrawsTheCanvasPixelsAtTheLimits) {
+  constexpr std::int32_t Min = Int32Min, Max = Int32Max;
+  struct Case {
+    const char* name;
+    bool isRect;
+    std::int32_t x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      //  name                                    rect   x1    y1    x2    y2
+      {"point at the top-left corner",           false, 0,    0,    0,    0},
+      {"point just outside the bottom right",    false, 11,   9,    11,   9},
+      {"point where only its corner shows",      false, 10,   8,    10,   8},
+      {"line along the top edge, outside",       false, 2,    -1,   7,    -1},
+      {"line on row 0",                          false, 2,    0,    7,    0},
+      {"line just below the bitmap",             false, 2,    9,    7,    9},
+      {"line across the whole 32-bit range",     false, Min,  4,    Max,  4},
+      {"column across the whole 32-bit range",   false, 5,    Max,  5,    Min},
+      {"line from far left ending at 0",         false, Min,  3,    0,    3},
+      {"line from far left ending at -1",        false, Min,  3,    -1,   3},
+      {"line at the 32-bit ends, off the map",   false, Max,  Min,  Max,  Max},
+      {"slanted across the 32-bit range",        false, Min,  Min,  Max,  Max},
+      {"rectangle over the whole 32-bit range",  true,  Min,  Min,  Max,  Max},
+      {"rectangle round the bitmap",             true,  -1,   -1,   10,   8},
+      {"rectangle past 32767 on both sides",     true,  -40000, 2,  40000, 6},
+      {"rectangle 1 wide",                       true,  3,    1,    4,    6},
+      {"rectangle 2 wide",                       true,  3,    1,    5,    6},
+      {"rectangle 3 wide",                       true,  3,    1,    6,    6},
+      {"rectangle 3 high, corners swapped",      true,  8,    5,    1,    2},
+      {"rectangle flat: a segment",              true,  1,    4,    8,    4},
+      {"rectangle of one point",                 true,  4,    4,    4,    4},
+      {"rectangle with its corner at the end",   true,  Max,  Max,  9,    7},
+  };
+  for (const Case& c : cases) {
+    Item item{c.isRect, c.x1, c.y1, c.x2, c.y2, 0x0000FF, std::nullopt};
+    if (item.isRect)
+      item.brush = 0x00FF00; // not white, so that the inside shows
+    TBitmap reference;
+    reference.SetSize(10, 8);
+    drawByCanvas(reference, {item});
+    PaddedImage candidate(10, 8, 1);
+    drawBySpans(candidate, {item});
+    EXPECT_EQ(firstDifference(reference, candidate), "") << c.name;
+  }
 }
 
 // The renderer's whole road: drawing units, the view's truncated coordinates and the list
@@ -256,12 +318,30 @@ std::vector<Item> planItems(const TDrawing& drawing, const TViewState& view) {
 }
 
 TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
-  for (std::uint32_t seed = 1, last = caseCount(400); seed <= last; ++seed) {
+  int drawn = 0;
+  for (std::uint32_t seed = 1, last = caseCount(1000); seed <= last; ++seed) {
     Coordinates c(seed * 7919);
     const int width = 1 + c.below(120), height = 1 + c.below(120);
-    // Drawing units on a grid, as plans are, with strays up to the 32-bit ends.
+    TViewState view;
+    switch (c.below(6)) {
+    case 0: view.Zoom = ZoomAfterSteps(c.below(60) - 30); break;
+    case 1: view.Zoom = -view.Zoom; break;                          // turned half a turn
+    case 2: view.Zoom = 0; break;                                   // all on the offsets
+    case 3: view.Zoom = 1e6 * (1 + c.below(100)); break;            // clamped to 32 bits
+    default: view.Zoom = std::uniform_real_distribution<double>(0.001, 3)(c.random());
+    }
+    view.ShiftX = c.along(width);
+    view.ShiftY = c.along(height);
+    view.PanX = c.below(3) == 0 ? c.along(width) : c.below(40) - 20;
+    view.PanY = c.below(3) == 0 ? c.along(height) : c.below(40) - 20;
+    // Drawing units on the 91-unit grid of plans; most land on or near the bitmap at this
+    // view, a few stray up to the 32-bit ends.
+    const double reach = std::copysign(std::clamp(std::abs(view.Zoom), 1e-3, 1e3), view.Zoom);
     const auto unit = [&] {
-      return c.below(8) == 0 ? c.any() : (c.below(400) - 50) * (1 + c.below(91));
+      if (c.below(8) == 0)
+        return c.any();
+      const int units = static_cast<int>((c.below(width + height + 20) - 10) / reach);
+      return c.below(2) ? units : units / 91 * 91;
     };
     const auto slantOrAxis = [&](TLine& line) {
       line.X1 = unit(), line.Y1 = unit(), line.X2 = unit(), line.Y2 = unit();
@@ -278,18 +358,6 @@ TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
     for (auto* list : {&drawing.Rects1F, &drawing.Rects2F})
       for (int i = c.below(8); i > 0; --i)
         list->push_back({unit(), unit(), unit(), unit(), c.colour()});
-    TViewState view;
-    switch (c.below(6)) {
-    case 0: view.Zoom = ZoomAfterSteps(c.below(60) - 30); break;
-    case 1: view.Zoom = -view.Zoom; break;                          // turned half a turn
-    case 2: view.Zoom = 0; break;                                   // all on the offsets
-    case 3: view.Zoom = 1e6 * (1 + c.below(100)); break;            // clamped to 32 bits
-    default: view.Zoom = std::uniform_real_distribution<double>(0.001, 3)(c.random());
-    }
-    view.ShiftX = c.along(width);
-    view.ShiftY = c.along(height);
-    view.PanX = c.below(3) == 0 ? c.along(width) : c.below(40) - 20;
-    view.PanY = c.below(3) == 0 ? c.along(height) : c.below(40) - 20;
 
     TBitmap reference;
     reference.SetSize(width, height);
@@ -301,7 +369,9 @@ TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
     const std::string difference = firstDifference(reference, candidate);
     ASSERT_EQ(difference, "") << "seed " << seed << ", " << width << "x" << height << ", zoom "
                               << view.Zoom << "\n" << describe(items);
+    drawn += anyDrawn(reference);
   }
+  EXPECT_GT(drawn, static_cast<int>(caseCount(1000) / 3));
 }
 
 TEST(PixelRaster, RefusesBuffersItCannotDrawOn) {

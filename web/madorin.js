@@ -441,13 +441,14 @@
     });
     const liftPointer = (E) => {
       if (!Pointers.delete(E.pointerId)) return;
-      if (E.type === 'pointerup' && Tap && Tap.Id === E.pointerId && !Tap.Moved && E.timeStamp - Tap.Time < TapTime) {
-        const Near = LastTap && E.timeStamp - LastTap.Time < DoubleTapTime &&
-          Math.hypot(Tap.Start.X - LastTap.Start.X, Tap.Start.Y - LastTap.Start.Y) < 3 * TapSlop;
-        LastTap = Near ? null : { Start: Tap.Start, Time: E.timeStamp };
-        if (Near) fit();
-      }
+      const Tapped = E.type === 'pointerup' && Tap && Tap.Id === E.pointerId && !Tap.Moved &&
+        E.timeStamp - Tap.Time < TapTime;
+      // Two taps make a double tap only with nothing else between them.
+      const Double = Tapped && LastTap && E.timeStamp - LastTap.Time < DoubleTapTime &&
+        Math.hypot(Tap.Start.X - LastTap.Start.X, Tap.Start.Y - LastTap.Start.Y) < 3 * TapSlop;
+      LastTap = Tapped && !Double ? { Start: Tap.Start, Time: E.timeStamp } : null;
       Tap = null;
+      if (Double) fit();
       beginGesture();
     };
     Canvas.addEventListener('pointerup', liftPointer);

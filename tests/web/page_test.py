@@ -291,6 +291,18 @@ def key(driver, text, code, modifiers=2):
             'windowsVirtualKeyCode': ord(text.upper()) if len(text) == 1 else 0})
 
 
+def check_fits(driver, what):
+    """The plan's lines fill the canvas but for the margin."""
+    items = svg_items(driver.execute_script('return window.madorin.svg()'))
+    width, height = driver.execute_script(
+        "const c = document.getElementById('plan'); return [c.width, c.height]")
+    xs = [int(p.split(',')[0]) for i in items if i[0] == 'line' for p in i[1]]
+    ys = [int(p.split(',')[1]) for i in items if i[0] == 'line' for p in i[1]]
+    check(min(xs) >= 5 and max(xs) <= width - 5 and min(ys) >= 5 and max(ys) <= height - 5,
+          f'{what}: x {min(xs)}..{max(xs)} of {width}, y {min(ys)}..{max(ys)} of {height}')
+    check(max(xs) - min(xs) > width / 2 or max(ys) - min(ys) > height / 2, f'{what}: the plan stays small')
+
+
 def navigation(driver):
     """Ctrl+wheel about the cursor, wheel and Shift+wheel pan, Ctrl+0 fit, Ctrl+1 start view."""
     driver.execute_script('window.madorin.reset()')
@@ -308,14 +320,7 @@ def navigation(driver):
     wheel(driver, left + 100, top + 100, 100, modifiers=8)
     check(first_point(driver) == (x - 100, y - 100), f'Shift+wheel pans: {first_point(driver)}')
     key(driver, '0', 'Digit0')
-    items = svg_items(driver.execute_script('return window.madorin.svg()'))
-    width, height = driver.execute_script(
-        "const c = document.getElementById('plan'); return [c.width, c.height]")
-    xs = [int(p.split(',')[0]) for i in items if i[0] == 'line' for p in i[1]]
-    ys = [int(p.split(',')[1]) for i in items if i[0] == 'line' for p in i[1]]
-    check(min(xs) >= 5 and max(xs) <= width - 5 and min(ys) >= 5 and max(ys) <= height - 5,
-          f'Ctrl+0 fits: x {min(xs)}..{max(xs)} of {width}, y {min(ys)}..{max(ys)} of {height}')
-    check(max(xs) - min(xs) > width / 2 or max(ys) - min(ys) > height / 2, 'Ctrl+0 fits: the plan stays small')
+    check_fits(driver, 'Ctrl+0 fits')
     key(driver, '1', 'Digit1')
     check(driver.execute_script('return window.madorin.svg()') == start, 'Ctrl+1: not the start view')
     print('navigation: Ctrl+wheel, wheel, Shift+wheel, Ctrl+0 and Ctrl+1 checked')
@@ -619,6 +624,7 @@ def phone(driver):
                   f'{what}: a pen drag gave {first_point(driver)}, zoom {zoom_field(driver)}')
 
             click(driver, 'fit')
+            check_fits(driver, f'{what}: fit')
             fitted = plan_svg(driver)
             click(driver, 'start-view')
             tap(driver, x, y)
@@ -635,6 +641,17 @@ def phone(driver):
     finally:
         driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
         driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
+
+
+# Of the addresses the page loaded and the files given, those that no cache of the worker holds.
+CACHED = '''
+return (async () => {
+  const urls = [location.href, ...performance.getEntriesByType('resource').map((e) => e.name),
+                ...arguments[0].map((name) => new URL(name, location.href).href)];
+  const missing = [];
+  for (const url of urls) if (!(await caches.match(url, {ignoreSearch: true}))) missing.push(url);
+  return missing;
+})();'''
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -674,13 +691,20 @@ def hosted_copy(driver, madorin, site, work, downloads):
         server.shutdown()
         server.server_close()
 
+    # Without the browser's HTTP cache too, which would otherwise stand in for a file the
+    # worker failed to keep.
     driver.execute_cdp_cmd('Network.enable', {})
+    driver.execute_cdp_cmd('Network.clearBrowserCache', {})
     driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
         'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
     try:
         driver.refresh()
         wait_page(driver)
         check(driver.execute_script('return !!navigator.serviceWorker.controller'), 'offline: no worker serves the page')
+        # The browser keeps the worker's own script.
+        files = [f for f in os.listdir(site) if f != 'service-worker.js']
+        missing = driver.execute_script(CACHED, files)
+        check(missing == [], f'offline: files of the page not in the worker cache: {missing}')
         short = os.path.join(EXAMPLES, 'house-short.mzd')
         driver.find_element(By.ID, 'file').send_keys(short)
         wait_title(driver, 'house-short.mzd - ' + CAPTION)

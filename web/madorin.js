@@ -453,6 +453,7 @@
     };
     Canvas.addEventListener('pointerup', liftPointer);
     Canvas.addEventListener('pointercancel', liftPointer);
+    Canvas.addEventListener('lostpointercapture', liftPointer);
 
     Area.addEventListener('keydown', (E) => {
       const Steps = { ArrowLeft: [PanStep, 0], ArrowRight: [-PanStep, 0], ArrowUp: [0, PanStep], ArrowDown: [0, -PanStep] };

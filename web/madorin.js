@@ -11,6 +11,9 @@
   const MaxZoom = 200;
   const FitMargin = 10;
   const PanStep = 20;
+  const TapSlop = 10; // CSS pixels a finger may move in a tap
+  const TapTime = 500; // ms from touch to lift in a tap
+  const DoubleTapTime = 400; // ms between the taps of a double tap
   const Teal = 0xff808000; // RGBA bytes 0, 128, 128, 255 in a little-endian word
   const White = 0xffffffff;
   const Int32Min = -2147483648;
@@ -79,6 +82,9 @@
 
   function start(Core) {
     const View = { Zoom: StartZoom, ShiftX: 0, ShiftY: 150, PanX: 0, PanY: 0 };
+    // Zoom and pans are in CSS pixels; the canvas has Ratio device pixels to each of them.
+    let Ratio = 1, ViewWidth = 1, ViewHeight = 1;
+    const penWidth = () => Math.max(1, Math.round(2 * Ratio));
     let FileName = '';
     let SpaceHeld = false;
 
@@ -109,11 +115,12 @@
     }
 
     const screenGeometry = () =>
-      geometry(View.Zoom, clamp32(View.PanX), clamp32(View.PanY),
-               clamp32(View.PanX + View.ShiftX), clamp32(View.PanY + View.ShiftY));
+      geometry(View.Zoom * Ratio, clamp32(View.PanX * Ratio), clamp32(View.PanY * Ratio),
+               clamp32((View.PanX + View.ShiftX) * Ratio), clamp32((View.PanY + View.ShiftY) * Ratio));
 
-    // ---- drawing, as the desktop's canvas draws with its 2-pixel pens, without smoothing
-    function rasterise(Geo, Width, Height) {
+    // ---- drawing, as the desktop's canvas draws with its 2-pixel pens (Pen pixels at a device
+    // pixel ratio), without smoothing
+    function rasterise(Geo, Width, Height, Pen) {
       const Image = new ImageData(Width, Height);
       const Px = new Uint32Array(Image.data.buffer);
       Px.fill(White);
@@ -122,16 +129,18 @@
         X1 = Math.min(Width, X1); Y1 = Math.min(Height, Y1);
         for (let Y = Y0; Y < Y1; ++Y) Px.fill(Color, Y * Width + X0, Y * Width + X1);
       };
-      // A 2-pixel square-capped pen covers x - 1 .. x and y - 1 .. y around each point.
+      // A square-capped pen covers x - Lo .. x - Lo + Pen - 1 around each point: the 2-pixel
+      // pen x - 1 .. x.
+      const Lo = Pen >> 1;
       const line = (Xa, Ya, Xb, Yb, Color) => {
         if (Ya === Yb || Xa === Xb) {
-          fill(Math.min(Xa, Xb) - 1, Math.min(Ya, Yb) - 1, Math.max(Xa, Xb) + 1, Math.max(Ya, Yb) + 1, Color);
+          fill(Math.min(Xa, Xb) - Lo, Math.min(Ya, Yb) - Lo, Math.max(Xa, Xb) - Lo + Pen, Math.max(Ya, Yb) - Lo + Pen, Color);
           return;
         }
         // Only the part that can show is walked: clip to the canvas and its pen's margin.
         let T0 = 0, T1 = 1;
         const Dx = Xb - Xa, Dy = Yb - Ya;
-        const edges = [[-Dx, Xa + 2], [Dx, Width + 1 - Xa], [-Dy, Ya + 2], [Dy, Height + 1 - Ya]];
+        const edges = [[-Dx, Xa + Pen], [Dx, Width + Pen - 1 - Xa], [-Dy, Ya + Pen], [Dy, Height + Pen - 1 - Ya]];
         for (const [P, Q] of edges) {
           if (P === 0) { if (Q < 0) return; continue; }
           const R = Q / P;
@@ -144,7 +153,7 @@
         const Ax = Math.abs(Xe - X), Ay = Math.abs(Ye - Y);
         let Err = Ax - Ay;
         for (;;) {
-          fill(X - 1, Y - 1, X + 1, Y + 1, Color);
+          fill(X - Lo, Y - Lo, X - Lo + Pen, Y - Lo + Pen, Color);
           if (X === Xe && Y === Ye) break;
           const E2 = 2 * Err;
           if (E2 > -Ay) { Err -= Ay; X += Sx; }
@@ -162,7 +171,7 @@
           line(L, T, R, B, Color);
           continue;
         }
-        fill(L + 1, T + 1, R - 1, B - 1, White);
+        fill(L - Lo + Pen, T - Lo + Pen, R - Lo, B - Lo, White);
         line(L, T, R, T, Color);
         line(R, T, R, B, Color);
         line(R, B, L, B, Color);
@@ -172,17 +181,22 @@
     }
 
     function paint() {
-      const Width = Math.max(1, Area.clientWidth), Height = Math.max(1, Area.clientHeight);
+      Ratio = window.devicePixelRatio || 1;
+      ViewWidth = Math.max(1, Area.clientWidth);
+      ViewHeight = Math.max(1, Area.clientHeight);
+      const Width = Math.round(ViewWidth * Ratio), Height = Math.round(ViewHeight * Ratio);
       if (Canvas.width !== Width) Canvas.width = Width;
       if (Canvas.height !== Height) Canvas.height = Height;
-      Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height), 0, 0);
+      Canvas.style.width = ViewWidth + 'px';
+      Canvas.style.height = ViewHeight + 'px';
+      Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height, penWidth()), 0, 0);
     }
 
     // ---- SVG of the screen's picture (the same device coordinates) and of the printed page
-    function svgOf(Geo, Width, Height, Attributes) {
+    function svgOf(Geo, Width, Height, Attributes, Pen = 2) {
       const Out = [`<svg xmlns="http://www.w3.org/2000/svg" ${Attributes} viewBox="0 0 ${Width} ${Height}">`,
         `<rect x="0" y="0" width="${Width}" height="${Height}" fill="#ffffff"/>`,
-        '<g fill="none" stroke="#008080" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter">'];
+        `<g fill="none" stroke="#008080" stroke-width="${Pen}" stroke-linecap="square" stroke-linejoin="miter">`];
       const D = Geo.Data;
       let I = 0;
       for (let N = 0; N < Geo.Lines; ++N, I += 4)
@@ -193,18 +207,18 @@
         const Hex = '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
         const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
         const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
-        const Pen = `stroke="${Hex}" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter"`;
+        const Stroke = `stroke="${Hex}" stroke-width="${Pen}" stroke-linecap="square" stroke-linejoin="miter"`;
         if (L === R || T === B)
-          Out.push(`<polyline fill="none" ${Pen} points="${L},${T} ${R},${B} "/>`);
+          Out.push(`<polyline fill="none" ${Stroke} points="${L},${T} ${R},${B} "/>`);
         else
-          Out.push(`<rect fill="#ffffff" ${Pen} x="${L}" y="${T}" width="${R - L}" height="${B - T}"/>`);
+          Out.push(`<rect fill="#ffffff" ${Stroke} x="${L}" y="${T}" width="${R - L}" height="${B - T}"/>`);
       }
       Out.push('</svg>\n');
       return Out.join('\n');
     }
 
     const planSvg = () => svgOf(screenGeometry(), Canvas.width, Canvas.height,
-                                `width="${Canvas.width}" height="${Canvas.height}"`);
+                                `width="${Canvas.width}" height="${Canvas.height}"`, penWidth());
 
     // The page the desktop prints: scale trunc(20 x zoom) at 600 dpi, floor 1 from (0, 250),
     // floor 2 from 19 times the offsets; what lies left of or above the page is cut off.
@@ -281,7 +295,7 @@
         add(5, View.ShiftX, View.ShiftY);
         return B;
       };
-      const W = Canvas.width - 2 * FitMargin, H = Canvas.height - 2 * FitMargin;
+      const W = ViewWidth - 2 * FitMargin, H = ViewHeight - 2 * FitMargin;
       const fits = (Z) => { const B = box(Z); return B[2] - B[0] <= W && B[3] - B[1] <= H; };
       let Lo = MinZoom, Hi = MaxZoom;
       if (fits(Hi)) Lo = Hi;
@@ -291,8 +305,8 @@
       }
       const B = box(Lo);
       View.Zoom = Lo;
-      View.PanX = clamp32((Canvas.width - (B[2] - B[0])) / 2 - B[0]);
-      View.PanY = clamp32((Canvas.height - (B[3] - B[1])) / 2 - B[1]);
+      View.PanX = clamp32((ViewWidth - (B[2] - B[0])) / 2 - B[0]);
+      View.PanY = clamp32((ViewHeight - (B[3] - B[1])) / 2 - B[1]);
       showZoom();
       paint();
     }
@@ -362,7 +376,7 @@
     });
     Area.addEventListener('wheel', (E) => {
       E.preventDefault();
-      const Scale = E.deltaMode === 1 ? 16 : E.deltaMode === 2 ? Canvas.height : 1;
+      const Scale = E.deltaMode === 1 ? 16 : E.deltaMode === 2 ? ViewHeight : 1;
       const Dy = E.deltaY * Scale, Dx = E.deltaX * Scale;
       if (E.ctrlKey) {
         const R = Canvas.getBoundingClientRect();
@@ -373,6 +387,73 @@
         panBy(-Math.round(Dx), -Math.round(Dy));
       }
     }, { passive: false });
+
+    // ---- touch and pen: one pointer pans, two pinch about their midpoint, a double tap fits.
+    // The zoom presses belong to mouse buttons: a tap does not step the zoom.
+    const Pointers = new Map(); // pointer id -> its point on the canvas, CSS pixels
+    let Gesture = null; // the view and the points when the present set of pointers began
+    let Tap = null; // the pointer that may make a tap: its id, start and whether it moved away
+    let LastTap = null;
+    const canvasPoint = (E) => {
+      const R = Canvas.getBoundingClientRect();
+      return { X: E.clientX - R.left, Y: E.clientY - R.top };
+    };
+    const beginGesture = () => {
+      Gesture = Pointers.size === 0 ? null : {
+        Zoom: View.Zoom, PanX: View.PanX, PanY: View.PanY,
+        Points: [...Pointers.values()].slice(0, 2).map((P) => ({ ...P })),
+      };
+    };
+    const midpoint = (A, B) => ({ X: (A.X + B.X) / 2, Y: (A.Y + B.Y) / 2 });
+    // Each move is taken from where the gesture began, so rounding never adds up.
+    function followGesture() {
+      const [A, B] = [...Pointers.values()];
+      const [A0, B0] = Gesture.Points;
+      if (!B || !B0) {
+        View.PanX = clamp32(Gesture.PanX + Math.round(A.X - A0.X));
+        View.PanY = clamp32(Gesture.PanY + Math.round(A.Y - A0.Y));
+        paint();
+        return;
+      }
+      const Mid = midpoint(A, B), Mid0 = midpoint(A0, B0);
+      const Spread = Math.hypot(B.X - A.X, B.Y - A.Y) / Math.max(1, Math.hypot(B0.X - A0.X, B0.Y - A0.Y));
+      // The drawing point under the fingers' first midpoint follows the midpoint.
+      View.Zoom = Gesture.Zoom;
+      View.PanX = clamp32(Gesture.PanX + Math.round(Mid.X - Mid0.X));
+      View.PanY = clamp32(Gesture.PanY + Math.round(Mid.Y - Mid0.Y));
+      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, Gesture.Zoom * Spread)), Mid.X, Mid.Y);
+    }
+    Canvas.addEventListener('pointerdown', (E) => {
+      if (E.pointerType === 'mouse') return;
+      E.preventDefault(); // no mouse events made from the touch
+      Canvas.setPointerCapture(E.pointerId);
+      const P = canvasPoint(E);
+      Pointers.set(E.pointerId, P);
+      Tap = Pointers.size === 1 ? { Id: E.pointerId, Start: P, Time: E.timeStamp, Moved: false } : null;
+      beginGesture();
+    });
+    Canvas.addEventListener('pointermove', (E) => {
+      if (!Pointers.has(E.pointerId)) return;
+      const P = canvasPoint(E);
+      Pointers.set(E.pointerId, P);
+      if (Tap && Tap.Id === E.pointerId && Math.hypot(P.X - Tap.Start.X, P.Y - Tap.Start.Y) > TapSlop) Tap.Moved = true;
+      followGesture();
+    });
+    const liftPointer = (E) => {
+      if (!Pointers.delete(E.pointerId)) return;
+      const Tapped = E.type === 'pointerup' && Tap && Tap.Id === E.pointerId && !Tap.Moved &&
+        E.timeStamp - Tap.Time < TapTime;
+      // Two taps make a double tap only with nothing else between them.
+      const Double = Tapped && LastTap && E.timeStamp - LastTap.Time < DoubleTapTime &&
+        Math.hypot(Tap.Start.X - LastTap.Start.X, Tap.Start.Y - LastTap.Start.Y) < 3 * TapSlop;
+      LastTap = Tapped && !Double ? { Start: Tap.Start, Time: E.timeStamp } : null;
+      Tap = null;
+      if (Double) fit();
+      beginGesture();
+    };
+    Canvas.addEventListener('pointerup', liftPointer);
+    Canvas.addEventListener('pointercancel', liftPointer);
+    Canvas.addEventListener('lostpointercapture', liftPointer);
 
     Area.addEventListener('keydown', (E) => {
       const Steps = { ArrowLeft: [PanStep, 0], ArrowRight: [-PanStep, 0], ArrowUp: [0, PanStep], ArrowDown: [0, -PanStep] };
@@ -390,7 +471,7 @@
     });
     addEventListener('keydown', (E) => {
       const Ctrl = E.ctrlKey || E.metaKey;
-      const Centre = () => [Canvas.width / 2, Canvas.height / 2];
+      const Centre = () => [ViewWidth / 2, ViewHeight / 2];
       let Done = true;
       if (Ctrl && E.key === '0') fit();
       else if (Ctrl && E.key === '1') startView();
@@ -418,6 +499,18 @@
     $('save-png').addEventListener('click', () => Canvas.toBlob((B) => save(B, '.png'), 'image/png'));
     $('save-svg').addEventListener('click', () => save(new Blob([planSvg()], { type: 'image/svg+xml' }), '.svg'));
     new ResizeObserver(paint).observe(Area);
+    // Another screen or the browser's zoom changes the pixel ratio, not always the CSS size.
+    const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+      .addEventListener('change', () => { paint(); watchRatio(); }, { once: true });
+    watchRatio();
+
+    // Installed as an app, the page is what opens a drawing from the desktop: the first file
+    // it is given opens as through the file button.
+    if (window.launchQueue) {
+      window.launchQueue.setConsumer(async (Params) => {
+        if (Params.files && Params.files.length) openFile(await Params.files[0].getFile());
+      });
+    }
 
     $('loading').remove();
     paint();
@@ -454,4 +547,11 @@
   MadorinCore().then(start, (Error) => {
     $('loading').textContent = '読み込めませんでした: ' + Error;
   });
+
+  // The site's files kept by the browser: after one visit the page works without the network.
+  // Browsers offer workers to https and to this machine's own addresses only.
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch((Error) =>
+      console.warn('madorin: the page will not work offline:', Error));
+  }
 })();

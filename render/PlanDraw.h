@@ -8,6 +8,7 @@
 
 #include "Canvas.h"
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
 
 class TBitmap;
@@ -31,6 +32,49 @@ void DrawRects(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
 // The screen picture in its order: floor-1 lines at the pan, floor-2 lines at the pan plus
 // floor 2's shift, then the floor-1 and floor-2 rectangles the same way.
 void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View);
+
+// A line in Colour, or a rectangle as DrawRect draws it, at a floor's place.
+void DrawPlacedLine(TCanvas& Canvas, const madorin::FloorPlace& Place, const TLine& Line,
+                    double Scale, TColor Colour);
+void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TColorRect& Rect,
+                    double Scale);
+
+// The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
+TColor FloorLineColour(const madorin::PlanStyle& Style, int Floor);
+
+// Calls Lines(list, floor, colour) and Rects(list, floor) for each list the style shows, in
+// the plan's order: the lines of floor 1, its sub-lines, floors 2 and 3, then the rectangles
+// of floors 1, 2 and 3. The default style visits today's four lists in today's order.
+template <class TLinesVisit, class TRectsVisit>
+void ForEachShownList(const TDrawing& Drawing, const madorin::PlanStyle& Style,
+                      TLinesVisit Lines, TRectsVisit Rects) {
+  if (Style.floor1)
+    Lines(Drawing.Lines1F, 0, FloorLineColour(Style, 0));
+  if (Style.subLines)
+    Lines(Drawing.SubLines1F, 0, FloorLineColour(Style, 3));
+  if (Style.floor2)
+    Lines(Drawing.Lines2F, 1, FloorLineColour(Style, 1));
+  if (Style.floor3)
+    Lines(Drawing.Lines3F, 2, FloorLineColour(Style, 2));
+  if (!Style.rectangles)
+    return;
+  if (Style.floor1)
+    Rects(Drawing.Rects1F, 0);
+  if (Style.floor2)
+    Rects(Drawing.Rects2F, 1);
+  if (Style.floor3)
+    Rects(Drawing.Rects3F, 2);
+}
+
+// The lists the arrangement shows, each floor at its place, at Scale.
+void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
+                       const madorin::PlanArrangement& Arrangement,
+                       const madorin::FloorPlaces& Places, double Scale);
+
+// The screen picture for an arrangement: its lists where the view puts them. With a default
+// arrangement it is DrawPlan. Labels, titles and the legend are PlanDecorations' part.
+void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
+              const madorin::PlanArrangement& Arrangement);
 
 // White brush, solid, over the whole bitmap.
 void ClearBuffer(TBitmap& Buffer);

@@ -46,13 +46,11 @@ void Labels(TCanvas& Canvas, const madorin::PlanArrangement& A, const madorin::F
     if (!Box)
       continue;
     const QString Text = QString::number(F + 1) + "F";
-    const QSize Size = Canvas.TextExtent(Text, Font);
-    // Above the floor, in the gap the layouts leave; inside it where the picture ends.
-    const int Y = Box->Top - Size.height() - Scaled(2, TextScale) >= 0
-                      ? Box->Top - Size.height() - Scaled(2, TextScale)
-                      : Box->Top + Scaled(3, TextScale);
+    // Just inside the floor's corner: clear of its outer walls, and of the floor before
+    // however small the gap between them.
+    const int Inset = Scaled(4, TextScale);
     Canvas.Pen.Color = A.style.floorColours ? FloorLineColour(A.style, F) : clBlack;
-    Canvas.TextOut(Box->Left, Y, Text, Font);
+    Canvas.TextOut(Box->Left + Inset, Box->Top + Inset, Text, Font);
   }
 }
 

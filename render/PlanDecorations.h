@@ -12,7 +12,7 @@
 // that pictures hold only the colours drawn.
 QFont PlanTextFont(double TextScale = 1);
 
-// Labels "1F", "2F", "3F" above each floor's top-left (not when the floors are overlaid), the
+// Labels "1F", "2F", "3F" inside each floor's top-left corner (not when the floors are overlaid), the
 // titles as a block at the bottom-left of the Width x Height picture and the legend (floor,
 // colour, count of items) in its top-right corner, as the arrangement's style asks. Places
 // and Scale are those the plan was drawn with; TextScale is the device's pixels per screen

@@ -53,6 +53,17 @@ void LayOut(PlanArrangement& A, std::array<std::int32_t, FloorCount>& Shift, TLo
 
 } // namespace
 
+std::int32_t LineColour(const PlanStyle& Style, int Floor) {
+  if (!Style.floorColours)
+    return Floor1LineColour; // the teal of every line
+  switch (Floor) {
+  case 0: return Floor1LineColour;
+  case 1: return Floor2LineColour;
+  case 2: return Floor3LineColour;
+  default: return SubLineColour;
+  }
+}
+
 std::int32_t PlacedCoord(std::int32_t Origin, std::int32_t UnitShift, std::int32_t Value,
                          double Scale) {
   return PlanCoord(Origin, Clamp32(std::int64_t{Value} + UnitShift), Scale);

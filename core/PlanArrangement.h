@@ -44,6 +44,33 @@ struct PlanArrangement {
   std::array<std::int32_t, FloorCount> unitY{};
 };
 
+// The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
+std::int32_t LineColour(const PlanStyle& Style, int Floor);
+
+// Calls Lines(list, floor, colour) and Rects(list, floor) for each list the style shows, in
+// the plan's order: the lines of floor 1, its sub-lines, floors 2 and 3, then the rectangles
+// of floors 1, 2 and 3. The default style visits the four lists of old in their old order.
+template <class TLinesVisit, class TRectsVisit>
+void ForEachShownList(const TDrawing& Drawing, const PlanStyle& Style, TLinesVisit Lines,
+                      TRectsVisit Rects) {
+  if (Style.floor1)
+    Lines(Drawing.Lines1F, 0, LineColour(Style, 0));
+  if (Style.subLines)
+    Lines(Drawing.SubLines1F, 0, LineColour(Style, 3));
+  if (Style.floor2)
+    Lines(Drawing.Lines2F, 1, LineColour(Style, 1));
+  if (Style.floor3)
+    Lines(Drawing.Lines3F, 2, LineColour(Style, 2));
+  if (!Style.rectangles)
+    return;
+  if (Style.floor1)
+    Rects(Drawing.Rects1F, 0);
+  if (Style.floor2)
+    Rects(Drawing.Rects2F, 1);
+  if (Style.floor3)
+    Rects(Drawing.Rects3F, 2);
+}
+
 // Stacked and side by side: the floors drawn, in order, each after the one before with a gap
 // of 1/20 of the largest extent along that axis (at least 1 unit), so they never overlap;
 // the other axis keeps the drawing's own coordinates, so walls above walls stay in line.

@@ -156,7 +156,7 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
     return Index;
   };
   std::vector<std::uint64_t> Found;
-  ForEachShownList(
+  madorin::ForEachShownList(
       Drawing, Arrangement.style,
       [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
         TPlanIndex::TList Which = TPlanIndex::Lines1;

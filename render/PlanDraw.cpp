@@ -66,21 +66,10 @@ void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TCo
                    PlacedCoord(Place.originY, Place.unitY, Rect.Y2, Scale));
 }
 
-TColor FloorLineColour(const madorin::PlanStyle& Style, int Floor) {
-  if (!Style.floorColours)
-    return PlanLineColor;
-  switch (Floor) {
-  case 0: return madorin::Floor1LineColour;
-  case 1: return madorin::Floor2LineColour;
-  case 2: return madorin::Floor3LineColour;
-  default: return madorin::SubLineColour;
-  }
-}
-
 void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
                        const madorin::PlanArrangement& Arrangement,
                        const madorin::FloorPlaces& Places, double Scale) {
-  ForEachShownList(
+  madorin::ForEachShownList(
       Drawing, Arrangement.style,
       [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
         for (const TLine& Line : List)

@@ -40,30 +40,8 @@ void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TCo
                     double Scale);
 
 // The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
-TColor FloorLineColour(const madorin::PlanStyle& Style, int Floor);
-
-// Calls Lines(list, floor, colour) and Rects(list, floor) for each list the style shows, in
-// the plan's order: the lines of floor 1, its sub-lines, floors 2 and 3, then the rectangles
-// of floors 1, 2 and 3. The default style visits today's four lists in today's order.
-template <class TLinesVisit, class TRectsVisit>
-void ForEachShownList(const TDrawing& Drawing, const madorin::PlanStyle& Style,
-                      TLinesVisit Lines, TRectsVisit Rects) {
-  if (Style.floor1)
-    Lines(Drawing.Lines1F, 0, FloorLineColour(Style, 0));
-  if (Style.subLines)
-    Lines(Drawing.SubLines1F, 0, FloorLineColour(Style, 3));
-  if (Style.floor2)
-    Lines(Drawing.Lines2F, 1, FloorLineColour(Style, 1));
-  if (Style.floor3)
-    Lines(Drawing.Lines3F, 2, FloorLineColour(Style, 2));
-  if (!Style.rectangles)
-    return;
-  if (Style.floor1)
-    Rects(Drawing.Rects1F, 0);
-  if (Style.floor2)
-    Rects(Drawing.Rects2F, 1);
-  if (Style.floor3)
-    Rects(Drawing.Rects3F, 2);
+inline TColor FloorLineColour(const madorin::PlanStyle& Style, int Floor) {
+  return madorin::LineColour(Style, Floor);
 }
 
 // The lists the arrangement shows, each floor at its place, at Scale.

@@ -77,7 +77,7 @@ void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement
   const madorin::FloorPlaces Places = madorin::PlaceOnPage(Arrangement, Placement);
   const double Scale = Placement.Scale;
   // The canvas asked for anew for each list, as the four lists always were.
-  ForEachShownList(
+  madorin::ForEachShownList(
       Drawing, Arrangement.style,
       [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
         TCanvas& Canvas = Printer.Canvas();

@@ -79,6 +79,32 @@
 
   function start(Core) {
     const View = { Zoom: StartZoom, ShiftX: 0, ShiftY: 150, PanX: 0, PanY: 0 };
+    // What the plan shows and where its floors go, by the names of the desktop's style flags.
+    // Remembered in this browser; the default draws the plan as it always was.
+    const DefaultStyle = Object.freeze({ floors: '1,2', rectangles: true, layout: 'as-set',
+      floorColours: false, labels: false, titles: false, legend: false });
+    const Layouts = ['as-set', 'stacked', 'side', 'overlaid'];
+    const checkedStyle = (Given) => {
+      const Next = { ...DefaultStyle, ...Given };
+      const Floors = Array.isArray(Next.floors) ? Next.floors.join(',') : String(Next.floors);
+      if (!/^(1|2|3|sub)(,(1|2|3|sub))*$/.test(Floors))
+        throw new TypeError('floors: expected a comma list of 1, 2, 3 and sub');
+      if (!Layouts.includes(Next.layout))
+        throw new TypeError('layout: expected as-set, stacked, side or overlaid');
+      const Names = Floors.split(',');
+      return { floors: ['1', '2', '3', 'sub'].filter((F) => Names.includes(F)).join(','),
+        rectangles: !!Next.rectangles, layout: Next.layout, floorColours: !!Next.floorColours,
+        labels: !!Next.labels, titles: !!Next.titles, legend: !!Next.legend };
+    };
+    let Style = DefaultStyle;
+    try { Style = checkedStyle(JSON.parse(localStorage.getItem('madorin.style') || '{}')); } catch (E) { /* the default */ }
+    const styleArgs = () => {
+      const Names = Style.floors.split(',');
+      const Bits = ['1', '2', '3', 'sub'].reduce((B, F, I) => B | (Names.includes(F) ? 1 << I : 0), 0);
+      return [Bits, Style.rectangles ? 1 : 0, Layouts.indexOf(Style.layout), Style.floorColours ? 1 : 0];
+    };
+    const defaultPlacement = () =>
+      Style.floors === '1,2' && Style.rectangles && Style.layout === 'as-set';
     let FileName = '';
     let SpaceHeld = false;
 
@@ -100,17 +126,18 @@
       return Result;
     }
 
-    // Device coordinates of the drawing at Scale with both floors' offsets, from the wasm.
-    function geometry(Scale, X1, Y1, X2, Y2) {
-      const Ptr = Core._MadorinGeometry(Scale, X1, Y1, X2, Y2) >> 2;
+    // Device coordinates (and colours) of what the style draws at Scale, from the wasm: on the
+    // screen X, Y is the pan and DX, DY floor 2's shift; on the page (Page) floor 2's offsets.
+    function geometry(Scale, X, Y, DX, DY, Page) {
+      const Ptr = Core._MadorinStyledGeometry(Scale, X, Y, DX, DY, ...styleArgs(), Page ? 1 : 0) >> 2;
       const Lines = Core.HEAP32[Ptr];
       const Rects = Core.HEAP32[Ptr + 1];
-      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 4 * Lines + 5 * Rects) };
+      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 5 * (Lines + Rects)) };
     }
 
     const screenGeometry = () =>
-      geometry(View.Zoom, clamp32(View.PanX), clamp32(View.PanY),
-               clamp32(View.PanX + View.ShiftX), clamp32(View.PanY + View.ShiftY));
+      geometry(View.Zoom, clamp32(View.PanX), clamp32(View.PanY), View.ShiftX, View.ShiftY, false);
+    const rgba = (C) => (0xff000000 | (C & 0xffffff)) >>> 0;
 
     // ---- drawing, as the desktop's canvas draws with its 2-pixel pens, without smoothing
     function rasterise(Geo, Width, Height) {
@@ -153,11 +180,11 @@
       };
       const D = Geo.Data;
       let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 4) line(D[I], D[I + 1], D[I + 2], D[I + 3], Teal);
+      for (let N = 0; N < Geo.Lines; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]));
       for (let N = 0; N < Geo.Rects; ++N, I += 5) {
         const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
         const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
-        const Color = (0xff000000 | (D[I + 4] & 0xffffff)) >>> 0;
+        const Color = rgba(D[I + 4]);
         if (L === R || T === B) {
           line(L, T, R, B, Color);
           continue;
@@ -185,8 +212,11 @@
         '<g fill="none" stroke="#008080" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter">'];
       const D = Geo.Data;
       let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 4)
-        Out.push(`<polyline points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      const hex = (C) => '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
+      for (let N = 0; N < Geo.Lines; ++N, I += 5) {
+        const Own = (D[I + 4] & 0xffffff) === 0x808000 ? '' : ` stroke="${hex(D[I + 4])}"`;
+        Out.push(`<polyline${Own} points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      }
       Out.push('</g>');
       for (let N = 0; N < Geo.Rects; ++N, I += 5) {
         const C = D[I + 4] & 0xffffff;
@@ -211,14 +241,12 @@
     function preparePrint() {
       const P = Core._MadorinPrintPlacement(View.Zoom, View.ShiftX, View.ShiftY) >> 2;
       const [Scale, X2, Y2] = Core.HEAP32.subarray(P, P + 3);
-      const Geo = geometry(Scale, 0, 250, X2, Y2);
+      const Geo = geometry(Scale, 0, 250, X2, Y2, true);
       let Width = 1, Height = 1;
       const D = Geo.Data;
-      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N) {
-        const Step = N < Geo.Lines ? 4 : 5;
+      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N, I += 5) {
         Width = Math.max(Width, D[I] + 1, D[I + 2] + 1);
         Height = Math.max(Height, D[I + 1] + 1, D[I + 3] + 1);
-        I += Step;
       }
       $('print-page').innerHTML = svgOf(Geo, Width, Height,
         `width="${Width / 600}in" height="${Height / 600}in"`);
@@ -267,6 +295,17 @@
 
     // Floor 1 and floor 2 where its offsets put it, inside the plan area with a margin, centred.
     function fit() {
+      if (!defaultPlacement()) {
+        // Floors laid out or others shown: the desktop window's fit of the whole arrangement.
+        const [Bits, Rects, Layout] = styleArgs();
+        const F = Core._MadorinStyledFit(Canvas.width, Canvas.height, View.ShiftX, View.ShiftY, Bits, Rects, Layout) >> 3;
+        const [Found, Zoom, PanX, PanY] = Core.HEAPF64.subarray(F, F + 4);
+        if (!Found) return startView();
+        Object.assign(View, { Zoom, PanX, PanY });
+        showZoom();
+        paint();
+        return;
+      }
       const E = Core._MadorinExtents() >> 2;
       const X = Core.HEAP32.subarray(E, E + 10);
       if (!X[0] && !X[5]) return startView();
@@ -438,6 +477,16 @@
         if (Button !== 'left' && Button !== 'right') throw new TypeError('press("left") or press("right")');
         press(Button === 'right');
       },
+      // The plan style by the names of the desktop's flags: floors ('1,2,3,sub' or an array),
+      // rectangles, layout ('as-set', 'stacked', 'side', 'overlaid'), floorColours, labels,
+      // titles, legend. What is not given keeps its default; setStyle({}) is the default.
+      setStyle(Given) {
+        Style = checkedStyle(Given || {});
+        try { localStorage.setItem('madorin.style', JSON.stringify(Style)); } catch (E) { /* private mode */ }
+        paint();
+        return { ...Style };
+      },
+      style: () => ({ ...Style }),
       setShift(X, Y) {
         ShiftX.write(String(X));
         ShiftY.write(String(Y));

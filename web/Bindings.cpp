@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DrawingJson.h"
+#include "Cp932.h"
 #include "MatchMask.h"
 #include "PlanArrangement.h"
 #include "PlanMath.h"
@@ -179,6 +180,45 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std
       });
   Out.insert(Out.end(), Rects.begin(), Rects.end());
   return Out.data();
+}
+
+// What the page writes over the plan for a style (as the desktop's PlanDecorations): per floor
+// [present, left, top, right, bottom] of its device box where the screen's view puts it, then
+// the counts of Lines1F, SubLines1F, Lines2F, Lines3F, Rects1F, Rects2F, Rects3F.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledBoxes(double Zoom, std::int32_t PanX,
+                                                            std::int32_t PanY, std::int32_t ShiftX,
+                                                            std::int32_t ShiftY, int Floors,
+                                                            int Rectangles, int Layout) {
+  static std::int32_t Out[22];
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanArrangement A =
+      madorin::ArrangePlan(D, StyleOf(Floors, Rectangles, Layout, 0));
+  TViewState View;
+  View.Zoom = Zoom, View.PanX = PanX, View.PanY = PanY, View.ShiftX = ShiftX, View.ShiftY = ShiftY;
+  const madorin::FloorPlaces P = madorin::PlaceOnScreen(A, View);
+  for (int F = 0; F < madorin::FloorCount; ++F) {
+    const auto B = madorin::DeviceBox(A, P[F], F, Zoom);
+    std::int32_t* Row = Out + 5 * F;
+    Row[0] = B.has_value();
+    Row[1] = B ? B->Left : 0, Row[2] = B ? B->Top : 0, Row[3] = B ? B->Right : 0;
+    Row[4] = B ? B->Bottom : 0;
+  }
+  const std::size_t Counts[] = {D.Lines1F.size(), D.SubLines1F.size(), D.Lines2F.size(),
+                                D.Lines3F.size(),  D.Rects1F.size(),    D.Rects2F.size(),
+                                D.Rects3F.size()};
+  for (std::size_t I = 0; I < std::size(Counts); ++I)
+    Out[15 + I] = static_cast<std::int32_t>(Counts[I]);
+  return Out;
+}
+
+// The drawing's six titles in UTF-8, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* MadorinTitles() {
+  static std::string Out;
+  nlohmann::ordered_json J = nlohmann::ordered_json::array();
+  for (const std::string& Title : Session()->Drawing().Titles)
+    J.push_back(Cp932ToUtf8(Title));
+  Out = J.dump();
+  return Out.c_str();
 }
 
 // The window's fit (Ctrl+0) of a plan style into Width x Height: [found, zoom, pan x, pan y].

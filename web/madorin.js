@@ -203,6 +203,60 @@
       if (Canvas.width !== Width) Canvas.width = Width;
       if (Canvas.height !== Height) Canvas.height = Height;
       Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height), 0, 0);
+      decorate(Canvas.getContext('2d'), Width, Height);
+    }
+
+    // Over the plan, as the desktop window writes them: floor labels, the titles at the
+    // bottom-left, and while colour by floor is on the legend in the top-right corner.
+    const FloorColours = ['#008080', '#d2691e', '#8a2be2', '#808080'];
+    function decorate(Ctx, Width, Height) {
+      const Legend = Style.legend || Style.floorColours;
+      if (!Style.labels && !Style.titles && !Legend) return;
+      const [Bits, Rects, Layout] = styleArgs();
+      const P = Core._MadorinStyledBoxes(View.Zoom, clamp32(View.PanX), clamp32(View.PanY),
+                                         View.ShiftX, View.ShiftY, Bits, Rects, Layout) >> 2;
+      const B = Core.HEAP32.subarray(P, P + 22);
+      Ctx.save();
+      Ctx.font = '12px "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif';
+      Ctx.textBaseline = 'top';
+      const colourOf = (F) => (Style.floorColours ? FloorColours[F] : '#008080');
+      const panel = (L, T, W, H) => {
+        Ctx.fillStyle = '#ffffff'; Ctx.fillRect(L, T, W, H);
+        Ctx.strokeStyle = '#000000'; Ctx.lineWidth = 1; Ctx.strokeRect(L + 0.5, T + 0.5, W - 1, H - 1);
+      };
+      if (Style.labels && Style.layout !== 'overlaid')
+        for (let F = 0; F < 3; ++F)
+          if (B[5 * F]) {
+            Ctx.fillStyle = Style.floorColours ? colourOf(F) : '#000000';
+            Ctx.fillText(`${F + 1}F`, B[5 * F + 1] + 4, B[5 * F + 2] + 4);
+          }
+      if (Style.titles) {
+        const Lines = JSON.parse(Core.UTF8ToString(Core._MadorinTitles())).filter((T) => T !== '');
+        if (Lines.length) {
+          const W = Math.max(...Lines.map((T) => Ctx.measureText(T).width)) + 8, H = 14 * Lines.length + 8;
+          panel(4, Height - 4 - H, W, H);
+          Ctx.fillStyle = '#000000';
+          Lines.forEach((T, I) => Ctx.fillText(T, 8, Height - H + I * 14));
+        }
+      }
+      if (Legend) {
+        const Names = Style.floors.split(',');
+        const Count = (I) => B[15 + I];
+        const Rows = [];
+        if (Names.includes('1')) Rows.push(['1F', colourOf(0), Count(0) + (Style.rectangles ? Count(4) : 0)]);
+        if (Names.includes('sub')) Rows.push(['1F sub', Style.floorColours ? FloorColours[3] : '#008080', Count(1)]);
+        if (Names.includes('2')) Rows.push(['2F', colourOf(1), Count(2) + (Style.rectangles ? Count(5) : 0)]);
+        if (Names.includes('3')) Rows.push(['3F', colourOf(2), Count(3) + (Style.rectangles ? Count(6) : 0)]);
+        const Texts = Rows.map(([Name, , N]) => `${Name}  ${N}`);
+        const W = 4 + 16 + 4 + Math.max(...Texts.map((T) => Ctx.measureText(T).width)) + 4, H = 8 + 14 * Rows.length;
+        const L = Width - 4 - W;
+        panel(L, 4, W, H);
+        Rows.forEach(([, Colour], I) => {
+          Ctx.fillStyle = Colour; Ctx.fillRect(L + 4, 8 + I * 14 + 6, 16, 2);
+          Ctx.fillStyle = '#000000'; Ctx.fillText(Texts[I], L + 24, 8 + I * 14);
+        });
+      }
+      Ctx.restore();
     }
 
     // ---- SVG of the screen's picture (the same device coordinates) and of the printed page
@@ -458,6 +512,53 @@
     $('save-svg').addEventListener('click', () => save(new Blob([planSvg()], { type: 'image/svg+xml' }), '.svg'));
     new ResizeObserver(paint).observe(Area);
 
+    // ---- the View (表示) menu: the style's checks, Alt+1/2/3 and Ctrl+L, remembered here
+    function setStyle(Next) {
+      Style = Next;
+      try { localStorage.setItem('madorin.style', JSON.stringify(Style)); } catch (E) { /* private mode */ }
+      const AsSet = Style.layout === 'as-set';
+      for (const [Id, Tip] of [['shift-x', '左右ｵﾌｾｯﾄ'], ['shift-y', '2F上下ｵﾌｾｯﾄ']]) {
+        $(Id).disabled = !AsSet;
+        $(Id).title = AsSet ? Tip : '配置が「設定どおり」のときだけ使えます';
+      }
+      showStyle();
+      paint();
+    }
+    const StyleBox = $('style-box');
+    const Checks = StyleBox.querySelectorAll('input[type=checkbox]');
+    function showStyle() {
+      const Names = Style.floors.split(',');
+      for (const C of Checks)
+        C.checked = C.dataset.floor ? Names.includes(C.dataset.floor) : !!Style[C.dataset.option];
+      $('style-layout').value = Style.layout;
+    }
+    function styleFromChecks() {
+      const Next = { ...Style, layout: $('style-layout').value };
+      const Floors = [];
+      for (const C of Checks)
+        if (C.dataset.floor) { if (C.checked) Floors.push(C.dataset.floor); } else Next[C.dataset.option] = C.checked;
+      // No floor at all is no style: the last floor unchecked stays.
+      if (Floors.length) Next.floors = Floors.join(',');
+      return checkedStyle(Next);
+    }
+    StyleBox.addEventListener('change', () => setStyle(styleFromChecks()));
+    $('style').addEventListener('click', () => { showStyle(); StyleBox.showModal(); });
+    $('style-reset').addEventListener('click', () => setStyle(checkedStyle({})));
+    addEventListener('keydown', (E) => {
+      const Floor = E.altKey && !E.ctrlKey && !E.metaKey && ['1', '2', '3'].indexOf(E.key);
+      if (Floor !== false && Floor >= 0) {
+        E.preventDefault();
+        const Names = Style.floors.split(',');
+        const Name = E.key;
+        const Next = Names.includes(Name) ? Names.filter((N) => N !== Name) : [...Names, Name];
+        if (Next.length) setStyle(checkedStyle({ ...Style, floors: Next }));
+      } else if (E.ctrlKey && !E.altKey && (E.key === 'l' || E.key === 'L')) {
+        E.preventDefault();
+        setStyle(checkedStyle({ ...Style, layout: Layouts[(Layouts.indexOf(Style.layout) + 1) % Layouts.length] }));
+      }
+    });
+    setStyle(Style);
+
     $('loading').remove();
     paint();
     Area.focus({ preventScroll: true });
@@ -481,9 +582,7 @@
       // rectangles, layout ('as-set', 'stacked', 'side', 'overlaid'), floorColours, labels,
       // titles, legend. What is not given keeps its default; setStyle({}) is the default.
       setStyle(Given) {
-        Style = checkedStyle(Given || {});
-        try { localStorage.setItem('madorin.style', JSON.stringify(Style)); } catch (E) { /* private mode */ }
-        paint();
+        setStyle(checkedStyle(Given || {}));
         return { ...Style };
       },
       style: () => ({ ...Style }),

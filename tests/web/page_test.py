@@ -272,6 +272,16 @@ def styles(driver, madorin, work):
         check(len(want) > 3 and got == want, f'setStyle({given}): svg() items differ from --render {flags}')
     check(driver.execute_script("return JSON.parse(localStorage.getItem('madorin.style')).rectangles") is False,
           'the style is not remembered')
+    # Outside "as set" the offset fields are off; while colour by floor is on, the legend shows
+    # in the top-right corner of the canvas (not in svg(), as not in the desktop's files).
+    driver.execute_script("window.madorin.setStyle({layout: 'stacked', floorColours: true})")
+    check(driver.execute_script("return document.getElementById('shift-x').disabled") is True,
+          'the x field is not disabled when stacked')
+    corner = driver.execute_script(
+        "const c = document.getElementById('plan'), d = c.getContext('2d').getImageData(c.width - 40, 4, 36, 16).data;"
+        "let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 255 || d[i + 1] !== 255 || d[i + 2] !== 255;"
+        "return n;")
+    check(corner > 20, f'no legend in the corner ({corner} marked pixels)')
     bad = driver.execute_script(
         "try { window.madorin.setStyle({layout: 'diagonal'}); return ''; } catch (e) { return e.message; }")
     check(bad == 'layout: expected as-set, stacked, side or overlaid', f'a bad layout: {bad!r}')

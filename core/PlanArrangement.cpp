@@ -113,13 +113,8 @@ FloorPlaces Place(const PlanArrangement& A, std::int32_t X, std::int32_t Y, std:
 } // namespace
 
 FloorPlaces PlaceOnScreen(const PlanArrangement& Arrangement, const TViewState& View) {
-  FloorPlaces P = Place(Arrangement, View.PanX, View.PanY, View.ShiftX, View.ShiftY);
-  // Floor 2 as it always was: pan plus shift, each clamped.
-  if (Arrangement.style.layout == FloorLayout::AsSet) {
-    P[1].originX = AddOffsets(View.PanX, View.ShiftX);
-    P[1].originY = AddOffsets(View.PanY, View.ShiftY);
-  }
-  return P;
+  // As set, floor 2 lands at pan plus shift clamped, as it always did.
+  return Place(Arrangement, View.PanX, View.PanY, View.ShiftX, View.ShiftY);
 }
 
 FloorPlaces PlaceOnPage(const PlanArrangement& Arrangement, const TPrintPlacement& Placement) {

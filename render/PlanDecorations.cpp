@@ -49,7 +49,7 @@ void Labels(TCanvas& Canvas, const madorin::PlanArrangement& A, const madorin::F
     // Just inside the floor's corner: clear of its outer walls, and of the floor before
     // however small the gap between them.
     const int Inset = Scaled(4, TextScale);
-    Canvas.Pen.Color = A.style.floorColours ? FloorLineColour(A.style, F) : clBlack;
+    Canvas.Pen.Color = A.style.floorColours ? madorin::LineColour(A.style, F) : clBlack;
     Canvas.TextOut(Box->Left + Inset, Box->Top + Inset, Text, Font);
   }
 }
@@ -88,13 +88,13 @@ void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanStyle& 
   const std::size_t Rects3 = Style.rectangles ? Drawing.Rects3F.size() : 0;
   std::vector<Row> Rows;
   if (Style.floor1)
-    Rows.push_back({"1F", FloorLineColour(Style, 0), Drawing.Lines1F.size() + Rects1});
+    Rows.push_back({"1F", madorin::LineColour(Style, 0), Drawing.Lines1F.size() + Rects1});
   if (Style.subLines)
-    Rows.push_back({"1F sub", FloorLineColour(Style, 3), Drawing.SubLines1F.size()});
+    Rows.push_back({"1F sub", madorin::LineColour(Style, 3), Drawing.SubLines1F.size()});
   if (Style.floor2)
-    Rows.push_back({"2F", FloorLineColour(Style, 1), Drawing.Lines2F.size() + Rects2});
+    Rows.push_back({"2F", madorin::LineColour(Style, 1), Drawing.Lines2F.size() + Rects2});
   if (Style.floor3)
-    Rows.push_back({"3F", FloorLineColour(Style, 2), Drawing.Lines3F.size() + Rects3});
+    Rows.push_back({"3F", madorin::LineColour(Style, 2), Drawing.Lines3F.size() + Rects3});
   if (Rows.empty())
     return;
   const int Pad = Scaled(4, TextScale);

@@ -39,11 +39,6 @@ void DrawPlacedLine(TCanvas& Canvas, const madorin::FloorPlace& Place, const TLi
 void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TColorRect& Rect,
                     double Scale);
 
-// The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
-inline TColor FloorLineColour(const madorin::PlanStyle& Style, int Floor) {
-  return madorin::LineColour(Style, Floor);
-}
-
 // The lists the arrangement shows, each floor at its place, at Scale.
 void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
                        const madorin::PlanArrangement& Arrangement,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PdfPage.h"
 #include "TestDrawing.h"
 
 namespace {
@@ -180,6 +181,22 @@ TEST_F(TStyleFixture, BadValuesAreRefusedAndNothingIsWritten) {
     EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
     EXPECT_FALSE(QFile::exists(C.Out));
   }
+}
+
+TEST_F(TStyleFixture, PaperPlacesTheFloorsAsTheScreenDoes) {
+  // At the start zoom the page's scale is 5: floor 1's wall at y = 250 + 300 x 5 = 1750, floor
+  // 2's at 19 x 150 + 100 x 5 = 3350 as set, and at 250 + 100 x 5 = 750 overlaid.
+  const auto Rows = [&](const QStringList& Flags, const char* Name) {
+    const QString Pdf = Dir.filePath(Name);
+    const TRun R = Madorin(QStringList{"--print", Pdf, Plan} + Flags);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    const QImage Page = RasterisePdf(Pdf, QRect(0, 0, 4000, 4000));
+    const auto Inked = [&](int Y) { return InkedPixels(Page, QRect(100, Y - 3, 2000, 6)) > 500; };
+    return std::vector<bool>{Inked(750), Inked(1750), Inked(3350)};
+  };
+  EXPECT_EQ(Rows({}, "as-set.pdf"), (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(Rows({"--layout", "overlaid"}, "overlaid.pdf"), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(Rows({"--floors", "2"}, "floor2.pdf"), (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(TStyleFixture, PrintAndThumbnailTakeTheStyle) {

@@ -70,7 +70,7 @@ TEST_F(TStyleMenuFixture, TheButtonWaitsInTheOverflowOfTheDesignedWindow) {
   Window->resize(900, 500);
   QTest::qWait(50);
   EXPECT_TRUE(Button->isVisible());
-  // Every action of the brief is in the menu, checkable where it is a choice.
+  // Every choice is in the menu, checkable.
   for (const char* Name : {"floor1Action", "floor2Action", "floor3Action", "subLinesAction",
                            "rectanglesAction", "asSetLayoutAction", "stackedLayoutAction",
                            "sideLayoutAction", "overlaidLayoutAction", "floorColoursAction",

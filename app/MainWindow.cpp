@@ -361,8 +361,9 @@ void MainWindow::setPlanStyle(const madorin::PlanStyle& style) {
   if (m_settings) {
     m_settings->setValue("style/floors", QString::fromStdString(madorin::FloorList(style)));
     m_settings->setValue("style/rectangles", style.rectangles);
+    const std::string_view layout = madorin::LayoutName(style.layout);
     m_settings->setValue("style/layout",
-                         QString::fromUtf8(madorin::LayoutName(style.layout).data()));
+                         QString::fromUtf8(layout.data(), static_cast<qsizetype>(layout.size())));
     m_settings->setValue("style/floorColours", style.floorColours);
     m_settings->setValue("style/labels", style.labels);
     m_settings->setValue("style/titles", style.titles);
@@ -595,7 +596,12 @@ void MainWindow::restoreSettings() {
   // A style remembered in part, or with a value not known, keeps the default for the rest.
   if (m_settings->contains("style/floors") || m_settings->contains("style/layout")) {
     madorin::PlanStyle style;
-    madorin::SetFloorsFromList(style, m_settings->value("style/floors").toString().toStdString());
+    const QString floors = m_settings->value("style/floors", "1,2").toString();
+    // Every floor turned off is remembered as an empty list, which a list never is otherwise.
+    if (floors.isEmpty())
+      style.floor1 = style.floor2 = style.floor3 = style.subLines = false;
+    else
+      madorin::SetFloorsFromList(style, floors.toStdString());
     if (const auto layout = madorin::LayoutFromName(
             m_settings->value("style/layout").toString().toStdString()))
       style.layout = *layout;

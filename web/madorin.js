@@ -85,6 +85,32 @@
     // Zoom and pans are in CSS pixels; the canvas has Ratio device pixels to each of them.
     let Ratio = 1, ViewWidth = 1, ViewHeight = 1;
     const penWidth = () => Math.max(1, Math.round(2 * Ratio));
+    // What the plan shows and where its floors go, by the names of the desktop's style flags.
+    // Remembered in this browser; the default draws the plan as it always was.
+    const DefaultStyle = Object.freeze({ floors: '1,2', rectangles: true, layout: 'as-set',
+      floorColours: false, labels: false, titles: false, legend: false });
+    const Layouts = ['as-set', 'stacked', 'side', 'overlaid'];
+    const checkedStyle = (Given) => {
+      const Next = { ...DefaultStyle, ...Given };
+      const Floors = Array.isArray(Next.floors) ? Next.floors.join(',') : String(Next.floors);
+      if (!/^(1|2|3|sub)(,(1|2|3|sub))*$/.test(Floors))
+        throw new TypeError('floors: expected a comma list of 1, 2, 3 and sub');
+      if (!Layouts.includes(Next.layout))
+        throw new TypeError('layout: expected as-set, stacked, side or overlaid');
+      const Names = Floors.split(',');
+      return { floors: ['1', '2', '3', 'sub'].filter((F) => Names.includes(F)).join(','),
+        rectangles: !!Next.rectangles, layout: Next.layout, floorColours: !!Next.floorColours,
+        labels: !!Next.labels, titles: !!Next.titles, legend: !!Next.legend };
+    };
+    let Style = DefaultStyle;
+    try { Style = checkedStyle(JSON.parse(localStorage.getItem('madorin.style') || '{}')); } catch (E) { /* the default */ }
+    const styleArgs = () => {
+      const Names = Style.floors.split(',');
+      const Bits = ['1', '2', '3', 'sub'].reduce((B, F, I) => B | (Names.includes(F) ? 1 << I : 0), 0);
+      return [Bits, Style.rectangles ? 1 : 0, Layouts.indexOf(Style.layout), Style.floorColours ? 1 : 0];
+    };
+    const defaultPlacement = () =>
+      Style.floors === '1,2' && Style.rectangles && Style.layout === 'as-set';
     let FileName = '';
     let SpaceHeld = false;
 
@@ -106,17 +132,19 @@
       return Result;
     }
 
-    // Device coordinates of the drawing at Scale with both floors' offsets, from the wasm.
-    function geometry(Scale, X1, Y1, X2, Y2) {
-      const Ptr = Core._MadorinGeometry(Scale, X1, Y1, X2, Y2) >> 2;
+    // Device coordinates (and colours) of what the style draws at Scale, from the wasm: on the
+    // screen X, Y is the pan and DX, DY floor 2's shift; on the page (Page) floor 2's offsets.
+    function geometry(Scale, X, Y, DX, DY, Page) {
+      const Ptr = Core._MadorinStyledGeometry(Scale, X, Y, DX, DY, ...styleArgs(), Page ? 1 : 0) >> 2;
       const Lines = Core.HEAP32[Ptr];
       const Rects = Core.HEAP32[Ptr + 1];
-      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 4 * Lines + 5 * Rects) };
+      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 5 * (Lines + Rects)) };
     }
 
     const screenGeometry = () =>
       geometry(View.Zoom * Ratio, clamp32(View.PanX * Ratio), clamp32(View.PanY * Ratio),
-               clamp32((View.PanX + View.ShiftX) * Ratio), clamp32((View.PanY + View.ShiftY) * Ratio));
+               clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio), false);
+    const rgba = (C) => (0xff000000 | (C & 0xffffff)) >>> 0;
 
     // ---- drawing, as the desktop's canvas draws with its 2-pixel pens (Pen pixels at a device
     // pixel ratio), without smoothing
@@ -162,11 +190,11 @@
       };
       const D = Geo.Data;
       let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 4) line(D[I], D[I + 1], D[I + 2], D[I + 3], Teal);
+      for (let N = 0; N < Geo.Lines; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]));
       for (let N = 0; N < Geo.Rects; ++N, I += 5) {
         const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
         const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
-        const Color = (0xff000000 | (D[I + 4] & 0xffffff)) >>> 0;
+        const Color = rgba(D[I + 4]);
         if (L === R || T === B) {
           line(L, T, R, B, Color);
           continue;
@@ -190,6 +218,61 @@
       Canvas.style.width = ViewWidth + 'px';
       Canvas.style.height = ViewHeight + 'px';
       Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height, penWidth()), 0, 0);
+      decorate(Canvas.getContext('2d'), Width, Height);
+    }
+
+    // Over the plan, as the desktop window writes them: floor labels, the titles at the
+    // bottom-left, and while colour by floor is on the legend in the top-right corner.
+    const FloorColours = ['#008080', '#d2691e', '#8a2be2', '#808080'];
+    function decorate(Ctx, Width, Height) {
+      const Legend = Style.legend || Style.floorColours;
+      if (!Style.labels && !Style.titles && !Legend) return;
+      const [Bits, Rects, Layout] = styleArgs();
+      const P = Core._MadorinStyledBoxes(View.Zoom * Ratio, clamp32(View.PanX * Ratio),
+        clamp32(View.PanY * Ratio), clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio),
+        Bits, Rects, Layout) >> 2;
+      const B = Core.HEAP32.subarray(P, P + 22);
+      Ctx.save();
+      Ctx.font = '12px "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif';
+      Ctx.textBaseline = 'top';
+      const colourOf = (F) => (Style.floorColours ? FloorColours[F] : '#008080');
+      const panel = (L, T, W, H) => {
+        Ctx.fillStyle = '#ffffff'; Ctx.fillRect(L, T, W, H);
+        Ctx.strokeStyle = '#000000'; Ctx.lineWidth = 1; Ctx.strokeRect(L + 0.5, T + 0.5, W - 1, H - 1);
+      };
+      if (Style.labels && Style.layout !== 'overlaid')
+        for (let F = 0; F < 3; ++F)
+          if (B[5 * F]) {
+            Ctx.fillStyle = Style.floorColours ? colourOf(F) : '#000000';
+            Ctx.fillText(`${F + 1}F`, B[5 * F + 1] + 4, B[5 * F + 2] + 4);
+          }
+      if (Style.titles) {
+        const Lines = JSON.parse(Core.UTF8ToString(Core._MadorinTitles())).filter((T) => T !== '');
+        if (Lines.length) {
+          const W = Math.max(...Lines.map((T) => Ctx.measureText(T).width)) + 8, H = 14 * Lines.length + 8;
+          panel(4, Height - 4 - H, W, H);
+          Ctx.fillStyle = '#000000';
+          Lines.forEach((T, I) => Ctx.fillText(T, 8, Height - H + I * 14));
+        }
+      }
+      if (Legend) {
+        const Names = Style.floors.split(',');
+        const Count = (I) => B[15 + I];
+        const Rows = [];
+        if (Names.includes('1')) Rows.push(['1F', colourOf(0), Count(0) + (Style.rectangles ? Count(4) : 0)]);
+        if (Names.includes('sub')) Rows.push(['1F sub', Style.floorColours ? FloorColours[3] : '#008080', Count(1)]);
+        if (Names.includes('2')) Rows.push(['2F', colourOf(1), Count(2) + (Style.rectangles ? Count(5) : 0)]);
+        if (Names.includes('3')) Rows.push(['3F', colourOf(2), Count(3) + (Style.rectangles ? Count(6) : 0)]);
+        const Texts = Rows.map(([Name, , N]) => `${Name}  ${N}`);
+        const W = 4 + 16 + 4 + Math.max(...Texts.map((T) => Ctx.measureText(T).width)) + 4, H = 8 + 14 * Rows.length;
+        const L = Width - 4 - W;
+        panel(L, 4, W, H);
+        Rows.forEach(([, Colour], I) => {
+          Ctx.fillStyle = Colour; Ctx.fillRect(L + 4, 8 + I * 14 + 6, 16, 2);
+          Ctx.fillStyle = '#000000'; Ctx.fillText(Texts[I], L + 24, 8 + I * 14);
+        });
+      }
+      Ctx.restore();
     }
 
     // ---- SVG of the screen's picture (the same device coordinates) and of the printed page
@@ -199,8 +282,11 @@
         `<g fill="none" stroke="#008080" stroke-width="${Pen}" stroke-linecap="square" stroke-linejoin="miter">`];
       const D = Geo.Data;
       let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 4)
-        Out.push(`<polyline points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      const hex = (C) => '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
+      for (let N = 0; N < Geo.Lines; ++N, I += 5) {
+        const Own = (D[I + 4] & 0xffffff) === 0x808000 ? '' : ` stroke="${hex(D[I + 4])}"`;
+        Out.push(`<polyline${Own} points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      }
       Out.push('</g>');
       for (let N = 0; N < Geo.Rects; ++N, I += 5) {
         const C = D[I + 4] & 0xffffff;
@@ -225,14 +311,12 @@
     function preparePrint() {
       const P = Core._MadorinPrintPlacement(View.Zoom, View.ShiftX, View.ShiftY) >> 2;
       const [Scale, X2, Y2] = Core.HEAP32.subarray(P, P + 3);
-      const Geo = geometry(Scale, 0, 250, X2, Y2);
+      const Geo = geometry(Scale, 0, 250, X2, Y2, true);
       let Width = 1, Height = 1;
       const D = Geo.Data;
-      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N) {
-        const Step = N < Geo.Lines ? 4 : 5;
+      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N, I += 5) {
         Width = Math.max(Width, D[I] + 1, D[I + 2] + 1);
         Height = Math.max(Height, D[I + 1] + 1, D[I + 3] + 1);
-        I += Step;
       }
       $('print-page').innerHTML = svgOf(Geo, Width, Height,
         `width="${Width / 600}in" height="${Height / 600}in"`);
@@ -281,6 +365,17 @@
 
     // Floor 1 and floor 2 where its offsets put it, inside the plan area with a margin, centred.
     function fit() {
+      if (!defaultPlacement()) {
+        // Floors laid out or others shown: the desktop window's fit of the whole arrangement.
+        const [Bits, Rects, Layout] = styleArgs();
+        const F = Core._MadorinStyledFit(Canvas.width, Canvas.height, View.ShiftX, View.ShiftY, Bits, Rects, Layout) >> 3;
+        const [Found, Zoom, PanX, PanY] = Core.HEAPF64.subarray(F, F + 4);
+        if (!Found) return startView();
+        Object.assign(View, { Zoom, PanX, PanY });
+        showZoom();
+        paint();
+        return;
+      }
       const E = Core._MadorinExtents() >> 2;
       const X = Core.HEAP32.subarray(E, E + 10);
       if (!X[0] && !X[5]) return startView();
@@ -512,6 +607,53 @@
       });
     }
 
+    // ---- the View (表示) menu: the style's checks, Alt+1/2/3 and Ctrl+L, remembered here
+    function setStyle(Next) {
+      Style = Next;
+      try { localStorage.setItem('madorin.style', JSON.stringify(Style)); } catch (E) { /* private mode */ }
+      const AsSet = Style.layout === 'as-set';
+      for (const [Id, Tip] of [['shift-x', '左右ｵﾌｾｯﾄ'], ['shift-y', '2F上下ｵﾌｾｯﾄ']]) {
+        $(Id).disabled = !AsSet;
+        $(Id).title = AsSet ? Tip : '配置が「設定どおり」のときだけ使えます';
+      }
+      showStyle();
+      paint();
+    }
+    const StyleBox = $('style-box');
+    const Checks = StyleBox.querySelectorAll('input[type=checkbox]');
+    function showStyle() {
+      const Names = Style.floors.split(',');
+      for (const C of Checks)
+        C.checked = C.dataset.floor ? Names.includes(C.dataset.floor) : !!Style[C.dataset.option];
+      $('style-layout').value = Style.layout;
+    }
+    function styleFromChecks() {
+      const Next = { ...Style, layout: $('style-layout').value };
+      const Floors = [];
+      for (const C of Checks)
+        if (C.dataset.floor) { if (C.checked) Floors.push(C.dataset.floor); } else Next[C.dataset.option] = C.checked;
+      // No floor at all is no style: the last floor unchecked stays.
+      if (Floors.length) Next.floors = Floors.join(',');
+      return checkedStyle(Next);
+    }
+    StyleBox.addEventListener('change', () => setStyle(styleFromChecks()));
+    $('style').addEventListener('click', () => { showStyle(); StyleBox.showModal(); });
+    $('style-reset').addEventListener('click', () => setStyle(checkedStyle({})));
+    addEventListener('keydown', (E) => {
+      const Floor = E.altKey && !E.ctrlKey && !E.metaKey && ['1', '2', '3'].indexOf(E.key);
+      if (Floor !== false && Floor >= 0) {
+        E.preventDefault();
+        const Names = Style.floors.split(',');
+        const Name = E.key;
+        const Next = Names.includes(Name) ? Names.filter((N) => N !== Name) : [...Names, Name];
+        if (Next.length) setStyle(checkedStyle({ ...Style, floors: Next }));
+      } else if (E.ctrlKey && !E.altKey && (E.key === 'l' || E.key === 'L')) {
+        E.preventDefault();
+        setStyle(checkedStyle({ ...Style, layout: Layouts[(Layouts.indexOf(Style.layout) + 1) % Layouts.length] }));
+      }
+    });
+    setStyle(Style);
+
     $('loading').remove();
     paint();
     Area.focus({ preventScroll: true });
@@ -531,6 +673,14 @@
         if (Button !== 'left' && Button !== 'right') throw new TypeError('press("left") or press("right")');
         press(Button === 'right');
       },
+      // The plan style by the names of the desktop's flags: floors ('1,2,3,sub' or an array),
+      // rectangles, layout ('as-set', 'stacked', 'side', 'overlaid'), floorColours, labels,
+      // titles, legend. What is not given keeps its default; setStyle({}) is the default.
+      setStyle(Given) {
+        setStyle(checkedStyle(Given || {}));
+        return { ...Style };
+      },
+      style: () => ({ ...Style }),
       setShift(X, Y) {
         ShiftX.write(String(X));
         ShiftY.write(String(Y));

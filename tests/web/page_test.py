@@ -274,6 +274,50 @@ def examples(driver, madorin, work):
         driver.execute_script("window.madorin.press('left')")
 
 
+def styles(driver, madorin, work):
+    """setStyle draws what --render draws with the same style flags, and is remembered."""
+    house = os.path.join(EXAMPLES, 'house.mzd')
+    driver.execute_script('window.madorin.reset()')
+    driver.find_element(By.ID, 'file').send_keys(house)
+    wait_title(driver, 'house.mzd - ' + CAPTION)
+    size = driver.execute_script("const c = document.getElementById('plan'); return c.width + 'x' + c.height")
+    svg = os.path.join(work, 'style.svg')
+    cases = [
+        ({'layout': 'stacked'}, ['--layout', 'stacked']),
+        ({'layout': 'side', 'floorColours': True}, ['--layout', 'side', '--floor-colours']),
+        ({'layout': 'overlaid', 'floors': '1,2,sub', 'floorColours': True},
+         ['--layout', 'overlaid', '--floors', '1,2,sub', '--floor-colours']),
+        ({'floors': [2], 'rectangles': False}, ['--floors', '2', '--no-rectangles']),
+    ]
+    for given, flags in cases:
+        driver.execute_script('window.madorin.setStyle(arguments[0])', given)
+        r = desktop(madorin, '--render', svg, house, '--size', size, *flags)
+        check(r.returncode == 0, f'--render {flags}: {r.stderr.decode()}')
+        want = svg_items(open(svg, encoding='utf-8').read())
+        got = svg_items(driver.execute_script('return window.madorin.svg()'))
+        check(len(want) > 3 and got == want, f'setStyle({given}): svg() items differ from --render {flags}')
+    check(driver.execute_script("return JSON.parse(localStorage.getItem('madorin.style')).rectangles") is False,
+          'the style is not remembered')
+    # Outside "as set" the offset fields are off; while colour by floor is on, the legend shows
+    # in the top-right corner of the canvas (not in svg(), as not in the desktop's files).
+    driver.execute_script("window.madorin.setStyle({layout: 'stacked', floorColours: true})")
+    check(driver.execute_script("return document.getElementById('shift-x').disabled") is True,
+          'the x field is not disabled when stacked')
+    corner = driver.execute_script(
+        "const c = document.getElementById('plan'), d = c.getContext('2d').getImageData(c.width - 40, 4, 36, 16).data;"
+        "let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 255 || d[i + 1] !== 255 || d[i + 2] !== 255;"
+        "return n;")
+    check(corner > 20, f'no legend in the corner ({corner} marked pixels)')
+    bad = driver.execute_script(
+        "try { window.madorin.setStyle({layout: 'diagonal'}); return ''; } catch (e) { return e.message; }")
+    check(bad == 'layout: expected as-set, stacked, side or overlaid', f'a bad layout: {bad!r}')
+    driver.execute_script('window.madorin.setStyle({})')
+    r = desktop(madorin, '--render', svg, house, '--size', size)
+    check(svg_items(driver.execute_script('return window.madorin.svg()')) ==
+          svg_items(open(svg, encoding='utf-8').read()), 'setStyle({}) is not the start picture')
+    print(f'styles: {len(cases)} styles agree with --render')
+
+
 def first_point(driver):
     items = svg_items(driver.execute_script('return window.madorin.svg()'))
     return tuple(int(v) for v in items[0][1][0].split(','))
@@ -775,6 +819,7 @@ def main():
         golden_cases(driver, madorin)
         examples(driver, madorin, work)
         drops(driver, madorin, work)
+        styles(driver, madorin, work)
         messages(driver, work)
         navigation(driver)
         printing(driver)

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "Drawing.h"
+#include "PrintLayout.h"
 
 class QAction;
 class QLineEdit;
@@ -20,6 +21,9 @@ class TDialogs;
 class TFileDrop;
 class TPrinter;
 class TSpinEdit;
+namespace madorin {
+struct SheetPlan;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -55,6 +59,11 @@ public:
   TPrinter& printer();
   void setPrinter(std::unique_ptr<TPrinter> printer);
 
+  // The print options chosen last (the drawing unit remembered between runs); the DXF export
+  // takes its $INSUNITS from the unit.
+  const madorin::PrintOptions& printOptions() const { return m_printOptions; }
+  void setPrintOptions(const madorin::PrintOptions& options) { m_printOptions = options; }
+
   // The plan area leaves 2 pixels at the left, top and right and 29 below for the tool bar.
   static constexpr int PlanMarginWidth = 4;
   static constexpr int PlanMarginHeight = 31;
@@ -89,6 +98,7 @@ private:
   void restoreSettings();
   void saveSettings();
   template <class F> void guarded(F&& handler);
+  void showTooManySheets(const madorin::SheetPlan& plan);
 
   TDialogs& m_dialogs;
   QSettings* m_settings;
@@ -114,4 +124,5 @@ private:
   QAction* m_zoomOutAction = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
+  madorin::PrintOptions m_printOptions;
 };

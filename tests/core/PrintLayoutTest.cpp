@@ -100,8 +100,9 @@ TEST(FitToPage, LargestWholeScaleThatFits) {
              (Case.Box.bottom - Case.Box.top) * Mm / Denominator <= Case.Height + 1e-9;
     };
     EXPECT_TRUE(Fits(N));
-    if (N > 1)
+    if (N > 1) {
       EXPECT_FALSE(Fits(N - 1));
+    }
   }
   EXPECT_EQ(fitDenominator(std::nullopt, DrawingUnit::Centimetre, 190, 277), 1);
 }
@@ -156,10 +157,12 @@ TEST(Tiling, SheetsCoverTheExtentWithNoGap) {
     EXPECT_NEAR(Left - ShownX(0).first, ShownX(L.columns - 1).second - Right, 1e-6);
     EXPECT_NEAR(Top - ShownY(0).first, ShownY(L.rows - 1).second - Bottom, 1e-6);
     // None to spare: one sheet fewer would leave some of the extent out.
-    if (L.columns > 1)
+    if (L.columns > 1) {
       EXPECT_LT(L.content.width + (L.columns - 2) * L.stepX(), Right - Left);
-    if (L.rows > 1)
+    }
+    if (L.rows > 1) {
       EXPECT_LT(L.content.height + (L.rows - 2) * L.stepY(), Bottom - Top);
+    }
   }
 }
 

@@ -55,6 +55,9 @@ const THelpRow ToolBarRows[] = {
     {"zoom", QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比。数値を入力して Enter で適用、Esc で元に戻す")},
 };
 
+const char* const PrintNote =
+    QT_TRANSLATE_NOOP("HelpText", "印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。");
+
 QString Translated(const char* Text) { return QCoreApplication::translate("HelpText", Text); }
 
 template <std::size_t N>
@@ -79,5 +82,6 @@ QString HelpHtml() {
   return "<h3>" + Heading.toHtmlEscaped() + "</h3>\n<p>" + Translated(Intro).toHtmlEscaped() +
          "</p>\n" + Table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
-         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" + Manual + "</p>\n";
+         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
+         Translated(PrintNote).toHtmlEscaped() + "</p>\n<p>" + Manual + "</p>\n";
 }

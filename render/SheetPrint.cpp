@@ -26,7 +26,7 @@ constexpr double MmPerInch = 25.4;
 constexpr double TextMm = 3;       // height of the sheet's texts
 constexpr double CropMarkMm = 5;   // length of a crop mark, in the margin
 constexpr double FrameWidthMm = 110;
-constexpr double FrameHeightMm = 26;
+constexpr double FrameHeightMm = 24; // below the crop marks of the band's top
 constexpr int DecorationPen = 2;   // pixels, as the plan's own pens
 
 QPageSize::PageSizeId qtPageSize(Paper paper) {
@@ -173,9 +173,14 @@ void drawTitleBlock(QPainter& painter, const DeviceMap& map, const SheetPlan& pl
           .arg(plan.layout.sheets()),
   };
   const double pad = map.length(2);
-  for (int i = 0; i < 4; ++i)
-    painter.drawText(QRectF(frame.left() + pad, frame.top() + i * row, frame.width() - 2 * pad, row),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+  const double textWidth = frame.width() - 2 * pad;
+  for (int i = 0; i < 4; ++i) {
+    // A long title ends in "…" rather than running over the frame.
+    const QString text = painter.fontMetrics().elidedText(lines[i], Qt::ElideRight,
+                                                          static_cast<int>(textWidth));
+    painter.drawText(QRectF(frame.left() + pad, frame.top() + i * row, textWidth, row),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  }
 
   // The scale bar, left of the frame in the same band.
   if (plan.options.scale.choice == ScaleChoice::AsScreen)

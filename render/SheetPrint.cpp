@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <QDate>
 #include <QFont>
@@ -72,9 +73,10 @@ struct DeviceMap {
   double x(double mm) const { return (mm - printable.left) * dotsPerMm; }
   double y(double mm) const { return (mm - printable.top) * dotsPerMm; }
   double length(double mm) const { return mm * dotsPerMm; }
+  // Far off the sheet a floor's offset is held at the 32-bit range, as the screen's are.
   std::int32_t pixel(long double device) const {
     return static_cast<std::int32_t>(
-        std::clamp<long double>(std::llround(device), INT32_MIN, INT32_MAX));
+        std::round(std::clamp<long double>(device, INT32_MIN, INT32_MAX)));
   }
 };
 

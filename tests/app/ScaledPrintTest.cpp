@@ -269,7 +269,8 @@ TEST_F(TScaledPrint, PrintModeTilesAndTitlesTheSheets) {
     EXPECT_TRUE(Said.contains(QString::fromUtf8(Expected))) << Expected << "\n" << Said.toStdString();
   // The scale bar's metre is 10 mm at 1:100, in the PDF's own coordinates.
   bool Bar = false;
-  for (const TPdfSegment& S : ReadPdfStrokes(Out)[0].Segments)
+  const auto Pages = ReadPdfStrokes(Out);
+  for (const TPdfSegment& S : Pages[0].Segments)
     if (S.Color == QColor(Qt::black) && std::abs(S.From.y() - S.To.y()) < 1e-6 &&
         std::abs(std::abs(S.To.x() - S.From.x()) - 10) < 0.2)
       Bar = true;

@@ -119,7 +119,7 @@ TEST_F(TSheets, TiledSheetsPutBackTogetherGiveTheWholeLine) {
   EXPECT_NEAR(End - Start, 1000.0, 0.2);
   // Neighbours overlap by 10 mm of the plane: sheet c shows [c*step, c*step + 190].
   const auto Shown = [&](std::size_t C) {
-    const TPdfSegment& L = TealAlong(Pages[C], true)[0];
+    const TPdfSegment L = TealAlong(Pages[C], true)[0];
     return std::pair(L.Clip.left() + C * Step, L.Clip.right() + C * Step);
   };
   for (std::size_t C = 1; C < Pages.size(); ++C)

@@ -8,9 +8,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
+#include "PrintOptionsPage.h"
 #include "Printer.h"
 
 namespace {
@@ -175,6 +177,30 @@ bool TQtDialogs::ChoosePrinter(TPrinter& Printer) {
   Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
   return Dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtDialogs::ChoosePrintOptions(TPrinter& Printer, madorin::PrintOptions& Options) {
+  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
+  Dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  Dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  Dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  auto* Page = new madorin::PrintOptionsPage(Options); // the dialog owns it
+  Dialog.setOptionTabs({Page});
+  if (Dialog.exec() != QDialog::Accepted)
+    return false;
+  Page->setDialogOrientation(Printer.QtPrinter().pageLayout().orientation() == QPageLayout::Landscape
+                                 ? madorin::SheetOrientation::Landscape
+                                 : madorin::SheetOrientation::Portrait);
+  const auto Chosen = Page->options();
+  if (!Chosen) {
+    ShowMessage(QCoreApplication::translate("TQtDialogs", "縮尺は 1:1 から 1:10000 までです")
+                    .toStdString());
+    return false;
+  }
+  Options = *Chosen;
+  return true;
 }
 
 void TQtDialogs::ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) {

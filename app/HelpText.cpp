@@ -59,6 +59,9 @@ const THelpRow ToolBarRows[] = {
      QT_TRANSLATE_NOOP("HelpText", "表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)")},
 };
 
+const char* const PrintNote =
+    QT_TRANSLATE_NOOP("HelpText", "印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。");
+
 QString Translated(const char* Text) { return QCoreApplication::translate("HelpText", Text); }
 
 template <std::size_t N>
@@ -83,5 +86,6 @@ QString HelpHtml() {
   return "<h3>" + Heading.toHtmlEscaped() + "</h3>\n<p>" + Translated(Intro).toHtmlEscaped() +
          "</p>\n" + Table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
-         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" + Manual + "</p>\n";
+         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
+         Translated(PrintNote).toHtmlEscaped() + "</p>\n<p>" + Manual + "</p>\n";
 }

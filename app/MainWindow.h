@@ -12,6 +12,7 @@
 #include "Drawing.h"
 #include "PlanArrangement.h"
 #include "PlanStyle.h"
+#include "PrintLayout.h"
 
 class QAction;
 class QActionGroup;
@@ -24,6 +25,9 @@ class TDialogs;
 class TFileDrop;
 class TPrinter;
 class TSpinEdit;
+namespace madorin {
+struct SheetPlan;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -61,6 +65,11 @@ public:
   // The printer the print command prints on, made at its first use; tests put their own in.
   TPrinter& printer();
   void setPrinter(std::unique_ptr<TPrinter> printer);
+
+  // The print options chosen last (the drawing unit remembered between runs); the DXF export
+  // takes its $INSUNITS from the unit.
+  const madorin::PrintOptions& printOptions() const { return m_printOptions; }
+  void setPrintOptions(const madorin::PrintOptions& options) { m_printOptions = options; }
 
   // The plan area leaves 2 pixels at the left, top and right and 29 below for the tool bar.
   static constexpr int PlanMarginWidth = 4;
@@ -106,6 +115,7 @@ private:
   void restoreSettings();
   void saveSettings();
   template <class F> void guarded(F&& handler);
+  void showTooManySheets(const madorin::SheetPlan& plan);
 
   TDialogs& m_dialogs;
   QSettings* m_settings;
@@ -143,4 +153,5 @@ private:
   QAction* m_resetStyleAction = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
+  madorin::PrintOptions m_printOptions;
 };

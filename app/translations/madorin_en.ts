@@ -159,6 +159,10 @@
         <source>表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)</source>
         <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend), floor labels, titles, back to the default (kept for the next run)</translation>
     </message>
+    <message>
+        <source>印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。</source>
+        <translation>The print dialog&apos;s Scale page: as on screen, fit to page or 1:N (N from 1 to 10000), what one drawing unit is (mm, cm, m), and a title block with a scale bar. A plan too large for one sheet is tiled over several, overlapping by 10 mm (at most 100 sheets).</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -317,6 +321,8 @@
     <message>
         <source>配置が「設定どおり」のときだけ使えます</source>
         <translation>Only with the layout &quot;as set&quot;</translation>
+        <source>図面を印刷するには用紙が%1枚必要です(%2)。印刷できるのは%3枚までです。</source>
+        <translation>The plan needs %1 sheets at %2; at most %3 are printed.</translation>
     </message>
 </context>
 <context>
@@ -388,6 +394,44 @@
     <message>
         <source>プリンタに印刷できる状態ではありません</source>
         <translation>The printer is not printing</translation>
+    </message>
+</context>
+<context>
+    <name>TQtDialogs</name>
+    <message>
+        <source>縮尺は 1:1 から 1:10000 までです</source>
+        <translation>The scale is 1:1 to 1:10000.</translation>
+    </message>
+</context>
+<context>
+    <name>madorin::PrintOptionsPage</name>
+    <message>
+        <source>縮尺</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>1図面単位 =</source>
+        <translation>1 drawing unit =</translation>
+    </message>
+    <message>
+        <source>画面どおり</source>
+        <translation>As on screen</translation>
+    </message>
+    <message>
+        <source>用紙に合わせる</source>
+        <translation>Fit to page</translation>
+    </message>
+    <message>
+        <source>1:N の N は 1〜10000</source>
+        <translation>N of 1:N is 1 to 10000</translation>
+    </message>
+    <message>
+        <source>用紙に合わせるとき、縮尺が大きくなる向きにする</source>
+        <translation>Fit to page: turn the sheet for the larger scale</translation>
+    </message>
+    <message>
+        <source>表題欄と縮尺バー</source>
+        <translation>Title block and scale bar</translation>
     </message>
 </context>
 </TS>

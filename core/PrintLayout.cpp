@@ -117,7 +117,7 @@ FloorPlacement screenFloorPlacement(const TViewState& view) {
 
 std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement) {
   std::optional<UnitBox> box;
-  const auto add = [&](const std::optional<TPlanBox>& floor, const FloorPlace& place) {
+  const auto add = [&](const std::optional<TPlanBox>& floor, const PrintedFloor& place) {
     if (!floor || !place.shown)
       return;
     const UnitBox item{floor->Left + place.x, floor->Top + place.y, floor->Right + place.x,

@@ -57,14 +57,14 @@ struct PrintOptions {
 bool isScreenPage(const PrintOptions& options);
 
 // Where a floor's items go in the printed drawing: moved by (x, y) drawing units.
-struct FloorPlace {
+struct PrintedFloor {
   bool shown = true;
   long double x = 0;
   long double y = 0;
 };
 struct FloorPlacement {
-  FloorPlace floor1;
-  FloorPlace floor2;
+  PrintedFloor floor1;
+  PrintedFloor floor2;
 };
 
 // The floors as the screen shows them: floor 2 moved by its shift (screen pixels) divided by

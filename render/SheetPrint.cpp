@@ -90,14 +90,14 @@ void drawScaledPlan(QPainter& painter, const DeviceMap& map, const TDrawing& dra
   painter.setClipRect(QRectF(map.x(content.left), map.y(content.top), map.length(content.width),
                              map.length(content.height)));
   const double scale = layout.mmPerUnit * map.dotsPerMm;
-  const auto offsetX = [&](const FloorPlace& floor) {
+  const auto offsetX = [&](const PrintedFloor& floor) {
     return map.pixel(map.x(layout.originX(column)) + floor.x * layout.mmPerUnit * map.dotsPerMm);
   };
-  const auto offsetY = [&](const FloorPlace& floor) {
+  const auto offsetY = [&](const PrintedFloor& floor) {
     return map.pixel(map.y(layout.originY(row)) + floor.y * layout.mmPerUnit * map.dotsPerMm);
   };
-  const FloorPlace& f1 = plan.floors.floor1;
-  const FloorPlace& f2 = plan.floors.floor2;
+  const PrintedFloor& f1 = plan.floors.floor1;
+  const PrintedFloor& f2 = plan.floors.floor2;
   {
     TCanvas canvas(painter);
     canvas.Brush.Color = clWhite;

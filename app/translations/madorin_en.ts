@@ -319,10 +319,12 @@
         <translation>View</translation>
     </message>
     <message>
-        <source>配置が「設定どおり」のときだけ使えます</source>
-        <translation>Only with the layout &quot;as set&quot;</translation>
         <source>図面を印刷するには用紙が%1枚必要です(%2)。印刷できるのは%3枚までです。</source>
         <translation>The plan needs %1 sheets at %2; at most %3 are printed.</translation>
+    </message>
+    <message>
+        <source>配置が「設定どおり」のときだけ使えます</source>
+        <translation>Only with the layout &quot;as set&quot;</translation>
     </message>
 </context>
 <context>

@@ -129,6 +129,7 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
 
   buildToolBar();
   buildActions();
+  buildInspectActions();
   connect(m_planView, &PlanView::zoomChanged, this, &MainWindow::showZoom);
   restoreSettings();
 }
@@ -255,6 +256,17 @@ void MainWindow::buildActions() {
           [this] { guarded([this] { m_planView->zoomBy(PlanView::WheelZoomFactor); }); });
   connect(m_zoomOutAction, &QAction::triggered, this,
           [this] { guarded([this] { m_planView->zoomBy(1 / PlanView::WheelZoomFactor); }); });
+}
+
+// Measure mode (M, Esc in the plan leaves it): a checked button while it lasts.
+void MainWindow::buildInspectActions() {
+  m_measureAction = addCommand("measureAction", tr("測定"), "measure.svg",
+                               {QKeySequence(Qt::Key_M)});
+  m_measureAction->setCheckable(true);
+  m_toolBar->addAction(m_measureAction);
+  m_toolBar->widgetForAction(m_measureAction)->setFixedSize(22, 22);
+  connect(m_measureAction, &QAction::toggled, m_planView, &PlanView::setMeasuring);
+  connect(m_planView, &PlanView::measuringChanged, m_measureAction, &QAction::setChecked);
 }
 
 void MainWindow::loadDrawing(const std::string& fileName) {

@@ -49,6 +49,7 @@ public:
   QAction* fitAction() const { return m_fitAction; }
   QAction* startViewAction() const { return m_startViewAction; }
   QAction* exportAction() const { return m_exportAction; }
+  QAction* measureAction() const { return m_measureAction; }
   QDialog* helpWindow() const { return m_helpWindow; }
 
   // The printer the print command prints on, made at its first use; tests put their own in.
@@ -82,6 +83,7 @@ private:
   static QStringList openFilters();
   void buildToolBar();
   void buildActions();
+  void buildInspectActions();
   QAction* addCommand(const char* objectName, const QString& text, const char* icon,
                       const QList<QKeySequence>& keys);
   void updateCaption(const TLoadResult& result, const std::string& fileName);
@@ -112,6 +114,7 @@ private:
   QAction* m_exportAction = nullptr;
   QAction* m_zoomInAction = nullptr;
   QAction* m_zoomOutAction = nullptr;
+  QAction* m_measureAction = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
 };

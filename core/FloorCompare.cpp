@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,8 +29,11 @@ const double SinTolerance = std::sin(OnLineAngleDegrees * std::numbers::pi / 180
 
 // Lower lines are kept by direction, in bins of BinDegrees each turned to its own axis, so that
 // a box around a line in its bin is thin and a query meets only lines running the same way.
-constexpr double BinDegrees = 0.5;
-constexpr int Bins = 360; // 180 degrees: a line and its reverse share a bin
+// Wider bins mean fewer trees to ask per upper line and more boxes met in each.
+constexpr double BinDegrees = 2;
+constexpr int Bins = 90; // 180 degrees: a line and its reverse share a bin
+// Directions are compared through atan2 to choose bins, through a cross product to decide.
+constexpr double DirectionSlack = 1e-6;
 
 struct Segment {
   double x1, y1, x2, y2;
@@ -51,9 +55,18 @@ double directionOf(const Segment& s) {
   return degrees >= 180 ? degrees - 180 : degrees;
 }
 
-int binOf(double degrees) {
-  const int bin = static_cast<int>(std::lround(degrees / BinDegrees));
-  return ((bin % Bins) + Bins) % Bins;
+int wrapBin(int bin) { return ((bin % Bins) + Bins) % Bins; }
+
+int binOf(double degrees) { return wrapBin(static_cast<int>(std::lround(degrees / BinDegrees))); }
+
+// A direction seen from a bin's axis, within (-90, 90].
+double turnFrom(int bin, double degrees) {
+  double turn = degrees - bin * BinDegrees;
+  while (turn > 90)
+    turn -= 180;
+  while (turn <= -90)
+    turn += 180;
+  return turn;
 }
 
 // The axis of a bin: the axes themselves exact, so that walls along them give exact boxes.
@@ -108,37 +121,94 @@ bool stretchOn(const Segment& upper, double upperLength, const Segment& lower, d
   return from < to;
 }
 
+// A stretch of an axis: all points with the one coordinate At and the other from Low to High.
+struct AxisRun {
+  std::int32_t at, low, high;
+  friend bool operator<(const AxisRun& a, const AxisRun& b) {
+    return a.at != b.at ? a.at < b.at : a.low < b.low;
+  }
+};
+
+// Overlapping or touching runs of one axis line become one: the lines along an upper line
+// count once anyway, and drawings repeat walls on the grid lines thousands of times.
+template <class Emit> void mergeRuns(std::vector<AxisRun>& runs, Emit&& emit) {
+  std::sort(runs.begin(), runs.end());
+  for (std::size_t i = 0; i < runs.size();) {
+    AxisRun run = runs[i];
+    for (++i; i < runs.size() && runs[i].at == run.at && runs[i].low <= run.high; ++i)
+      run.high = std::max(run.high, runs[i].high);
+    emit(run);
+  }
+}
+
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<TLine>& lower) {
-    std::vector<std::vector<Entry>> entries(Bins);
-    for (std::size_t i = 0; i < lower.size(); ++i) {
-      const Segment s = segmentOf(lower[i]);
-      if (s.dx() == 0 && s.dy() == 0)
-        continue;
-      const int bin = binOf(directionOf(s));
-      entries[bin].emplace_back(boxOf(axisOf(bin), s, 0), static_cast<std::uint32_t>(i));
+    std::vector<AxisRun> across, down;
+    for (const TLine& line : lower) {
+      if (line.Y1 == line.Y2 && line.X1 != line.X2)
+        across.push_back({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
+      else if (line.X1 == line.X2 && line.Y1 != line.Y2)
+        down.push_back({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
+      else if (line.X1 != line.X2 || line.Y1 != line.Y2)
+        m_lines.push_back(segmentOf(line));
+    }
+    mergeRuns(across, [&](const AxisRun& r) {
+      m_lines.push_back({double(r.low), double(r.at), double(r.high), double(r.at)});
+    });
+    std::vector<AxisRun>().swap(across);
+    mergeRuns(down, [&](const AxisRun& r) {
+      m_lines.push_back({double(r.at), double(r.low), double(r.at), double(r.high)});
+    });
+    std::vector<AxisRun>().swap(down);
+
+    std::vector<std::uint16_t> bins(m_lines.size());
+    std::array<std::size_t, Bins + 1> first{};
+    for (auto& turns : m_turns)
+      turns = {90, -90};
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+      const double degrees = directionOf(m_lines[i]);
+      const int bin = binOf(degrees);
+      bins[i] = static_cast<std::uint16_t>(bin);
+      ++first[bin + 1];
+      const double turn = turnFrom(bin, degrees);
+      m_turns[bin] = {std::min(m_turns[bin].first, turn), std::max(m_turns[bin].second, turn)};
     }
     for (int bin = 0; bin < Bins; ++bin)
-      if (!entries[bin].empty())
-        m_trees[bin] = Tree(entries[bin]); // packed: built once, asked once per upper line
+      first[bin + 1] += first[bin];
+    std::vector<Entry> entries(m_lines.size());
+    std::array<std::size_t, Bins> next{};
+    std::copy(first.begin(), first.end() - 1, next.begin());
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+      entries[next[bins[i]]++] = Entry(boxOf(axisOf(bins[i]), m_lines[i], 0), std::uint32_t(i));
+    for (int bin = 0; bin < Bins; ++bin)
+      if (first[bin] != first[bin + 1]) // packed: built once, asked once per upper line
+        m_trees[bin] = Tree(entries.begin() + first[bin], entries.begin() + first[bin + 1]);
   }
+
+  const Segment& line(std::uint32_t i) const { return m_lines[i]; }
 
   // Calls hit(index) for every lower line of a direction near upper's whose box comes within
   // reach of it; the exact test is the caller's.
   template <class Hit> void near(const Segment& upper, Hit&& hit) const {
     const double degrees = directionOf(upper);
     // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
-    // within the tolerance, and one more each side for rounding at the edges.
-    const int first = static_cast<int>(std::floor((degrees - OnLineAngleDegrees) / BinDegrees)) - 1;
-    const int last = static_cast<int>(std::ceil((degrees + OnLineAngleDegrees) / BinDegrees)) + 1;
+    // within the tolerance; of those, the ones whose lines' directions really do.
+    const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
+    const int first = static_cast<int>(std::ceil((degrees - reach) / BinDegrees));
+    const int last = static_cast<int>(std::floor((degrees + reach) / BinDegrees));
     // Rounding of the turned coordinates (under 1e-6 units at 32-bit coordinates) is covered
     // by the extra reach.
     const double grow = OnLineReach + 1e-3;
     for (int b = first; b <= last; ++b) {
-      const int bin = ((b % Bins) + Bins) % Bins;
+      const int bin = wrapBin(b);
       const Tree& tree = m_trees[bin];
       if (tree.empty())
+        continue;
+      const double turn = turnFrom(bin, degrees);
+      const auto [low, high] = m_turns[bin];
+      if (turn + OnLineAngleDegrees + DirectionSlack < low ||
+          turn - OnLineAngleDegrees - DirectionSlack > high)
         continue;
       tree.query(bgi::intersects(boxOf(axisOf(bin), upper, grow)),
                  boost::make_function_output_iterator([&](const Entry& e) { hit(e.second); }));
@@ -146,7 +216,45 @@ public:
   }
 
 private:
+  std::vector<Segment> m_lines; // the lower lines of some length, runs of an axis merged
   std::array<Tree, Bins> m_trees;
+  std::array<std::pair<double, double>, Bins> m_turns; // the least and most turnFrom per bin
+};
+
+// Calls part(from, to) for the merged stretches of one upper line of some length.
+template <class Part>
+void partsOf(const LowerIndex& index, const Segment& u, double length,
+             std::vector<std::pair<double, double>>& stretches, Part&& part) {
+  stretches.clear();
+  index.near(u, [&](std::uint32_t j) {
+    const Segment& l = index.line(j);
+    double from = 0, to = 0;
+    if (stretchOn(u, length, l, l.length(), from, to))
+      stretches.emplace_back(from, to);
+  });
+  if (stretches.empty())
+    return;
+  std::sort(stretches.begin(), stretches.end());
+  auto [from, to] = stretches.front();
+  for (std::size_t k = 1; k < stretches.size(); ++k) {
+    if (stretches[k].first <= to) {
+      to = std::max(to, stretches[k].second);
+      continue;
+    }
+    part(from, to);
+    std::tie(from, to) = stretches[k];
+  }
+  part(from, to);
+}
+
+// An upper line with its ends in a fixed order: a line and its reverse lie on the same lines.
+struct Ends {
+  std::int32_t x1, y1, x2, y2;
+  explicit Ends(const TLine& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
+    if (std::pair(x2, y2) < std::pair(x1, y1))
+      std::swap(x1, x2), std::swap(y1, y2);
+  }
+  friend auto operator<=>(const Ends&, const Ends&) = default;
 };
 
 } // namespace
@@ -160,37 +268,37 @@ void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine
   for (std::size_t i = 0; i < upper.size(); ++i) {
     const Segment u = segmentOf(upper[i]);
     const double length = u.length();
-    if (length == 0)
-      continue;
-    stretches.clear();
-    index.near(u, [&](std::uint32_t j) {
-      const Segment l = segmentOf(lower[j]);
-      double from = 0, to = 0;
-      if (stretchOn(u, length, l, l.length(), from, to))
-        stretches.emplace_back(from, to);
-    });
-    if (stretches.empty())
-      continue;
-    std::sort(stretches.begin(), stretches.end());
-    auto [from, to] = stretches.front();
-    for (std::size_t k = 1; k < stretches.size(); ++k) {
-      if (stretches[k].first <= to) {
-        to = std::max(to, stretches[k].second);
-        continue;
-      }
-      part(i, from, to);
-      std::tie(from, to) = stretches[k];
-    }
-    part(i, from, to);
+    if (length > 0)
+      partsOf(index, u, length, stretches, [&](double from, double to) { part(i, from, to); });
   }
 }
 
+// Each distinct line is asked once: drawings repeat walls many times over.
 LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
   LengthOnLines result;
+  std::vector<Ends> lines;
+  lines.reserve(upper.size());
   for (const TLine& line : upper)
-    result.total += segmentOf(line).length();
-  forEachPartOnLines(upper, lower,
-                     [&](std::size_t, double from, double to) { result.onLines += to - from; });
+    if (line.X1 != line.X2 || line.Y1 != line.Y2)
+      lines.emplace_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::optional<LowerIndex> index;
+  if (!lower.empty() && !lines.empty())
+    index.emplace(lower);
+  std::vector<std::pair<double, double>> stretches;
+  for (std::size_t i = 0; i < lines.size();) {
+    const Ends ends = lines[i];
+    std::size_t copies = 1;
+    for (++i; i < lines.size() && lines[i] == ends; ++i)
+      ++copies;
+    const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
+    const double length = u.length();
+    double onLines = 0;
+    if (index)
+      partsOf(*index, u, length, stretches, [&](double from, double to) { onLines += to - from; });
+    result.total += copies * length;
+    result.onLines += copies * onLines;
+  }
   return result;
 }
 

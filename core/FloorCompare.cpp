@@ -151,15 +151,11 @@ public:
       else if (line.X1 == line.X2 && line.Y1 != line.Y2)
         down.push_back({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
       else if (line.X1 != line.X2 || line.Y1 != line.Y2)
-        m_lines.push_back(segmentOf(line));
+        m_lines.push_back({line.X1, line.Y1, line.X2, line.Y2});
     }
-    mergeRuns(across, [&](const AxisRun& r) {
-      m_lines.push_back({double(r.low), double(r.at), double(r.high), double(r.at)});
-    });
+    mergeRuns(across, [&](const AxisRun& r) { m_across.push_back(r); });
     std::vector<AxisRun>().swap(across);
-    mergeRuns(down, [&](const AxisRun& r) {
-      m_lines.push_back({double(r.at), double(r.low), double(r.at), double(r.high)});
-    });
+    mergeRuns(down, [&](const AxisRun& r) { m_down.push_back(r); });
     std::vector<AxisRun>().swap(down);
 
     std::vector<std::uint16_t> bins(m_lines.size());
@@ -167,7 +163,7 @@ public:
     for (auto& turns : m_turns)
       turns = {90, -90};
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-      const double degrees = directionOf(m_lines[i]);
+      const double degrees = directionOf(line(i));
       const int bin = binOf(degrees);
       bins[i] = static_cast<std::uint16_t>(bin);
       ++first[bin + 1];
@@ -176,30 +172,51 @@ public:
     }
     for (int bin = 0; bin < Bins; ++bin)
       first[bin + 1] += first[bin];
-    std::vector<Entry> entries(m_lines.size());
+    // The lines in order of their bins; each bin's boxes are made only while its tree is built,
+    // which keeps the peak memory of a large drawing down.
+    std::vector<std::uint32_t> order(m_lines.size());
     std::array<std::size_t, Bins> next{};
     std::copy(first.begin(), first.end() - 1, next.begin());
     for (std::size_t i = 0; i < m_lines.size(); ++i)
-      entries[next[bins[i]]++] = Entry(boxOf(axisOf(bins[i]), m_lines[i], 0), std::uint32_t(i));
-    for (int bin = 0; bin < Bins; ++bin)
-      if (first[bin] != first[bin + 1]) // packed: built once, asked once per upper line
-        m_trees[bin] = Tree(entries.begin() + first[bin], entries.begin() + first[bin + 1]);
+      order[next[bins[i]]++] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint16_t>().swap(bins);
+    std::vector<Entry> entries;
+    for (int bin = 0; bin < Bins; ++bin) {
+      if (first[bin] == first[bin + 1])
+        continue;
+      entries.clear();
+      for (std::size_t k = first[bin]; k < first[bin + 1]; ++k)
+        entries.emplace_back(boxOf(axisOf(bin), line(order[k]), 0), order[k]);
+      m_trees[bin] = Tree(entries.begin(), entries.end()); // packed: built once, asked often
+    }
   }
 
-  const Segment& line(std::uint32_t i) const { return m_lines[i]; }
+  Segment line(std::size_t i) const {
+    const Ends& e = m_lines[i];
+    return {double(e.x1), double(e.y1), double(e.x2), double(e.y2)};
+  }
 
-  // Calls hit(index) for every lower line of a direction near upper's whose box comes within
+  // Calls hit(segment) for every lower line of a direction near upper's whose box comes within
   // reach of it; the exact test is the caller's.
   template <class Hit> void near(const Segment& upper, Hit&& hit) const {
     const double degrees = directionOf(upper);
+    // Rounding of the turned coordinates (under 1e-6 units at 32-bit coordinates) is covered
+    // by the extra reach.
+    const double grow = OnLineReach + 1e-3;
+    const double xLow = std::min(upper.x1, upper.x2) - grow, xHigh = std::max(upper.x1, upper.x2) + grow;
+    const double yLow = std::min(upper.y1, upper.y2) - grow, yHigh = std::max(upper.y1, upper.y2) + grow;
+    const double within = OnLineAngleDegrees + DirectionSlack;
+    if (std::abs(turnFrom(0, degrees)) <= within)
+      nearRuns(m_across, yLow, yHigh, xLow, xHigh,
+               [&](const AxisRun& r) { hit(Segment{double(r.low), double(r.at), double(r.high), double(r.at)}); });
+    if (std::abs(turnFrom(Bins / 2, degrees)) <= within)
+      nearRuns(m_down, xLow, xHigh, yLow, yHigh,
+               [&](const AxisRun& r) { hit(Segment{double(r.at), double(r.low), double(r.at), double(r.high)}); });
     // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
     // within the tolerance; of those, the ones whose lines' directions really do.
     const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
     const int first = static_cast<int>(std::ceil((degrees - reach) / BinDegrees));
     const int last = static_cast<int>(std::floor((degrees + reach) / BinDegrees));
-    // Rounding of the turned coordinates (under 1e-6 units at 32-bit coordinates) is covered
-    // by the extra reach.
-    const double grow = OnLineReach + 1e-3;
     for (int b = first; b <= last; ++b) {
       const int bin = wrapBin(b);
       const Tree& tree = m_trees[bin];
@@ -211,12 +228,34 @@ public:
           turn - OnLineAngleDegrees - DirectionSlack > high)
         continue;
       tree.query(bgi::intersects(boxOf(axisOf(bin), upper, grow)),
-                 boost::make_function_output_iterator([&](const Entry& e) { hit(e.second); }));
+                 boost::make_function_output_iterator([&](const Entry& e) { hit(line(e.second)); }));
     }
   }
 
 private:
-  std::vector<Segment> m_lines; // the lower lines of some length, runs of an axis merged
+  // The runs whose At lies within [atLow, atHigh] and which reach into [low, high]. Within
+  // one At the merged runs are apart and in order, so their ends are in order too.
+  template <class Hit>
+  static void nearRuns(const std::vector<AxisRun>& runs, double atLow, double atHigh, double low,
+                       double high, Hit&& hit) {
+    auto it = std::partition_point(runs.begin(), runs.end(),
+                                   [&](const AxisRun& r) { return r.at < atLow; });
+    while (it != runs.end() && it->at <= atHigh) {
+      const std::int32_t at = it->at;
+      const auto group = std::partition_point(it, runs.end(), [&](const AxisRun& r) { return r.at == at; });
+      for (auto run = std::partition_point(it, group, [&](const AxisRun& r) { return r.high < low; });
+           run != group && run->low <= high; ++run)
+        hit(*run);
+      it = group;
+    }
+  }
+
+  std::vector<AxisRun> m_across; // lines along the x axis, runs of one line merged, in order
+  std::vector<AxisRun> m_down;   // lines along the y axis, the same
+  struct Ends {
+    std::int32_t x1, y1, x2, y2;
+  };
+  std::vector<Ends> m_lines; // the other lower lines of some length, kept in m_trees
   std::array<Tree, Bins> m_trees;
   std::array<std::pair<double, double>, Bins> m_turns; // the least and most turnFrom per bin
 };
@@ -226,8 +265,7 @@ template <class Part>
 void partsOf(const LowerIndex& index, const Segment& u, double length,
              std::vector<std::pair<double, double>>& stretches, Part&& part) {
   stretches.clear();
-  index.near(u, [&](std::uint32_t j) {
-    const Segment& l = index.line(j);
+  index.near(u, [&](const Segment& l) {
     double from = 0, to = 0;
     if (stretchOn(u, length, l, l.length(), from, to))
       stretches.emplace_back(from, to);
@@ -276,15 +314,15 @@ void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine
 // Each distinct line is asked once: drawings repeat walls many times over.
 LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
   LengthOnLines result;
+  std::optional<LowerIndex> index;
+  if (!lower.empty() && !upper.empty())
+    index.emplace(lower);
   std::vector<Ends> lines;
   lines.reserve(upper.size());
   for (const TLine& line : upper)
     if (line.X1 != line.X2 || line.Y1 != line.Y2)
       lines.emplace_back(line);
   std::sort(lines.begin(), lines.end());
-  std::optional<LowerIndex> index;
-  if (!lower.empty() && !lines.empty())
-    index.emplace(lower);
   std::vector<std::pair<double, double>> stretches;
   for (std::size_t i = 0; i < lines.size();) {
     const Ends ends = lines[i];

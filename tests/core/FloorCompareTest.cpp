@@ -183,6 +183,10 @@ TEST(FloorCompare, AgreesWithSamplingOnRandomDrawings) {
     const Sampled slow = sampledOnLines(upper, lower);
     ASSERT_NEAR(fast.onLines, slow.onLines, slow.tolerance) << "drawing " << drawing;
     ASSERT_LE(fast.onLines, fast.total + 1e-9);
+    // The parts line by line add up to the same length.
+    double parts = 0;
+    forEachPartOnLines(upper, lower, [&](std::size_t, double from, double to) { parts += to - from; });
+    ASSERT_NEAR(parts, fast.onLines, 1e-6);
   }
 }
 

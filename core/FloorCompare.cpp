@@ -311,6 +311,13 @@ void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine
   }
 }
 
+std::vector<LinePart> partsOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
+  std::vector<LinePart> parts;
+  forEachPartOnLines(upper, lower,
+                     [&](std::size_t i, double from, double to) { parts.push_back({i, from, to}); });
+  return parts;
+}
+
 // Each distinct line is asked once: drawings repeat walls many times over.
 LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
   LengthOnLines result;

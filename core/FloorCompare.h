@@ -4,6 +4,7 @@
 // command line, the window and the page alike.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Drawing.h"
@@ -23,6 +24,15 @@ constexpr double OnLineReach = 1.0;
 // has nothing to cover.
 void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower,
                         const std::function<void(std::size_t, double, double)>& part);
+
+// One stretch of an upper line that lies on lower lines, as forEachPartOnLines gives it.
+struct LinePart {
+  std::size_t line = 0;
+  double from = 0;
+  double to = 0;
+  friend bool operator==(const LinePart&, const LinePart&) = default;
+};
+std::vector<LinePart> partsOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower);
 
 // The sum of the upper lines' lengths and of their stretches that lie on lower lines.
 struct LengthOnLines {

@@ -286,13 +286,13 @@ void partsOf(const LowerIndex& index, const Segment& u, double length,
 }
 
 // An upper line with its ends in a fixed order: a line and its reverse lie on the same lines.
-struct Ends {
+struct UpperEnds {
   std::int32_t x1, y1, x2, y2;
-  explicit Ends(const TLine& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
+  explicit UpperEnds(const TLine& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
     if (std::pair(x2, y2) < std::pair(x1, y1))
       std::swap(x1, x2), std::swap(y1, y2);
   }
-  friend auto operator<=>(const Ends&, const Ends&) = default;
+  friend auto operator<=>(const UpperEnds&, const UpperEnds&) = default;
 };
 
 } // namespace
@@ -324,7 +324,7 @@ LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<T
   std::optional<LowerIndex> index;
   if (!lower.empty() && !upper.empty())
     index.emplace(lower);
-  std::vector<Ends> lines;
+  std::vector<UpperEnds> lines;
   lines.reserve(upper.size());
   for (const TLine& line : upper)
     if (line.X1 != line.X2 || line.Y1 != line.Y2)
@@ -332,7 +332,7 @@ LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<T
   std::sort(lines.begin(), lines.end());
   std::vector<std::pair<double, double>> stretches;
   for (std::size_t i = 0; i < lines.size();) {
-    const Ends ends = lines[i];
+    const UpperEnds ends = lines[i];
     std::size_t copies = 1;
     for (++i; i < lines.size() && lines[i] == ends; ++i)
       ++copies;

@@ -32,6 +32,13 @@ const THelpRow MouseRows[] = {
      QT_TRANSLATE_NOOP("HelpText", "図面をつかんで移動")},
     {QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰへﾄﾞﾛｯﾌﾟ"),
      QT_TRANSLATE_NOOP("HelpText", "図面ﾌｧｲﾙ(mzd)を開く")},
+    {QT_TRANSLATE_NOOP("HelpText", "線・矩形に ﾎﾟｲﾝﾀを重ねる"),
+     QT_TRANSLATE_NOOP("HelpText", "階・番号・端点・長さ (幅 × 高さ)・色・Attr・Note をﾂｰﾙﾁｯﾌﾟに表示")},
+    {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで 左ｸﾘｯｸ 2回"),
+     QT_TRANSLATE_NOOP("HelpText", "2点間の距離と Δx、Δy を図面単位で表示 (線の端点・中点に吸着)")},
+    {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで Shift + 左ｸﾘｯｸ"),
+     QT_TRANSLATE_NOOP("HelpText", "吸着せずに測定")},
+    {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで 右ｸﾘｯｸ"), QT_TRANSLATE_NOOP("HelpText", "測定をやり直す")},
 };
 
 const THelpRow KeyRows[] = {
@@ -47,6 +54,8 @@ const THelpRow KeyRows[] = {
      QT_TRANSLATE_NOOP("HelpText", "図面を移動 (図面にﾌｫｰｶｽがあるとき)")},
     {"Alt+1 / Alt+2 / Alt+3", QT_TRANSLATE_NOOP("HelpText", "1階・2階・3階の表示を切り替える")},
     {"Ctrl+L", QT_TRANSLATE_NOOP("HelpText", "次の配置 (設定どおり → 縦に並べる → 横に並べる → 重ねる)")},
+    {"M", QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞの開始・終了 (その間ｸﾘｯｸでｽﾞｰﾑしない)")},
+    {"Esc", QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞを終える (図面にﾌｫｰｶｽがあるとき)")},
     {"F1", QT_TRANSLATE_NOOP("HelpText", "このﾍﾙﾌﾟ")},
     {"Ctrl+Q", QT_TRANSLATE_NOOP("HelpText", "閉じる")},
 };

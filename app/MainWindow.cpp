@@ -145,6 +145,7 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   buildToolBar();
   buildActions();
   buildStyleMenu();
+  buildInspectActions();
   connect(m_planView, &PlanView::zoomChanged, this, &MainWindow::showZoom);
   restoreSettings();
 }
@@ -400,6 +401,17 @@ void MainWindow::resetStyle() {
     if (m_settings)
       m_settings->remove("style");
   });
+}
+
+// Measure mode (M, Esc in the plan leaves it): a checked button while it lasts.
+void MainWindow::buildInspectActions() {
+  m_measureAction = addCommand("measureAction", tr("測定"), "measure.svg",
+                               {QKeySequence(Qt::Key_M)});
+  m_measureAction->setCheckable(true);
+  m_toolBar->addAction(m_measureAction);
+  m_toolBar->widgetForAction(m_measureAction)->setFixedSize(22, 22);
+  connect(m_measureAction, &QAction::toggled, m_planView, &PlanView::setMeasuring);
+  connect(m_planView, &PlanView::measuringChanged, m_measureAction, &QAction::setChecked);
 }
 
 void MainWindow::loadDrawing(const std::string& fileName) {

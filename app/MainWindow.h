@@ -57,6 +57,7 @@ public:
   QAction* fitAction() const { return m_fitAction; }
   QAction* startViewAction() const { return m_startViewAction; }
   QAction* exportAction() const { return m_exportAction; }
+  QAction* measureAction() const { return m_measureAction; }
   QDialog* helpWindow() const { return m_helpWindow; }
   // The "表示" button's action and its menu of what the plan shows.
   QAction* styleMenuAction() const { return m_styleMenuAction; }
@@ -101,6 +102,7 @@ private:
   static QStringList openFilters();
   void buildToolBar();
   void buildActions();
+  void buildInspectActions();
   QAction* addCommand(const char* objectName, const QString& text, const char* icon,
                       const QList<QKeySequence>& keys);
   void updateCaption(const TLoadResult& result, const std::string& fileName);
@@ -151,6 +153,7 @@ private:
   QAction* m_labelsAction = nullptr;
   QAction* m_titlesAction = nullptr;
   QAction* m_resetStyleAction = nullptr;
+  QAction* m_measureAction = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
   madorin::PrintOptions m_printOptions;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Cp932.h"
+#include "FloorCompare.h"
 #include "Modes.h"
 #include "Drawing.h"
 
@@ -68,6 +69,7 @@ int RunInfo(const TArgs& Args) {
   const auto& C = Drawing.ColorCounts;
   std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", C[0], C[1],
               C[2], C[3], C[4], C[5]);
+  std::printf("%s\n", madorin::floorsCompared(Drawing).c_str());
   std::fflush(stdout);
 
   if (!Result.Refusal.empty()) {

@@ -163,6 +163,46 @@
         <source>印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。</source>
         <translation>The print dialog&apos;s Scale page: as on screen, fit to page or 1:N (N from 1 to 10000), what one drawing unit is (mm, cm, m), and a title block with a scale bar. A plan too large for one sheet is tiled over several, overlapping by 10 mm (at most 100 sheets).</translation>
     </message>
+    <message>
+        <source>線・矩形に ﾎﾟｲﾝﾀを重ねる</source>
+        <translation>Pointer resting on a line or rectangle</translation>
+    </message>
+    <message>
+        <source>階・番号・端点・長さ (幅 × 高さ)・色・Attr・Note をﾂｰﾙﾁｯﾌﾟに表示</source>
+        <translation>Its floor, index, end points, length (width x height), colour, Attr and Note in a tool tip</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞで 左ｸﾘｯｸ 2回</source>
+        <translation>Two left clicks in measure mode</translation>
+    </message>
+    <message>
+        <source>2点間の距離と Δx、Δy を図面単位で表示 (線の端点・中点に吸着)</source>
+        <translation>The distance between the two points with dx and dy, in drawing units (snaps to line ends and middles)</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞで Shift + 左ｸﾘｯｸ</source>
+        <translation>Shift + left click in measure mode</translation>
+    </message>
+    <message>
+        <source>吸着せずに測定</source>
+        <translation>Measure without snapping</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞで 右ｸﾘｯｸ</source>
+        <translation>Right click in measure mode</translation>
+    </message>
+    <message>
+        <source>測定をやり直す</source>
+        <translation>Clear the measurement</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞの開始・終了 (その間ｸﾘｯｸでｽﾞｰﾑしない)</source>
+        <translation>Measure mode on and off (clicks do not zoom meanwhile)</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞを終える (図面にﾌｫｰｶｽがあるとき)</source>
+        <translation>Leave measure mode (when the plan has the focus)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -326,6 +366,10 @@
         <source>配置が「設定どおり」のときだけ使えます</source>
         <translation>Only with the layout &quot;as set&quot;</translation>
     </message>
+    <message>
+        <source>測定</source>
+        <translation>Measure</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -434,6 +478,37 @@
     <message>
         <source>表題欄と縮尺バー</source>
         <translation>Title block and scale bar</translation>
+    </message>
+</context>
+<context>
+    <name>PlanView</name>
+    <message>
+        <source>%1階の線 %2[%3]</source>
+        <translation>Floor %1 line %2[%3]</translation>
+    </message>
+    <message>
+        <source>始点 %1  終点 %2</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>長さ %1</source>
+        <translation>Length %1</translation>
+    </message>
+    <message>
+        <source>色 %1</source>
+        <translation>Colour %1</translation>
+    </message>
+    <message>
+        <source>%1階の矩形 %2[%3]</source>
+        <translation>Floor %1 rectangle %2[%3]</translation>
+    </message>
+    <message>
+        <source>幅 × 高さ %1 × %2</source>
+        <translation>Width x height %1 x %2</translation>
+    </message>
+    <message>
+        <source>距離 %1 (Δx %2, Δy %3)</source>
+        <translation>Distance %1 (dx %2, dy %3)</translation>
     </message>
 </context>
 </TS>

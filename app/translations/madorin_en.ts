@@ -443,6 +443,37 @@
     </message>
 </context>
 <context>
+    <name>PlanView</name>
+    <message>
+        <source>%1階の線 %2[%3]</source>
+        <translation>Floor %1 line %2[%3]</translation>
+    </message>
+    <message>
+        <source>始点 %1  終点 %2</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>長さ %1</source>
+        <translation>Length %1</translation>
+    </message>
+    <message>
+        <source>色 %1</source>
+        <translation>Colour %1</translation>
+    </message>
+    <message>
+        <source>%1階の矩形 %2[%3]</source>
+        <translation>Floor %1 rectangle %2[%3]</translation>
+    </message>
+    <message>
+        <source>幅 × 高さ %1 × %2</source>
+        <translation>Width x height %1 x %2</translation>
+    </message>
+    <message>
+        <source>距離 %1 (Δx %2, Δy %3)</source>
+        <translation>Distance %1 (dx %2, dy %3)</translation>
+    </message>
+</context>
+<context>
     <name>TQtDialogs</name>
     <message>
         <source>縮尺は 1:1 から 1:10000 までです</source>
@@ -478,37 +509,6 @@
     <message>
         <source>表題欄と縮尺バー</source>
         <translation>Title block and scale bar</translation>
-    </message>
-</context>
-<context>
-    <name>PlanView</name>
-    <message>
-        <source>%1階の線 %2[%3]</source>
-        <translation>Floor %1 line %2[%3]</translation>
-    </message>
-    <message>
-        <source>始点 %1  終点 %2</source>
-        <translation>From %1 to %2</translation>
-    </message>
-    <message>
-        <source>長さ %1</source>
-        <translation>Length %1</translation>
-    </message>
-    <message>
-        <source>色 %1</source>
-        <translation>Colour %1</translation>
-    </message>
-    <message>
-        <source>%1階の矩形 %2[%3]</source>
-        <translation>Floor %1 rectangle %2[%3]</translation>
-    </message>
-    <message>
-        <source>幅 × 高さ %1 × %2</source>
-        <translation>Width x height %1 x %2</translation>
-    </message>
-    <message>
-        <source>距離 %1 (Δx %2, Δy %3)</source>
-        <translation>Distance %1 (dx %2, dy %3)</translation>
     </message>
 </context>
 </TS>

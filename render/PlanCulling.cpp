@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <boost/function_output_iterator.hpp>
@@ -44,7 +45,15 @@ struct TRange {
 };
 TRange UnitsOnScreen(std::int32_t Offset, int Extent, double Zoom) {
   constexpr double Margin = 8;
-  return {(-Margin - Offset) / Zoom - 1, (Extent + Margin - Offset) / Zoom + 1};
+  TRange Range{(-Margin - Offset) / Zoom - 1, (Extent + Margin - Offset) / Zoom + 1};
+  // The product is held within 32 bits before the offset is added, so every unit past that
+  // limit lands where the limit does; near the ends of the range that can be on the picture.
+  constexpr double Beyond = 1e12; // past any 32-bit unit, and finite for the R-trees
+  if (double(Offset) + std::numeric_limits<std::int32_t>::max() <= Extent + Margin)
+    Range.Max = Beyond;
+  if (double(Offset) + std::numeric_limits<std::int32_t>::min() >= -Margin)
+    Range.Min = -Beyond;
+  return Range;
 }
 
 struct TQuery {

@@ -309,6 +309,7 @@ TEST(CanvasSpans, PlansOfRandomDrawingsAndViewsAreTheQPainterPictures) {
     window.SetSize(width, height), whole.SetSize(width, height);
     ClearBuffer(window), ClearBuffer(whole);
     DrawVisiblePlan(window.Canvas(), drawing, view, width, height, &index);
+    DrawPlan(whole.Canvas(), drawing, view);
     const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(width) +
                               "x" + std::to_string(height);
     ASSERT_EQ(firstDifference(expected, window.Image()), "") << "window, " << where;

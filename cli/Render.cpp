@@ -211,10 +211,12 @@ int RunRender(const TArgs& Args) {
 
   TBatchApplication App;
   try {
-    const QByteArray Bytes = RenderPlan(Drawing, Options->View, Options->Width, Options->Height,
-                                          Options->Format);
+    // Written as it is made (an SVG is never whole in memory); the file appears at the commit.
     QSaveFile File(QFile::decodeName(QByteArray::fromStdString(Options->Out)));
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
+    const bool Opened = File.open(QIODevice::WriteOnly);
+    if (Opened)
+      WritePlan(File, Drawing, Options->View, Options->Width, Options->Height, Options->Format);
+    if (!Opened || !File.commit()) {
       std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(),
                    File.errorString().toLocal8Bit().constData());
       return 1;

@@ -3,12 +3,12 @@
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include "Canvas.h"
 #include "Errors.h"
 #include "PlanCulling.h"
 #include "PlanDraw.h"
+#include "SvgStream.h"
 
 namespace {
 
@@ -31,6 +31,19 @@ QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Widt
   return Buffer.Image();
 }
 
+void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View, int Width,
+               int Height, TRenderFormat Format) {
+  if (Format == TRenderFormat::Svg) {
+    madorin::writeSvg(Out, Width, Height, "madorin", [&](TCanvas& Canvas) {
+      PaintPlan(Canvas, Drawing, View, Width, Height);
+    });
+    return;
+  }
+  const QByteArray Bytes = RenderPlan(Drawing, View, Width, Height, Format);
+  if (Out.write(Bytes) != Bytes.size())
+    throw EMadorinError(Out.errorString().toStdString());
+}
+
 QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width, int Height,
                       TRenderFormat Format) {
   QByteArray Bytes;
@@ -44,18 +57,9 @@ QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width
       throw EMadorinError("the PNG image could not be made");
     break;
   }
-  case TRenderFormat::Svg: {
-    QSvgGenerator Svg;
-    Svg.setOutputDevice(&Output);
-    Svg.setSize(QSize(Width, Height));
-    Svg.setViewBox(QRect(0, 0, Width, Height));
-    Svg.setResolution(96);
-    Svg.setTitle("madorin");
-    TCanvas Canvas(Svg);
-    PaintPlan(Canvas, Drawing, View, Width, Height);
-    Canvas.Release();
+  case TRenderFormat::Svg:
+    WritePlan(Output, Drawing, View, Width, Height, Format);
     break;
-  }
   case TRenderFormat::Pdf: {
     QPdfWriter Pdf(&Output);
     Pdf.setResolution(96);
@@ -73,4 +77,3 @@ QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width
     throw EMadorinError("nothing was drawn");
   return Bytes;
 }
-

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QImage>
 
+class QIODevice;
+
 #include "Drawing.h"
 #include "PlanMath.h"
 
@@ -12,6 +14,11 @@ enum class TRenderFormat { Png, Svg, Pdf };
 
 // The window's bitmap for this drawing and view at Width x Height (Format_RGB32).
 QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Width, int Height);
+
+// The file's bytes in the chosen format, written to Out (open for writing) as they are made:
+// an SVG is never held whole. Throws EMadorinError when they cannot be made or written.
+void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View, int Width,
+               int Height, TRenderFormat Format);
 
 // The file's bytes in the chosen format. Throws EMadorinError when they cannot be made.
 QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width, int Height,

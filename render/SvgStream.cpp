@@ -226,8 +226,10 @@ private:
   void line(double x1, double y1, double x2, double y2) {
     if (x1 == x2 && y1 == y2) {
       // A point: Qt's generator writes the pen's square (or nothing for a flat cap), and so
-      // does Qt's own handling of it here.
+      // does Qt's own handling of it here. The pen's group comes first, as in Qt's document,
+      // where a reader that takes an item's colour from the stroke before it finds the pen's.
       if (m_pen.capStyle() != Qt::FlatCap) {
+        group();
         const QPointF point(x1, y1);
         QPaintEngine::drawPoints(&point, 1);
       }

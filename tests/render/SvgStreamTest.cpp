@@ -66,6 +66,8 @@ struct Item {
   std::string kind;
   std::vector<double> numbers; // the points of a polyline; x, y, width, height of a rect
   std::string stroke, strokeWidth, fill, cap, join;
+  // The page's tests take an item's colour from the last <g> with a stroke colour before it.
+  std::string lastGroupStroke;
   friend bool operator==(const Item&, const Item&) = default;
 };
 
@@ -74,12 +76,13 @@ std::ostream& operator<<(std::ostream& out, const Item& it) {
   for (const double n : it.numbers)
     out << ' ' << n;
   return out << " stroke " << it.stroke << ' ' << it.strokeWidth << " fill " << it.fill << ' '
-             << it.cap << ' ' << it.join;
+             << it.cap << ' ' << it.join << " after a group stroking " << it.lastGroupStroke;
 }
 
 std::vector<Item> itemsOf(const QByteArray& svg, std::string* viewBox = nullptr) {
   std::vector<Item> items;
   std::vector<std::map<std::string, std::string>> groups{{}};
+  std::string lastGroupStroke;
   QXmlStreamReader reader(svg);
   while (!reader.atEnd()) {
     const auto token = reader.readNext();
@@ -95,14 +98,18 @@ std::vector<Item> itemsOf(const QByteArray& svg, std::string* viewBox = nullptr)
       *viewBox = attributes["viewBox"];
     if (name == "g") {
       groups.push_back(attributes);
+      if (const QString stroke = reader.attributes().value("stroke").toString();
+          stroke.startsWith('#'))
+        lastGroupStroke = stroke.toStdString();
       continue;
     }
     if (name != "polyline" && name != "rect")
       continue;
     Item it{name.toStdString(), {}, attributes["stroke"], attributes["stroke-width"],
-            attributes["fill"], attributes["stroke-linecap"], attributes["stroke-linejoin"]};
+            attributes["fill"], attributes["stroke-linecap"], attributes["stroke-linejoin"], {}};
     if (it.stroke == "none")
       it.strokeWidth = it.cap = it.join = "";
+    it.lastGroupStroke = lastGroupStroke;
     std::istringstream numbers(name == "polyline" ? attributes["points"]
                                                   : attributes["x"] + ' ' + attributes["y"] + ' ' +
                                                         attributes["width"] + ' ' +
@@ -140,6 +147,8 @@ TDrawing randomDrawing(std::mt19937& random) {
       TColorRect rect{unit(), unit(), unit(), unit(), colours[below(5)]};
       if (below(5) == 0)
         rect.Y2 = rect.Y1; // flat: drawn as a line in its colour
+      if (below(8) == 0)
+        rect.X2 = rect.X1, rect.Y2 = rect.Y1; // a point: the square of its colour
       list->push_back(rect);
     }
   return drawing;

@@ -11,8 +11,8 @@
 
 class TCanvas;
 
-// Bounds of the drawn lists in drawing units, kept in R-trees: a pan or zoom of a large
-// drawing asks them for the few items on screen instead of looking at every item.
+// Where the drawn lists' items lie in drawing units, kept in packed R-trees: a pan or zoom of a
+// large drawing asks them for the few items on screen instead of looking at every item.
 class TPlanIndex {
 public:
   explicit TPlanIndex(const TDrawing& Drawing);
@@ -26,6 +26,8 @@ public:
   // holds the whole list: then every item is on screen and nothing was marked.
   bool Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
              std::vector<std::uint64_t>& Found) const;
+  // What the index holds on the heap, for the benchmarks.
+  std::size_t MemoryBytes() const;
 
 private:
   struct TTrees;

@@ -1,6 +1,7 @@
 // The screen's spatial index on its own: every item whose bounds meet the asked box is marked
 // (it may mark a few neighbours too, never miss one), and it stays small.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -34,13 +35,20 @@ TEST(PlanIndex, MarksEveryItemThatMeetsTheBoxAndFewOthers) {
       default: return below(5000) + (round % 3) * 100000;
       }
     };
+    // A coordinate a little way from another, held within 32 bits.
+    const auto near = [](int from, int by) {
+      return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{from} + by,
+                                                       std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max()));
+    };
     const int count = round % 10 == 0 ? round / 10 : below(4000);
     for (int i = 0; i < count; ++i) {
       const int x = coord(), y = coord();
       drawing.Lines1F.push_back(
-          Seg(x, y, local || below(3) ? x + below(300) : coord(), y + below(300)));
+          Seg(x, y, local || below(3) ? near(x, below(300)) : coord(), near(y, below(300))));
       if (i % 3 == 0)
-        drawing.Rects2F.push_back(Box(x, y, x - below(200), y + below(200), 0x0000FF));
+        drawing.Rects2F.push_back(
+            Box(x, y, near(x, -below(200)), near(y, below(200)), 0x0000FF));
     }
     const TPlanIndex index(drawing);
     for (int box = 0; box < 20; ++box) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,8 +17,8 @@ namespace {
 // ordered along a Hilbert curve through their centres, so that each run of NodeSize of them
 // lies close together, and only the runs' boxes and the boxes above them are kept. About 5
 // bytes per item where a tree of item boxes takes 40 or more. A query marks every item of a
-// run whose box meets it: a few more than those whose own bounds do, which only costs their
-// drawing off the picture.
+// run whose box meets it, a few more than those whose own bounds do; the culling looks at
+// those items' own bounds.
 class TPackedTree {
 public:
   struct TBox {
@@ -106,7 +106,8 @@ template <class TItem> TPackedTree::TPackedTree(const std::vector<TItem>& List) 
       FOrder[I] = static_cast<std::uint32_t>(Keys[I]);
   }
   std::size_t Nodes = 0;
-  for (std::size_t Level = (Count + NodeSize - 1) / NodeSize;; Level = (Level + NodeSize - 1) / NodeSize) {
+  const auto Parents = [](std::size_t Children) { return (Children + NodeSize - 1) / NodeSize; };
+  for (std::size_t Level = Parents(Count);; Level = Parents(Level)) {
     Nodes += Level;
     if (Level == 1)
       break;
@@ -147,7 +148,8 @@ void TPackedTree::Query(double MinX, double MinY, double MaxX, double MaxY, TVis
     Pending.pop_back();
     if (!Meets(FBoxes[FLevelStart[Level] + Node]))
       continue;
-    const std::size_t Below = Level == 0 ? FOrder.size() : FLevelStart[Level] - FLevelStart[Level - 1];
+    const std::size_t Below =
+        Level == 0 ? FOrder.size() : FLevelStart[Level] - FLevelStart[Level - 1];
     const std::size_t First = Node * NodeSize, Last = std::min(First + NodeSize, Below);
     if (Level == 0) {
       for (std::size_t I = First; I < Last; ++I)
@@ -217,8 +219,9 @@ struct TPlanIndex::TTrees {
 };
 
 TPlanIndex::TPlanIndex(const TDrawing& Drawing)
-    : FTrees(std::make_unique<TTrees>(TTrees{TPackedTree(Drawing.Lines1F), TPackedTree(Drawing.Lines2F),
-                                             TPackedTree(Drawing.Rects1F), TPackedTree(Drawing.Rects2F)})) {}
+    : FTrees(std::make_unique<TTrees>(
+          TTrees{TPackedTree(Drawing.Lines1F), TPackedTree(Drawing.Lines2F),
+                 TPackedTree(Drawing.Rects1F), TPackedTree(Drawing.Rects2F)})) {}
 
 TPlanIndex::~TPlanIndex() = default;
 

@@ -21,9 +21,10 @@ public:
   TPlanIndex& operator=(const TPlanIndex&) = delete;
 
   enum TList { Lines1, Lines2, Rects1, Rects2 };
-  // Marks the list's items whose bounds meet the box: bit I of Found (one bit per item, the
-  // rest cleared), so that they are visited in list order without sorting. False when the box
-  // holds the whole list: then every item is on screen and nothing was marked.
+  // Marks every item of the list whose bounds meet the box, and some of their neighbours: bit
+  // I of Found (one bit per item, the rest cleared), so that they are visited in list order
+  // without sorting. False when the box holds the whole list: then every item is on screen
+  // and nothing was marked.
   bool Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
              std::vector<std::uint64_t>& Found) const;
   // What the index holds on the heap, for the benchmarks.

@@ -101,15 +101,17 @@ public:
       return QString::number(pixels / PixelsPerInch * 25.4, 'g', 6).toStdString();
     };
     m_buffer += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"";
-    m_buffer += mm(m_size.width()) + "mm\" height=\"" + mm(m_size.height()) + "mm\"\n viewBox=\"0 0 ";
+    m_buffer += mm(m_size.width()) + "mm\" height=\"" + mm(m_size.height());
+    m_buffer += "mm\"\n viewBox=\"0 0 ";
     appendNumber(m_buffer, m_size.width());
     m_buffer += ' ';
     appendNumber(m_buffer, m_size.height());
-    m_buffer += "\"\n xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                "version=\"1.2\" baseProfile=\"tiny\">\n<title>";
+    m_buffer += "\"\n xmlns=\"http://www.w3.org/2000/svg\""
+                " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                " version=\"1.2\" baseProfile=\"tiny\">\n<title>";
     m_buffer += escaped(m_title);
-    m_buffer += "</title>\n<g fill=\"none\" stroke=\"black\" stroke-width=\"1\" fill-rule=\"evenodd\" "
-                "stroke-linecap=\"square\" stroke-linejoin=\"bevel\">\n";
+    m_buffer += "</title>\n<g fill=\"none\" stroke=\"black\" stroke-width=\"1\""
+                " fill-rule=\"evenodd\" stroke-linecap=\"square\" stroke-linejoin=\"bevel\">\n";
     setActive(true);
     return true;
   }

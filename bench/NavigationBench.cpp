@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <QGuiApplication>
@@ -33,12 +34,17 @@ struct TSetup {
 TSetup& Setup() {
   static TSetup S = [] {
     TSetup Out;
-    const std::string File = "/tmp/madorin-bench-navigation-10mb.mzd";
-    GenerateDrawing(File, 10'000'000);
+    // MADORIN_BENCH_FILE names a drawing of one's own (the shared gen.py ones have slanted
+    // lines, which the canvas still hands to Qt); it is left where it is.
+    const char* Given = std::getenv("MADORIN_BENCH_FILE");
+    const std::string File = Given ? Given : "/tmp/madorin-bench-navigation-10mb.mzd";
+    if (!Given)
+      GenerateDrawing(File, 10'000'000);
     const TLoadResult Result = Out.Drawing.Load(File);
     if (!Result.Ok())
       std::fprintf(stderr, "load failed: %s%s\n", Result.Refusal.c_str(), Result.Error.c_str());
-    std::remove(File.c_str());
+    if (!Given)
+      std::remove(File.c_str());
     double MaxX = 1, MaxY = 1;
     for (const auto* List : {&Out.Drawing.Lines1F, &Out.Drawing.Lines2F})
       for (const TLine& L : *List)

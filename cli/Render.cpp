@@ -229,10 +229,13 @@ int RunRender(const TArgs& Args) {
         View.PanX = View.PanY = 0;
       }
     }
-    const QByteArray Bytes = RenderPlan(Drawing, View, Arrangement, Options->Width,
-                                        Options->Height, Options->Format);
+    // Written as it is made (an SVG is never whole in memory); the file appears at the commit.
     QSaveFile File(QFile::decodeName(QByteArray::fromStdString(Options->Out)));
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
+    const bool Opened = File.open(QIODevice::WriteOnly);
+    if (Opened)
+      WritePlan(File, Drawing, View, Arrangement, Options->Width, Options->Height,
+                Options->Format);
+    if (!Opened || !File.commit()) {
       std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(),
                    File.errorString().toLocal8Bit().constData());
       return 1;

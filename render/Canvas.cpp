@@ -57,7 +57,25 @@ QPainter* TCanvas::Painter() {
   FPainter->setRenderHint(QPainter::Antialiasing, false);
   ForgetApplied();
   FBatchLines = FDevice->devType() == QInternal::Image;
+  if (FBatchLines && m_spansAllowed) {
+    // The painter has detached the image's pixels at begin, so these are the ones it paints.
+    auto& Image = static_cast<QImage&>(*FDevice);
+    if (Image.format() == QImage::Format_RGB32 ||
+        Image.format() == QImage::Format_ARGB32_Premultiplied)
+      m_spans.emplace(reinterpret_cast<std::uint32_t*>(Image.bits()), Image.width(),
+                      Image.height(), Image.bytesPerLine());
+  }
   return FPainter;
+}
+
+void TCanvas::setPixelSpans(bool on) {
+  Release();
+  m_spansAllowed = on;
+}
+
+bool TCanvas::spansTakePen() const {
+  return m_spans && Pen.Style == TPenStyle::psSolid && Pen.Width == 2 &&
+         Pen.Mode == TPenMode::pmCopy;
 }
 
 void TCanvas::FlushLines() {
@@ -74,6 +92,7 @@ void TCanvas::Release() {
     FOwnPainter->end();
   if (FPainter == FOwnPainter.get())
     FPainter = nullptr;
+  m_spans.reset();
   ForgetApplied();
 }
 
@@ -115,6 +134,15 @@ void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
   if (QPainter* P = Painter()) {
+    if (spansTakePen() && madorin::PixelRaster::drawsLine(FPenPos.X, FPenPos.Y, X, Y)) {
+      // The batched lines are drawn later than asked: one of another colour must not pass
+      // them. Lines of one colour over one another make the same pixels in any order.
+      if (!FPendingLines.empty() && FAppliedPen.Color != Pen.Color)
+        FlushLines();
+      m_spans->drawLine(FPenPos.X, FPenPos.Y, X, Y, madorin::pixelOfColor(Pen.Color));
+      FPenPos = {X, Y};
+      return;
+    }
     ApplyPen(*P);
     if (FBatchLines && Pen.Mode == TPenMode::pmCopy) {
       FPendingLines.emplace_back(FPenPos.X, FPenPos.Y, X, Y);
@@ -132,6 +160,13 @@ void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::
   if (!P)
     return;
   FlushLines();
+  if (spansTakePen()) {
+    std::optional<std::uint32_t> Inside;
+    if (Brush.Style == TBrushStyle::bsSolid)
+      Inside = madorin::pixelOfColor(Brush.Color);
+    m_spans->drawRectangle(X1, Y1, X2, Y2, madorin::pixelOfColor(Pen.Color), Inside);
+    return;
+  }
   ApplyPen(*P);
   const auto [Left, Right] = std::minmax(X1, X2);
   const auto [Top, Bottom] = std::minmax(Y1, Y2);

@@ -4,10 +4,13 @@
 // paint event, an SVG or PDF generator and a printer. Nothing is antialiased.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
 #include <QLine>
+
+#include "PixelRaster.h"
 
 class QFont;
 class QPaintDevice;
@@ -89,6 +92,12 @@ public:
   // Pen and brush stay; the next operation begins painting again.
   void Release();
 
+  // On its own 32-bit image the canvas writes the plan's pens (solid, 2 px, copy mode: lines
+  // along the axes and rectangles) straight into the pixels, the same pixels Qt would draw;
+  // everything else goes through Qt. Off, every operation goes through Qt (the yardstick the
+  // tests hold the pixels against). Takes effect from the next operation.
+  void setPixelSpans(bool on);
+
 private:
   QPainter* Painter();
   void FlushLines();
@@ -108,6 +117,9 @@ private:
   // as Qt's own batch); they are drawn before anything else and before the painting ends.
   bool FBatchLines = false;
   std::vector<QLine> FPendingLines;
+  bool m_spansAllowed = true;
+  std::optional<madorin::PixelRaster> m_spans; // while painting on an image it can take
+  bool spansTakePen() const;
 };
 
 // A 24-bit off-screen bitmap with its canvas. The pixels live in a QImage of Format_RGB32,

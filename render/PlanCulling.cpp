@@ -3,36 +3,162 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
-
-#include <boost/function_output_iterator.hpp>
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
+#include <vector>
 
 #include "Canvas.h"
 #include "PlanDraw.h"
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-
 namespace {
 
-using TPointD = bg::model::point<double, 2, bg::cs::cartesian>;
-using TBoxD = bg::model::box<TPointD>;
-using TEntry = std::pair<TBoxD, std::uint32_t>;
-using TTree = bgi::rtree<TEntry, bgi::rstar<16>>;
+// A packed R-tree (built once, queried many times) that keeps no box per item: the items are
+// ordered along a Hilbert curve through their centres, so that each run of NodeSize of them
+// lies close together, and only the runs' boxes and the boxes above them are kept. About 5
+// bytes per item where a tree of item boxes takes 40 or more. A query marks every item of a
+// run whose box meets it, a few more than those whose own bounds do; the culling looks at
+// those items' own bounds.
+class TPackedTree {
+public:
+  struct TBox {
+    std::int32_t MinX, MinY, MaxX, MaxY;
+  };
 
-template <class TItem> TBoxD BoundsOf(const TItem& Item) {
-  return TBoxD(TPointD(std::min(Item.X1, Item.X2), std::min(Item.Y1, Item.Y2)),
-               TPointD(std::max(Item.X1, Item.X2), std::max(Item.Y1, Item.Y2)));
+  template <class TItem> explicit TPackedTree(const std::vector<TItem>& List);
+
+  bool Empty() const { return FOrder.empty(); }
+  const TBox& Bounds() const { return FBoxes.back(); }
+  std::size_t Size() const { return FOrder.size(); }
+  std::size_t MemoryBytes() const {
+    return FOrder.capacity() * sizeof(std::uint32_t) + FBoxes.capacity() * sizeof(TBox) +
+           FLevelStart.capacity() * sizeof(std::size_t);
+  }
+
+  // Calls Visit(index) for each item of each run whose box meets [MinX, MaxX] x [MinY, MaxY].
+  template <class TVisit>
+  void Query(double MinX, double MinY, double MaxX, double MaxY, TVisit Visit) const;
+
+private:
+  static constexpr std::size_t NodeSize = 16;
+  std::vector<std::uint32_t> FOrder;    // item indices, run after run
+  std::vector<TBox> FBoxes;             // the runs' boxes, then each level above; the root last
+  std::vector<std::size_t> FLevelStart; // where each level begins in FBoxes, and the end
+};
+
+// The distance along a Hilbert curve over a 65536 x 65536 grid.
+std::uint32_t HilbertIndex(std::uint32_t X, std::uint32_t Y) {
+  constexpr std::uint32_t N = 1u << 16;
+  std::uint32_t D = 0;
+  for (std::uint32_t S = N / 2; S > 0; S /= 2) {
+    const std::uint32_t Rx = (X & S) ? 1 : 0;
+    const std::uint32_t Ry = (Y & S) ? 1 : 0;
+    D += S * S * ((3 * Rx) ^ Ry);
+    if (Ry == 0) {
+      if (Rx == 1) {
+        X = N - 1 - X;
+        Y = N - 1 - Y;
+      }
+      std::swap(X, Y);
+    }
+  }
+  return D;
 }
 
-template <class TItem> TTree Build(const std::vector<TItem>& List) {
-  std::vector<TEntry> Entries;
-  Entries.reserve(List.size());
-  for (std::size_t I = 0; I < List.size(); ++I)
-    Entries.emplace_back(BoundsOf(List[I]), static_cast<std::uint32_t>(I));
-  return TTree(Entries); // packed: built in one go, queried many times
+template <class TItem> TPackedTree::TBox BoxOf(const TItem& Item) {
+  return {std::min(Item.X1, Item.X2), std::min(Item.Y1, Item.Y2), std::max(Item.X1, Item.X2),
+          std::max(Item.Y1, Item.Y2)};
+}
+
+TPackedTree::TBox Union(const TPackedTree::TBox& A, const TPackedTree::TBox& B) {
+  return {std::min(A.MinX, B.MinX), std::min(A.MinY, B.MinY), std::max(A.MaxX, B.MaxX),
+          std::max(A.MaxY, B.MaxY)};
+}
+
+template <class TItem> TPackedTree::TPackedTree(const std::vector<TItem>& List) {
+  const std::size_t Count = List.size();
+  if (Count == 0)
+    return;
+  // Twice the centres, in 64 bits: the sum of two 32-bit ends does not fit 32.
+  std::int64_t Lo[2] = {INT64_MAX, INT64_MAX}, Hi[2] = {INT64_MIN, INT64_MIN};
+  for (const TItem& Item : List) {
+    const std::int64_t C[2] = {std::int64_t{Item.X1} + Item.X2, std::int64_t{Item.Y1} + Item.Y2};
+    for (int A = 0; A < 2; ++A)
+      Lo[A] = std::min(Lo[A], C[A]), Hi[A] = std::max(Hi[A], C[A]);
+  }
+  const auto Cell = [&](std::int64_t C, int A) {
+    const double Span = double(Hi[A] - Lo[A]);
+    return Span > 0 ? static_cast<std::uint32_t>(double(C - Lo[A]) / Span * 65535.0) : 0u;
+  };
+  {
+    // Curve position above, item index below: one sort puts the items in curve order.
+    std::vector<std::uint64_t> Keys(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+      const TItem& Item = List[I];
+      Keys[I] = std::uint64_t{HilbertIndex(Cell(std::int64_t{Item.X1} + Item.X2, 0),
+                                           Cell(std::int64_t{Item.Y1} + Item.Y2, 1))}
+                    << 32 |
+                I;
+    }
+    std::sort(Keys.begin(), Keys.end());
+    FOrder.resize(Count);
+    for (std::size_t I = 0; I < Count; ++I)
+      FOrder[I] = static_cast<std::uint32_t>(Keys[I]);
+  }
+  std::size_t Nodes = 0;
+  const auto Parents = [](std::size_t Children) { return (Children + NodeSize - 1) / NodeSize; };
+  for (std::size_t Level = Parents(Count);; Level = Parents(Level)) {
+    Nodes += Level;
+    if (Level == 1)
+      break;
+  }
+  FBoxes.reserve(Nodes);
+  FLevelStart.push_back(0);
+  for (std::size_t First = 0; First < Count; First += NodeSize) {
+    TBox Box = BoxOf(List[FOrder[First]]);
+    for (std::size_t I = First + 1; I < std::min(First + NodeSize, Count); ++I)
+      Box = Union(Box, BoxOf(List[FOrder[I]]));
+    FBoxes.push_back(Box);
+  }
+  FLevelStart.push_back(FBoxes.size());
+  while (FLevelStart.back() - FLevelStart[FLevelStart.size() - 2] > 1) {
+    const std::size_t Begin = FLevelStart[FLevelStart.size() - 2], End = FLevelStart.back();
+    for (std::size_t First = Begin; First < End; First += NodeSize) {
+      TBox Box = FBoxes[First];
+      for (std::size_t I = First + 1; I < std::min(First + NodeSize, End); ++I)
+        Box = Union(Box, FBoxes[I]);
+      FBoxes.push_back(Box);
+    }
+    FLevelStart.push_back(FBoxes.size());
+  }
+}
+
+template <class TVisit>
+void TPackedTree::Query(double MinX, double MinY, double MaxX, double MaxY, TVisit Visit) const {
+  if (Empty())
+    return;
+  const auto Meets = [&](const TBox& B) {
+    return B.MaxX >= MinX && B.MinX <= MaxX && B.MaxY >= MinY && B.MinY <= MaxY;
+  };
+  // (level, node) pairs still to look into; a level's node J has the children J * NodeSize
+  // onward on the level below.
+  std::vector<std::pair<std::size_t, std::size_t>> Pending{{FLevelStart.size() - 2, 0}};
+  while (!Pending.empty()) {
+    const auto [Level, Node] = Pending.back();
+    Pending.pop_back();
+    if (!Meets(FBoxes[FLevelStart[Level] + Node]))
+      continue;
+    const std::size_t Below =
+        Level == 0 ? FOrder.size() : FLevelStart[Level] - FLevelStart[Level - 1];
+    const std::size_t First = Node * NodeSize, Last = std::min(First + NodeSize, Below);
+    if (Level == 0) {
+      for (std::size_t I = First; I < Last; ++I)
+        Visit(FOrder[I]);
+    } else {
+      for (std::size_t Child = Last; Child-- > First;)
+        Pending.emplace_back(Level - 1, Child);
+    }
+  }
 }
 
 // The drawing units that can reach the picture along one axis. A device coordinate is
@@ -44,7 +170,15 @@ struct TRange {
 };
 TRange UnitsOnScreen(std::int32_t Offset, int Extent, double Zoom) {
   constexpr double Margin = 8;
-  return {(-Margin - Offset) / Zoom - 1, (Extent + Margin - Offset) / Zoom + 1};
+  TRange Range{(-Margin - Offset) / Zoom - 1, (Extent + Margin - Offset) / Zoom + 1};
+  // The product is held within 32 bits before the offset is added, so every unit past that
+  // limit lands where the limit does; near the ends of the range that can be on the picture.
+  constexpr double Beyond = 1e12; // past any 32-bit unit, and finite for the R-trees
+  if (double(Offset) + std::numeric_limits<std::int32_t>::max() <= Extent + Margin)
+    Range.Max = Beyond;
+  if (double(Offset) + std::numeric_limits<std::int32_t>::min() >= -Margin)
+    Range.Min = -Beyond;
+  return Range;
 }
 
 struct TQuery {
@@ -65,9 +199,12 @@ void DrawVisible(const std::vector<TItem>& List, const TQuery& Query, const TPla
         Draw(Item);
       return;
     }
+    // The index marks whole runs of neighbours; their own bounds say which can show.
     for (std::size_t Word = 0; Word < Found.size(); ++Word)
       for (std::uint64_t Bits = Found[Word]; Bits != 0; Bits &= Bits - 1)
-        Draw(List[Word * 64 + static_cast<std::size_t>(std::countr_zero(Bits))]);
+        if (const TItem& Item = List[Word * 64 + static_cast<std::size_t>(std::countr_zero(Bits))];
+            Query.Meets(Item))
+          Draw(Item);
     return;
   }
   for (const TItem& Item : List)
@@ -78,41 +215,47 @@ void DrawVisible(const std::vector<TItem>& List, const TQuery& Query, const TPla
 } // namespace
 
 struct TPlanIndex::TTrees {
-  TTree Lines1, Lines2, Rects1, Rects2;
+  TPackedTree Lines1, Lines2, Rects1, Rects2;
 };
 
 TPlanIndex::TPlanIndex(const TDrawing& Drawing)
-    : FTrees(std::make_unique<TTrees>(TTrees{Build(Drawing.Lines1F), Build(Drawing.Lines2F),
-                                             Build(Drawing.Rects1F), Build(Drawing.Rects2F)})) {}
+    : FTrees(std::make_unique<TTrees>(
+          TTrees{TPackedTree(Drawing.Lines1F), TPackedTree(Drawing.Lines2F),
+                 TPackedTree(Drawing.Rects1F), TPackedTree(Drawing.Rects2F)})) {}
 
 TPlanIndex::~TPlanIndex() = default;
 
 bool TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
                        std::vector<std::uint64_t>& Found) const {
-  const TTree& Tree = List == Lines1   ? FTrees->Lines1
-                      : List == Lines2 ? FTrees->Lines2
-                      : List == Rects1 ? FTrees->Rects1
-                                       : FTrees->Rects2;
-  const TBoxD Box(TPointD(MinX, MinY), TPointD(MaxX, MaxY));
-  if (Tree.empty() || bg::covered_by(Tree.bounds(), Box))
+  const TPackedTree& Tree = List == Lines1   ? FTrees->Lines1
+                            : List == Lines2 ? FTrees->Lines2
+                            : List == Rects1 ? FTrees->Rects1
+                                             : FTrees->Rects2;
+  if (Tree.Empty())
     return false;
-  Found.assign((Tree.size() + 63) / 64, 0);
-  Tree.query(bgi::intersects(Box), boost::make_function_output_iterator([&](const TEntry& Hit) {
-               Found[Hit.second / 64] |= std::uint64_t{1} << (Hit.second % 64);
-             }));
+  const TPackedTree::TBox& All = Tree.Bounds();
+  if (All.MinX >= MinX && All.MaxX <= MaxX && All.MinY >= MinY && All.MaxY <= MaxY)
+    return false;
+  Found.assign((Tree.Size() + 63) / 64, 0);
+  Tree.Query(MinX, MinY, MaxX, MaxY, [&](std::uint32_t Item) {
+    Found[Item / 64] |= std::uint64_t{1} << (Item % 64);
+  });
   return true;
 }
 
 void TPlanIndex::Near(TList List, double MinX, double MinY, double MaxX, double MaxY,
                       std::vector<std::uint32_t>& Items) const {
-  const TTree& Tree = List == Lines1   ? FTrees->Lines1
-                      : List == Lines2 ? FTrees->Lines2
-                      : List == Rects1 ? FTrees->Rects1
-                                       : FTrees->Rects2;
+  const TPackedTree& Tree = List == Lines1   ? FTrees->Lines1
+                            : List == Lines2 ? FTrees->Lines2
+                            : List == Rects1 ? FTrees->Rects1
+                                             : FTrees->Rects2;
   Items.clear();
-  Tree.query(bgi::intersects(TBoxD(TPointD(MinX, MinY), TPointD(MaxX, MaxY))),
-             boost::make_function_output_iterator(
-                 [&](const TEntry& Hit) { Items.push_back(Hit.second); }));
+  Tree.Query(MinX, MinY, MaxX, MaxY, [&](std::uint32_t Item) { Items.push_back(Item); });
+}
+
+std::size_t TPlanIndex::MemoryBytes() const {
+  return sizeof(TTrees) + FTrees->Lines1.MemoryBytes() + FTrees->Lines2.MemoryBytes() +
+         FTrees->Rects1.MemoryBytes() + FTrees->Rects2.MemoryBytes();
 }
 
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,

@@ -12,8 +12,8 @@
 
 class TCanvas;
 
-// Bounds of the drawn lists in drawing units, kept in R-trees: a pan or zoom of a large
-// drawing asks them for the few items on screen instead of looking at every item.
+// Where the drawn lists' items lie in drawing units, kept in packed R-trees: a pan or zoom of a
+// large drawing asks them for the few items on screen instead of looking at every item.
 class TPlanIndex {
 public:
   explicit TPlanIndex(const TDrawing& Drawing);
@@ -22,15 +22,19 @@ public:
   TPlanIndex& operator=(const TPlanIndex&) = delete;
 
   enum TList { Lines1, Lines2, Rects1, Rects2 };
-  // Marks the list's items whose bounds meet the box: bit I of Found (one bit per item, the
-  // rest cleared), so that they are visited in list order without sorting. False when the box
-  // holds the whole list: then every item is on screen and nothing was marked.
+  // Marks every item of the list whose bounds meet the box, and some of their neighbours: bit
+  // I of Found (one bit per item, the rest cleared), so that they are visited in list order
+  // without sorting. False when the box holds the whole list: then every item is on screen
+  // and nothing was marked.
   bool Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
              std::vector<std::uint64_t>& Found) const;
-  // The indices of the list's items whose bounds meet the box, in no particular order (a
-  // point query: a few items, where Query's bit per item would cost more than the search).
+  // The indices of the list's items whose bounds may meet the box (the neighbours in the
+  // index's runs too: callers measure each), in no particular order (a point query: a few
+  // items, where Query's bit per item would cost more than the search).
   void Near(TList List, double MinX, double MinY, double MaxX, double MaxY,
             std::vector<std::uint32_t>& Items) const;
+  // What the index holds on the heap, for the benchmarks.
+  std::size_t MemoryBytes() const;
 
 private:
   struct TTrees;

@@ -3,13 +3,13 @@
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include "Canvas.h"
 #include "Errors.h"
 #include "PlanCulling.h"
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
+#include "SvgStream.h"
 
 namespace {
 
@@ -48,6 +48,25 @@ QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width
   return RenderPlan(Drawing, View, madorin::PlanArrangement{}, Width, Height, Format);
 }
 
+void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View,
+               const madorin::PlanArrangement& Arrangement, int Width, int Height,
+               TRenderFormat Format) {
+  if (Format == TRenderFormat::Svg) {
+    madorin::writeSvg(Out, Width, Height, "madorin", [&](TCanvas& Canvas) {
+      PaintPlan(Canvas, Drawing, View, Arrangement, Width, Height);
+    });
+    return;
+  }
+  const QByteArray Bytes = RenderPlan(Drawing, View, Arrangement, Width, Height, Format);
+  if (Out.write(Bytes) != Bytes.size())
+    throw EMadorinError(Out.errorString().toStdString());
+}
+
+void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View, int Width,
+               int Height, TRenderFormat Format) {
+  WritePlan(Out, Drawing, View, madorin::PlanArrangement{}, Width, Height, Format);
+}
+
 QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
                       const madorin::PlanArrangement& Arrangement, int Width, int Height,
                       TRenderFormat Format) {
@@ -62,18 +81,9 @@ QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
       throw EMadorinError("the PNG image could not be made");
     break;
   }
-  case TRenderFormat::Svg: {
-    QSvgGenerator Svg;
-    Svg.setOutputDevice(&Output);
-    Svg.setSize(QSize(Width, Height));
-    Svg.setViewBox(QRect(0, 0, Width, Height));
-    Svg.setResolution(96);
-    Svg.setTitle("madorin");
-    TCanvas Canvas(Svg);
-    PaintPlan(Canvas, Drawing, View, Arrangement, Width, Height);
-    Canvas.Release();
+  case TRenderFormat::Svg:
+    WritePlan(Output, Drawing, View, Arrangement, Width, Height, Format);
     break;
-  }
   case TRenderFormat::Pdf: {
     QPdfWriter Pdf(&Output);
     Pdf.setResolution(96);

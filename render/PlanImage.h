@@ -9,6 +9,8 @@
 #include "PlanArrangement.h"
 #include "PlanMath.h"
 
+class QIODevice;
+
 enum class TRenderFormat { Png, Svg, Pdf };
 
 // The window's bitmap for this drawing and view at Width x Height (Format_RGB32).
@@ -25,3 +27,11 @@ QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View,
 QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
                       const madorin::PlanArrangement& Arrangement, int Width, int Height,
                       TRenderFormat Format);
+
+// The file's bytes in the chosen format, written to Out (open for writing) as they are made:
+// an SVG is never held whole. Throws EMadorinError when they cannot be made or written.
+void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View,
+               const madorin::PlanArrangement& Arrangement, int Width, int Height,
+               TRenderFormat Format);
+void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View, int Width,
+               int Height, TRenderFormat Format);

@@ -100,6 +100,7 @@ int drawBySpans(PaddedImage& target, const std::vector<Item>& items) {
 
 // Today's picture: the canvas alone on its own bitmap, white first.
 void drawByCanvas(TBitmap& bitmap, const std::vector<Item>& items) {
+  bitmap.Canvas().setPixelSpans(false); // QPainter alone, as before the spans
   ClearBuffer(bitmap);
   TCanvas& canvas = bitmap.Canvas();
   for (const Item& it : items) {
@@ -360,6 +361,7 @@ TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
         list->push_back({unit(), unit(), unit(), unit(), c.colour()});
 
     TBitmap reference;
+    reference.Canvas().setPixelSpans(false);
     reference.SetSize(width, height);
     ClearBuffer(reference);
     DrawPlan(reference.Canvas(), drawing, view);

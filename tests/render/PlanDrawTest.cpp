@@ -195,6 +195,12 @@ TEST(DrawVisiblePlan, EqualsDrawingEverything) {
       {{0.005,     0,       150,     -1,      2},       400,   300},
       {{-0.01,     0,       150,     100,     100},     319,   333}, // not positive: all drawn
       {{1e9,       0,       0,       5,       5},       50,    50},
+      // Pans at the 32-bit ends: products past the range are held at it before the pan is
+      // added, so far items land on the picture.
+      {{2.5,       0,       0,       -2147483645, 20},  50,    50},
+      {{2.5,       0,       0,       2147483647, 20},   50,    50},
+      {{2.5,       0,       0,       20, -2147483640},  50,    50},
+      {{2.5,       0,       0,       20, 2147483647},   50,    50},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.View.Zoom);

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <exception>
 
-#include <QGuiApplication>
-
+#include "BatchApplication.h"
+#include "CommandLine.h"
+#include "ModeOptions.h"
 #include "Modes.h"
 #include "PlanPrint.h"
 #include "Printer.h"
-#include "Render.h"
+
+using namespace madorin;
 
 namespace {
 
@@ -16,51 +18,45 @@ const char* const PrintUsage =
     "Usage: madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n";
 
-int UsageError(const std::string& Error) {
-  std::fprintf(stderr, "madorin --print: %s\n%s", Error.c_str(), PrintUsage);
-  return 2;
-}
-
 } // namespace
 
 int RunPrint(const TArgs& Args) {
-  std::string Error;
-  const auto Parsed = ParsePlanArgs(Args, {"--printer"}, Error);
-  if (!Parsed)
-    return UsageError(Error);
-  const auto Queue = Parsed->Own.find("--printer");
-  const bool ToQueue = Queue != Parsed->Own.end();
+  PrintSettings Settings;
+  const CommandLine Line{"--print", PrintUsage, printOptions(Settings)};
+  const auto Positional = Line.read(Args);
+  if (!Positional)
+    return 2;
   std::string Out;
   std::string File;
-  if (ToQueue) {
-    if (Parsed->Positional.size() != 1)
-      return UsageError("FILE is needed, and nothing else, with --printer");
-    File = Parsed->Positional[0];
+  if (Settings.queue) {
+    if (Positional->size() != 1)
+      return Line.usageError("FILE is needed, and nothing else, with --printer");
+    File = (*Positional)[0];
   } else {
-    if (Parsed->Positional.size() != 2)
-      return UsageError("OUT.pdf and FILE are needed");
-    Out = Parsed->Positional[0];
-    File = Parsed->Positional[1];
+    if (Positional->size() != 2)
+      return Line.usageError("OUT.pdf and FILE are needed");
+    Out = (*Positional)[0];
+    File = (*Positional)[1];
     // Also keeps a drawing given first by mistake from being overwritten.
-    if (!HasExtension(Out, ".pdf"))
-      return UsageError("OUT must end in .pdf");
+    if (!hasExtension(Out, ".pdf"))
+      return Line.usageError("OUT must end in .pdf");
   }
 
   TDrawing Drawing;
-  if (!LoadForBatch(Drawing, File))
+  if (!reportLoad(Drawing.Load(File), File))
     return 1;
 
-  TBatchApplication App;
+  BatchApplication App;
   TPrinter Printer;
   try {
-    if (ToQueue)
-      Printer.SetQueue(Queue->second);
+    if (Settings.queue)
+      Printer.SetQueue(*Settings.queue);
     else
       Printer.SetPdfFile(Out);
     // Jobs and PDFs are named by the drawing's file name.
     const auto Slash = File.rfind('/');
     Printer.SetDocumentName(Slash == std::string::npos ? File : File.substr(Slash + 1));
-    PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)));
+    PrintPlan(Printer, Drawing, PrintPlacement(Settings.plan.view()));
   } catch (const std::exception& E) {
     if (Printer.Printing())
       Printer.Abort();

@@ -5,7 +5,6 @@
 // the whole picture is made.
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,11 +23,14 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "CommandLine.h"
 #include "Drawing.h"
 #include "Errors.h"
 #include "Modes.h"
 #include "PlanExtent.h"
-#include "Render.h"
+#include "PlanImage.h"
+
+using namespace madorin;
 
 namespace {
 
@@ -127,15 +129,6 @@ bool SameFile(const std::string& In, const std::string& Out) {
          A.st_ino == B.st_ino;
 }
 
-std::optional<int> ParseSize(const std::string& Text) {
-  int Value = 0;
-  const char* End = Text.data() + Text.size();
-  const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
-  if (Error != std::errc() || Stop != End || Text.empty() || Value < 1 || Value > MaxSize)
-    return std::nullopt;
-  return Value;
-}
-
 // In place, not through a temporary file and a rename: a thumbnail service hands us a file it
 // created and keeps open, and reads what is written into that very file.
 bool WriteInPlace(const std::string& Path, const QByteArray& Bytes, std::string& Error) {
@@ -182,21 +175,20 @@ QByteArray ThumbnailPng(const TDrawing& Drawing, int Size) {
 } // namespace
 
 int RunThumbnail(const TArgs& Args) {
-  if (Args.size() != 3) {
-    std::fprintf(stderr, "madorin --thumbnail: IN, OUT and SIZE are needed\n%s", ThumbnailUsage);
-    return 2;
-  }
+  // No options: every argument is IN, OUT or SIZE, whatever it starts with, as a file
+  // manager passes them.
+  const CommandLine Line{"--thumbnail", ThumbnailUsage, {}};
+  if (Args.size() != 3)
+    return Line.usageError("IN, OUT and SIZE are needed");
   const std::string& In = Args[0];
   const std::string& Out = Args[1];
-  const auto Size = ParseSize(Args[2]);
-  const char* Wrong = !Size                ? "SIZE takes a whole number from 1 to 1024"
-                      : !HasExtension(Out, ".png")  ? "OUT must end in .png"
-                      : SameFile(In, Out)  ? "OUT must not be IN"
-                                           : nullptr;
-  if (Wrong) {
-    std::fprintf(stderr, "madorin --thumbnail: %s\n%s", Wrong, ThumbnailUsage);
-    return 2;
-  }
+  const auto Size = readInteger(Args[2], 1, MaxSize, PlusSign::Refused);
+  const char* Wrong = !Size                        ? "SIZE takes a whole number from 1 to 1024"
+                      : !hasExtension(Out, ".png") ? "OUT must end in .png"
+                      : SameFile(In, Out)          ? "OUT must not be IN"
+                                                   : nullptr;
+  if (Wrong)
+    return Line.usageError(Wrong);
 
   LimitResources();
   std::string Error;
@@ -210,12 +202,9 @@ int RunThumbnail(const TArgs& Args) {
     // renamed or replaced meanwhile.
     TDrawing Drawing;
     const TLoadResult Load = Drawing.Load("/proc/self/fd/" + std::to_string(File.Get()));
-    if (!Load.Ok()) {
-      std::fprintf(stderr, "%s: %s\n", In.c_str(),
-                   (Load.Error.empty() ? Load.Refusal : Load.Error).c_str());
+    if (!reportLoad(Load, In, {.prefix = "", .asErrorBox = false}))
       return 1;
-    }
-    const QByteArray Png = ThumbnailPng(Drawing, *Size);
+    const QByteArray Png = ThumbnailPng(Drawing, static_cast<int>(*Size));
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody
     if (!WriteInPlace(Out, Png, Error)) {
       std::fprintf(stderr, "%s: %s\n", Out.c_str(), Error.c_str());

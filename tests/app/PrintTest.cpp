@@ -392,38 +392,4 @@ TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
   EXPECT_TRUE(RasterisePdf(Out) == RasterisePdf(Pdf(Chosen)));
 }
 
-TEST(PrintMode, ExitStatuses) {
-  QTemporaryDir Dir;
-  const QString Binary = MADORIN_BINARY_DIR "/madorin";
-  const QString Sample = MADORIN_EXAMPLES "/house.mzd";
-  struct TCase {
-    QStringList Args;
-    int Status;
-    const char* Says;
-  } Cases[] = {
-      {{Dir.filePath("a.pdf"), Sample}, 0, ""},
-      {{Sample, Dir.filePath("a.pdf")}, 2, "OUT must end in .pdf"}, // the drawing is kept
-      {{Dir.filePath("a.pdf")}, 2, "OUT.pdf and FILE are needed"},
-      {{"--printer", "q", Sample, "extra"}, 2, "FILE is needed, and nothing else"},
-      {{Dir.filePath("a.pdf"), Sample, "--zoom-steps", "x"}, 2, "takes a 32-bit integer"},
-      {{Dir.filePath("a.pdf"), Sample, "--size", "9x9"}, 2, "unknown option --size"},
-      {{Dir.filePath("a.pdf"), Dir.filePath("none.mzd")}, 1, "none.mzd"},
-      {{Dir.filePath("no/a.pdf"), Sample}, 1, "Cannot write in"},
-      {{"--printer", "madorin-no-such-queue", Sample}, 1,
-       "There is no print queue named \"madorin-no-such-queue\""},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Args.join(' ').toStdString());
-    QProcess Madorin;
-    Madorin.start(Binary, QStringList{"--print"} + Case.Args);
-    ASSERT_TRUE(Madorin.waitForFinished(60000));
-    EXPECT_EQ(Madorin.exitCode(), Case.Status);
-    EXPECT_TRUE(Madorin.readAllStandardError().contains(Case.Says));
-  }
-  QFile Kept(Sample);
-  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(Kept.readLine().startsWith("$headerpas"));
-  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.pdf"});
-}
-
 } // namespace

@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "Drawing.h"
 #include "PlanCulling.h"
+#include "PlanExtent.h"
 #include "PlanMath.h"
 
 class PlanView : public QWidget {
@@ -43,8 +44,8 @@ public:
   // The start zoom and no pan; floor 2's shift stays.
   void resetView();
 
-  static constexpr double MinZoom = 0.005;
-  static constexpr double MaxZoom = 200;
+  static constexpr double MinZoom = madorin::MinFitZoom;
+  static constexpr double MaxZoom = madorin::MaxFitZoom;
   static constexpr double WheelZoomFactor = 1.25;
   static constexpr int FitMargin = 8;
   static constexpr int PanStep = 40; // pixels per arrow key or wheel notch

@@ -162,7 +162,7 @@ QByteArray ThumbnailPng(const TDrawing& Drawing, int Size) {
   const int Margin = std::min(2, Size / 8);
   const TPlanExtent Extent = PlanExtent(Drawing);
   const TPictureSize Picture = FitSize(Extent, Size, Margin);
-  const TViewState View = FitView(Extent, Picture.Width, Picture.Height, Margin);
+  const TViewState View = FitView(Extent, Picture, Margin, FloorShifts::startView());
   const QImage Image = RenderPlanImage(Drawing, View, Picture.Width, Picture.Height);
   QByteArray Png;
   QBuffer Output(&Png);

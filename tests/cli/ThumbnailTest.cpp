@@ -84,10 +84,10 @@ TEST_F(TThumbnailFixture, IsTheRenderersPictureOfTheWholePlan) {
 
     TDrawing Drawing;
     ASSERT_TRUE(Drawing.Load(C.File.toStdString()).Ok());
-    const TPlanExtent Extent = PlanExtent(Drawing);
+    const madorin::TPlanExtent Extent = madorin::PlanExtent(Drawing);
     const int Margin = std::min(2, C.Size / 8);
-    const TPictureSize Size = FitSize(Extent, C.Size, Margin);
-    const TViewState View = FitView(Extent, Size.Width, Size.Height, Margin);
+    const madorin::TPictureSize Size = madorin::FitSize(Extent, C.Size, Margin);
+    const TViewState View = madorin::FitView(Extent, Size, Margin, madorin::FloorShifts::startView());
     EXPECT_EQ(Written, RenderPlanImage(Drawing, View, Size.Width, Size.Height))
         << C.File.toStdString() << " " << C.Size;
     if (C.Size < 16)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "FindChild.h"
 #include "MainWindow.h"
 #include "PdfPage.h"
 #include "PlanPrint.h"
@@ -29,6 +30,8 @@
 #include "TestDrawing.h"
 
 namespace {
+
+using madorin::test::child;
 
 using TKind = TRecordingDialogs::TKind;
 
@@ -100,13 +103,13 @@ struct TPrintFixture : testing::Test {
     Form = std::make_unique<MainWindow>(Dialogs);
     Form->loadDrawing(File);
   }
-  const TViewState& View() const { return Form->planView()->view(); }
+  const TViewState& View() const { return child<PlanView>(Form, "planView")->view(); }
   QString Pdf(int N) const { return Dir.filePath(QString("page%1.pdf").arg(N)); }
   QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
-  void Print() { Form->printAction()->trigger(); }
+  void Print() { child<QAction>(Form, "printAction")->trigger(); }
   void Press(Qt::MouseButton Button, int Times) {
     for (int I = 0; I < Times; ++I)
-      QTest::mouseClick(Form->planView(), Button, {}, QPoint(10, 10));
+      QTest::mouseClick(child<PlanView>(Form, "planView"), Button, {}, QPoint(10, 10));
   }
   std::vector<TKind> Kinds() const {
     std::vector<TKind> Out;
@@ -198,8 +201,8 @@ TEST_F(TPrintFixture, ScaleFollowsTheZoomPresses) {
 }
 
 TEST_F(TPrintFixture, FloorTwoMovesByNineteenTimesTheOffsets) {
-  Form->shiftXEdit()->SetValue(-10);
-  Form->shiftYEdit()->SetValue(100);
+  child<TSpinEdit>(Form, "shiftXEdit")->setValue(-10);
+  child<TSpinEdit>(Form, "shiftYEdit")->setValue(100);
   ASSERT_EQ(View().ShiftX, -10);
   ASSERT_EQ(View().ShiftY, 100);
   Print();
@@ -227,17 +230,17 @@ TEST_F(TPrintFixture, ZoomNearZeroPrintsAPracticallyBlankPage) {
 
 TEST_F(TPrintFixture, PrintingTwiceGivesTheSamePageAndChangesNothing) {
   Press(Qt::LeftButton, 1);
-  const QImage Screen = Form->planView()->buffer().Image();
+  const QImage Screen = child<PlanView>(Form, "planView")->buffer().Image();
   const auto Walls = Form->drawing().Lines1F.size();
-  const QString ZoomText = Form->zoomEdit()->text();
+  const QString ZoomText = child<QLineEdit>(Form, "zoomEdit")->text();
   Print();
   Print();
   ASSERT_EQ(Chosen, 2);
   EXPECT_TRUE(RasterisePdf(Pdf(1)) == RasterisePdf(Pdf(2)));
   EXPECT_EQ(ReadPdfInfo(Pdf(2)).Pages, 1);
   EXPECT_EQ(View(), (TViewState{ZoomAfterSteps(1), 0, 150}));
-  EXPECT_EQ(Form->zoomEdit()->text(), ZoomText);
-  EXPECT_EQ(Form->planView()->buffer().Image(), Screen);
+  EXPECT_EQ(child<QLineEdit>(Form, "zoomEdit")->text(), ZoomText);
+  EXPECT_EQ(child<PlanView>(Form, "planView")->buffer().Image(), Screen);
   EXPECT_EQ(Form->drawing().Lines1F.size(), Walls);
   EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Print}));
 }
@@ -350,7 +353,7 @@ TEST(PrintToQueue, ConfirmingTheDialogPrintsOnTheChosenQueue) {
     }
   });
   Poll.start(10);
-  Form.printAction()->trigger();
+  child<QAction>(Form, "printAction")->trigger();
   EXPECT_EQ(Chosen, Queue);
   EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
   EXPECT_FALSE(Form.printer().Printing());
@@ -359,14 +362,14 @@ TEST(PrintToQueue, ConfirmingTheDialogPrintsOnTheChosenQueue) {
 // Every job carries the drawing's file name; the preview shows the page the button prints.
 TEST_F(TPrintFixture, JobsAreNamedByTheDrawingAndThePreviewShowsThePage) {
   Press(Qt::LeftButton, 2);
-  Form->planView()->panBy(40, -30); // the page does not move with the pan
+  child<PlanView>(Form, "planView")->panBy(40, -30); // the page does not move with the pan
   Print();
   EXPECT_EQ(ReadPdfInfo(Pdf(1)).Title, "walls.mzd");
   QPrinter Preview(QPrinter::HighResolution);
   Preview.setOutputFormat(QPrinter::PdfFormat);
   Preview.setOutputFileName(Dir.filePath("preview.pdf"));
   Dialogs.PreviewPrinter = &Preview;
-  Form->previewAction()->trigger();
+  child<QAction>(Form, "previewAction")->trigger();
   EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Preview}));
   EXPECT_TRUE(RasterisePdf(Dir.filePath("preview.pdf")) == RasterisePdf(Pdf(1)));
 }
@@ -378,8 +381,8 @@ TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
                {Box(100, 100, 300, 200, 0x0000FF)}, {Box(50, 50, 80, 80, 0x00FF00)});
   NewForm(File);
   Press(Qt::LeftButton, 2);
-  Form->shiftXEdit()->SetValue(7);
-  Form->shiftYEdit()->SetValue(35);
+  child<TSpinEdit>(Form, "shiftXEdit")->setValue(7);
+  child<TSpinEdit>(Form, "shiftYEdit")->setValue(35);
   Print();
 
   const QString Binary = MADORIN_BINARY_DIR "/madorin";

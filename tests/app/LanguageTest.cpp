@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -20,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "FindChild.h"
+#include "RunProgram.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "MainWindow.h"
@@ -42,15 +42,16 @@ bool IsAscii(const QString& Text) {
 
 // The language chosen by a process started with exactly these variables.
 std::string LanguageUnder(const QString& Environment) {
-  QProcess Process;
-  QProcessEnvironment Variables;
+  madorin::test::ProgramSettings Exactly;
+  Exactly.environment.emplace();
   for (const QString& Variable : Environment.split(' ', Qt::SkipEmptyParts))
-    Variables.insert(Variable.section('=', 0, 0), Variable.section('=', 1));
-  Process.setProcessEnvironment(Variables);
-  Process.start(MADORIN_BINARY_DIR "/tests/app/interface_language", {});
-  if (!Process.waitForFinished(10000))
+    Exactly.environment->push_back(Variable.toStdString());
+  Exactly.timeLimit = std::chrono::seconds(10);
+  const madorin::test::ProgramRun Run = madorin::test::runProgram(
+      MADORIN_BINARY_DIR "/tests/app/interface_language", {}, Exactly);
+  if (Run.status < 0)
     return "no answer";
-  return Process.readAllStandardOutput().trimmed().toStdString();
+  return QByteArray::fromStdString(Run.out).trimmed().toStdString();
 }
 
 TEST(InterfaceLanguage, EnglishOnlyWhereTheMessagesLocaleIsEnglish) {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,6 +18,7 @@
 #include <QTest>
 
 #include "FindChild.h"
+#include "RunProgram.h"
 #include "MainWindow.h"
 #include "PdfPage.h"
 #include "PlanPrint.h"
@@ -385,13 +385,10 @@ TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
   child<TSpinEdit>(Form, "shiftYEdit")->setValue(35);
   Print();
 
-  const QString Binary = MADORIN_BINARY_DIR "/madorin";
   const QString Out = Dir.filePath("cli.pdf");
-  QProcess Madorin;
-  Madorin.start(Binary, {"--print", Out, QString::fromStdString(File), "--zoom-steps", "2",
-                         "--shift-x", "7", "--shift-y", "35"});
-  ASSERT_TRUE(Madorin.waitForFinished(60000));
-  ASSERT_EQ(Madorin.exitCode(), 0) << Madorin.readAllStandardError().toStdString();
+  const madorin::test::ProgramRun Run = madorin::test::runMadorin(
+      {"--print", Out.toStdString(), File, "--zoom-steps", "2", "--shift-x", "7", "--shift-y", "35"});
+  ASSERT_EQ(Run.status, 0) << Run.err;
   EXPECT_TRUE(RasterisePdf(Out) == RasterisePdf(Pdf(Chosen)));
 }
 

@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "Slurp.h"
 #include "FindChild.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
@@ -594,8 +595,7 @@ TEST_F(TWindowFixture, ExportWritesTheDrawingAsDxf) {
   };
   child<QAction>(Window, "exportAction")->trigger();
   EXPECT_EQ(Suggested, Dir.filePath("plan.dxf"));
-  std::ifstream In(Path("out.dxf"));
-  const std::string Dxf((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  const std::string Dxf = madorin::test::slurp(Path("out.dxf"));
   EXPECT_NE(Dxf.find("AC1018"), std::string::npos);
   EXPECT_NE(Dxf.find("Lines1F"), std::string::npos);
   EXPECT_EQ(Dxf.substr(Dxf.size() - 4), "EOF\n");

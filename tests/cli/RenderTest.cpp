@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,10 +80,10 @@ TEST_F(TRenderFixture, SvgAndPdfHoldTheSameVectors) {
   ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(Pdf.readAll().startsWith("%PDF"));
   // Rasterised at 96 dpi the page is the plan area, the line where it is on the screen.
-  QProcess Raster;
-  Raster.start("pdftoppm", {"-r", "96", "-png", "-singlefile", Out("v.pdf"), Out("v")});
-  ASSERT_TRUE(Raster.waitForFinished(60000));
-  ASSERT_EQ(Raster.exitCode(), 0);
+  ASSERT_EQ(runProgram("pdftoppm", {"-r", "96", "-png", "-singlefile", Out("v.pdf").toStdString(),
+                                     Out("v").toStdString()})
+                .status,
+            0);
   const QImage Page(Out("v.png"));
   EXPECT_EQ(Page.size(), QSize(319, 335));
   const QColor OnLine = Page.pixelColor(150, 89);

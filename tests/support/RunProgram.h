@@ -1,12 +1,13 @@
 #pragma once
 // The one program runner of the tests: a program (madorin as users run it from a shell, or a
-// tool) with its arguments, no input, and a private runtime folder; its exit status and both
-// streams. Start a Program to act on it while it runs (stop it, read its /proc entry).
+// tool found on PATH) with its arguments, no input, and a private runtime folder; its exit
+// status and both streams. Start a Program to act on it while it runs (stop it, read its /proc entry).
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
@@ -30,6 +31,8 @@ struct ProgramSettings {
   // a server.
   bool withoutDisplay = true;
   std::function<void()> inChild; // runs in the child before exec (a resource limit)
+  // Exactly these NAME=VALUE variables instead of the test's own (and its runtime folder).
+  std::optional<std::vector<std::string>> environment;
   std::chrono::seconds timeLimit{60};
 };
 
@@ -66,7 +69,16 @@ public:
     for (std::string& A : Argv)
       Pointers.push_back(A.data());
     Pointers.push_back(nullptr);
-    ::execv(Argv[0].c_str(), Pointers.data());
+    if (settings.environment) {
+      std::vector<std::string> Variables = *settings.environment;
+      std::vector<char*> Environment;
+      for (std::string& V : Variables)
+        Environment.push_back(V.data());
+      Environment.push_back(nullptr);
+      ::execvpe(Argv[0].c_str(), Pointers.data(), Environment.data());
+    } else {
+      ::execvp(Argv[0].c_str(), Pointers.data());
+    }
     ::_exit(127);
   }
   Program(const Program&) = delete;

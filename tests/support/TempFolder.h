@@ -17,9 +17,16 @@ public:
       throw std::runtime_error("no temporary folder: " + Template);
     m_path = Template;
   }
+  // Also when a test took the permissions away from a folder inside.
   ~TempFolder() {
+    namespace fs = std::filesystem;
     std::error_code Ignored;
-    std::filesystem::remove_all(m_path, Ignored);
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, Ignored);
+    for (auto It = fs::recursive_directory_iterator(m_path, Ignored);
+         It != fs::recursive_directory_iterator(); It.increment(Ignored))
+      if (It->is_directory(Ignored) && !It->is_symlink(Ignored))
+        fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
+    fs::remove_all(m_path, Ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

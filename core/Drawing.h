@@ -83,7 +83,7 @@ struct TLoadResult {
 // and colour tallies accumulate over loads on purpose.
 class TDrawing {
 public:
-  TDrawing(); // Create
+  TDrawing();
 
   std::int32_t Dim1 = 10;
   std::int32_t Dim2 = 10;

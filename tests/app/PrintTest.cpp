@@ -1,4 +1,4 @@
-// The print button of the form and --print: what lands on the page, and what happens when
+// The print button of the window and --print: what lands on the page, and what happens when
 // the user cancels or the printer fails. The dialog is answered by the test, which chooses a
 // PDF file as the user would choose a printer; pages are read back by their pixels.
 #include <gtest/gtest.h>

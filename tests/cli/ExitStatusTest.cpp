@@ -198,6 +198,10 @@ TEST(ExitStatus, EveryModeByTable) {
     EXPECT_NE(Run.out.find(R.inOut), std::string::npos) << Run.out;
 
     std::map<std::string, std::string> Left = filesIn(Out.path());
+    for (const auto& [Name, Bytes] : Left)
+      if (Name.size() > 4 && (Name.ends_with(".dxf") || Name.ends_with(".DXF"))) {
+        EXPECT_TRUE(Bytes.ends_with("0\nEOF\n")) << Name << ": a DXF file left is whole";
+      }
     for (auto& [Name, Bytes] : Left)
       if (const auto Expected = R.after.find(Name); Expected != R.after.end())
         Bytes = Bytes.substr(0, Expected->second.size());

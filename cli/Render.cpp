@@ -24,15 +24,12 @@ const char* const RenderUsage =
 
 // The format named by OUT's extension, in any case.
 std::optional<TRenderFormat> formatOf(const std::string& name) {
-  const auto Dot = name.rfind('.');
-  if (Dot == std::string::npos)
-    return std::nullopt;
-  std::string Ext = name.substr(Dot + 1);
-  for (char& C : Ext)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
-  return readChoice<TRenderFormat>(
-      Ext, {{"png", TRenderFormat::Png}, {"svg", TRenderFormat::Svg}, {"pdf", TRenderFormat::Pdf}});
+  const Choices<TRenderFormat> Formats = {
+      {".png", TRenderFormat::Png}, {".svg", TRenderFormat::Svg}, {".pdf", TRenderFormat::Pdf}};
+  for (const auto& [Extension, Format] : Formats)
+    if (hasExtension(name, Extension))
+      return Format;
+  return std::nullopt;
 }
 
 } // namespace

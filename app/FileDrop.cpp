@@ -42,7 +42,7 @@ bool PickAction(Qt::DropActions Possible, Qt::DropAction& Action) {
 
 } // namespace
 
-TFileDrop::TFileDrop(QObject* AOwner) : QObject(AOwner) {}
+TFileDrop::TFileDrop(QObject* parent) : QObject(parent) {}
 
 TFileDrop::~TFileDrop() {
   UnhookDropControl();
@@ -106,13 +106,9 @@ void TFileDrop::WatchTree(QWidget* Widget) {
     WatchTree(Child);
 }
 
+// Drags of local files over the taken widget or any of its children are ours; every other
+// event goes on to the widget unchanged.
 bool TFileDrop::eventFilter(QObject* Watched, QEvent* Event) {
-  return DropWndProc(Watched, Event);
-}
-
-// Drags of local files over the taken widget or any of its children are the component's;
-// every other event goes on to the widget unchanged.
-bool TFileDrop::DropWndProc(QObject* Watched, QEvent* Event) {
   switch (Event->type()) {
   case QEvent::ChildAdded: {
     QObject* Child = static_cast<QChildEvent*>(Event)->child();
@@ -157,14 +153,12 @@ bool TFileDrop::DropWndProc(QObject* Watched, QEvent* Event) {
   return true;
 }
 
-// The names are taken while the drag data is alive; OnDrop runs from the event loop once the
-// drop has been answered, so a message box in the handler does not hold the drag open.
+// The names are taken while the drag data is alive; filesDropped() is emitted from the event
+// loop once the drop has been answered, so a message box in a slot does not hold the drag open.
 void TFileDrop::ReadDroppedFiles(const QStringList& Paths) {
   FFiles.clear();
   for (const QString& Path : Paths)
     FFiles.push_back(QFile::encodeName(Path).toStdString());
   FFileCount = static_cast<std::int32_t>(FFiles.size());
-  QMetaObject::invokeMethod(this, &TFileDrop::FireDrop, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, Paths] { emit filesDropped(Paths); }, Qt::QueuedConnection);
 }
-
-void TFileDrop::FireDrop() { emit Dropped(); }

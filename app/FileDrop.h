@@ -1,7 +1,7 @@
 #pragma once
-// TFileDrop: a non-visual component that makes one widget (and everything inside it) accept
-// local files dropped on it, keeps the names of the last drop and reports each drop with
-// Dropped(). The owner (a QObject parent) frees it; the drop control is only observed.
+// TFileDrop: makes one widget (and everything inside it) accept local files dropped on it,
+// keeps the names of the last drop and reports each drop with filesDropped(). Its QObject
+// parent frees it; the drop control is only observed.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -16,8 +16,8 @@ class TFileDrop : public QObject {
   Q_OBJECT
 
 public:
-  explicit TFileDrop(QObject* AOwner = nullptr); // Create
-  ~TFileDrop() override;                         // Destroy
+  explicit TFileDrop(QObject* parent = nullptr);
+  ~TFileDrop() override;
   TFileDrop(const TFileDrop&) = delete;
   TFileDrop& operator=(const TFileDrop&) = delete;
 
@@ -33,8 +33,9 @@ public:
   void SetDropControl(QWidget* Value);
 
 signals:
-  // From the event loop, once the drop has been answered; Files() holds its names.
-  void Dropped();
+  // From the event loop, once the drop has been answered: the drop's local files in the order
+  // the drag listed them (Files() holds the same names as the file system's bytes).
+  void filesDropped(const QStringList& paths);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -43,9 +44,7 @@ private:
   void HookDropControl();
   void UnhookDropControl();
   void WatchTree(QWidget* Widget);
-  bool DropWndProc(QObject* Watched, QEvent* Event);
   void ReadDroppedFiles(const QStringList& Paths); // the drop's local files, in order
-  void FireDrop();
 
   std::vector<std::string> FFiles;
   std::int32_t FFileCount = 0;

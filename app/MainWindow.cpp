@@ -100,12 +100,11 @@ TSpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibl
   edit->setObjectName(name);
   edit->setAccessibleName(accessibleName);
   edit->setGeometry(place);
-  edit->MinValue = min;
-  edit->MaxValue = max;
-  edit->Increment = increment;
-  edit->SetValue(value);
+  edit->setRange(min, max);
+  edit->setSingleStep(increment);
+  edit->setValue(value);
   edit->setToolTip(tip);
-  edit->Edit()->setToolTip(tip);
+  edit->lineEdit()->setToolTip(tip);
   return edit;
 }
 
@@ -200,8 +199,8 @@ void MainWindow::buildToolBar() {
   fields->setFixedSize(m_zoomEdit->geometry().right() + 4, 22);
   m_toolBar->addWidget(fields);
 
-  connect(m_shiftXEdit, &TSpinEdit::Changed, this, &MainWindow::applyShiftX);
-  connect(m_shiftYEdit, &TSpinEdit::Changed, this, &MainWindow::applyShiftY);
+  connect(m_shiftXEdit, &TSpinEdit::valueChanged, this, &MainWindow::applyShiftX);
+  connect(m_shiftYEdit, &TSpinEdit::valueChanged, this, &MainWindow::applyShiftY);
   connect(m_zoomEdit, &QLineEdit::returnPressed, this, &MainWindow::applyTypedZoom);
   zoom->onEscape = [this] { showZoom(); };
   setTabOrder(m_shiftXEdit, m_shiftYEdit);
@@ -212,7 +211,7 @@ void MainWindow::buildToolBar() {
   m_fileDrop->setObjectName("fileDrop");
   m_fileDrop->SetEnableDrop(true);
   m_fileDrop->SetDropControl(m_toolBar);
-  connect(m_fileDrop, &TFileDrop::Dropped, this, &MainWindow::openDroppedFile);
+  connect(m_fileDrop, &TFileDrop::filesDropped, this, &MainWindow::openDroppedFile);
 }
 
 QAction* MainWindow::addCommand(const char* objectName, const QString& text, const char* icon,
@@ -368,7 +367,7 @@ void MainWindow::setPlanStyle(const madorin::PlanStyle& style) {
   for (const auto& [edit, tip] : fields) {
     edit->setEnabled(asSet);
     edit->setToolTip(asSet ? tip : onlyAsSet);
-    edit->Edit()->setToolTip(asSet ? tip : onlyAsSet);
+    edit->lineEdit()->setToolTip(asSet ? tip : onlyAsSet);
   }
   m_planView->setStyle(style);
   if (m_settings) {
@@ -458,11 +457,11 @@ void MainWindow::openDrawing() {
 
 // Only the first name counts. The mask sees the whole path as it came, so a folder holding
 // the letters passes and the loader decides by the first line.
-void MainWindow::openDroppedFile() {
-  guarded([this] {
-    if (m_fileDrop->Files().empty())
+void MainWindow::openDroppedFile(const QStringList& paths) {
+  guarded([this, &paths] {
+    if (paths.isEmpty())
       return;
-    const std::string name = m_fileDrop->Files().front();
+    const std::string name = QFile::encodeName(paths.front()).toStdString();
     if (!MatchMask(name, DropMask)) {
       m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString());
       return;
@@ -601,7 +600,7 @@ void MainWindow::showHelp() {
 void MainWindow::applyShiftX() {
   guarded([this] {
     TViewState view = m_planView->view();
-    view.ShiftX = m_shiftXEdit->Value();
+    view.ShiftX = m_shiftXEdit->value();
     m_planView->setView(view);
   });
 }
@@ -609,7 +608,7 @@ void MainWindow::applyShiftX() {
 void MainWindow::applyShiftY() {
   guarded([this] {
     TViewState view = m_planView->view();
-    view.ShiftY = m_shiftYEdit->Value();
+    view.ShiftY = m_shiftYEdit->value();
     m_planView->setView(view);
   });
 }

@@ -43,25 +43,11 @@ public:
   void loadDrawing(const std::string& fileName);
 
   const TDrawing& drawing() const { return m_drawing; }
-  PlanView* planView() const { return m_planView; }
-  TSpinEdit* shiftXEdit() const { return m_shiftXEdit; }
-  TSpinEdit* shiftYEdit() const { return m_shiftYEdit; }
-  QLineEdit* zoomEdit() const { return m_zoomEdit; }
-  QToolBar* toolBar() const { return m_toolBar; }
-  TFileDrop* fileDrop() const { return m_fileDrop; }
-  QAction* openAction() const { return m_openAction; }
-  QAction* printAction() const { return m_printAction; }
-  QAction* previewAction() const { return m_previewAction; }
-  QAction* helpAction() const { return m_helpAction; }
-  QAction* closeAction() const { return m_closeAction; }
-  QAction* fitAction() const { return m_fitAction; }
-  QAction* startViewAction() const { return m_startViewAction; }
-  QAction* exportAction() const { return m_exportAction; }
-  QAction* measureAction() const { return m_measureAction; }
-  QDialog* helpWindow() const { return m_helpWindow; }
-  // The "表示" button's action and its menu of what the plan shows.
-  QAction* styleMenuAction() const { return m_styleMenuAction; }
-  QMenu* styleMenu() const { return m_styleMenu; }
+  // Its controls are found by their object names (findChild): "planView", "shiftXEdit",
+  // "shiftYEdit", "zoomEdit", "toolBar", "fileDrop", "helpWindow" and the actions
+  // "openAction", "printAction", "previewAction", "helpAction", "closeAction", "fitAction",
+  // "startViewAction", "exportAction", "zoomInAction", "zoomOutAction", "measureAction",
+  // "styleMenuAction" and the menu "styleMenu".
 
   // The printer the print command prints on, made at its first use; tests put their own in.
   TPrinter& printer();
@@ -82,7 +68,7 @@ protected:
 
 private slots:
   void openDrawing();
-  void openDroppedFile();
+  void openDroppedFile(const QStringList& paths);
   void printPlan();
   void previewPrint();
   void showHelp();

@@ -11,16 +11,9 @@
 
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
+#include "PlanExtent.h"
 
-namespace {
-
-std::int32_t ToPixels(double Value) {
-  if (!(Value == Value))
-    return 0;
-  return static_cast<std::int32_t>(std::clamp(std::round(Value), -2147483648.0, 2147483647.0));
-}
-
-} // namespace
+using madorin::ToPixels;
 
 PlanView::PlanView(const TDrawing& drawing, QWidget* parent)
     : QWidget(parent), m_drawing(drawing) {

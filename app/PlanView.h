@@ -13,6 +13,7 @@
 #include "Drawing.h"
 #include "PlanArrangement.h"
 #include "PlanCulling.h"
+#include "PlanExtent.h"
 #include "PlanMath.h"
 #include "PlanStyle.h"
 #include "PlanPick.h"

@@ -35,91 +35,96 @@ std::optional<std::int32_t> ParseInt32(std::u16string_view Text) {
 }
 
 // The edit part: arrow keys step, leaving it checks the range.
-class TSpinEdit::TEdit : public QLineEdit {
+class TSpinEdit::Edit : public QLineEdit {
 public:
-  TEdit(TSpinEdit& Owner) : QLineEdit(&Owner), FOwner(Owner) {}
+  Edit(TSpinEdit& owner) : QLineEdit(&owner), m_owner(owner) {}
 
 protected:
-  void keyPressEvent(QKeyEvent* Event) override {
-    if (Event->key() == Qt::Key_Up && Event->modifiers() == Qt::NoModifier) {
-      FOwner.StepUp();
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
+      m_owner.stepUp();
       return;
     }
-    if (Event->key() == Qt::Key_Down && Event->modifiers() == Qt::NoModifier) {
-      FOwner.StepDown();
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+      m_owner.stepDown();
       return;
     }
-    QLineEdit::keyPressEvent(Event);
+    QLineEdit::keyPressEvent(event);
   }
-  void focusOutEvent(QFocusEvent* Event) override {
-    QLineEdit::focusOutEvent(Event);
-    FOwner.CheckOnExit();
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    m_owner.checkOnExit();
   }
 
 private:
-  TSpinEdit& FOwner;
+  TSpinEdit& m_owner;
 };
 
-TSpinEdit::TSpinEdit(QWidget* Parent)
-    : QWidget(Parent), FEdit(new TEdit(*this)), FUp(new QToolButton(this)),
-      FDown(new QToolButton(this)) {
-  auto* Row = new QHBoxLayout(this);
-  Row->setContentsMargins(0, 0, 0, 0);
-  Row->setSpacing(0);
-  Row->addWidget(FEdit, 1);
-  auto* Buttons = new QVBoxLayout;
-  Buttons->setContentsMargins(0, 0, 0, 0);
-  Buttons->setSpacing(0);
-  for (QToolButton* Button : {FUp, FDown}) {
-    Button->setFocusPolicy(Qt::NoFocus);
-    Button->setAutoRepeat(true);
-    Button->setAutoRaise(true);
-    Button->setFixedWidth(12);
-    Button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    Buttons->addWidget(Button);
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QWidget(parent), m_edit(new Edit(*this)), m_up(new QToolButton(this)),
+      m_down(new QToolButton(this)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(m_edit, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(0);
+  for (QToolButton* button : {m_up, m_down}) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRepeat(true);
+    button->setAutoRaise(true);
+    button->setFixedWidth(12);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    buttons->addWidget(button);
   }
-  FUp->setArrowType(Qt::UpArrow);
-  FDown->setArrowType(Qt::DownArrow);
-  Row->addLayout(Buttons);
-  setFocusProxy(FEdit);
+  m_up->setArrowType(Qt::UpArrow);
+  m_down->setArrowType(Qt::DownArrow);
+  row->addLayout(buttons);
+  setFocusProxy(m_edit);
   // Flat: a thin frame in the face colour, the inside in the parent's colour.
-  FEdit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); background: palette(window);"
-                       " padding: 0px 1px; }");
-  FEdit->setText("0");
-  connect(FUp, &QToolButton::clicked, this, &TSpinEdit::StepUp);
-  connect(FDown, &QToolButton::clicked, this, &TSpinEdit::StepDown);
-  connect(FEdit, &QLineEdit::textChanged, this, &TSpinEdit::Changed);
+  m_edit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); background: palette(window);"
+                        " padding: 0px 1px; }");
+  m_edit->setText("0");
+  connect(m_up, &QToolButton::clicked, this, &TSpinEdit::stepUp);
+  connect(m_down, &QToolButton::clicked, this, &TSpinEdit::stepDown);
+  connect(m_edit, &QLineEdit::textChanged, this, [this] { emit valueChanged(value()); });
 }
 
-std::int32_t TSpinEdit::Value() const {
-  const QString Text = FEdit->text();
-  const auto Parsed =
-      ParseInt32(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
-                                     static_cast<std::size_t>(Text.size())));
-  return Parsed ? *Parsed : MinValue;
+std::int32_t TSpinEdit::value() const {
+  const QString text = m_edit->text();
+  const auto parsed =
+      ParseInt32(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                     static_cast<std::size_t>(text.size())));
+  return parsed ? *parsed : m_minimum;
 }
 
-void TSpinEdit::SetValue(std::int32_t NewValue) {
-  if (MinValue <= MaxValue)
-    NewValue = std::clamp(NewValue, MinValue, MaxValue);
-  const QString Text = QString::number(NewValue);
-  if (Text != FEdit->text())
-    FEdit->setText(Text);
+void TSpinEdit::setValue(std::int32_t newValue) {
+  if (m_minimum <= m_maximum)
+    newValue = std::clamp(newValue, m_minimum, m_maximum);
+  const QString text = QString::number(newValue);
+  if (text != m_edit->text())
+    m_edit->setText(text);
 }
 
-void TSpinEdit::Step(std::int64_t Delta) {
-  const std::int64_t Next = std::clamp<std::int64_t>(Value() + Delta,
+void TSpinEdit::setRange(std::int32_t minimum, std::int32_t maximum) {
+  m_minimum = minimum;
+  m_maximum = maximum;
+}
+
+void TSpinEdit::step(std::int64_t delta) {
+  const std::int64_t next = std::clamp<std::int64_t>(value() + delta,
                                                      std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max());
-  SetValue(static_cast<std::int32_t>(Next));
+  setValue(static_cast<std::int32_t>(next));
 }
 
-void TSpinEdit::StepUp() { Step(Increment); }
+void TSpinEdit::stepUp() { step(m_singleStep); }
 
-void TSpinEdit::StepDown() { Step(-std::int64_t{Increment}); }
+void TSpinEdit::stepDown() { step(-std::int64_t{m_singleStep}); }
 
-void TSpinEdit::CheckOnExit() {
-  const std::int32_t Current = Value();
-  if (MinValue <= MaxValue && (Current < MinValue || Current > MaxValue))
-    SetValue(Current);
+void TSpinEdit::checkOnExit() {
+  const std::int32_t current = value();
+  if (m_minimum <= m_maximum && (current < m_minimum || current > m_maximum))
+    setValue(current);
 }

@@ -1,32 +1,27 @@
 #!/usr/bin/env bash
 # The load figures of bench/README.md in one run: `madorin --info` on a ~100 MB line-per-value
-# drawing beside `wc -l` on it, an earlier madorin and the Pascal peer when given, its peak
+# drawing beside `wc -l` on it, an earlier madorin and a peer reader when given, its peak
 # memory, the comma-separated layout per byte beside the line-per-value one, and the first
 # picture (--render) beside --info. Whole processes, warm page cache, side by side in one
 # hyperfine run; ratios are of medians.
 #   Usage: bash bench/measure.sh [BUILD_DIR]
-#   MADORIN_BENCH_FILE  the drawing (default: made once by gen.py, or by madorin-gen without it)
+#   MADORIN_BENCH_FILE  the drawing (default: made once by madorin-gen 100mb)
 #   MADORIN_BEFORE      an earlier madorin to time beside this one
-#   MADORIN_GEN_PY      gen.py of the shared yardsticks (default ../shared/bench/gen.py)
-#   MADORIN_PEER        the Pascal peer reader, built from lpvpeer.pas (optional)
+#   MADORIN_PEER        another reader of the same file to time beside it (optional)
 # Targets: --info <= 10 x wc -l (goal 6 x), >= 8 x faster than the peer, peak RSS <= 1.2 x the
 # file, the comma layout no slower per byte; then `madorin --export-dxf` of the same drawing:
 # at most 3 s, peak RSS at most 1.5 x the file. The exit status is 1 when one is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMADORIN_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMADORIN_BUILD_TESTS=OFF \
+  -DMADORIN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target madorin madorin-gen bench_load >/dev/null
 madorin=$build/madorin
 tmp=${TMPDIR:-/tmp}
 file=${MADORIN_BENCH_FILE:-$tmp/madorin-bench-100mb.mzd}
-gen_py=${MADORIN_GEN_PY:-../shared/bench/gen.py}
 if [ ! -s "$file" ]; then
-  if [ -f "$gen_py" ]; then
-    python3 "$gen_py" lpv --preset 100mb -o "$file"
-  else
-    "$build/bench/madorin-gen" 100mb "$file"
-  fi
+  "$build/bench/madorin-gen" 100mb "$file"
 fi
 cat "$file" >/dev/null # warm the page cache
 
@@ -77,7 +72,7 @@ for c in runs:
         ok = ok and before >= 2 * info
     if c.startswith(os.environ.get("MADORIN_PEER") or "\0"):
         peer = runs[c]["median"]
-        print(f"Pascal peer        {peer * 1000:8.1f} ms   = {peer / info:5.2f} x this one (target >= 8 x)"
+        print(f"peer               {peer * 1000:8.1f} ms   = {peer / info:5.2f} x this one (target >= 8 x)"
               f", in CPU time {cpu(c) / cpu(madorin + ' --info'):5.2f} x")
         ok = ok and peer >= 8 * info
 print(f"--render (picture) {render * 1000:8.1f} ms   = {render / info:5.2f} x --info  (target <= 1.5 x)")

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "CommandLine.h"
 #include "Cp932.h"
 #include "FloorCompare.h"
 #include "Modes.h"
 #include "Drawing.h"
+#include "Modes.h"
 
 namespace {
 
@@ -72,13 +74,7 @@ int RunInfo(const TArgs& Args) {
   std::printf("%s\n", madorin::floorsCompared(Drawing).c_str());
   std::fflush(stdout);
 
-  if (!Result.Refusal.empty()) {
-    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Result.Refusal.c_str());
-    return 1;
-  }
-  if (!Result.Error.empty()) {
-    std::fprintf(stderr, "madorin: %s: %s\n", FileName.c_str(), Result.Error.c_str());
-    return 1;
-  }
-  return 0;
+  // What was read before an error is shown above; the error as the loader words it.
+  return madorin::reportLoad(Result, FileName, {.prefix = "madorin: ", .asErrorBox = false}) ? 0
+                                                                                               : 1;
 }

@@ -2,6 +2,7 @@
 // The program's modes. main() picks one before any GUI application object exists, so the
 // batch modes run on a server without a display. Each returns the exit status:
 // 0 success, 1 a load refused or failed (or the job failed), 2 a usage error.
+// Their options are in ModeOptions.h, read by the front end in CommandLine.h.
 #include <string>
 #include <vector>
 

@@ -3,15 +3,17 @@
 #include <cstdio>
 #include <exception>
 
-#include <QGuiApplication>
-
+#include "BatchApplication.h"
+#include "CommandLine.h"
+#include "ModeOptions.h"
 #include "Modes.h"
 #include "PlanPrint.h"
 #include "PrintFlags.h"
 #include "Printer.h"
-#include "Render.h"
-#include "StyleArgs.h"
 #include "SheetPrint.h"
+#include "StyleArgs.h"
+
+using namespace madorin;
 
 namespace {
 
@@ -21,72 +23,68 @@ const char* const PrintUsage =
     "       and: [--scale as-screen|fit|1:N] [--paper A4|A3|A2|A1|Letter|Legal]\n"
     "            [--landscape|--portrait] [--units mm|cm|m] [--title-block]\n";
 
-int UsageError(const std::string& Error) {
-  std::fprintf(stderr, "madorin --print: %s\n%s%s", Error.c_str(), PrintUsage, StyleUsage);
-  return 2;
-}
-
 } // namespace
 
 int RunPrint(const TArgs& Args) {
-  std::string Error;
+  PrintSettings Settings;
+  const std::string Usage = std::string(PrintUsage) + StyleUsage;
+  const CommandLine Line{"--print", Usage, printOptions(Settings)};
+  // The style's and the sheets' flags first: their values are words of their own.
   TArgs Rest = Args;
+  std::string Error;
   const auto Style = TakeStyleArgs(Rest, false, Error);
   if (!Style)
-    return UsageError(Error);
-  const auto Flags = madorin::parsePrintFlags(Rest, Error);
+    return Line.usageError(Error);
+  const auto Flags = parsePrintFlags(Rest, Error);
   if (!Flags)
-    return UsageError(Error);
-  const madorin::PrintOptions& Options = Flags->options;
-  const auto Parsed = ParsePlanArgs(Flags->rest, {"--printer"}, Error);
-  if (!Parsed)
-    return UsageError(Error);
-  const auto Queue = Parsed->Own.find("--printer");
-  const bool ToQueue = Queue != Parsed->Own.end();
+    return Line.usageError(Error);
+  const PrintOptions& Options = Flags->options;
+  const auto Positional = Line.read(Flags->rest);
+  if (!Positional)
+    return 2;
   std::string Out;
   std::string File;
-  if (ToQueue) {
-    if (Parsed->Positional.size() != 1)
-      return UsageError("FILE is needed, and nothing else, with --printer");
-    File = Parsed->Positional[0];
+  if (Settings.queue) {
+    if (Positional->size() != 1)
+      return Line.usageError("FILE is needed, and nothing else, with --printer");
+    File = (*Positional)[0];
   } else {
-    if (Parsed->Positional.size() != 2)
-      return UsageError("OUT.pdf and FILE are needed");
-    Out = Parsed->Positional[0];
-    File = Parsed->Positional[1];
+    if (Positional->size() != 2)
+      return Line.usageError("OUT.pdf and FILE are needed");
+    Out = (*Positional)[0];
+    File = (*Positional)[1];
     // Also keeps a drawing given first by mistake from being overwritten.
-    if (!HasExtension(Out, ".pdf"))
-      return UsageError("OUT must end in .pdf");
+    if (!hasExtension(Out, ".pdf"))
+      return Line.usageError("OUT must end in .pdf");
   }
 
   TDrawing Drawing;
-  if (!LoadForBatch(Drawing, File))
+  if (!reportLoad(Drawing.Load(File), File))
     return 1;
 
-  TBatchApplication App;
+  BatchApplication App;
   TPrinter Printer;
   try {
-    if (ToQueue)
-      Printer.SetQueue(Queue->second);
+    if (Settings.queue)
+      Printer.SetQueue(*Settings.queue);
     else
       Printer.SetPdfFile(Out);
     // Jobs and PDFs are named by the drawing's file name.
     const auto Slash = File.rfind('/');
     const std::string Name = Slash == std::string::npos ? File : File.substr(Slash + 1);
     Printer.SetDocumentName(Name);
-    if (Options == madorin::PrintOptions{}) {
-      PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)),
-                madorin::ArrangePlan(Drawing, Style->style));
+    if (Options == PrintOptions{}) {
+      PrintPlan(Printer, Drawing, PrintPlacement(Settings.plan.view()),
+                ArrangePlan(Drawing, Style->style));
     } else {
-      const madorin::SheetPlan Plan = madorin::planSheets(
-          Printer.QtPrinter(),
-          ToQueue ? madorin::SheetArea::PrinterMargins : madorin::SheetArea::WholeSheet, Drawing,
-          ViewOf(*Parsed), Options, Name);
+      const SheetPlan Plan = planSheets(
+          Printer.QtPrinter(), Settings.queue ? SheetArea::PrinterMargins : SheetArea::WholeSheet,
+          Drawing, Settings.plan.view(), Options, Name);
       if (Plan.tooManySheets()) {
-        std::fprintf(stderr, "madorin --print: %s\n", madorin::tooManySheetsText(Plan).c_str());
+        std::fprintf(stderr, "madorin --print: %s\n", tooManySheetsText(Plan).c_str());
         return 1;
       }
-      madorin::printSheets(Printer, Drawing, Plan);
+      printSheets(Printer, Drawing, Plan);
     }
   } catch (const std::exception& E) {
     if (Printer.Printing())

@@ -1,227 +1,74 @@
-#include "Render.h"
-
-#include <algorithm>
-#include <charconv>
+// madorin --render: the plan at a view, as a PNG, SVG or PDF file.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QSaveFile>
 
-#include "Dialogs.h"
-#include "Errors.h"
+#include "BatchApplication.h"
+#include "CommandLine.h"
+#include "Drawing.h"
+#include "ModeOptions.h"
+#include "Modes.h"
 #include "PlanArrangement.h"
+#include "PlanImage.h"
 #include "StyleArgs.h"
+
+using namespace madorin;
 
 namespace {
 
-// Beyond this the raster engine's coordinates and the memory of one picture run out.
-constexpr int MaxSide = 32767;
-constexpr std::int32_t MaxZoomSteps = 1000000;
-
 const char* const RenderUsage =
     "Usage: madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] "
-    "[--size WxH] [--fit]\n"
+    "[--size WxH]\n"
     "       OUT ends in .png, .svg or .pdf\n";
 
-bool ParseInt(const std::string& Text, std::int32_t& Value) {
-  const char* First = Text.data();
-  const char* Last = First + Text.size();
-  if (First != Last && *First == '+')
-    ++First;
-  const auto [End, Error] = std::from_chars(First, Last, Value);
-  return Error == std::errc() && End == Last && First != Last;
-}
-
-bool ParseSize(const std::string& Text, int& Width, int& Height) {
-  const auto X = Text.find_first_of("xX");
-  if (X == std::string::npos)
-    return false;
-  std::int32_t W = 0, H = 0;
-  if (!ParseInt(Text.substr(0, X), W) || !ParseInt(Text.substr(X + 1), H))
-    return false;
-  if (W < 1 || H < 1 || W > MaxSide || H > MaxSide)
-    return false;
-  Width = W;
-  Height = H;
-  return true;
-}
-
-std::optional<TRenderFormat> FormatOf(const std::string& Name) {
-  const auto Dot = Name.rfind('.');
-  if (Dot == std::string::npos)
-    return std::nullopt;
-  std::string Ext = Name.substr(Dot + 1);
-  for (char& C : Ext)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
-  if (Ext == "png")
-    return TRenderFormat::Png;
-  if (Ext == "svg")
-    return TRenderFormat::Svg;
-  if (Ext == "pdf")
-    return TRenderFormat::Pdf;
+// The format named by OUT's extension, in any case.
+std::optional<TRenderFormat> formatOf(const std::string& name) {
+  const Choices<TRenderFormat> Formats = {
+      {".png", TRenderFormat::Png}, {".svg", TRenderFormat::Svg}, {".pdf", TRenderFormat::Pdf}};
+  for (const auto& [Extension, Format] : Formats)
+    if (hasExtension(name, Extension))
+      return Format;
   return std::nullopt;
 }
 
 } // namespace
 
-std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
-                                       std::initializer_list<std::string_view> OwnOptions,
-                                       std::string& Error) {
-  TPlanArgs Parsed;
-  bool OptionsEnded = false;
-  for (std::size_t I = 0; I < Args.size(); ++I) {
-    const std::string& Arg = Args[I];
-    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
-      Parsed.Positional.push_back(Arg);
-      continue;
-    }
-    if (Arg == "--") {
-      OptionsEnded = true;
-      continue;
-    }
-    const bool Own = std::find(OwnOptions.begin(), OwnOptions.end(), Arg) != OwnOptions.end();
-    const bool Shared = Arg == "--zoom-steps" || Arg == "--shift-x" || Arg == "--shift-y";
-    if (!Own && !Shared) {
-      Error = "unknown option " + Arg;
-      return std::nullopt;
-    }
-    if (I + 1 >= Args.size()) {
-      Error = Arg + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& Value = Args[++I];
-    if (Own) {
-      Parsed.Own[Arg] = Value;
-      continue;
-    }
-    std::int32_t Number = 0;
-    if (!ParseInt(Value, Number)) {
-      Error = Arg;
-      Error += " takes a 32-bit integer, not \"";
-      Error += Value;
-      Error += '"';
-      return std::nullopt;
-    }
-    // Each step is one press, replayed in order so the zoom is the window's to the last bit;
-    // a million presses is far past any useful zoom and keeps the replay short.
-    if (Arg == "--zoom-steps" && (Number > MaxZoomSteps || Number < -MaxZoomSteps)) {
-      Error = "--zoom-steps takes -" + std::to_string(MaxZoomSteps) + " to " +
-              std::to_string(MaxZoomSteps) + ", not \"" + Value + "\"";
-      return std::nullopt;
-    }
-    (Arg == "--zoom-steps" ? Parsed.ZoomSteps
-     : Arg == "--shift-x"  ? Parsed.ShiftX
-                           : Parsed.ShiftY) = Number;
-  }
-  return Parsed;
-}
-
-std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Error) {
-  const auto Parsed = ParsePlanArgs(Args, {"--size"}, Error);
-  if (!Parsed)
-    return std::nullopt;
-  TRenderOptions Options;
-  Options.View = ViewOf(*Parsed);
-  if (const auto Size = Parsed->Own.find("--size"); Size != Parsed->Own.end()) {
-    if (!ParseSize(Size->second, Options.Width, Options.Height)) {
-      Error = "--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(MaxSide) + ", not \"" +
-              Size->second + "\"";
-      return std::nullopt;
-    }
-  }
-  if (Parsed->Positional.size() != 2) {
-    Error = "OUT and FILE are needed";
-    return std::nullopt;
-  }
-  Options.Out = Parsed->Positional[0];
-  Options.File = Parsed->Positional[1];
-  const auto Format = FormatOf(Options.Out);
-  if (!Format) {
-    Error = "OUT must end in .png, .svg or .pdf";
-    return std::nullopt;
-  }
-  Options.Format = *Format;
-  return Options;
-}
-
-bool LoadForBatch(TDrawing& Drawing, const std::string& File) {
-  const TLoadResult Result = Drawing.Load(File);
-  if (!Result.Error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", File.c_str(), ErrorBoxText(Result.Error).c_str());
-    return false;
-  }
-  if (!Result.Refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", File.c_str(), Result.Refusal.c_str());
-    return false;
-  }
-  return true;
-}
-
-int TBatchApplication::ChooseBatchPlatform() {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr || *std::getenv("QT_QPA_PLATFORM") == '\0') {
-    const char* Display = std::getenv("DISPLAY");
-    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  return 0;
-}
-
-namespace {
-int BatchArgc = 1;
-char BatchName[] = "madorin";
-char* BatchArgv[] = {BatchName, nullptr};
-} // namespace
-
-TBatchApplication::TBatchApplication()
-    : FPlatformChosen(ChooseBatchPlatform()), FApp(BatchArgc, BatchArgv) {}
-
-bool HasExtension(std::string_view Name, std::string_view Extension) {
-  if (Name.size() < Extension.size())
-    return false;
-  const std::string_view End = Name.substr(Name.size() - Extension.size());
-  for (std::size_t I = 0; I < End.size(); ++I) {
-    const char C = End[I] >= 'A' && End[I] <= 'Z' ? static_cast<char>(End[I] - 'A' + 'a') : End[I];
-    if (C != Extension[I])
-      return false;
-  }
-  return true;
-}
-
-TViewState ViewOf(const TPlanArgs& Args) {
-  TViewState View;
-  View.Zoom = ZoomAfterSteps(Args.ZoomSteps);
-  View.ShiftX = Args.ShiftX;
-  View.ShiftY = Args.ShiftY;
-  return View;
-}
-
 int RunRender(const TArgs& Args) {
-  std::string Error;
+  RenderSettings Settings;
+  const std::string Usage = std::string(RenderUsage) + StyleUsage;
+  const CommandLine Line{"--render", Usage, renderOptions(Settings)};
+  // The style's flags first: their values are words and lists of their own.
   TArgs Rest = Args;
-  const auto Style = TakeStyleArgs(Rest, true, Error);
-  const auto Options = Style ? ParseRenderArgs(Rest, Error) : std::nullopt;
-  if (!Options) {
-    std::fprintf(stderr, "madorin --render: %s\n%s%s", Error.c_str(), RenderUsage, StyleUsage);
+  std::string StyleError;
+  const auto Style = TakeStyleArgs(Rest, true, StyleError);
+  if (!Style)
+    return Line.usageError(StyleError);
+  const auto Positional = Line.read(Rest);
+  if (!Positional)
     return 2;
-  }
+  if (Positional->size() != 2)
+    return Line.usageError("OUT and FILE are needed");
+  const std::string& Out = (*Positional)[0];
+  const std::string& File = (*Positional)[1];
+  const auto Format = formatOf(Out);
+  if (!Format)
+    return Line.usageError("OUT must end in .png, .svg or .pdf");
+
   TDrawing Drawing;
-  if (!LoadForBatch(Drawing, Options->File))
+  if (!reportLoad(Drawing.Load(File), File))
     return 1;
 
-  TBatchApplication App;
+  BatchApplication App;
   try {
-    const madorin::PlanArrangement Arrangement = madorin::ArrangePlan(Drawing, Style->style);
-    TViewState View = Options->View;
+    const PlanArrangement Arrangement = ArrangePlan(Drawing, Style->style);
+    TViewState View = Settings.plan.view();
     if (Style->fit) {
       // As Ctrl+0: with nothing drawn, the start zoom and no pan.
-      const auto Fitted =
-          madorin::FitArrangedView(Arrangement, View, Options->Width, Options->Height,
-                                   madorin::FitMinZoom, madorin::FitMaxZoom, madorin::FitMargin);
+      const auto Fitted = FitArrangedView(Arrangement, View, Settings.width, Settings.height,
+                                          FitMinZoom, FitMaxZoom, FitMargin);
       if (Fitted) {
         View = *Fitted;
       } else {
@@ -230,18 +77,16 @@ int RunRender(const TArgs& Args) {
       }
     }
     // Written as it is made (an SVG is never whole in memory); the file appears at the commit.
-    QSaveFile File(QFile::decodeName(QByteArray::fromStdString(Options->Out)));
-    const bool Opened = File.open(QIODevice::WriteOnly);
+    QSaveFile Saved(QFile::decodeName(QByteArray::fromStdString(Out)));
+    const bool Opened = Saved.open(QIODevice::WriteOnly);
     if (Opened)
-      WritePlan(File, Drawing, View, Arrangement, Options->Width, Options->Height,
-                Options->Format);
-    if (!Opened || !File.commit()) {
-      std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(),
-                   File.errorString().toLocal8Bit().constData());
+      WritePlan(Saved, Drawing, View, Arrangement, Settings.width, Settings.height, *Format);
+    if (!Opened || !Saved.commit()) {
+      std::fprintf(stderr, "%s: %s\n", Out.c_str(), Saved.errorString().toLocal8Bit().constData());
       return 1;
     }
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(), E.what());
+    std::fprintf(stderr, "%s: %s\n", Out.c_str(), E.what());
     return 1;
   }
   return 0;

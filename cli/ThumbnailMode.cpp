@@ -5,7 +5,6 @@
 // the whole picture is made.
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,13 +23,16 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "CommandLine.h"
 #include "Drawing.h"
 #include "Errors.h"
 #include "Modes.h"
 #include "PlanExtent.h"
 #include "PlanArrangement.h"
-#include "Render.h"
+#include "PlanImage.h"
 #include "StyleArgs.h"
+
+using namespace madorin;
 
 namespace {
 
@@ -129,15 +131,6 @@ bool SameFile(const std::string& In, const std::string& Out) {
          A.st_ino == B.st_ino;
 }
 
-std::optional<int> ParseSize(const std::string& Text) {
-  int Value = 0;
-  const char* End = Text.data() + Text.size();
-  const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
-  if (Error != std::errc() || Stop != End || Text.empty() || Value < 1 || Value > MaxSize)
-    return std::nullopt;
-  return Value;
-}
-
 // In place, not through a temporary file and a rename: a thumbnail service hands us a file it
 // created and keeps open, and reads what is written into that very file.
 bool WriteInPlace(const std::string& Path, const QByteArray& Bytes, std::string& Error) {
@@ -166,25 +159,24 @@ bool WriteInPlace(const std::string& Path, const QByteArray& Bytes, std::string&
 }
 
 // The whole start view at Size on its longer side, as a PNG (24-bit RGB).
-QByteArray ThumbnailPng(const TDrawing& Drawing, int Size, const madorin::PlanStyle& Style) {
+QByteArray ThumbnailPng(const TDrawing& Drawing, int Size, const PlanStyle& Style) {
   // Room for the half of a 2-pixel pen that lies outside the outermost lines.
   const int Margin = std::min(2, Size / 8);
-  const madorin::PlanArrangement Arrangement = madorin::ArrangePlan(Drawing, Style);
+  const PlanArrangement Arrangement = ArrangePlan(Drawing, Style);
   TPictureSize Picture;
   TViewState View;
-  if (madorin::DefaultPlacement(Style)) {
+  if (DefaultPlacement(Style)) {
     const TPlanExtent Extent = PlanExtent(Drawing);
     Picture = FitSize(Extent, Size, Margin);
-    View = FitView(Extent, Picture.Width, Picture.Height, Margin);
+    View = FitView(Extent, Picture, Margin, FloorShifts::startView());
   } else {
     // Floors laid out, or others shown: fitted as the window fits them.
-    Picture = madorin::ArrangedFitSize(Arrangement, Size, Margin);
-    View = madorin::FitArrangedView(Arrangement, View, Picture.Width, Picture.Height,
-                                    madorin::FitMinZoom, madorin::FitMaxZoom, Margin)
+    Picture = ArrangedFitSize(Arrangement, Size, Margin);
+    View = FitArrangedView(Arrangement, View, Picture.Width, Picture.Height, FitMinZoom,
+                           FitMaxZoom, Margin)
                .value_or(View);
   }
-  const QImage Image =
-      RenderPlanImage(Drawing, View, Arrangement, Picture.Width, Picture.Height);
+  const QImage Image = RenderPlanImage(Drawing, View, Arrangement, Picture.Width, Picture.Height);
   QByteArray Png;
   QBuffer Output(&Png);
   Output.open(QIODevice::WriteOnly);
@@ -196,31 +188,29 @@ QByteArray ThumbnailPng(const TDrawing& Drawing, int Size, const madorin::PlanSt
 } // namespace
 
 int RunThumbnail(const TArgs& AllArgs) {
-  std::string Error;
+  // No options of its own but the style's flags: every other argument is IN, OUT or SIZE,
+  // whatever it starts with, as a file manager passes them.
+  const CommandLine Line{"--thumbnail", ThumbnailUsage, {}};
   TArgs Args = AllArgs;
-  const auto Style = TakeStyleArgs(Args, false, Error);
-  if (!Style) {
-    std::fprintf(stderr, "madorin --thumbnail: %s\n%s%s", Error.c_str(), ThumbnailUsage,
-                 StyleUsage);
-    return 2;
-  }
-  if (Args.size() != 3) {
-    std::fprintf(stderr, "madorin --thumbnail: IN, OUT and SIZE are needed\n%s", ThumbnailUsage);
-    return 2;
-  }
+  std::string StyleError;
+  const auto Style = TakeStyleArgs(Args, false, StyleError);
+  if (!Style)
+    return CommandLine{"--thumbnail", std::string(ThumbnailUsage) + StyleUsage, {}}.usageError(
+        StyleError);
+  if (Args.size() != 3)
+    return Line.usageError("IN, OUT and SIZE are needed");
   const std::string& In = Args[0];
   const std::string& Out = Args[1];
-  const auto Size = ParseSize(Args[2]);
-  const char* Wrong = !Size                ? "SIZE takes a whole number from 1 to 1024"
-                      : !HasExtension(Out, ".png")  ? "OUT must end in .png"
-                      : SameFile(In, Out)  ? "OUT must not be IN"
-                                           : nullptr;
-  if (Wrong) {
-    std::fprintf(stderr, "madorin --thumbnail: %s\n%s", Wrong, ThumbnailUsage);
-    return 2;
-  }
+  const auto Size = readInteger(Args[2], 1, MaxSize, PlusSign::Refused);
+  const char* Wrong = !Size                        ? "SIZE takes a whole number from 1 to 1024"
+                      : !hasExtension(Out, ".png") ? "OUT must end in .png"
+                      : SameFile(In, Out)          ? "OUT must not be IN"
+                                                   : nullptr;
+  if (Wrong)
+    return Line.usageError(Wrong);
 
   LimitResources();
+  std::string Error;
   try {
     const TFd File = OpenSmallFile(In, Error);
     if (File.Get() < 0) {
@@ -231,12 +221,9 @@ int RunThumbnail(const TArgs& AllArgs) {
     // renamed or replaced meanwhile.
     TDrawing Drawing;
     const TLoadResult Load = Drawing.Load("/proc/self/fd/" + std::to_string(File.Get()));
-    if (!Load.Ok()) {
-      std::fprintf(stderr, "%s: %s\n", In.c_str(),
-                   (Load.Error.empty() ? Load.Refusal : Load.Error).c_str());
+    if (!reportLoad(Load, In, {.prefix = "", .asErrorBox = false}))
       return 1;
-    }
-    const QByteArray Png = ThumbnailPng(Drawing, *Size, Style->style);
+    const QByteArray Png = ThumbnailPng(Drawing, static_cast<int>(*Size), Style->style);
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody
     if (!WriteInPlace(Out, Png, Error)) {
       std::fprintf(stderr, "%s: %s\n", Out.c_str(), Error.c_str());

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Modes.h"
 #include "Window.h"
@@ -30,12 +31,18 @@ const char* const Usage =
     "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
     "       --floor-colours  --labels  --titles  --legend\n";
 
-TArgs Rest(int Argc, char** Argv, int From) {
-  TArgs Args;
-  for (int I = From; I < Argc; ++I)
-    Args.emplace_back(Argv[I]);
-  return Args;
-}
+// The batch modes by their option; each gets the arguments after it.
+const struct {
+  std::string_view option;
+  int (*run)(const TArgs&);
+} BatchModes[] = {
+    {"--dump-json",  RunDumpJson},
+    {"--info",       RunInfo},
+    {"--render",     RunRender},
+    {"--print",      RunPrint},
+    {"--export-dxf", RunExportDxf},
+    {"--thumbnail",  RunThumbnail},
+};
 
 } // namespace
 
@@ -50,18 +57,9 @@ int main(int argc, char** argv) {
       std::printf("madorin %s\n", MADORIN_VERSION);
       return 0;
     }
-    if (Mode == "--dump-json")
-      return RunDumpJson(Rest(argc, argv, 2));
-    if (Mode == "--info")
-      return RunInfo(Rest(argc, argv, 2));
-    if (Mode == "--render")
-      return RunRender(Rest(argc, argv, 2));
-    if (Mode == "--print")
-      return RunPrint(Rest(argc, argv, 2));
-    if (Mode == "--export-dxf")
-      return RunExportDxf(Rest(argc, argv, 2));
-    if (Mode == "--thumbnail")
-      return RunThumbnail(Rest(argc, argv, 2));
+    for (const auto& Batch : BatchModes)
+      if (Mode == Batch.option)
+        return Batch.run(TArgs(argv + 2, argv + argc));
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

@@ -83,7 +83,7 @@ struct TLoadResult {
 // and colour tallies accumulate over loads on purpose.
 class TDrawing {
 public:
-  TDrawing(); // Create
+  TDrawing();
 
   std::int32_t Dim1 = 10;
   std::int32_t Dim2 = 10;
@@ -123,10 +123,8 @@ public:
   // the result instead of being shown or raised.
   TLoadResult Load(const std::string& FileName);
 
-  // Text helpers of the comma-separated reader. Byte strings, positions from 1, 0 = none.
-  static std::int32_t PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From);
+  // Text helpers of the comma-separated reader, on byte strings.
   static void ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement);
-  static void CutField(std::string& Text, char Separator, std::string& Field);
   static void SplitFields(std::string_view Text, char Separator, TStringList& List);
 
 private:

@@ -143,12 +143,6 @@ std::optional<TPlanBox> DeviceBox(const PlanArrangement& Arrangement, const Floo
 
 namespace {
 
-std::int32_t ToPixels(double Value) {
-  if (!(Value == Value))
-    return 0;
-  return static_cast<std::int32_t>(std::clamp(std::round(Value), -2147483648.0, 2147483647.0));
-}
-
 struct Span {
   double low, high;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+namespace madorin {
 
 namespace {
 
@@ -35,8 +38,7 @@ struct TUnitBox {
   long double Left, Top, Right, Bottom;
 };
 
-std::optional<TUnitBox> StartViewBox(const TPlanExtent& Extent) {
-  const TViewState Start;
+std::optional<TUnitBox> StartViewBox(const TPlanExtent& Extent, FloorShifts Start) {
   std::optional<TUnitBox> Box;
   const auto Add = [&](const TPlanBox& B, long double DX, long double DY) {
     const TUnitBox U{B.Left + DX, B.Top + DY, B.Right + DX, B.Bottom + DY};
@@ -52,8 +54,8 @@ std::optional<TUnitBox> StartViewBox(const TPlanExtent& Extent) {
   if (Extent.Floor1)
     Add(*Extent.Floor1, 0, 0);
   if (Extent.Floor2)
-    Add(*Extent.Floor2, Start.ShiftX / static_cast<long double>(StartZoom),
-        Start.ShiftY / static_cast<long double>(StartZoom));
+    Add(*Extent.Floor2, Start.x / static_cast<long double>(StartZoom),
+        Start.y / static_cast<long double>(StartZoom));
   return Box;
 }
 
@@ -62,17 +64,10 @@ std::int32_t Clamp32(long double Value) {
       std::clamp<long double>(Value, INT32_MIN, INT32_MAX));
 }
 
-} // namespace
-
-TPlanExtent PlanExtent(const TDrawing& Drawing) {
-  return {FloorBox(Drawing.Lines1F, Drawing.Rects1F), FloorBox(Drawing.Lines2F, Drawing.Rects2F)};
-}
-
-TViewState FitView(const TPlanExtent& Extent, int Width, int Height, int Margin) {
+TViewState FitGrowing(const TPlanExtent& Extent, int Width, int Height, int Margin,
+                      FloorShifts Start) {
   TViewState View;
-  const auto Box = StartViewBox(Extent);
-  if (!Box)
-    return View;
+  const auto Box = StartViewBox(Extent, Start);
   const long double InnerW = std::max(1, Width - 2 * Margin);
   const long double InnerH = std::max(1, Height - 2 * Margin);
   const long double SpanX = Box->Right - Box->Left;
@@ -84,10 +79,9 @@ TViewState FitView(const TPlanExtent& Extent, int Width, int Height, int Margin)
   if (SpanY > 0)
     Zoom = Zoom > 0 ? std::min(Zoom, InnerH / SpanY) : InnerH / SpanY;
   View.Zoom = Zoom > 0 ? static_cast<double>(Zoom) : StartZoom;
-  const TViewState Start;
   const double Grow = View.Zoom / StartZoom;
-  View.ShiftX = PlanCoord(0, Start.ShiftX, Grow);
-  View.ShiftY = PlanCoord(0, Start.ShiftY, Grow);
+  View.ShiftX = PlanCoord(0, Start.x, Grow);
+  View.ShiftY = PlanCoord(0, Start.y, Grow);
 
   // The pixels the items land on, as the renderer maps them; then centre that box.
   std::int64_t Left = INT64_MAX, Top = INT64_MAX, Right = INT64_MIN, Bottom = INT64_MIN;
@@ -106,8 +100,96 @@ TViewState FitView(const TPlanExtent& Extent, int Width, int Height, int Margin)
   return View;
 }
 
+// Where the two floors reach along one axis at a zoom, floor 2 moved by its shift (pixels).
+struct Span {
+  double low, high;
+};
+Span SpanAt(double Zoom, const std::optional<TPlanBox>& Floor1,
+            const std::optional<TPlanBox>& Floor2, bool AlongX, double Shift) {
+  double Low = std::numeric_limits<double>::infinity();
+  double High = -Low;
+  const auto Reach = [&](const TPlanBox& B, double Offset) {
+    const double Min = AlongX ? B.Left : B.Top, Max = AlongX ? B.Right : B.Bottom;
+    Low = std::min(Low, Offset + Min * Zoom);
+    High = std::max(High, Offset + Max * Zoom);
+  };
+  if (Floor1)
+    Reach(*Floor1, 0);
+  if (Floor2)
+    Reach(*Floor2, Shift);
+  return {Low, High};
+}
+
+// With offsets that stay, the floors' span is not proportional to the zoom (floor 2 may lie
+// beside floor 1 at one zoom and over it at another): the zoom is searched.
+TViewState FitFixed(const TPlanExtent& Extent, int Width, int Height, int Margin,
+                    FloorShifts Shifts) {
+  const double RoomX = std::max(1, Width - 2 * Margin);
+  const double RoomY = std::max(1, Height - 2 * Margin);
+  const auto Spans = [&](double Zoom) {
+    return std::pair{SpanAt(Zoom, Extent.Floor1, Extent.Floor2, true, Shifts.x),
+                     SpanAt(Zoom, Extent.Floor1, Extent.Floor2, false, Shifts.y)};
+  };
+  const auto Fits = [&](double Zoom) {
+    const auto [X, Y] = Spans(Zoom);
+    return X.high - X.low + 2 <= RoomX && Y.high - Y.low + 2 <= RoomY;
+  };
+  // The spans grow with the zoom: the largest zoom that fits, found on a log scale.
+  double Low = std::log(MinFitZoom), High = std::log(MaxFitZoom);
+  if (Fits(MaxFitZoom)) {
+    Low = High;
+  } else {
+    for (int I = 0; I < 60; ++I) {
+      const double Mid = (Low + High) / 2;
+      (Fits(std::exp(Mid)) ? Low : High) = Mid;
+    }
+  }
+  TViewState View;
+  View.Zoom = std::exp(Low);
+  View.ShiftX = Shifts.x;
+  View.ShiftY = Shifts.y;
+  const auto [X, Y] = Spans(View.Zoom);
+  View.PanX = ToPixels(std::floor((Width - (X.low + X.high)) / 2));
+  View.PanY = ToPixels(std::floor((Height - (Y.low + Y.high)) / 2));
+  return View;
+}
+
+} // namespace
+
+TPlanExtent PlanExtent(const TDrawing& Drawing) {
+  return {FloorBox(Drawing.Lines1F, Drawing.Rects1F), FloorBox(Drawing.Lines2F, Drawing.Rects2F)};
+}
+
+TViewState FitView(const TPlanExtent& Extent, TPictureSize Size, int Margin, FloorShifts Shifts) {
+  if (Extent.Empty()) {
+    TViewState View;
+    View.ShiftX = Shifts.x;
+    View.ShiftY = Shifts.y;
+    return View;
+  }
+  return Shifts.growWithZoom ? FitGrowing(Extent, Size.Width, Size.Height, Margin, Shifts)
+                             : FitFixed(Extent, Size.Width, Size.Height, Margin, Shifts);
+}
+
+std::int32_t ToPixels(double Value) {
+  if (!(Value == Value))
+    return 0;
+  return static_cast<std::int32_t>(std::clamp(std::round(Value), -2147483648.0, 2147483647.0));
+}
+
+std::optional<TPlanBox> ItemsBox(const TDrawing& Drawing) {
+  std::optional<TPlanBox> Box;
+  for (const auto* Lines : {&Drawing.Lines1F, &Drawing.SubLines1F, &Drawing.Lines2F, &Drawing.Lines3F})
+    for (const TLine& L : *Lines)
+      Include(Box, L.X1, L.Y1, L.X2, L.Y2);
+  for (const auto* Rects : {&Drawing.Rects1F, &Drawing.Rects2F, &Drawing.Rects3F})
+    for (const TColorRect& R : *Rects)
+      Include(Box, R.X1, R.Y1, R.X2, R.Y2);
+  return Box;
+}
+
 TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin) {
-  const auto Box = StartViewBox(Extent);
+  const auto Box = StartViewBox(Extent, FloorShifts::startView());
   if (!Box)
     return {LongSide, LongSide};
   const long double SpanX = Box->Right - Box->Left;
@@ -123,3 +205,5 @@ TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin) {
     return {LongSide, Short(SpanY, SpanX)};
   return {Short(SpanX, SpanY), LongSide};
 }
+
+} // namespace madorin

@@ -1,11 +1,14 @@
 #pragma once
-// How far the drawn plan reaches, and the view that shows all of it in a given area. Pure
-// C++: the thumbnail mode uses it, and so can the window's "fit".
+// How far the drawn plan reaches, and the view that shows all of it in a given area: the one
+// fit of the window, the page (through the web bindings), the thumbnails, and the extents of
+// a DXF file. Pure C++.
 #include <cstdint>
 #include <optional>
 
 #include "Drawing.h"
 #include "PlanMath.h"
+
+namespace madorin {
 
 // A box in drawing units, edges included; Left <= Right and Top <= Bottom.
 struct TPlanBox {
@@ -26,10 +29,9 @@ struct TPlanExtent {
 
 TPlanExtent PlanExtent(const TDrawing& Drawing);
 
-// The start view shrunk or grown to fit Width x Height with Margin pixels on every side:
-// floor 2 keeps its start offsets scaled by zoom / start zoom, and the pan centres the
-// picture. An empty extent gives the start view.
-TViewState FitView(const TPlanExtent& Extent, int Width, int Height, int Margin);
+// The box around every line and rectangle the drawing holds, on every floor, drawn or not
+// (a DXF file carries them all); none for a drawing without any.
+std::optional<TPlanBox> ItemsBox(const TDrawing& Drawing);
 
 struct TPictureSize {
   int Width = 0;
@@ -37,6 +39,32 @@ struct TPictureSize {
   friend bool operator==(const TPictureSize&, const TPictureSize&) = default;
 };
 
+// Where floor 2 sits while the plan is fitted, in screen pixels.
+struct FloorShifts {
+  std::int32_t x = 0;
+  std::int32_t y = 150;
+  // Offsets at the start zoom that grow with the fitted zoom, so the picture is the start view
+  // scaled (a thumbnail); otherwise they stay as the user set them (the window, the page).
+  bool growWithZoom = false;
+  static FloorShifts startView() { return {0, 150, true}; }
+};
+
+// The zooms the window's and the page's fit choose from, as their zoom keys do.
+constexpr double MinFitZoom = 0.005;
+constexpr double MaxFitZoom = 200;
+
+// The view that shows the whole extent in Size with Margin pixels on every side, centred, floor 2
+// at Shifts. Offsets that stay: the largest zoom of [MinFitZoom, MaxFitZoom] at which the
+// floors, a pixel for the cut products and one for the pen fit. Offsets that grow: the zoom at
+// which the start view's picture fills the area inside the margins exactly (the margins hold
+// the pen). An empty extent gives the start zoom with no pan.
+TViewState FitView(const TPlanExtent& Extent, TPictureSize Size, int Margin, FloorShifts Shifts);
+
+// A screen position rounded to whole pixels and held to 32 bits; not-a-number gives 0.
+std::int32_t ToPixels(double Value);
+
 // A picture of the whole start view: its longer side LongSide, the other in the plan's
 // aspect (margins included, at least 1). An empty or one-point plan gives a square.
 TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin);
+
+} // namespace madorin

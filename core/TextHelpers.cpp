@@ -10,19 +10,6 @@
 #include "Drawing.h"
 #include "StringList.h"
 
-std::int32_t TDrawing::PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
-  if (Pattern.empty())
-    return 0;
-  const std::size_t Start = From <= 1 ? 0 : static_cast<std::size_t>(From) - 1;
-  if (Start >= Text.size())
-    return 0;
-  const std::size_t P = Text.find(Pattern, Start);
-  // A position past the 32-bit range cannot be given; such a text has nothing within reach.
-  if (P == std::string_view::npos || P >= static_cast<std::size_t>(INT32_MAX))
-    return 0;
-  return static_cast<std::int32_t>(P + 1);
-}
-
 void TDrawing::ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
   if (Pattern.empty())
     return;
@@ -96,14 +83,6 @@ void TDrawing::ReplaceAll(std::string& Text, std::string_view Pattern, std::stri
   }
   Result.append(Text, Done, std::string::npos);
   Text = std::move(Result);
-}
-
-void TDrawing::CutField(std::string& Text, char Separator, std::string& Field) {
-  // The separator's full position counts: a field of 64 KiB or more is cut where it ends.
-  const std::size_t P = Text.find(Separator);
-  std::string Cut = Text.substr(0, P);
-  Text.erase(0, P == std::string::npos ? std::string::npos : P + 1);
-  Field = std::move(Cut);
 }
 
 void TDrawing::SplitFields(std::string_view Text, char Separator, TStringList& List) {

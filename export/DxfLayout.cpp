@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "DxfWriter.h"
+#include "PlanExtent.h"
 
 namespace Dxf {
 
@@ -61,22 +62,18 @@ bool LongNote(const TLine& Line) {
 
 TLayout Measure(const TDrawing& D) {
   TLayout L;
-  TBox Plan;
   ForEachLineList(D, [&](int, const std::vector<TLine>& List) {
     L.EntityCount += List.size();
-    for (const TLine& Line : List) {
-      Plan.Add(Line.X1, static_cast<double>(FlipY(Line.Y1)));
-      Plan.Add(Line.X2, static_cast<double>(FlipY(Line.Y2)));
+    for (const TLine& Line : List)
       L.LongNotes += LongNote(Line);
-    }
   });
-  ForEachRectList(D, [&](int, const std::vector<TColorRect>& List) {
-    L.EntityCount += List.size();
-    for (const TColorRect& Rect : List) {
-      Plan.Add(Rect.X1, static_cast<double>(FlipY(Rect.Y1)));
-      Plan.Add(Rect.X2, static_cast<double>(FlipY(Rect.Y2)));
-    }
-  });
+  ForEachRectList(D, [&](int, const std::vector<TColorRect>& List) { L.EntityCount += List.size(); });
+  // The plan's box with Y flipped: its bottom edge becomes the lowest CAD y.
+  TBox Plan;
+  if (const auto Items = madorin::ItemsBox(D)) {
+    Plan.Add(Items->Left, static_cast<double>(FlipY(Items->Bottom)));
+    Plan.Add(Items->Right, static_cast<double>(FlipY(Items->Top)));
+  }
   L.Extents = Plan;
 
   // Titles stand below the plan, left-aligned with it, a fiftieth of its larger side high,

@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::string Ops;
     for (unsigned Bits = Data[1], Step = 0; Step < 4; ++Step, Bits >>= 2)
       Ops += static_cast<char>(Bits & 3);
-    CheckReads(Ops, Text, Data[0] / 3 % 8);
+    const std::string Difference = FirstDifference(Ops, Text, Data[0] / 3 % 8);
+    FUZZ_CHECK(Difference.empty(), Difference);
     break;
   }
   case 1: CheckStrToInt(Text); break;

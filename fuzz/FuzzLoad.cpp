@@ -208,13 +208,13 @@ std::size_t FloorRecords(const TDrawing& D) {
 // The thumbnail's view of the drawing: the picture's longer side is the size asked for, and
 // every corner of every drawn item lands inside it, give or take the pixels of truncation.
 void CheckFit(const TDrawing& D) {
-  const TPlanExtent Extent = PlanExtent(D);
+  const madorin::TPlanExtent Extent = madorin::PlanExtent(D);
   for (const auto& Sides : {std::pair{1, 0}, {17, 2}, {128, 2}, {1024, 2}}) {
     const int Side = Sides.first, Margin = Sides.second; // plain names: lambdas capture them
-    const TPictureSize S = FitSize(Extent, Side, Margin);
+    const madorin::TPictureSize S = madorin::FitSize(Extent, Side, Margin);
     FUZZ_CHECK(S.Width >= 1 && S.Height >= 1 && std::max(S.Width, S.Height) == Side,
                std::to_string(S.Width) + "x" + std::to_string(S.Height) + " for " + std::to_string(Side));
-    const TViewState V = FitView(Extent, S.Width, S.Height, Margin);
+    const TViewState V = madorin::FitView(Extent, S, Margin, madorin::FloorShifts::startView());
     FUZZ_CHECK(V.Zoom > 0 && V.Zoom < 1e12, "zoom " + std::to_string(V.Zoom));
     const auto Inside = [&](std::int32_t DX, std::int32_t DY, std::int32_t X, std::int32_t Y) {
       const std::int32_t PX = PlanCoord(DX, X, V.Zoom), PY = PlanCoord(DY, Y, V.Zoom);

@@ -15,64 +15,12 @@
 #include "KnownMessages.h"
 #include "Drawing.h"
 #include "FieldLine.h"
+#include "ReferenceTextHelpers.h"
 #include "StringList.h"
 
 namespace {
 
-std::int32_t RefPosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
-  std::string_view Part = Text;
-  if (From > 1)
-    Part = static_cast<std::size_t>(From) > Text.size() ? std::string_view() : Text.substr(static_cast<std::size_t>(From) - 1);
-  if (Pattern.empty() || Part.empty())
-    return 0;
-  std::int32_t Found = 0;
-  for (std::size_t I = 0; I + Pattern.size() <= Part.size() && Found == 0; ++I) {
-    bool Same = true;
-    for (std::size_t K = 0; K < Pattern.size() && Same; ++K)
-      Same = Part[I + K] == Pattern[K];
-    if (Same)
-      Found = static_cast<std::int32_t>(I + 1);
-  }
-  if (Found != 0 && From > 1)
-    Found += From - 1;
-  return Found;
-}
-
-void RefReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
-  std::int32_t P = RefPosFrom(Pattern, Text, 1);
-  while (P != 0) {
-    const auto At = static_cast<std::size_t>(P - 1);
-    Text.erase(At, Pattern.size());
-    Text.insert(At, Replacement);
-    P = RefPosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
-  }
-}
-
-void RefCutField(std::string& Text, char Separator, std::string& Field) {
-  std::size_t P = 0; // 1-based, 0 = none; the full position counts
-  for (std::size_t I = 0; I < Text.size() && P == 0; ++I)
-    if (Text[I] == Separator)
-      P = I + 1;
-  if (P != 0) {
-    Field = Text.substr(0, P - 1);
-    Text.erase(0, P);
-  } else {
-    Field = Text;
-    Text.clear();
-  }
-}
-
-std::vector<std::string> RefSplitFields(std::string Text, char Separator) {
-  std::vector<std::string> List;
-  std::string Field;
-  RefCutField(Text, Separator, Field);
-  const std::size_t N = Text.size();
-  for (std::size_t I = 0; I < N; ++I) {
-    List.push_back(Field);
-    RefCutField(Text, Separator, Field);
-  }
-  return List;
-}
+using namespace Reference;
 
 std::string ListIndexError(const TStringList& List, std::int32_t Index) {
   try {
@@ -87,7 +35,7 @@ void CheckSplit(std::string_view Text, char Separator) {
   TStringList List;
   List.Add("left over from an earlier split");
   TDrawing::SplitFields(std::string(Text), Separator, List);
-  const std::vector<std::string> Want = RefSplitFields(std::string(Text), Separator);
+  const std::vector<std::string> Want = SplitFields(std::string(Text), Separator);
   const std::size_t First = Text.find(Separator);
   const std::size_t N = First == std::string_view::npos ? 0 : Text.size() - First - 1;
   FUZZ_CHECK(Want.size() == N, "the plain SplitFields gives n items");
@@ -105,8 +53,8 @@ void CheckSplit(std::string_view Text, char Separator) {
 // plain split. Items read front to back, then back to front, and past both ends.
 void CheckFieldLine(std::string_view Text) {
   std::string Clean(Text);
-  RefReplaceAll(Clean, "\"", "");
-  const std::vector<std::string> Want = RefSplitFields(Clean, ',');
+  ReplaceAll(Clean, "\"", "");
+  const std::vector<std::string> Want = SplitFields(Clean, ',');
   TFieldLine Line;
   Line.Assign("stale,\"line\",");
   (void)Line[1];
@@ -150,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return C;
   };
   const char Separator = static_cast<char>(Take());
-  const unsigned char FromByte = Take(); // -128 to 127
-  const std::int32_t From = FromByte < 128 ? FromByte : FromByte - 256;
+  Take(); // once a start position for a helper only the tests used; the corpus keeps its layout
   const std::size_t PatternLen = Take() % 6;
   const std::size_t ReplacementLen = Take() % 6;
   const std::string_view Pattern = In.substr(0, PatternLen);
@@ -160,22 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   In.remove_prefix(Replacement.size());
   const std::string_view Text = In;
 
-  const std::int32_t Pos = TDrawing::PosFrom(Pattern, Text, From);
-  FUZZ_CHECK(Pos == RefPosFrom(Pattern, Text, From),
-             "PosFrom(" + Printable(Pattern) + ", " + Printable(Text) + ", " + std::to_string(From) + ") = " + std::to_string(Pos));
-
   std::string Replaced(Text);
   std::string Want(Text);
   TDrawing::ReplaceAll(Replaced, Pattern, Replacement);
-  RefReplaceAll(Want, Pattern, Replacement);
+  ReplaceAll(Want, Pattern, Replacement);
   FUZZ_CHECK(Replaced == Want, "ReplaceAll(" + Printable(Text) + ", " + Printable(Pattern) + ", " + Printable(Replacement) +
                                    ") = " + Printable(Replaced) + ", not " + Printable(Want));
-
-  std::string Rest(Text), Field = "stale";
-  std::string RefRest(Text), RefField;
-  TDrawing::CutField(Rest, Separator, Field);
-  RefCutField(RefRest, Separator, RefField);
-  FUZZ_CHECK(Rest == RefRest && Field == RefField, "CutField of " + Printable(Text));
 
   CheckSplit(Text, Separator);
   CheckSplit(Text, ','); // the reader's separator

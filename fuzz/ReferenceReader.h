@@ -155,8 +155,10 @@ inline std::string Show(const std::variant<std::int32_t, double, std::string>& V
 
 // Reads in a row (integer, real, text, skip a line: Ops holds 0 to 3 each) from the bytes
 // handed over at once (Piece 0) or Piece at a time, each checked against the reference for its
-// value or message and for where it left the reader, and for AtEnd after it.
-inline void CheckReads(std::string_view Ops, std::string_view Bytes, std::size_t Piece) {
+// value or message and for where it left the reader, and for AtEnd after it. Returns the first
+// difference, with the input and the step, or "" when every read agrees; the fuzz target
+// aborts on it, a test reports it.
+inline std::string FirstDifference(std::string_view Ops, std::string_view Bytes, std::size_t Piece) {
   TTextFile File = TTextFile::FromBuffer(Bytes, Piece);
   std::size_t P = 0;
   for (std::size_t Step = 0; Step < Ops.size(); ++Step) {
@@ -174,14 +176,18 @@ inline void CheckReads(std::string_view Ops, std::string_view Bytes, std::size_t
     }
     Got.Next = Bytes.size() - File.RemainingBytes();
     const std::string Where = "step " + std::to_string(Step) + " (pieces of " + std::to_string(Piece) + ") of " + Printable(Bytes);
-    FUZZ_CHECK(Got.Error == Want.Error, Where + ": error [" + Got.Error + "], not [" + Want.Error + "]");
-    if (Want.Error.empty())
-      FUZZ_CHECK(SameValue(Got.Value, Want.Value), Where + ": " + Show(Got.Value) + ", not " + Show(Want.Value));
-    FUZZ_CHECK(Got.Next == Want.Next, Where + " stopped at " + std::to_string(Got.Next) + ", not " + std::to_string(Want.Next));
+    if (Got.Error != Want.Error)
+      return Where + ": error [" + Got.Error + "], not [" + Want.Error + "]";
+    if (Want.Error.empty() && !SameValue(Got.Value, Want.Value))
+      return Where + ": " + Show(Got.Value) + ", not " + Show(Want.Value);
+    if (Got.Next != Want.Next)
+      return Where + " stopped at " + std::to_string(Got.Next) + ", not " + std::to_string(Want.Next);
     P = Want.Next;
     const bool WantEnd = P == Bytes.size() || Bytes[P] == '\x1A';
-    FUZZ_CHECK(File.AtEnd() == WantEnd, "AtEnd after " + Where);
+    if (File.AtEnd() != WantEnd)
+      return "AtEnd after " + Where;
   }
+  return "";
 }
 
 } // namespace Reference

@@ -1,6 +1,6 @@
 #pragma once
 // The one renderer of the plan. The window's paint handler, the --render mode and printing all
-// draw through these functions on a TCanvas, each with its own offsets and scale; no form is
+// draw through these functions on a TCanvas, each with its own offsets and scale; no window is
 // needed, so the batch modes call them directly.
 #include <cstdint>
 #include <string>

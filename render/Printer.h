@@ -1,6 +1,6 @@
 #pragma once
 // The printer: one document of one page at a time, drawn through our canvas in device pixels
-// of the printable area, and handed either to a PDF file or to a system print queue. The form
+// of the printable area, and handed either to a PDF file or to a system print queue. The window
 // and the print mode each own one; the print dialog sets it up through QtPrinter().
 #include <memory>
 #include <string>

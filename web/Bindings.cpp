@@ -14,6 +14,7 @@
 #include "Cp932.h"
 #include "MatchMask.h"
 #include "PlanArrangement.h"
+#include "PlanExtent.h"
 #include "PlanMath.h"
 #include "PlanStyle.h"
 
@@ -37,22 +38,6 @@ void AppendItems(std::vector<std::int32_t>& Out, const TList& List, std::int32_t
   }
 }
 
-// Drawing units: lowest and highest x and y of a floor's lines and rectangles.
-template <class TList>
-void Extend(std::int32_t (&Box)[5], const TList& List) {
-  for (const auto& Item : List)
-    for (const auto [X, Y] : {std::pair{Item.X1, Item.Y1}, std::pair{Item.X2, Item.Y2}}) {
-      if (!Box[0]) {
-        Box[1] = Box[3] = X;
-        Box[2] = Box[4] = Y;
-        Box[0] = 1;
-      }
-      Box[1] = std::min(Box[1], X);
-      Box[2] = std::min(Box[2], Y);
-      Box[3] = std::max(Box[3], X);
-      Box[4] = std::max(Box[4], Y);
-    }
-}
 
 // The page's style as plain numbers: Floors has bit 0 for floor 1, 1 for floor 2, 2 for
 // floor 3, 3 for the sub-lines; Layout counts in FloorLayout's order.
@@ -119,17 +104,16 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinGeometry(double Scale, std::int3
   return Out.data();
 }
 
-// [present, min x, min y, max x, max y] in drawing units for floor 1, then for floor 2.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinExtents() {
-  static std::int32_t Out[10];
-  std::int32_t Floor1[5] = {}, Floor2[5] = {};
-  const TDrawing& D = Session()->Drawing();
-  Extend(Floor1, D.Lines1F);
-  Extend(Floor1, D.Rects1F);
-  Extend(Floor2, D.Lines2F);
-  Extend(Floor2, D.Rects2F);
-  std::copy(Floor1, Floor1 + 5, Out);
-  std::copy(Floor2, Floor2 + 5, Out + 5);
+// [zoom, pan x, pan y] of the view that fits the plan into Width x Height with Margin pixels
+// on every side, floor 2 staying at ShiftX, ShiftY: the window's fit.
+EMSCRIPTEN_KEEPALIVE const double* MadorinFitView(int Width, int Height, int Margin,
+                                                  std::int32_t ShiftX, std::int32_t ShiftY) {
+  static double Out[3];
+  const TViewState View = madorin::FitView(madorin::PlanExtent(Session()->Drawing()),
+                                           {Width, Height}, Margin, {ShiftX, ShiftY, false});
+  Out[0] = View.Zoom;
+  Out[1] = View.PanX;
+  Out[2] = View.PanY;
   return Out;
 }
 

@@ -363,12 +363,13 @@
       paint();
     }
 
-    // Floor 1 and floor 2 where its offsets put it, inside the plan area with a margin, centred.
+    // Floor 1 and floor 2 where its offsets put it, inside the plan area with a margin, centred:
+    // the core's fit, the window's.
     function fit() {
       if (!defaultPlacement()) {
         // Floors laid out or others shown: the desktop window's fit of the whole arrangement.
         const [Bits, Rects, Layout] = styleArgs();
-        const F = Core._MadorinStyledFit(Canvas.width, Canvas.height, View.ShiftX, View.ShiftY, Bits, Rects, Layout) >> 3;
+        const F = Core._MadorinStyledFit(ViewWidth, ViewHeight, View.ShiftX, View.ShiftY, Bits, Rects, Layout) >> 3;
         const [Found, Zoom, PanX, PanY] = Core.HEAPF64.subarray(F, F + 4);
         if (!Found) return startView();
         Object.assign(View, { Zoom, PanX, PanY });
@@ -376,32 +377,12 @@
         paint();
         return;
       }
-      const E = Core._MadorinExtents() >> 2;
-      const X = Core.HEAP32.subarray(E, E + 10);
-      if (!X[0] && !X[5]) return startView();
-      const box = (Z) => {
-        const B = [Infinity, Infinity, -Infinity, -Infinity];
-        const add = (Base, Dx, Dy) => {
-          if (!X[Base]) return;
-          B[0] = Math.min(B[0], X[Base + 1] * Z + Dx); B[1] = Math.min(B[1], X[Base + 2] * Z + Dy);
-          B[2] = Math.max(B[2], X[Base + 3] * Z + Dx); B[3] = Math.max(B[3], X[Base + 4] * Z + Dy);
-        };
-        add(0, 0, 0);
-        add(5, View.ShiftX, View.ShiftY);
-        return B;
-      };
-      const W = ViewWidth - 2 * FitMargin, H = ViewHeight - 2 * FitMargin;
-      const fits = (Z) => { const B = box(Z); return B[2] - B[0] <= W && B[3] - B[1] <= H; };
-      let Lo = MinZoom, Hi = MaxZoom;
-      if (fits(Hi)) Lo = Hi;
-      for (let N = 0; N < 60 && Hi - Lo > 1e-9; ++N) {
-        const Mid = (Lo + Hi) / 2;
-        if (fits(Mid)) Lo = Mid; else Hi = Mid;
-      }
-      const B = box(Lo);
-      View.Zoom = Lo;
-      View.PanX = clamp32((ViewWidth - (B[2] - B[0])) / 2 - B[0]);
-      View.PanY = clamp32((ViewHeight - (B[3] - B[1])) / 2 - B[1]);
+      const F = Core._MadorinFitView(ViewWidth, ViewHeight, FitMargin,
+                                     clamp32(View.ShiftX), clamp32(View.ShiftY)) >> 3;
+      const V = Core.HEAPF64.subarray(F, F + 3);
+      View.Zoom = V[0];
+      View.PanX = V[1];
+      View.PanY = V[2];
       showZoom();
       paint();
     }

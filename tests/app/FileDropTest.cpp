@@ -48,7 +48,7 @@ struct TDragOutcome {
   bool Entered = false;
   bool Dropped = false;
   Qt::DropAction Action = Qt::IgnoreAction;
-  int FiredWhenDropReturned = -1; // OnDrop calls made by the time the drop event came back
+  int FiredWhenDropReturned = -1; // filesDropped() emitted by the time the drop event came back
 };
 
 std::unique_ptr<QMimeData> FileData(const std::vector<QString>& Paths) {
@@ -78,9 +78,10 @@ protected:
     Layout->addWidget(Zoom);
     Bar.resize(300, 24);
     Drop = std::make_unique<TFileDrop>();
-    QObject::connect(Drop.get(), &TFileDrop::Dropped, [this] {
+    QObject::connect(Drop.get(), &TFileDrop::filesDropped, [this](const QStringList& Paths) {
       ++Fired;
       NamesInHandler = Drop->Files();
+      NamesSent = Bytes(std::vector<QString>(Paths.begin(), Paths.end()));
     });
     Drop->SetDropControl(&Bar);
   }
@@ -131,6 +132,7 @@ protected:
   std::unique_ptr<TFileDrop> Drop;
   int Fired = 0;
   std::vector<std::string> NamesInHandler;
+  std::vector<std::string> NamesSent; // what filesDropped() carried
 };
 
 TEST_F(FileDropTest, StartsEmptyAndTakesOverTheControl) {
@@ -154,7 +156,8 @@ TEST_F(FileDropTest, ThreeFilesInOrderThenASecondDropReplacesThem) {
   EXPECT_EQ(Drop->Files(), Bytes(Three));
   EXPECT_EQ(Drop->FileCount(), 3);
   EXPECT_EQ(Fired, 1);
-  EXPECT_EQ(NamesInHandler, Bytes(Three)); // the names are in place when OnDrop runs
+  EXPECT_EQ(NamesInHandler, Bytes(Three)); // the names are in place when filesDropped() comes
+  EXPECT_EQ(NamesSent, Bytes(Three));
   EXPECT_EQ(Out.FiredWhenDropReturned, 0); // ...and it runs after the drop is answered
 
   Out = DragTo(&Bar, *FileData({"/tmp/d.mzd"}));

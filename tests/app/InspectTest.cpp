@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FindChild.h"
 #include "MainWindow.h"
 #include "PlanView.h"
 #include "RecordingDialogs.h"
@@ -43,7 +44,7 @@ struct InspectFixture : testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
-  PlanView& plan() { return *window->planView(); }
+  PlanView& plan() { return *madorin::test::child<PlanView>(window, "planView"); }
 
   void click(QPoint at, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers keys = {}) {
@@ -94,7 +95,7 @@ TEST_F(InspectFixture, HoveringShowsTheTipAndElsewhereTheZoomHint) {
 }
 
 TEST_F(InspectFixture, MeasuresBetweenWallEndsInDrawingUnits) {
-  window->measureAction()->trigger();
+  madorin::test::child<QAction>(window, "measureAction")->trigger();
   ASSERT_TRUE(plan().measuring());
   const TViewState before = plan().view();
   // Near the right end of Lines1F[0] (299, 89), then near the top of Lines1F[1] (149, 0).
@@ -110,7 +111,7 @@ TEST_F(InspectFixture, MeasuresBetweenWallEndsInDrawingUnits) {
   EXPECT_NEAR(m.distance(), 583.095, 1e-3);
   EXPECT_EQ(PlanView::measureText(m).toStdString(), "距離 583.1 (Δx -500, Δy -300)");
   EXPECT_EQ(plan().view(), before); // no click zoomed
-  EXPECT_EQ(window->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(madorin::test::child<QLineEdit>(window, "zoomEdit")->text(), "0.3");
 
   // The line and its figure lie over the plan on the screen, not in the plan's bitmap.
   const auto reddish = [](const QImage& image) {
@@ -151,13 +152,13 @@ TEST_F(InspectFixture, MeasuresBetweenWallEndsInDrawingUnits) {
   // Esc leaves the mode and the button; clicks zoom again.
   QTest::keyClick(&plan(), Qt::Key_Escape);
   EXPECT_FALSE(plan().measuring());
-  EXPECT_FALSE(window->measureAction()->isChecked());
+  EXPECT_FALSE(madorin::test::child<QAction>(window, "measureAction")->isChecked());
   click({100, 100});
-  EXPECT_EQ(window->zoomEdit()->text(), "0.31");
+  EXPECT_EQ(madorin::test::child<QLineEdit>(window, "zoomEdit")->text(), "0.31");
 }
 
 TEST_F(InspectFixture, TheMeasureCommandHasItsKeyAndButton) {
-  QAction* measure = window->measureAction();
+  QAction* measure = madorin::test::child<QAction>(window, "measureAction");
   EXPECT_EQ(measure->shortcut(), QKeySequence(Qt::Key_M));
   EXPECT_TRUE(measure->isCheckable());
   EXPECT_FALSE(measure->icon().isNull());

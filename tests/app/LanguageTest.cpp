@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -19,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FindChild.h"
+#include "RunProgram.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "MainWindow.h"
@@ -27,6 +28,8 @@
 #include "SpinEdit.h"
 
 namespace {
+
+using madorin::test::child;
 
 std::string U8(const QString& Text) { return Text.toStdString(); }
 
@@ -39,15 +42,16 @@ bool IsAscii(const QString& Text) {
 
 // The language chosen by a process started with exactly these variables.
 std::string LanguageUnder(const QString& Environment) {
-  QProcess Process;
-  QProcessEnvironment Variables;
+  madorin::test::ProgramSettings Exactly;
+  Exactly.environment.emplace();
   for (const QString& Variable : Environment.split(' ', Qt::SkipEmptyParts))
-    Variables.insert(Variable.section('=', 0, 0), Variable.section('=', 1));
-  Process.setProcessEnvironment(Variables);
-  Process.start(MADORIN_BINARY_DIR "/tests/app/interface_language", {});
-  if (!Process.waitForFinished(10000))
+    Exactly.environment->push_back(Variable.toStdString());
+  Exactly.timeLimit = std::chrono::seconds(10);
+  const madorin::test::ProgramRun Run = madorin::test::runProgram(
+      MADORIN_BINARY_DIR "/tests/app/interface_language", {}, Exactly);
+  if (Run.status < 0)
     return "no answer";
-  return Process.readAllStandardOutput().trimmed().toStdString();
+  return QByteArray::fromStdString(Run.out).trimmed().toStdString();
 }
 
 TEST(InterfaceLanguage, EnglishOnlyWhereTheMessagesLocaleIsEnglish) {
@@ -136,16 +140,16 @@ TEST_P(TLanguageFixture, WindowHelpAndBoxesSpeakTheLanguage) {
   Window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
   EXPECT_EQ(U8(Window->windowTitle()), L.Caption);
-  EXPECT_EQ(U8(Window->planView()->toolTip()), L.PlanTip);
-  EXPECT_EQ(U8(Window->openAction()->toolTip()), L.OpenTip);
-  EXPECT_EQ(U8(Window->shiftYEdit()->Edit()->toolTip()), L.ShiftYTip);
-  EXPECT_EQ(U8(Window->toolBar()->windowTitle()), L.ToolBar);
-  Window->openAction()->trigger();
+  EXPECT_EQ(U8(child<PlanView>(Window, "planView")->toolTip()), L.PlanTip);
+  EXPECT_EQ(U8(child<QAction>(Window, "openAction")->toolTip()), L.OpenTip);
+  EXPECT_EQ(U8(child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->toolTip()), L.ShiftYTip);
+  EXPECT_EQ(U8(child<QToolBar>(Window, "toolBar")->windowTitle()), L.ToolBar);
+  child<QAction>(Window, "openAction")->trigger();
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Text.substr(0, Dialogs.Shown[0].Text.find(";;")), L.FirstFilter);
 
-  Window->helpAction()->trigger();
-  QDialog* Help = Window->helpWindow();
+  child<QAction>(Window, "helpAction")->trigger();
+  QDialog* Help = Window->findChild<QDialog*>("helpWindow");
   ASSERT_NE(Help, nullptr);
   EXPECT_EQ(U8(Help->windowTitle()), L.HelpCaption);
   const QString HelpText = Help->findChild<QTextBrowser*>()->toPlainText();
@@ -190,9 +194,9 @@ TEST_F(TEnglishFixture, NoJapaneseLeftInTheWindowOrTheHelp) {
   MainWindow Window(Dialogs);
   Window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  Window.helpAction()->trigger();
-  ASSERT_NE(Window.helpWindow(), nullptr);
-  Window.openAction()->trigger();
+  child<QAction>(Window, "helpAction")->trigger();
+  ASSERT_NE(Window.findChild<QDialog*>("helpWindow"), nullptr);
+  child<QAction>(Window, "openAction")->trigger();
 
   std::vector<std::pair<std::string, QString>> Texts;
   auto Add = [&](const QObject* Owner, const char* What, const QString& Text) {
@@ -200,7 +204,7 @@ TEST_F(TEnglishFixture, NoJapaneseLeftInTheWindowOrTheHelp) {
   };
   QList<QWidget*> Widgets = Window.findChildren<QWidget*>();
   Widgets.prepend(&Window);
-  ASSERT_TRUE(Widgets.contains(Window.helpWindow()));
+  ASSERT_TRUE(Widgets.contains(Window.findChild<QDialog*>("helpWindow")));
   for (const QWidget* W : Widgets) {
     Add(W, "title", W->windowTitle());
     Add(W, "tip", W->toolTip());

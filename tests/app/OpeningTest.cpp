@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QToolBar>
 
+#include "FindChild.h"
 #include "FileDrop.h"
 #include "MainWindow.h"
 #include "PlanView.h"
@@ -35,6 +36,8 @@
 #include "SpinEdit.h"
 
 namespace {
+
+using madorin::test::child;
 
 using TKind = TRecordingDialogs::TKind;
 
@@ -113,12 +116,12 @@ struct OpeningTest : testing::Test {
     Form = std::make_unique<MainWindow>(Dialogs);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    Form->planView()->installEventFilter(&Paints);
+    child<PlanView>(Form, "planView")->installEventFilter(&Paints);
   }
   void TearDown() override { Form.reset(); }
   QWidget* Field(const char* Name) const { return Form->findChild<QWidget*>(Name); }
   QLabel* Label(const char* Text) const {
-    for (QLabel* L : Form->toolBar()->findChildren<QLabel*>())
+    for (QLabel* L : child<QToolBar>(Form, "toolBar")->findChildren<QLabel*>())
       if (L->text() == Text)
         return L;
     return nullptr;
@@ -139,8 +142,8 @@ struct OpeningTest : testing::Test {
     return Path;
   }
 
-  int PlanInk() const { return Ink(Form->planView()->buffer().Image()); }
-  int ScreenInk() const { return Ink(Form->planView()->grab().toImage()); }
+  int PlanInk() const { return Ink(child<PlanView>(Form, "planView")->buffer().Image()); }
+  int ScreenInk() const { return Ink(child<PlanView>(Form, "planView")->grab().toImage()); }
   std::size_t Floor1() const { return Form->drawing().Lines1F.size(); }
   std::vector<TRecordingDialogs::TBox> Boxes(TKind Kind) const {
     std::vector<TRecordingDialogs::TBox> Out;
@@ -152,10 +155,10 @@ struct OpeningTest : testing::Test {
 };
 
 TEST_F(OpeningTest, TheToolBarIsTakenOverAndNothingElse) {
-  EXPECT_EQ(Form->fileDrop()->DropControl(), Form->toolBar());
-  EXPECT_TRUE(Form->fileDrop()->EnableDrop());
-  EXPECT_EQ(DropTarget(Form->planView()), nullptr); // the plan area takes no drop
-  EXPECT_FALSE(DropOn(Form->planView(), {Sample("house.mzd", "house.mzd")}));
+  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->DropControl(), child<QToolBar>(Form, "toolBar"));
+  EXPECT_TRUE(child<TFileDrop>(Form, "fileDrop")->EnableDrop());
+  EXPECT_EQ(DropTarget(child<PlanView>(Form, "planView")), nullptr); // the plan area takes no drop
+  EXPECT_FALSE(DropOn(child<PlanView>(Form, "planView"), {Sample("house.mzd", "house.mzd")}));
   EXPECT_EQ(Floor1(), 0u);
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
@@ -168,10 +171,10 @@ TEST_F(OpeningTest, ADroppedDrawingLoadsAndShows) {
     std::function<QWidget*(OpeningTest&)> Place;
   };
   const std::vector<TCase> Cases = {
-      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return T.Form->toolBar(); }},
+      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return child<QToolBar>(T.Form, "toolBar"); }},
       {"house-short.mzd", [](OpeningTest& T) -> QWidget* { return T.Label("zoom"); }},
-      {"house-comma.mzd", [](OpeningTest& T) -> QWidget* { return T.Form->shiftYEdit()->Edit(); }},
-      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return T.Form->zoomEdit(); }},
+      {"house-comma.mzd", [](OpeningTest& T) -> QWidget* { return child<TSpinEdit>(T.Form, "shiftYEdit")->lineEdit(); }},
+      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return child<QLineEdit>(T.Form, "zoomEdit"); }},
   };
   for (const TCase& C : Cases) {
     Paints.Count = 0;
@@ -182,8 +185,8 @@ TEST_F(OpeningTest, ADroppedDrawingLoadsAndShows) {
     EXPECT_GT(PlanInk(), 0) << C.Example;
     EXPECT_GT(ScreenInk(), 0) << C.Example;
   }
-  EXPECT_EQ(Form->zoomEdit()->text(), "0.3");
-  EXPECT_EQ(Form->shiftYEdit()->Value(), 150);
+  EXPECT_EQ(child<QLineEdit>(Form, "zoomEdit")->text(), "0.3");
+  EXPECT_EQ(child<TSpinEdit>(Form, "shiftYEdit")->value(), 150);
   EXPECT_EQ(Form->windowTitle(), QString::fromUtf8("house.mzd - ﾌﾟﾚﾋﾞｭｰ"));
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
@@ -191,15 +194,15 @@ TEST_F(OpeningTest, ADroppedDrawingLoadsAndShows) {
 TEST_F(OpeningTest, OnlyTheFirstOfSeveralFilesCounts) {
   const QString Drawing1 = Sample("house.mzd", "a/house.mzd");
   const QString Text = TextFile("b/notes.mzd", "no drawing\r\n");
-  ASSERT_TRUE(DropOn(Form->toolBar(), {Drawing1, Text, Dir.filePath("c.txt")}));
-  EXPECT_EQ(Form->fileDrop()->FileCount(), 3);
+  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Drawing1, Text, Dir.filePath("c.txt")}));
+  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->FileCount(), 3);
   EXPECT_GT(Floor1(), 0u);
   EXPECT_TRUE(Dialogs.Shown.empty()); // the second, no drawing, was never read
 
   // A refused first name is the end of it, even with a drawing behind it.
   const std::size_t Before = Floor1();
   Paints.Count = 0;
-  ASSERT_TRUE(DropOn(Form->toolBar(), {Dir.filePath("a/house.MZD"), Drawing1}));
+  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Dir.filePath("a/house.MZD"), Drawing1}));
   ASSERT_EQ(Boxes(TKind::Message).size(), 1u);
   EXPECT_EQ(Boxes(TKind::Message)[0].Text, Refusal);
   EXPECT_EQ(Floor1(), Before);
@@ -209,14 +212,14 @@ TEST_F(OpeningTest, OnlyTheFirstOfSeveralFilesCounts) {
 // Case matters and the whole path counts: capitals and the older extension are refused while
 // a folder with the letters lets anything through to the loader.
 TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
-  ASSERT_TRUE(DropOn(Form->toolBar(), {Sample("house.mzd", "house.mzd")}));
+  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Sample("house.mzd", "house.mzd")}));
   const std::size_t Loaded = Floor1();
   const int Shown = PlanInk();
   ASSERT_GT(Loaded, 0u);
 
   for (const char* Name : {"HOUSE.MZD", "house.Mzd", "house.mzo", "house.MZO"}) {
     Dialogs.Shown.clear();
-    ASSERT_TRUE(DropOn(Form->toolBar(), {Sample("house.mzd", Name)})) << Name;
+    ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Sample("house.mzd", Name)})) << Name;
     ASSERT_EQ(Dialogs.Shown.size(), 1u) << Name;
     EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
     EXPECT_EQ(Dialogs.Shown[0].Text, Refusal);
@@ -226,7 +229,7 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
 
   // Passed by its folder, refused by the loader; the emptied plan is shown.
   Dialogs.Shown.clear();
-  ASSERT_TRUE(DropOn(Form->zoomEdit(), {TextFile("mzd-plans/readme.txt", "hello\r\n")}));
+  ASSERT_TRUE(DropOn(child<QLineEdit>(Form, "zoomEdit"), {TextFile("mzd-plans/readme.txt", "hello\r\n")}));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
   EXPECT_EQ(Dialogs.Shown[0].Text, NotADrawing);
@@ -237,34 +240,34 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
 // Blanks at the ends of a dropped name are not part of the file's name.
 TEST_F(OpeningTest, BlanksAtTheEndsAreTrimmedForTheLoad) {
   const QString Path = Sample("house.mzd", "house.mzd");
-  ASSERT_TRUE(DropOn(Form->toolBar(), {Path + " \t "}));
-  EXPECT_EQ(Form->fileDrop()->Files()[0], QFile::encodeName(Path).toStdString() + " \t ");
+  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Path + " \t "}));
+  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->Files()[0], QFile::encodeName(Path).toStdString() + " \t ");
   EXPECT_GT(Floor1(), 0u);
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
 
 // The error box; the plan keeps its old picture because the redraw is skipped.
 TEST_F(OpeningTest, ALoadErrorGoesToTheErrorBoxWithoutRedraw) {
-  ASSERT_TRUE(DropOn(Form->toolBar(), {Sample("house.mzd", "house.mzd")}));
+  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Sample("house.mzd", "house.mzd")}));
   const int Shown = PlanInk();
   Paints.Count = 0;
-  ASSERT_TRUE(DropOn(Form->toolBar(), {Dir.filePath("gone.mzd")}));
+  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Dir.filePath("gone.mzd")}));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
   EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
   EXPECT_EQ(Floor1(), 0u);       // the loader emptied the floors first
   EXPECT_EQ(Paints.Count, 0);    // and nothing redrew
   EXPECT_EQ(PlanInk(), Shown);
-  EXPECT_EQ(Form->fileDrop()->FileCount(), 1);
+  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->FileCount(), 1);
 }
 
 TEST_F(OpeningTest, AFloatedAndDockedAgainToolBarStillTakesDrops) {
-  QToolBar& Bar = *Form->toolBar();
+  QToolBar& Bar = *child<QToolBar>(Form, "toolBar");
   DragHandleTo(Bar, Form->mapToGlobal(QPoint(Form->width() + 300, -200)));
   ASSERT_TRUE(Bar.isFloating());
-  ASSERT_TRUE(DropOn(Form->zoomEdit(), {Sample("house.mzd", "float/house.mzd")}));
+  ASSERT_TRUE(DropOn(child<QLineEdit>(Form, "zoomEdit"), {Sample("house.mzd", "float/house.mzd")}));
   EXPECT_GT(Floor1(), 0u);
-  EXPECT_EQ(Form->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(child<QLineEdit>(Form, "zoomEdit")->text(), "0.3");
 
   Form->addToolBar(Qt::BottomToolBarArea, &Bar); // docked again
   Bar.show();
@@ -274,7 +277,7 @@ TEST_F(OpeningTest, AFloatedAndDockedAgainToolBarStillTakesDrops) {
   ASSERT_TRUE(DropOn(Label("x"), {Sample("house-comma.mzd", "docked/house-comma.mzd")}));
   EXPECT_GT(Paints.Count, 0);
   EXPECT_GT(PlanInk(), 0);
-  EXPECT_FALSE(DropOn(Form->planView(), {Sample("house.mzd", "house.mzd")}));
+  EXPECT_FALSE(DropOn(child<PlanView>(Form, "planView"), {Sample("house.mzd", "house.mzd")}));
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
 
@@ -304,7 +307,7 @@ TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
       return Path;
     };
     Paints.Count = 0;
-    QTest::mouseClick(Form->toolBar()->widgetForAction(Form->openAction()), Qt::LeftButton);
+    QTest::mouseClick(child<QToolBar>(Form, "toolBar")->widgetForAction(child<QAction>(Form, "openAction")), Qt::LeftButton);
     EXPECT_GT(Floor1(), 0u) << C.Name;
     EXPECT_GT(Paints.Count, 0) << C.Name;
     EXPECT_GT(PlanInk(), 0) << C.Name;
@@ -317,7 +320,7 @@ TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
   Dialogs.OpenAnswer = nullptr; // cancel
   Paints.Count = 0;
   const std::size_t Before = Floor1();
-  Form->openAction()->trigger();
+  child<QAction>(Form, "openAction")->trigger();
   EXPECT_EQ(Floor1(), Before);
   EXPECT_EQ(Paints.Count, 0); // no redraw either
 }

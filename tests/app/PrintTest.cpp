@@ -1,4 +1,4 @@
-// The print button of the form and --print: what lands on the page, and what happens when
+// The print button of the window and --print: what lands on the page, and what happens when
 // the user cancels or the printer fails. The dialog is answered by the test, which chooses a
 // PDF file as the user would choose a printer; pages are read back by their pixels.
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "FindChild.h"
+#include "RunProgram.h"
 #include "MainWindow.h"
 #include "PdfPage.h"
 #include "PlanPrint.h"
@@ -29,6 +30,8 @@
 #include "TestDrawing.h"
 
 namespace {
+
+using madorin::test::child;
 
 using TKind = TRecordingDialogs::TKind;
 
@@ -100,13 +103,13 @@ struct TPrintFixture : testing::Test {
     Form = std::make_unique<MainWindow>(Dialogs);
     Form->loadDrawing(File);
   }
-  const TViewState& View() const { return Form->planView()->view(); }
+  const TViewState& View() const { return child<PlanView>(Form, "planView")->view(); }
   QString Pdf(int N) const { return Dir.filePath(QString("page%1.pdf").arg(N)); }
   QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
-  void Print() { Form->printAction()->trigger(); }
+  void Print() { child<QAction>(Form, "printAction")->trigger(); }
   void Press(Qt::MouseButton Button, int Times) {
     for (int I = 0; I < Times; ++I)
-      QTest::mouseClick(Form->planView(), Button, {}, QPoint(10, 10));
+      QTest::mouseClick(child<PlanView>(Form, "planView"), Button, {}, QPoint(10, 10));
   }
   std::vector<TKind> Kinds() const {
     std::vector<TKind> Out;
@@ -198,8 +201,8 @@ TEST_F(TPrintFixture, ScaleFollowsTheZoomPresses) {
 }
 
 TEST_F(TPrintFixture, FloorTwoMovesByNineteenTimesTheOffsets) {
-  Form->shiftXEdit()->SetValue(-10);
-  Form->shiftYEdit()->SetValue(100);
+  child<TSpinEdit>(Form, "shiftXEdit")->setValue(-10);
+  child<TSpinEdit>(Form, "shiftYEdit")->setValue(100);
   ASSERT_EQ(View().ShiftX, -10);
   ASSERT_EQ(View().ShiftY, 100);
   Print();
@@ -227,17 +230,17 @@ TEST_F(TPrintFixture, ZoomNearZeroPrintsAPracticallyBlankPage) {
 
 TEST_F(TPrintFixture, PrintingTwiceGivesTheSamePageAndChangesNothing) {
   Press(Qt::LeftButton, 1);
-  const QImage Screen = Form->planView()->buffer().Image();
+  const QImage Screen = child<PlanView>(Form, "planView")->buffer().Image();
   const auto Walls = Form->drawing().Lines1F.size();
-  const QString ZoomText = Form->zoomEdit()->text();
+  const QString ZoomText = child<QLineEdit>(Form, "zoomEdit")->text();
   Print();
   Print();
   ASSERT_EQ(Chosen, 2);
   EXPECT_TRUE(RasterisePdf(Pdf(1)) == RasterisePdf(Pdf(2)));
   EXPECT_EQ(ReadPdfInfo(Pdf(2)).Pages, 1);
   EXPECT_EQ(View(), (TViewState{ZoomAfterSteps(1), 0, 150}));
-  EXPECT_EQ(Form->zoomEdit()->text(), ZoomText);
-  EXPECT_EQ(Form->planView()->buffer().Image(), Screen);
+  EXPECT_EQ(child<QLineEdit>(Form, "zoomEdit")->text(), ZoomText);
+  EXPECT_EQ(child<PlanView>(Form, "planView")->buffer().Image(), Screen);
   EXPECT_EQ(Form->drawing().Lines1F.size(), Walls);
   EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Print}));
 }
@@ -350,7 +353,7 @@ TEST(PrintToQueue, ConfirmingTheDialogPrintsOnTheChosenQueue) {
     }
   });
   Poll.start(10);
-  Form.printAction()->trigger();
+  child<QAction>(Form, "printAction")->trigger();
   EXPECT_EQ(Chosen, Queue);
   EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
   EXPECT_FALSE(Form.printer().Printing());
@@ -359,14 +362,14 @@ TEST(PrintToQueue, ConfirmingTheDialogPrintsOnTheChosenQueue) {
 // Every job carries the drawing's file name; the preview shows the page the button prints.
 TEST_F(TPrintFixture, JobsAreNamedByTheDrawingAndThePreviewShowsThePage) {
   Press(Qt::LeftButton, 2);
-  Form->planView()->panBy(40, -30); // the page does not move with the pan
+  child<PlanView>(Form, "planView")->panBy(40, -30); // the page does not move with the pan
   Print();
   EXPECT_EQ(ReadPdfInfo(Pdf(1)).Title, "walls.mzd");
   QPrinter Preview(QPrinter::HighResolution);
   Preview.setOutputFormat(QPrinter::PdfFormat);
   Preview.setOutputFileName(Dir.filePath("preview.pdf"));
   Dialogs.PreviewPrinter = &Preview;
-  Form->previewAction()->trigger();
+  child<QAction>(Form, "previewAction")->trigger();
   EXPECT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Preview}));
   EXPECT_TRUE(RasterisePdf(Dir.filePath("preview.pdf")) == RasterisePdf(Pdf(1)));
 }
@@ -378,52 +381,15 @@ TEST_F(TPrintFixture, PrintModeGivesThePageOfTheButton) {
                {Box(100, 100, 300, 200, 0x0000FF)}, {Box(50, 50, 80, 80, 0x00FF00)});
   NewForm(File);
   Press(Qt::LeftButton, 2);
-  Form->shiftXEdit()->SetValue(7);
-  Form->shiftYEdit()->SetValue(35);
+  child<TSpinEdit>(Form, "shiftXEdit")->setValue(7);
+  child<TSpinEdit>(Form, "shiftYEdit")->setValue(35);
   Print();
 
-  const QString Binary = MADORIN_BINARY_DIR "/madorin";
   const QString Out = Dir.filePath("cli.pdf");
-  QProcess Madorin;
-  Madorin.start(Binary, {"--print", Out, QString::fromStdString(File), "--zoom-steps", "2",
-                         "--shift-x", "7", "--shift-y", "35"});
-  ASSERT_TRUE(Madorin.waitForFinished(60000));
-  ASSERT_EQ(Madorin.exitCode(), 0) << Madorin.readAllStandardError().toStdString();
+  const madorin::test::ProgramRun Run = madorin::test::runMadorin(
+      {"--print", Out.toStdString(), File, "--zoom-steps", "2", "--shift-x", "7", "--shift-y", "35"});
+  ASSERT_EQ(Run.status, 0) << Run.err;
   EXPECT_TRUE(RasterisePdf(Out) == RasterisePdf(Pdf(Chosen)));
-}
-
-TEST(PrintMode, ExitStatuses) {
-  QTemporaryDir Dir;
-  const QString Binary = MADORIN_BINARY_DIR "/madorin";
-  const QString Sample = MADORIN_EXAMPLES "/house.mzd";
-  struct TCase {
-    QStringList Args;
-    int Status;
-    const char* Says;
-  } Cases[] = {
-      {{Dir.filePath("a.pdf"), Sample}, 0, ""},
-      {{Sample, Dir.filePath("a.pdf")}, 2, "OUT must end in .pdf"}, // the drawing is kept
-      {{Dir.filePath("a.pdf")}, 2, "OUT.pdf and FILE are needed"},
-      {{"--printer", "q", Sample, "extra"}, 2, "FILE is needed, and nothing else"},
-      {{Dir.filePath("a.pdf"), Sample, "--zoom-steps", "x"}, 2, "takes a 32-bit integer"},
-      {{Dir.filePath("a.pdf"), Sample, "--size", "9x9"}, 2, "unknown option --size"},
-      {{Dir.filePath("a.pdf"), Dir.filePath("none.mzd")}, 1, "none.mzd"},
-      {{Dir.filePath("no/a.pdf"), Sample}, 1, "Cannot write in"},
-      {{"--printer", "madorin-no-such-queue", Sample}, 1,
-       "There is no print queue named \"madorin-no-such-queue\""},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Args.join(' ').toStdString());
-    QProcess Madorin;
-    Madorin.start(Binary, QStringList{"--print"} + Case.Args);
-    ASSERT_TRUE(Madorin.waitForFinished(60000));
-    EXPECT_EQ(Madorin.exitCode(), Case.Status);
-    EXPECT_TRUE(Madorin.readAllStandardError().contains(Case.Says));
-  }
-  QFile Kept(Sample);
-  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(Kept.readLine().startsWith("$headerpas"));
-  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.pdf"});
 }
 
 } // namespace

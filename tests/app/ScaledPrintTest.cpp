@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "FindChild.h"
 #include "MainWindow.h"
 #include "PdfPage.h"
 #include "PrintOptionsPage.h"
@@ -75,7 +76,7 @@ TEST_F(TScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
     O.scale = {ScaleChoice::Fixed, 100};
     O.titleBlock = true;
   };
-  Form.printAction()->trigger();
+  madorin::test::child<QAction>(Form, "printAction")->trigger();
   ASSERT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
   const TPdfInfo Info = ReadPdfInfo(Pdf(1));
   EXPECT_EQ(Info.Pages, 3);
@@ -90,7 +91,7 @@ TEST_F(TScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
   Preview.setOutputFormat(QPrinter::PdfFormat);
   Preview.setOutputFileName(Dir.filePath("preview.pdf"));
   Dialogs.PreviewPrinter = &Preview;
-  Form.previewAction()->trigger();
+  madorin::test::child<QAction>(Form, "previewAction")->trigger();
   EXPECT_EQ(ReadPdfInfo(Dir.filePath("preview.pdf")).Pages, 3);
   const auto Previewed = ReadPdfStrokes(Dir.filePath("preview.pdf"));
   ASSERT_EQ(Previewed.size(), Pages.size());
@@ -111,13 +112,13 @@ TEST_F(TScaledPrint, MoreThanAHundredSheetsIsRefusedBeforePrinting) {
     O.scale = {ScaleChoice::Fixed, 1}; // 50 m at 1:1: 278 sheets by 1
     O.unit = DrawingUnit::Centimetre;
   };
-  Form.printAction()->trigger();
+  madorin::test::child<QAction>(Form, "printAction")->trigger();
   ASSERT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Message}));
   EXPECT_NE(Dialogs.Shown[1].Text.find("278"), std::string::npos) << Dialogs.Shown[1].Text;
   EXPECT_FALSE(QFile::exists(Pdf(1)));
   EXPECT_FALSE(Form.printer().Printing());
   // The preview refuses the same way and shows nothing.
-  Form.previewAction()->trigger();
+  madorin::test::child<QAction>(Form, "previewAction")->trigger();
   EXPECT_EQ(Kinds().back(), TKind::Message);
 }
 
@@ -130,14 +131,14 @@ TEST_F(TScaledPrint, TheUnitIsRememberedAndMarksTheDxf) {
     EXPECT_EQ(Form.printOptions().unit, DrawingUnit::Centimetre);
     Dialogs.Choose = [](PrintOptions& O) { O.unit = DrawingUnit::Millimetre; };
     Form.loadDrawing(Plan);
-    Form.printAction()->trigger();
+    madorin::test::child<QAction>(Form, "printAction")->trigger();
   }
   QSettings Settings(Ini, QSettings::IniFormat);
   MainWindow Form(Dialogs, &Settings);
   EXPECT_EQ(Form.printOptions().unit, DrawingUnit::Millimetre);
   Form.loadDrawing(Plan);
   Dialogs.SaveAnswer = [&](const QString&, const QString&) { return Dir.filePath("out.dxf"); };
-  Form.exportAction()->trigger();
+  madorin::test::child<QAction>(Form, "exportAction")->trigger();
   std::ifstream In(Local(Dir.filePath("out.dxf")));
   const std::string Dxf((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   const auto At = Dxf.find("$INSUNITS");

@@ -1,5 +1,5 @@
 // The flat integer spin edit: reading, stepping, the write-back on leaving, and which text
-// changes emit Changed().
+// changes emit valueChanged().
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,16 +50,18 @@ struct TSpinFixture : testing::Test {
   QWidget Window;
   TSpinEdit* Spin = new TSpinEdit(&Window);
   QLineEdit* Other = new QLineEdit(&Window);
-  std::vector<std::int32_t> Changes; // Value() at each Changed()
+  std::vector<std::int32_t> Changes; // what each valueChanged() carried
 
   void SetUp() override {
     Spin->setGeometry(0, 0, 50, 19);
     Other->setGeometry(0, 30, 50, 19);
-    Spin->MinValue = 0;
-    Spin->MaxValue = 300;
-    Spin->Increment = 5;
-    Spin->SetValue(150);
-    QObject::connect(Spin, &TSpinEdit::Changed, [this] { Changes.push_back(Spin->Value()); });
+    Spin->setRange(0, 300);
+    Spin->setSingleStep(5);
+    Spin->setValue(150);
+    QObject::connect(Spin, &TSpinEdit::valueChanged, [this](int Value) {
+      EXPECT_EQ(Value, Spin->value());
+      Changes.push_back(Value);
+    });
     Window.show();
     Window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
@@ -67,61 +69,60 @@ struct TSpinFixture : testing::Test {
 };
 
 TEST_F(TSpinFixture, TypingFiresEveryChangeAndLeavingClamps) {
-  Spin->Edit()->setFocus();
-  Spin->Edit()->selectAll();
-  QTest::keyClicks(Spin->Edit(), "400");
+  Spin->lineEdit()->setFocus();
+  Spin->lineEdit()->selectAll();
+  QTest::keyClicks(Spin->lineEdit(), "400");
   EXPECT_EQ(Changes, (std::vector<std::int32_t>{4, 40, 400})); // reading does not clamp
-  EXPECT_EQ(Spin->Value(), 400);
+  EXPECT_EQ(Spin->value(), 400);
   Other->setFocus();
-  EXPECT_EQ(Spin->Edit()->text(), "300");
+  EXPECT_EQ(Spin->lineEdit()->text(), "300");
   EXPECT_EQ(Changes, (std::vector<std::int32_t>{4, 40, 400, 300}));
 }
 
 TEST_F(TSpinFixture, TextThatIsNoNumberReadsAsTheMinimum) {
-  Spin->MinValue = -10;
-  Spin->MaxValue = 150;
-  Spin->Edit()->setFocus();
-  Spin->Edit()->selectAll();
-  QTest::keyClick(Spin->Edit(), Qt::Key_Backspace);
-  EXPECT_EQ(Spin->Edit()->text(), "");
+  Spin->setRange(-10, 150);
+  Spin->lineEdit()->setFocus();
+  Spin->lineEdit()->selectAll();
+  QTest::keyClick(Spin->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(Spin->lineEdit()->text(), "");
   EXPECT_EQ(Changes, (std::vector<std::int32_t>{-10}));
-  QTest::keyClicks(Spin->Edit(), "-");
-  EXPECT_EQ(Spin->Value(), -10);
+  QTest::keyClicks(Spin->lineEdit(), "-");
+  EXPECT_EQ(Spin->value(), -10);
   // Leaving with a text that reads as the minimum writes nothing back.
   Other->setFocus();
-  EXPECT_EQ(Spin->Edit()->text(), "-");
+  EXPECT_EQ(Spin->lineEdit()->text(), "-");
   EXPECT_EQ(Changes.size(), 2u);
 }
 
 TEST_F(TSpinFixture, ButtonsAndKeysStepAndStopAtTheBounds) {
   for (int I = 0; I < 32; ++I)
-    QTest::mouseClick(Spin->DownButton(), Qt::LeftButton);
-  EXPECT_EQ(Spin->Value(), 0);
+    QTest::mouseClick(Spin->downButton(), Qt::LeftButton);
+  EXPECT_EQ(Spin->value(), 0);
   // 145, 140, ... 0: thirty changes; the two steps below 0 leave "0" and fire nothing.
   ASSERT_EQ(Changes.size(), 30u);
   EXPECT_EQ(Changes.front(), 145);
   EXPECT_EQ(Changes.back(), 0);
 
-  Spin->Edit()->setFocus();
-  QTest::keyClick(Spin->Edit(), Qt::Key_Up);
-  EXPECT_EQ(Spin->Edit()->text(), "5");
-  Spin->SetValue(299);
-  QTest::mouseClick(Spin->UpButton(), Qt::LeftButton);
-  QTest::keyClick(Spin->Edit(), Qt::Key_Up);
-  EXPECT_EQ(Spin->Edit()->text(), "300");
-  QTest::keyClick(Spin->Edit(), Qt::Key_Down);
-  EXPECT_EQ(Spin->Edit()->text(), "295");
+  Spin->lineEdit()->setFocus();
+  QTest::keyClick(Spin->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(Spin->lineEdit()->text(), "5");
+  Spin->setValue(299);
+  QTest::mouseClick(Spin->upButton(), Qt::LeftButton);
+  QTest::keyClick(Spin->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(Spin->lineEdit()->text(), "300");
+  QTest::keyClick(Spin->lineEdit(), Qt::Key_Down);
+  EXPECT_EQ(Spin->lineEdit()->text(), "295");
 }
 
 TEST_F(TSpinFixture, AStepFromOutsideTheRangeClampsFirst) {
-  Spin->Edit()->setText("1000");
+  Spin->lineEdit()->setText("1000");
   Changes.clear();
-  Spin->StepUp();
-  EXPECT_EQ(Spin->Edit()->text(), "300");
-  Spin->Edit()->setText("2147483647");
-  Spin->MaxValue = 2147483647;
-  Spin->StepUp(); // no overflow past the 32-bit range
-  EXPECT_EQ(Spin->Value(), 2147483647);
+  Spin->stepUp();
+  EXPECT_EQ(Spin->lineEdit()->text(), "300");
+  Spin->lineEdit()->setText("2147483647");
+  Spin->setRange(0, 2147483647);
+  Spin->stepUp(); // no overflow past the 32-bit range
+  EXPECT_EQ(Spin->value(), 2147483647);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FindChild.h"
 #include "MainWindow.h"
 #include "PlanImage.h"
 #include "PlanView.h"
@@ -53,18 +54,18 @@ struct TStyleMenuFixture : testing::Test {
   }
 
   static QImage Picture(MainWindow& Window) {
-    Window.planView()->redraw();
-    return Window.planView()->buffer().Image().copy();
+    madorin::test::child<PlanView>(Window, "planView")->redraw();
+    return madorin::test::child<PlanView>(Window, "planView")->buffer().Image().copy();
   }
 };
 
 TEST_F(TStyleMenuFixture, TheButtonWaitsInTheOverflowOfTheDesignedWindow) {
   auto Window = Open();
-  QAction* Menu = Window->styleMenuAction();
+  QAction* Menu = madorin::test::child<QAction>(Window, "styleMenuAction");
   ASSERT_NE(Menu, nullptr);
   EXPECT_EQ(Menu->text(), QString::fromUtf8("表示"));
-  EXPECT_TRUE(Window->toolBar()->actions().contains(Menu));
-  QWidget* Button = Window->toolBar()->widgetForAction(Menu);
+  EXPECT_TRUE(madorin::test::child<QToolBar>(Window, "toolBar")->actions().contains(Menu));
+  QWidget* Button = madorin::test::child<QToolBar>(Window, "toolBar")->widgetForAction(Menu);
   ASSERT_NE(Button, nullptr);
   EXPECT_FALSE(Button->isVisible()); // in the overflow menu at 323 pixels
   Window->resize(900, 500);
@@ -77,9 +78,9 @@ TEST_F(TStyleMenuFixture, TheButtonWaitsInTheOverflowOfTheDesignedWindow) {
                            "labelsAction", "titlesAction"}) {
     QAction* Action = Named(*Window, Name);
     EXPECT_TRUE(Action->isCheckable()) << Name;
-    EXPECT_TRUE(Window->styleMenu()->actions().contains(Action)) << Name;
+    EXPECT_TRUE(madorin::test::child<QMenu>(Window, "styleMenu")->actions().contains(Action)) << Name;
   }
-  EXPECT_TRUE(Window->styleMenu()->actions().contains(Named(*Window, "resetStyleAction")));
+  EXPECT_TRUE(madorin::test::child<QMenu>(Window, "styleMenu")->actions().contains(Named(*Window, "resetStyleAction")));
   EXPECT_EQ(Named(*Window, "floor1Action")->shortcut(), QKeySequence("Alt+1"));
   EXPECT_EQ(Named(*Window, "floor2Action")->shortcut(), QKeySequence("Alt+2"));
   EXPECT_EQ(Named(*Window, "floor3Action")->shortcut(), QKeySequence("Alt+3"));
@@ -90,13 +91,13 @@ TEST_F(TStyleMenuFixture, ActionsChangeThePictureAndTheFields) {
   auto Window = Open();
   const QImage Start = Picture(*Window);
   // The start picture is the command line's default picture.
-  EXPECT_EQ(Start, RenderPlanImage(Window->drawing(), Window->planView()->view(), 319, 333));
+  EXPECT_EQ(Start, RenderPlanImage(Window->drawing(), madorin::test::child<PlanView>(Window, "planView")->view(), 319, 333));
   EXPECT_TRUE(Named(*Window, "floor1Action")->isChecked());
   EXPECT_TRUE(Named(*Window, "asSetLayoutAction")->isChecked());
   EXPECT_FALSE(Named(*Window, "floor3Action")->isChecked());
 
   Named(*Window, "floor2Action")->trigger(); // off
-  EXPECT_FALSE(Window->planView()->style().floor2);
+  EXPECT_FALSE(madorin::test::child<PlanView>(Window, "planView")->style().floor2);
   const QImage NoFloor2 = Picture(*Window);
   EXPECT_NE(NoFloor2, Start);
   EXPECT_EQ(NoFloor2.pixel(100, 29 + 150), White);
@@ -105,10 +106,10 @@ TEST_F(TStyleMenuFixture, ActionsChangeThePictureAndTheFields) {
 
   // Outside "as set" the offsets mean nothing: the fields are off and say why.
   Named(*Window, "stackedLayoutAction")->trigger();
-  EXPECT_EQ(Window->planView()->style().layout, madorin::FloorLayout::Stacked);
-  EXPECT_FALSE(Window->shiftXEdit()->isEnabled());
-  EXPECT_FALSE(Window->shiftYEdit()->isEnabled());
-  EXPECT_EQ(Window->shiftYEdit()->toolTip(),
+  EXPECT_EQ(madorin::test::child<PlanView>(Window, "planView")->style().layout, madorin::FloorLayout::Stacked);
+  EXPECT_FALSE(madorin::test::child<TSpinEdit>(Window, "shiftXEdit")->isEnabled());
+  EXPECT_FALSE(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->isEnabled());
+  EXPECT_EQ(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->toolTip(),
             QString::fromUtf8("配置が「設定どおり」のときだけ使えます"));
   EXPECT_NE(Picture(*Window), Start);
   // Ctrl+L's action goes on: side by side, overlaid, as set.
@@ -117,8 +118,8 @@ TEST_F(TStyleMenuFixture, ActionsChangeThePictureAndTheFields) {
   Named(*Window, "nextLayoutAction")->trigger();
   Named(*Window, "nextLayoutAction")->trigger();
   EXPECT_TRUE(Named(*Window, "asSetLayoutAction")->isChecked());
-  EXPECT_TRUE(Window->shiftYEdit()->isEnabled());
-  EXPECT_EQ(Window->shiftYEdit()->toolTip(), QString::fromUtf8("2F上下ｵﾌｾｯﾄ"));
+  EXPECT_TRUE(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->isEnabled());
+  EXPECT_EQ(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->toolTip(), QString::fromUtf8("2F上下ｵﾌｾｯﾄ"));
   EXPECT_EQ(Picture(*Window), Start);
 
   // Colour by floor: floor 2 in its colour, and the legend in the top-right corner.
@@ -150,14 +151,14 @@ TEST_F(TStyleMenuFixture, TheChoiceIsRememberedAndResetGivesTheStartPicture) {
   auto Window = Open(&Settings);
   EXPECT_TRUE(Named(*Window, "floor3Action")->isChecked());
   EXPECT_TRUE(Named(*Window, "sideLayoutAction")->isChecked());
-  EXPECT_FALSE(Window->shiftXEdit()->isEnabled());
+  EXPECT_FALSE(madorin::test::child<TSpinEdit>(Window, "shiftXEdit")->isEnabled());
   EXPECT_EQ(Picture(*Window), Styled);
 
   Named(*Window, "resetStyleAction")->trigger();
-  EXPECT_EQ(Window->planView()->style(), madorin::PlanStyle{});
+  EXPECT_EQ(madorin::test::child<PlanView>(Window, "planView")->style(), madorin::PlanStyle{});
   EXPECT_FALSE(Named(*Window, "floor3Action")->isChecked());
   EXPECT_TRUE(Named(*Window, "asSetLayoutAction")->isChecked());
-  EXPECT_TRUE(Window->shiftXEdit()->isEnabled());
+  EXPECT_TRUE(madorin::test::child<TSpinEdit>(Window, "shiftXEdit")->isEnabled());
   EXPECT_EQ(Picture(*Window), Start);
   EXPECT_FALSE(Settings.contains("style/layout"));
 }
@@ -166,7 +167,7 @@ TEST_F(TStyleMenuFixture, FitHoldsTheWholeStack) {
   auto Window = Open();
   Named(*Window, "floor3Action")->trigger();
   Named(*Window, "stackedLayoutAction")->trigger();
-  Window->fitAction()->trigger();
+  madorin::test::child<QAction>(Window, "fitAction")->trigger();
   const QImage Fitted = Picture(*Window);
   int Top = Fitted.height(), Bottom = -1;
   for (int Y = 0; Y < Fitted.height(); ++Y)

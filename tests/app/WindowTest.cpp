@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "Slurp.h"
+#include "FindChild.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "PlanDraw.h"
@@ -35,6 +37,8 @@
 #include "TestDrawing.h"
 
 namespace {
+
+using madorin::test::child;
 
 
 using TKind = TRecordingDialogs::TKind;
@@ -70,21 +74,21 @@ struct TWindowFixture : testing::Test {
 };
 
 QImage Shown(const MainWindow& Window) {
-  return Window.planView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return child<PlanView>(Window, "planView")->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-const QImage& Buffer(const MainWindow& Window) { return Window.planView()->buffer().Image(); }
+const QImage& Buffer(const MainWindow& Window) { return child<PlanView>(Window, "planView")->buffer().Image(); }
 
 TEST_F(TWindowFixture, StartsWithTheDesignedValues) {
   auto Window = Open("");
   // The bitmap is made at the designed plan-area size and nothing is painted yet.
-  EXPECT_EQ(Window->planView()->buffer().Width(), 319);
-  EXPECT_EQ(Window->planView()->buffer().Height(), 335);
-  EXPECT_EQ(Window->planView()->view(), TViewState{});
-  EXPECT_EQ(Window->planView()->view().Zoom, 0.3);
-  EXPECT_EQ(Window->shiftXEdit()->Edit()->text(), "0");
-  EXPECT_EQ(Window->shiftYEdit()->Edit()->text(), "150");
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(child<PlanView>(Window, "planView")->buffer().Width(), 319);
+  EXPECT_EQ(child<PlanView>(Window, "planView")->buffer().Height(), 335);
+  EXPECT_EQ(child<PlanView>(Window, "planView")->view(), TViewState{});
+  EXPECT_EQ(child<PlanView>(Window, "planView")->view().Zoom, 0.3);
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftXEdit")->lineEdit()->text(), "0");
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->text(), "150");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.3");
   EXPECT_TRUE(Window->drawing().Lines1F.empty());
   EXPECT_TRUE(Dialogs.Shown.empty());
   EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
@@ -92,12 +96,12 @@ TEST_F(TWindowFixture, StartsWithTheDesignedValues) {
 
   Show(*Window);
   // The first resize applies the rule: 2 pixels free at left, top and right, 3 above the bar.
-  EXPECT_EQ(Window->planView()->geometry(), QRect(2, 2, 319, 333));
-  EXPECT_EQ(Window->planView()->buffer().Height(), 333);
-  EXPECT_EQ(Window->toolBar()->geometry(), QRect(0, 338, 323, 26));
+  EXPECT_EQ(child<PlanView>(Window, "planView")->geometry(), QRect(2, 2, 319, 333));
+  EXPECT_EQ(child<PlanView>(Window, "planView")->buffer().Height(), 333);
+  EXPECT_EQ(child<QToolBar>(Window, "toolBar")->geometry(), QRect(0, 338, 323, 26));
   EXPECT_EQ(CountNot(Shown(*Window), White), 0);
   // The keys go to the plan, not into a field.
-  EXPECT_TRUE(Window->planView()->hasFocus());
+  EXPECT_TRUE(child<PlanView>(Window, "planView")->hasFocus());
 }
 
 TEST_F(TWindowFixture, ControlsSayWhatTheyAre) {
@@ -110,9 +114,9 @@ TEST_F(TWindowFixture, ControlsSayWhatTheyAre) {
   };
   const TCase Cases[] = {
       //  control                   name           place               tip
-      {Window->planView(),          "planView",    {2, 2, 319, 335},   "左拡大/右縮小"},
-      {Window->shiftXEdit(),        "shiftXEdit",  {12, 2, 50, 19},    "左右ｵﾌｾｯﾄ"},
-      {Window->shiftYEdit(),        "shiftYEdit",  {78, 2, 50, 19},    "2F上下ｵﾌｾｯﾄ"},
+      {child<PlanView>(Window, "planView"),          "planView",    {2, 2, 319, 335},   "左拡大/右縮小"},
+      {child<TSpinEdit>(Window, "shiftXEdit"),        "shiftXEdit",  {12, 2, 50, 19},    "左右ｵﾌｾｯﾄ"},
+      {child<TSpinEdit>(Window, "shiftYEdit"),        "shiftYEdit",  {78, 2, 50, 19},    "2F上下ｵﾌｾｯﾄ"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -121,7 +125,7 @@ TEST_F(TWindowFixture, ControlsSayWhatTheyAre) {
     EXPECT_EQ(C.Control->toolTip(), QString::fromUtf8(C.Tip));
     EXPECT_FALSE(C.Control->accessibleName().isEmpty());
   }
-  EXPECT_EQ(Window->zoomEdit()->toolTip(), QString::fromUtf8("ｽﾞｰﾑ比"));
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->toolTip(), QString::fromUtf8("ｽﾞｰﾑ比"));
   // Every command has a tool tip and a key; the designed buttons keep their pictures.
   struct TCommand {
     QAction* Action;
@@ -129,51 +133,51 @@ TEST_F(TWindowFixture, ControlsSayWhatTheyAre) {
     QKeySequence Key;
   };
   const TCommand Commands[] = {
-      {Window->openAction(),      "図面読込",   QKeySequence("Ctrl+O")},
-      {Window->printAction(),     "印刷",       QKeySequence("Ctrl+P")},
-      {Window->helpAction(),      "ﾄﾋﾟｯｸﾍﾙﾌﾟ", QKeySequence("F1")},
-      {Window->closeAction(),     "閉じる",     QKeySequence("Ctrl+Q")},
-      {Window->fitAction(),       "全体表示",   QKeySequence("Ctrl+0")},
-      {Window->startViewAction(), "初期表示",   QKeySequence("Ctrl+1")},
-      {Window->previewAction(),   "印刷ﾌﾟﾚﾋﾞｭｰ", QKeySequence("Ctrl+Shift+P")},
+      {child<QAction>(Window, "openAction"),      "図面読込",   QKeySequence("Ctrl+O")},
+      {child<QAction>(Window, "printAction"),     "印刷",       QKeySequence("Ctrl+P")},
+      {child<QAction>(Window, "helpAction"),      "ﾄﾋﾟｯｸﾍﾙﾌﾟ", QKeySequence("F1")},
+      {child<QAction>(Window, "closeAction"),     "閉じる",     QKeySequence("Ctrl+Q")},
+      {child<QAction>(Window, "fitAction"),       "全体表示",   QKeySequence("Ctrl+0")},
+      {child<QAction>(Window, "startViewAction"), "初期表示",   QKeySequence("Ctrl+1")},
+      {child<QAction>(Window, "previewAction"),   "印刷ﾌﾟﾚﾋﾞｭｰ", QKeySequence("Ctrl+Shift+P")},
   };
   for (const TCommand& C : Commands) {
     SCOPED_TRACE(C.Tip);
     EXPECT_EQ(C.Action->toolTip(), QString::fromUtf8(C.Tip));
     EXPECT_EQ(C.Action->shortcut(), C.Key);
   }
-  for (QAction* Action : {Window->openAction(), Window->printAction(), Window->helpAction(),
-                          Window->closeAction(), Window->fitAction()})
+  for (QAction* Action : {child<QAction>(Window, "openAction"), child<QAction>(Window, "printAction"), child<QAction>(Window, "helpAction"),
+                          child<QAction>(Window, "closeAction"), child<QAction>(Window, "fitAction")})
     EXPECT_FALSE(Action->icon().isNull()) << Action->objectName().toStdString();
-  EXPECT_EQ(Window->shiftXEdit()->MinValue, -10);
-  EXPECT_EQ(Window->shiftXEdit()->MaxValue, 150);
-  EXPECT_EQ(Window->shiftXEdit()->Increment, 1);
-  EXPECT_EQ(Window->shiftYEdit()->MinValue, 0);
-  EXPECT_EQ(Window->shiftYEdit()->MaxValue, 300);
-  EXPECT_EQ(Window->shiftYEdit()->Increment, 5);
-  EXPECT_EQ(Window->toolBar()->windowTitle(), QString::fromUtf8("ﾂｰﾙﾊﾞｰ"));
-  EXPECT_TRUE(Window->toolBar()->isMovable());
-  EXPECT_TRUE(Window->toolBar()->isFloatable());
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftXEdit")->minimum(), -10);
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftXEdit")->maximum(), 150);
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftXEdit")->singleStep(), 1);
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftYEdit")->minimum(), 0);
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftYEdit")->maximum(), 300);
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftYEdit")->singleStep(), 5);
+  EXPECT_EQ(child<QToolBar>(Window, "toolBar")->windowTitle(), QString::fromUtf8("ﾂｰﾙﾊﾞｰ"));
+  EXPECT_TRUE(child<QToolBar>(Window, "toolBar")->isMovable());
+  EXPECT_TRUE(child<QToolBar>(Window, "toolBar")->isFloatable());
   EXPECT_EQ(Window->font().pixelSize(), 12);
   EXPECT_FALSE(Window->windowIcon().isNull());
 
   // The first-run window keeps its size: the designed buttons show, the rest overflows.
   Show(*Window);
   EXPECT_EQ(Window->size(), QSize(323, 364));
-  for (QAction* Action : {Window->openAction(), Window->printAction(), Window->helpAction(),
-                          Window->closeAction()})
-    EXPECT_TRUE(Window->toolBar()->widgetForAction(Action)->isVisible())
+  for (QAction* Action : {child<QAction>(Window, "openAction"), child<QAction>(Window, "printAction"), child<QAction>(Window, "helpAction"),
+                          child<QAction>(Window, "closeAction")})
+    EXPECT_TRUE(child<QToolBar>(Window, "toolBar")->widgetForAction(Action)->isVisible())
         << Action->objectName().toStdString();
 
   // Tab order: x offset, y offset, zoom field.
   Window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-  Window->shiftXEdit()->setFocus();
-  ASSERT_TRUE(Window->shiftXEdit()->Edit()->hasFocus());
+  child<TSpinEdit>(Window, "shiftXEdit")->setFocus();
+  ASSERT_TRUE(child<TSpinEdit>(Window, "shiftXEdit")->lineEdit()->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(Window->shiftYEdit()->Edit()->hasFocus());
+  EXPECT_TRUE(child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(Window->zoomEdit()->hasFocus());
+  EXPECT_TRUE(child<QLineEdit>(Window, "zoomEdit")->hasFocus());
 }
 
 TEST_F(TWindowFixture, MissingFileShowsTheErrorBoxFirstThenTheWindowWorks) {
@@ -188,11 +192,11 @@ TEST_F(TWindowFixture, MissingFileShowsTheErrorBoxFirstThenTheWindowWorks) {
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
   EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
   EXPECT_FALSE(AnyWindowShown);
-  EXPECT_EQ(Window->planView()->view().ShiftY, 150);
+  EXPECT_EQ(child<PlanView>(Window, "planView")->view().ShiftY, 150);
   EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
   Show(*Window);
-  QTest::mouseClick(Window->planView(), Qt::LeftButton, {}, QPoint(50, 50));
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+  QTest::mouseClick(child<PlanView>(Window, "planView"), Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.31");
   EXPECT_EQ(Dialogs.Shown.size(), 1u);
 }
 
@@ -240,14 +244,14 @@ TEST_F(TWindowFixture, PlanAreaFollowsTheWindowSize) {
     QApplication::processEvents();
     SCOPED_TRACE(Client.width());
     const QSize Plan(std::max(Window->width() - 4, 0), std::max(Window->height() - 31, 0));
-    EXPECT_EQ(Window->planView()->size(), Plan);
-    EXPECT_EQ(Window->planView()->buffer().Width(), Plan.width());
-    EXPECT_EQ(Window->planView()->buffer().Height(), Plan.height());
+    EXPECT_EQ(child<PlanView>(Window, "planView")->size(), Plan);
+    EXPECT_EQ(child<PlanView>(Window, "planView")->buffer().Width(), Plan.width());
+    EXPECT_EQ(child<PlanView>(Window, "planView")->buffer().Height(), Plan.height());
     if (Plan.width() < 300 || Plan.height() < 90)
       continue;
     // The tool bar stays at the bottom, across the whole width.
-    EXPECT_EQ(Window->toolBar()->geometry().bottom(), Window->height() - 1);
-    EXPECT_EQ(Window->toolBar()->width(), Window->width());
+    EXPECT_EQ(child<QToolBar>(Window, "toolBar")->geometry().bottom(), Window->height() - 1);
+    EXPECT_EQ(child<QToolBar>(Window, "toolBar")->width(), Window->width());
     // Redrawn at once at the new size: the floor-1 line at y = 89 reaches the right edge.
     EXPECT_EQ(Buffer(*Window).pixel(std::min(Plan.width(), 299) - 1, 89), Teal);
   }
@@ -256,22 +260,22 @@ TEST_F(TWindowFixture, PlanAreaFollowsTheWindowSize) {
 TEST_F(TWindowFixture, PressesOnThePlanZoom) {
   auto Window = Open(PlanFile());
   Show(*Window);
-  PlanView* Plan = Window->planView();
+  PlanView* Plan = child<PlanView>(Window, "planView");
   QTest::mouseClick(Plan, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.31");
   EXPECT_EQ(Plan->view().Zoom, 0.31);
   // The vertical floor-1 line at 500 moves from column 149 to 154.
   EXPECT_EQ(Buffer(*Window).pixel(154, 60), Teal);
   QTest::mouseClick(Plan, Qt::RightButton, {}, QPoint(300, 300));
   QTest::mouseClick(Plan, Qt::RightButton, {}, QPoint(300, 300), Qt::ShiftModifier);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.29");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.29");
   QTest::mouseClick(Plan, Qt::MiddleButton);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.30");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.30");
   // The second press of a double click counts as well.
   QMouseEvent Double(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(Plan, &Double);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.31");
 }
 
 TEST_F(TWindowFixture, ZoomingOutPastZeroTurnsThePlanAway) {
@@ -282,33 +286,33 @@ TEST_F(TWindowFixture, ZoomingOutPastZeroTurnsThePlanAway) {
   auto Window = Open(File);
   Show(*Window);
   for (int I = 0; I < 30; ++I)
-    QTest::mouseClick(Window->planView(), Qt::RightButton);
-  EXPECT_LT(Window->planView()->view().Zoom, 0.0);
-  EXPECT_GT(Window->planView()->view().Zoom, -1e-15);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.00");
-  QTest::mouseClick(Window->planView(), Qt::RightButton);
-  EXPECT_EQ(Window->zoomEdit()->text(), "-0.01");
+    QTest::mouseClick(child<PlanView>(Window, "planView"), Qt::RightButton);
+  EXPECT_LT(child<PlanView>(Window, "planView")->view().Zoom, 0.0);
+  EXPECT_GT(child<PlanView>(Window, "planView")->view().Zoom, -1e-15);
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.00");
+  QTest::mouseClick(child<PlanView>(Window, "planView"), Qt::RightButton);
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "-0.01");
   EXPECT_EQ(CountNot(Buffer(*Window), White), 0);
   EXPECT_EQ(CountNot(Shown(*Window), White), 0);
   // A factor step starts again from the start zoom.
-  Window->planView()->zoomBy(1.25);
-  EXPECT_EQ(Window->planView()->view().Zoom, StartZoom);
+  child<PlanView>(Window, "planView")->zoomBy(1.25);
+  EXPECT_EQ(child<PlanView>(Window, "planView")->view().Zoom, StartZoom);
 }
 
 TEST_F(TWindowFixture, SpinEditsShiftFloorTwo) {
   auto Window = Open(PlanFile());
   Show(*Window);
-  const auto ShiftY = [&] { return Window->planView()->view().ShiftY; };
+  const auto ShiftY = [&] { return child<PlanView>(Window, "planView")->view().ShiftY; };
   EXPECT_EQ(Buffer(*Window).pixel(100, 179), Teal); // floor 2 at y = 150 + 29
-  Window->shiftYEdit()->SetValue(100);
+  child<TSpinEdit>(Window, "shiftYEdit")->setValue(100);
   EXPECT_EQ(ShiftY(), 100);
   EXPECT_EQ(Buffer(*Window).pixel(100, 129), Teal);
   EXPECT_EQ(Buffer(*Window).pixel(100, 179), White);
-  Window->shiftXEdit()->Edit()->setText("");
-  EXPECT_EQ(Window->planView()->view().ShiftX, -10); // an empty field reads as its minimum
-  Window->shiftYEdit()->Edit()->setText("");
+  child<TSpinEdit>(Window, "shiftXEdit")->lineEdit()->setText("");
+  EXPECT_EQ(child<PlanView>(Window, "planView")->view().ShiftX, -10); // an empty field reads as its minimum
+  child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->setText("");
   EXPECT_EQ(ShiftY(), 0);
-  Window->shiftYEdit()->Edit()->setText("400"); // unclamped as read
+  child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->setText("400"); // unclamped as read
   EXPECT_EQ(ShiftY(), 400);
   EXPECT_EQ(Buffer(*Window).pixel(100, 179), White);
 }
@@ -318,8 +322,8 @@ TEST_F(TWindowFixture, AChangeShowsThePlanAtOnceAndOnce) {
   Show(*Window);
   QApplication::processEvents();
   TPaintCounter Counter;
-  Window->planView()->installEventFilter(&Counter);
-  Window->shiftYEdit()->SetValue(20);
+  child<PlanView>(Window, "planView")->installEventFilter(&Counter);
+  child<TSpinEdit>(Window, "shiftYEdit")->setValue(20);
   EXPECT_EQ(Counter.Count, 1); // painted before the call returned
   QApplication::processEvents();
   EXPECT_EQ(Counter.Count, 1); // and nothing left pending
@@ -330,19 +334,19 @@ TEST_F(TWindowFixture, TheBitmapIsWhatRenderDraws) {
   auto Window = Open(PlanFile());
   Show(*Window);
   for (int I = 0; I < 3; ++I)
-    QTest::mouseClick(Window->planView(), Qt::LeftButton);
-  Window->shiftXEdit()->SetValue(17);
-  Window->shiftYEdit()->SetValue(45);
+    QTest::mouseClick(child<PlanView>(Window, "planView"), Qt::LeftButton);
+  child<TSpinEdit>(Window, "shiftXEdit")->setValue(17);
+  child<TSpinEdit>(Window, "shiftYEdit")->setValue(45);
   const QImage Rendered =
       RenderPlanImage(Window->drawing(), TViewState{ZoomAfterSteps(3), 17, 45},
-                      Window->planView()->buffer().Width(), Window->planView()->buffer().Height());
+                      child<PlanView>(Window, "planView")->buffer().Width(), child<PlanView>(Window, "planView")->buffer().Height());
   EXPECT_EQ(Rendered, Buffer(*Window));
 }
 
 TEST_F(TWindowFixture, TheToolBarFloatsByItsHandleAndDocksAgain) {
   auto Window = Open("");
   Show(*Window);
-  QToolBar* Tools = Window->toolBar();
+  QToolBar* Tools = child<QToolBar>(Window, "toolBar");
   const QPoint Handle(3, 13);
   QTest::mousePress(Tools, Qt::LeftButton, {}, Handle);
   for (int I = 1; I <= 20; ++I)
@@ -350,13 +354,13 @@ TEST_F(TWindowFixture, TheToolBarFloatsByItsHandleAndDocksAgain) {
   QTest::mouseRelease(Tools, Qt::LeftButton, {}, Handle - QPoint(0, 200));
   EXPECT_TRUE(Tools->isFloating());
   // Floating, the controls still work and the zoom field shows a zoom in full.
-  Window->shiftYEdit()->StepUp();
-  EXPECT_EQ(Window->planView()->view().ShiftY, 155);
-  Window->planView()->setZoom(0.73);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.73");
-  const QFontMetrics Metrics = Window->zoomEdit()->fontMetrics();
+  child<TSpinEdit>(Window, "shiftYEdit")->stepUp();
+  EXPECT_EQ(child<PlanView>(Window, "planView")->view().ShiftY, 155);
+  child<PlanView>(Window, "planView")->setZoom(0.73);
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.73");
+  const QFontMetrics Metrics = child<QLineEdit>(Window, "zoomEdit")->fontMetrics();
   for (const char* Text : {"-0.32", "200.00", "0.73"})
-    EXPECT_LE(Metrics.horizontalAdvance(Text), Window->zoomEdit()->contentsRect().width()) << Text;
+    EXPECT_LE(Metrics.horizontalAdvance(Text), child<QLineEdit>(Window, "zoomEdit")->contentsRect().width()) << Text;
   Window->addToolBar(Qt::BottomToolBarArea, Tools);
   QApplication::processEvents();
   EXPECT_FALSE(Tools->isFloating());
@@ -366,7 +370,7 @@ TEST_F(TWindowFixture, TheToolBarFloatsByItsHandleAndDocksAgain) {
 TEST_F(TWindowFixture, CloseClosesTheWindow) {
   auto Window = Open("");
   Show(*Window);
-  QTest::mouseClick(Window->toolBar()->widgetForAction(Window->closeAction()), Qt::LeftButton);
+  QTest::mouseClick(child<QToolBar>(Window, "toolBar")->widgetForAction(child<QAction>(Window, "closeAction")), Qt::LeftButton);
   EXPECT_FALSE(Window->isVisible());
   EXPECT_TRUE(Dialogs.Shown.empty());
 }
@@ -392,7 +396,7 @@ struct TNavigationFixture : TWindowFixture {
     Window = Open(File);
     Show(*Window);
   }
-  PlanView& Plan() { return *Window->planView(); }
+  PlanView& Plan() { return *child<PlanView>(Window, "planView"); }
   // The box of the pixels that are not white.
   QRect Ink() {
     const QImage& Image = Buffer(*Window);
@@ -413,33 +417,33 @@ struct TNavigationFixture : TWindowFixture {
 
 TEST_F(TNavigationFixture, FitShowsTheWholeDrawingCentred) {
   const QRect Area = Plan().rect();
-  Window->fitAction()->trigger();
+  child<QAction>(Window, "fitAction")->trigger();
   const QRect Box = Ink();
   EXPECT_TRUE(Area.contains(Box));
   // The drawing's width decides here: within a few pixels of both sides, centred.
   EXPECT_LE(Box.left(), PlanView::FitMargin + 3);
   EXPECT_GE(Box.right(), Area.right() - PlanView::FitMargin - 3);
   EXPECT_NEAR(Box.center().y(), Area.center().y(), 3);
-  EXPECT_EQ(Window->zoomEdit()->text(),
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(),
             QString::fromStdString(FormatZoom(Plan().view().Zoom)));
   // A maximised window shows it larger.
   const double Small = Plan().view().Zoom;
   Window->resize(1000, 800);
   QApplication::processEvents();
-  Window->fitAction()->trigger();
+  child<QAction>(Window, "fitAction")->trigger();
   EXPECT_GT(Plan().view().Zoom, 2 * Small);
   EXPECT_TRUE(Plan().rect().contains(Ink()));
 }
 
 TEST_F(TNavigationFixture, StartViewIsTheRenderedPicture) {
-  Window->shiftXEdit()->SetValue(12);
-  Window->fitAction()->trigger();
+  child<TSpinEdit>(Window, "shiftXEdit")->setValue(12);
+  child<QAction>(Window, "fitAction")->trigger();
   Plan().panBy(33, -21);
-  Window->startViewAction()->trigger();
+  child<QAction>(Window, "startViewAction")->trigger();
   EXPECT_EQ(Plan().view(), (TViewState{StartZoom, 12, 150, 0, 0}));
   EXPECT_EQ(Buffer(*Window), RenderPlanImage(Window->drawing(), TViewState{StartZoom, 12, 150},
                                              Plan().width(), Plan().height()));
-  EXPECT_EQ(Window->shiftXEdit()->Value(), 12); // the fields stay
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftXEdit")->value(), 12); // the fields stay
 }
 
 TEST_F(TNavigationFixture, CtrlWheelZoomsAboutTheCursor) {
@@ -459,7 +463,7 @@ TEST_F(TNavigationFixture, CtrlWheelZoomsAboutTheCursor) {
   for (int I = 0; I < 60; ++I)
     Wheel(At, 120, Qt::ControlModifier);
   EXPECT_EQ(Plan().view().Zoom, PlanView::MaxZoom);
-  EXPECT_EQ(Window->zoomEdit()->text(), "200.00");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "200.00");
   for (int I = 0; I < 80; ++I)
     Wheel(At, -120, Qt::ControlModifier);
   EXPECT_EQ(Plan().view().Zoom, PlanView::MinZoom);
@@ -488,12 +492,12 @@ TEST_F(TNavigationFixture, WheelArrowsAndSpaceDragPan) {
   QTest::keyRelease(&Plan(), Qt::Key_Space);
   QApplication::processEvents();
   EXPECT_EQ(Plan().view(), (TViewState{StartZoom, 0, 150, 50, -10}));
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.3");
   EXPECT_EQ(Buffer(*Window), RenderPlanImage(Window->drawing(), Plan().view(), Plan().width(),
                                              Plan().height()));
   // Without Space a press zooms again.
   QTest::mouseClick(&Plan(), Qt::LeftButton);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.31");
 }
 
 TEST_F(TNavigationFixture, TheZoomFieldTakesATypedRatio) {
@@ -514,10 +518,10 @@ TEST_F(TNavigationFixture, TheZoomFieldTakesATypedRatio) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Typed);
-    Window->zoomEdit()->setFocus();
-    Window->zoomEdit()->setText(C.Typed);
-    QTest::keyClick(Window->zoomEdit(), C.Key);
-    EXPECT_EQ(Window->zoomEdit()->text(), C.Shown);
+    child<QLineEdit>(Window, "zoomEdit")->setFocus();
+    child<QLineEdit>(Window, "zoomEdit")->setText(C.Typed);
+    QTest::keyClick(child<QLineEdit>(Window, "zoomEdit"), C.Key);
+    EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), C.Shown);
   }
   EXPECT_EQ(Plan().view().Zoom, PlanView::MaxZoom);
 }
@@ -528,16 +532,16 @@ TEST_F(TWindowFixture, PlusTypedAtStartChangesNoField) {
   Window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
   QTest::keyClicks(QApplication::focusWidget(), "+-+");
-  EXPECT_EQ(Window->shiftXEdit()->Edit()->text(), "0");
-  EXPECT_EQ(Window->shiftYEdit()->Edit()->text(), "150");
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.3");
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftXEdit")->lineEdit()->text(), "0");
+  EXPECT_EQ(child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->text(), "150");
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.3");
 }
 
 TEST_F(TWindowFixture, HelpOpensBesideTheWindow) {
   auto Window = Open("");
   Show(*Window);
-  Window->helpAction()->trigger();
-  QDialog* Help = Window->helpWindow();
+  child<QAction>(Window, "helpAction")->trigger();
+  QDialog* Help = Window->findChild<QDialog*>("helpWindow");
   ASSERT_NE(Help, nullptr);
   EXPECT_TRUE(Help->isVisible());
   EXPECT_FALSE(Help->isModal());
@@ -545,12 +549,12 @@ TEST_F(TWindowFixture, HelpOpensBesideTheWindow) {
   for (const char* Needle : {"Ctrl+O", "Ctrl+0", "F1", "man madorin", MADORIN_VERSION_TEXT})
     EXPECT_TRUE(Text.contains(QString::fromUtf8(Needle))) << Needle;
   // The window keeps working, and closing it closes the help too.
-  QTest::mouseClick(Window->planView(), Qt::LeftButton);
-  EXPECT_EQ(Window->zoomEdit()->text(), "0.31");
-  Window->closeAction()->trigger();
+  QTest::mouseClick(child<PlanView>(Window, "planView"), Qt::LeftButton);
+  EXPECT_EQ(child<QLineEdit>(Window, "zoomEdit")->text(), "0.31");
+  child<QAction>(Window, "closeAction")->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(Window->isVisible());
-  EXPECT_EQ(Window->helpWindow(), nullptr);
+  EXPECT_EQ(Window->findChild<QDialog*>("helpWindow"), nullptr);
 }
 
 TEST_F(TWindowFixture, SizePlaceToolBarAndFolderAreRemembered) {
@@ -561,11 +565,11 @@ TEST_F(TWindowFixture, SizePlaceToolBarAndFolderAreRemembered) {
     Show(*Window);
     Window->resize(600, 500);
     Window->move(40, 50);
-    Window->toolBar()->setWindowFlag(Qt::Tool);
+    child<QToolBar>(Window, "toolBar")->setWindowFlag(Qt::Tool);
     Dialogs.OpenAnswer = [&](const QStringList&, QString&, const QString&) {
       return QString::fromStdString(PlanFile());
     };
-    Window->openAction()->trigger();
+    child<QAction>(Window, "openAction")->trigger();
     Window->close();
   }
   QSettings Settings(File, QSettings::IniFormat);
@@ -576,36 +580,35 @@ TEST_F(TWindowFixture, SizePlaceToolBarAndFolderAreRemembered) {
     Start = From;
     return QString();
   };
-  Window->openAction()->trigger();
+  child<QAction>(Window, "openAction")->trigger();
   EXPECT_EQ(Start, Dir.path());
 }
 
 TEST_F(TWindowFixture, ExportWritesTheDrawingAsDxf) {
   auto Window = Open(PlanFile());
-  EXPECT_EQ(Window->exportAction()->shortcut(), QKeySequence("Ctrl+E"));
-  EXPECT_EQ(Window->exportAction()->toolTip(), QString::fromUtf8("DXF出力"));
+  EXPECT_EQ(child<QAction>(Window, "exportAction")->shortcut(), QKeySequence("Ctrl+E"));
+  EXPECT_EQ(child<QAction>(Window, "exportAction")->toolTip(), QString::fromUtf8("DXF出力"));
   QString Suggested;
   Dialogs.SaveAnswer = [&](const QString&, const QString& Name) {
     Suggested = Name;
     return Dir.filePath("out"); // the extension is added
   };
-  Window->exportAction()->trigger();
+  child<QAction>(Window, "exportAction")->trigger();
   EXPECT_EQ(Suggested, Dir.filePath("plan.dxf"));
-  std::ifstream In(Path("out.dxf"));
-  const std::string Dxf((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  const std::string Dxf = madorin::test::slurp(Path("out.dxf"));
   EXPECT_NE(Dxf.find("AC1018"), std::string::npos);
   EXPECT_NE(Dxf.find("Lines1F"), std::string::npos);
   EXPECT_EQ(Dxf.substr(Dxf.size() - 4), "EOF\n");
 
   // A folder that does not exist: the reason in the error box, nothing written.
   Dialogs.SaveAnswer = [&](const QString&, const QString&) { return Dir.filePath("no/out.dxf"); };
-  Window->exportAction()->trigger();
+  child<QAction>(Window, "exportAction")->trigger();
   ASSERT_EQ(Dialogs.Shown.back().Kind, TKind::Error);
   EXPECT_FALSE(QFileInfo::exists(Dir.filePath("no")));
   // Cancel writes nothing.
   Dialogs.SaveAnswer = nullptr;
   const std::size_t Boxes = Dialogs.Shown.size();
-  Window->exportAction()->trigger();
+  child<QAction>(Window, "exportAction")->trigger();
   EXPECT_EQ(Dialogs.Shown.size(), Boxes + 1); // the dialog alone
 }
 

@@ -1,5 +1,5 @@
 // madorin --thumbnail as a file manager runs it: the whole plan by the window's renderer at
-// the fitted view, OUT written only on success, and the limits that make it safe to run on
+// the fitted view, OUT left as it was on failure, and the limits that make it safe to run on
 // any file a user browses.
 #include <csignal>
 #include <fstream>
@@ -13,41 +13,25 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "PlanDraw.h"
 #include "PlanExtent.h"
-#include "Render.h"
+#include "RunProgram.h"
+#include "PlanImage.h"
 #include "TestDrawing.h"
 
 namespace {
 
-struct TRun {
-  int Status = -1;
-  std::string Err;
-};
+using namespace madorin::test;
 
-const QString Program = MADORIN_BINARY_DIR "/madorin";
-
-TRun Finish(QProcess& P) {
-  if (!P.waitForFinished(60000))
-    return {};
-  return {P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1,
-          P.readAllStandardError().toStdString()};
-}
-
-TRun Thumbnail(const QStringList& Args) {
-  QProcess P;
-  P.start(Program, QStringList{"--thumbnail"} + Args);
-  return Finish(P);
-}
-
-QByteArray Slurp(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("(missing)");
+ProgramRun Thumbnail(const QStringList& Args) {
+  std::vector<std::string> All{"--thumbnail"};
+  for (const QString& A : Args)
+    All.push_back(A.toStdString());
+  return runMadorin(All);
 }
 
 void Spit(const QString& Path, const QByteArray& Bytes) {
@@ -64,7 +48,7 @@ void WriteManyLines(const std::string& Path, int Count) {
 
 struct TThumbnailFixture : testing::Test {
   QTemporaryDir Dir;
-  QString Wide, Tall, Refused, Failing;
+  QString Wide, Tall;
 
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
@@ -75,64 +59,9 @@ struct TThumbnailFixture : testing::Test {
     Tall = Dir.filePath("tall.mzd");
     WriteDrawing(Tall.toStdString(), {Seg(-300, -50, -300, 4000)}, {Seg(-300, 0, 700, 3000)},
                  {}, {});
-    Refused = Dir.filePath("refused.mzd");
-    std::ofstream(Refused.toStdString()) << "hello\n";
-    Failing = QString(MADORIN_TEST_DATA) + "/golden/failing-value-in-floor-2/fail.mzd";
   }
   QString Out(const char* Name) const { return Dir.filePath(Name); }
 };
-
-TEST_F(TThumbnailFixture, ExitStatusesAndOutLeftAloneOnFailure) {
-  const QString Keep = Out("keep.png");
-  const QString Link = Out("link.png");
-  ASSERT_EQ(::link(Wide.toLocal8Bit().constData(), Link.toLocal8Bit().constData()), 0);
-  const QString Fifo = Out("fifo.mzd");
-  ASSERT_EQ(::mkfifo(Fifo.toLocal8Bit().constData(), 0600), 0);
-  const struct {
-    QStringList Args;
-    int Status;
-  } Cases[] = {
-      //  arguments                                        status
-      {{Wide, Keep, "128"},                                0},
-      {{Wide, Out("K.PNG"), "1"},                          0},
-      {{Wide, Keep, "1024"},                               0},
-      {{Wide, Keep},                                       2},
-      {{Wide, Keep, "128", "x"},                           2},
-      {{Wide, Keep, "0"},                                  2},
-      {{Wide, Keep, "1025"},                               2},
-      {{Wide, Keep, "+12"},                                2},
-      {{Wide, Keep, "12px"},                               2},
-      {{Wide, Out("keep.jpg"), "128"},                     2},
-      {{Wide, Wide, "128"},                                2},
-      {{Link, Link, "128"},                                2},
-      {{Wide, Link, "128"},                                2}, // one file under two names
-      {{Refused, Keep, "128"},                             1},
-      {{Failing, Keep, "128"},                             1},
-      {{Out("missing.mzd"), Keep, "128"},                  1},
-      {{Dir.path(), Keep, "128"},                          1},
-      {{Fifo, Keep, "128"},                                1}, // no writer: must not wait
-      {{"/dev/zero", Keep, "128"},                         1},
-      {{Wide, Out("no/such/dir/x.png"), "128"},            1},
-  };
-  const QByteArray Before = "not a thumbnail";
-  for (const auto& C : Cases) {
-    const QString Target = C.Args.size() > 1 ? C.Args[1] : Keep;
-    const bool Ours = Target != Wide && Target != Link && !Target.contains("no/such");
-    if (Ours)
-      Spit(Target, Before);
-    const TRun Run = Thumbnail(C.Args);
-    const std::string Shown = C.Args.join(' ').toStdString();
-    EXPECT_EQ(Run.Status, C.Status) << Shown << "\n" << Run.Err;
-    if (C.Status == 0) {
-      EXPECT_TRUE(Slurp(Target).startsWith("\x89PNG\r\n\x1a\n")) << Shown;
-    } else if (Ours) {
-      EXPECT_EQ(Slurp(Target), Before) << Shown;
-    }
-  }
-  EXPECT_EQ(Slurp(Link), Slurp(Wide)); // the drawing under its second name is untouched
-  EXPECT_NE(Thumbnail({Refused, Keep, "9"}).Err.find("家屋図面(木造)ではありません!"),
-            std::string::npos);
-}
 
 // The picture is the renderer's own at the fitted view: longer side SIZE, items teal or in
 // their colours, white around them, no smoothing.
@@ -149,16 +78,16 @@ TEST_F(TThumbnailFixture, IsTheRenderersPictureOfTheWholePlan) {
   };
   for (const auto& C : Cases) {
     const QString Png = Out("t.png");
-    ASSERT_EQ(Thumbnail({C.File, Png, QString::number(C.Size)}).Status, 0);
+    ASSERT_EQ(Thumbnail({C.File, Png, QString::number(C.Size)}).status, 0);
     const QImage Written = QImage(Png).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(Written.size(), C.Expected) << C.File.toStdString() << " " << C.Size;
 
     TDrawing Drawing;
     ASSERT_TRUE(Drawing.Load(C.File.toStdString()).Ok());
-    const TPlanExtent Extent = PlanExtent(Drawing);
+    const madorin::TPlanExtent Extent = madorin::PlanExtent(Drawing);
     const int Margin = std::min(2, C.Size / 8);
-    const TPictureSize Size = FitSize(Extent, C.Size, Margin);
-    const TViewState View = FitView(Extent, Size.Width, Size.Height, Margin);
+    const madorin::TPictureSize Size = madorin::FitSize(Extent, C.Size, Margin);
+    const TViewState View = madorin::FitView(Extent, Size, Margin, madorin::FloorShifts::startView());
     EXPECT_EQ(Written, RenderPlanImage(Drawing, View, Size.Width, Size.Height))
         << C.File.toStdString() << " " << C.Size;
     if (C.Size < 16)
@@ -182,10 +111,10 @@ TEST_F(TThumbnailFixture, RefusesAFileOver64MiBAtOnce) {
   // A valid drawing with its padding past the end: only the size refuses it.
   ASSERT_EQ(::truncate(Big.toLocal8Bit().constData(), (off_t{64} << 20) + 1), 0);
   Spit(Out("big.png"), "old");
-  const TRun Run = Thumbnail({Big, Out("big.png"), "64"});
-  EXPECT_EQ(Run.Status, 1);
-  EXPECT_NE(Run.Err.find("64 MiB"), std::string::npos) << Run.Err;
-  EXPECT_EQ(Slurp(Out("big.png")), "old");
+  const ProgramRun Run = Thumbnail({Big, Out("big.png"), "64"});
+  EXPECT_EQ(Run.status, 1);
+  EXPECT_NE(Run.err.find("64 MiB"), std::string::npos) << Run.err;
+  EXPECT_EQ(slurp(Out("big.png").toStdString()), "old");
 }
 
 // A load that cannot finish in time (here: the process is held stopped past the limit, as
@@ -194,10 +123,9 @@ TEST_F(TThumbnailFixture, GivesUpAtTheTimeLimit) {
   const QString Slow = Out("slow.mzd");
   WriteManyLines(Slow.toStdString(), 1000000);
   Spit(Out("slow.png"), "old");
-  QProcess P;
-  P.start(Program, {"--thumbnail", Slow, Out("slow.png"), "128"});
-  ASSERT_TRUE(P.waitForStarted());
-  const pid_t Pid = static_cast<pid_t>(P.processId());
+  Program P(madorinBinary(), {"--thumbnail", Slow.toStdString(), Out("slow.png").toStdString(), "128"});
+  const pid_t Pid = P.pid();
+  ASSERT_GT(Pid, 0);
   // Wait until the time limit is armed (its handler shows in the status), then hold.
   const auto Armed = [&] {
     std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
@@ -212,10 +140,10 @@ TEST_F(TThumbnailFixture, GivesUpAtTheTimeLimit) {
   ::kill(Pid, SIGSTOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(4500));
   ::kill(Pid, SIGCONT);
-  const TRun Run = Finish(P);
-  EXPECT_EQ(Run.Status, 1);
-  EXPECT_NE(Run.Err.find("time limit"), std::string::npos) << Run.Err;
-  EXPECT_EQ(Slurp(Out("slow.png")), "old");
+  const ProgramRun Run = P.finish();
+  EXPECT_EQ(Run.status, 1);
+  EXPECT_NE(Run.err.find("time limit"), std::string::npos) << Run.err;
+  EXPECT_EQ(slurp(Out("slow.png").toStdString()), "old");
 }
 
 TEST_F(TThumbnailFixture, GivesUpPastTheMemoryCap) {
@@ -226,16 +154,16 @@ TEST_F(TThumbnailFixture, GivesUpPastTheMemoryCap) {
   const QString Heavy = Out("heavy.mzd");
   WriteManyLines(Heavy.toStdString(), 1500000);
   Spit(Out("heavy.png"), "old");
-  QProcess P;
-  P.setChildProcessModifier([] {
+  ProgramSettings Limited;
+  Limited.inChild = [] {
     const rlimit Limit{rlim_t{120} << 20, rlim_t{120} << 20};
     ::setrlimit(RLIMIT_AS, &Limit);
-  });
-  P.start(Program, {"--thumbnail", Heavy, Out("heavy.png"), "128"});
-  const TRun Run = Finish(P);
-  EXPECT_EQ(Run.Status, 1) << Run.Err;
-  EXPECT_NE(Run.Err.find("out of memory"), std::string::npos) << Run.Err;
-  EXPECT_EQ(Slurp(Out("heavy.png")), "old");
+  };
+  const ProgramRun Run = runMadorin(
+      {"--thumbnail", Heavy.toStdString(), Out("heavy.png").toStdString(), "128"}, Limited);
+  EXPECT_EQ(Run.status, 1) << Run.err;
+  EXPECT_NE(Run.err.find("out of memory"), std::string::npos) << Run.err;
+  EXPECT_EQ(slurp(Out("heavy.png").toStdString()), "old");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Slurp.h"
 #include "DrawingJson.h"
 #include "Errors.h"
 #include "Drawing.h"
@@ -18,12 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string NotADrawing = "家屋図面(木造)ではありません!";
+using madorin::test::slurp;
 
-std::string ReadBytes(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
+const std::string NotADrawing = "家屋図面(木造)ではありません!";
 
 fs::path Golden(const std::string& Case, const std::string& File) {
   return fs::path(MADORIN_TEST_DATA) / "golden" / Case / File;
@@ -125,7 +123,7 @@ TEST(Drawing, CountColorMatchesAllThirtyTwoBits) {
 
 TEST(Drawing, AllEmptyFilesHaveTheirLineCounts) {
   for (const auto& [Case, Lines] : {std::pair{"all-empty-full", 53}, std::pair{"all-empty-short", 40}}) {
-    const std::string Bytes = ReadBytes(Golden(Case, "empty.mzd"));
+    const std::string Bytes = slurp(Golden(Case, "empty.mzd"));
     EXPECT_EQ(std::count(Bytes.begin(), Bytes.end(), '\n'), Lines) << Case;
   }
 }
@@ -149,7 +147,7 @@ TEST(Drawing, RefusedFirstLines) {
 }
 
 TEST(Drawing, BothLineEndsAndAnEndMarkAfterTheLastLineLoadAlike) {
-  const std::string Crlf = ReadBytes(Golden("full-variant", "house.mzd"));
+  const std::string Crlf = slurp(Golden("full-variant", "house.mzd"));
   std::string Lf;
   std::copy_if(Crlf.begin(), Crlf.end(), std::back_inserter(Lf), [](char C) { return C != '\r'; });
   TDrawing A, B, C;
@@ -187,7 +185,7 @@ TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
   EXPECT_EQ(D.CurBuza.Get(), &D.ShortBuzas3.back());
 
   // A row that fails half-way is no row: CurBuza keeps naming the one before.
-  const std::string Bytes = ReadBytes(Golden("ends-after-header-short", "header.mzd")) +
+  const std::string Bytes = slurp(Golden("ends-after-header-short", "header.mzd")) +
                             "l\n-1\nl\n-1\nl\n-1\ns\n-1\n"  // line sections
                             "k\n-1\nk\n-1\nk\n-1\n"          // skipped sections
                             "m\n1\na\nb\nc\n1\n2\n3\n4\n"   // two member rows, the second
@@ -199,7 +197,7 @@ TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
 }
 
 TEST(Drawing, AHugeCountReservesOnlyWhatTheFileCanHold) {
-  const std::string Bytes = ReadBytes(Golden("huge-count-past-eof", "huge.mzd"));
+  const std::string Bytes = slurp(Golden("huge-count-past-eof", "huge.mzd"));
   TDrawing D;
   D.LoadFromBuffer(Bytes, {});
   EXPECT_EQ(D.Lines1F.size(), 2u);

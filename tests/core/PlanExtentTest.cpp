@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace madorin;
+
 TLine Seg(int X1, int Y1, int X2, int Y2) {
   TLine L;
   L.X1 = X1; L.Y1 = Y1; L.X2 = X2; L.Y2 = Y2;
@@ -90,7 +92,7 @@ TEST(PlanExtent, FitViewShowsEveryItemInsideTheMargins) {
   for (const TDrawing& D : Drawings) {
     const TPlanExtent E = PlanExtent(D);
     for (const auto& [W, H, M] : {std::tuple{128, 128, 2}, {300, 80, 2}, {16, 400, 0}}) {
-      const TViewState V = FitView(E, W, H, M);
+      const TViewState V = FitView(E, {W, H}, M, FloorShifts::startView());
       EXPECT_GT(V.Zoom, 0);
       EXPECT_EQ(V.ShiftX, 0);
       EXPECT_EQ(V.ShiftY, PlanCoord(0, 150, V.Zoom / StartZoom));
@@ -124,7 +126,53 @@ TEST(PlanExtent, FitViewShowsEveryItemInsideTheMargins) {
       EXPECT_LE(std::abs((MinY - M) - (H - M - MaxY)), 1) << W << "x" << H;
     }
   }
-  EXPECT_EQ(FitView(TPlanExtent{}, 100, 100, 2), TViewState{});
+  EXPECT_EQ(FitView(TPlanExtent{}, {100, 100}, 2, FloorShifts::startView()), TViewState{});
+}
+
+// The one fit of the window, the page and the thumbnails, by hand: each row's zoom is the
+// largest that leaves the floors (plus 2 pixels for the cut products and the pen, where the
+// offsets stay) inside the margins, and the pan centres what is drawn.
+TEST(PlanExtent, FitViewTable) {
+  using Box = std::optional<TPlanBox>;
+  const struct {
+    const char* row;
+    Box floor1, floor2;
+    TPictureSize size;
+    int margin;
+    FloorShifts shifts;
+    double zoom;
+    std::int32_t panX, panY, shiftX, shiftY;
+  } Rows[] = {
+      //  row                           floor 1                floor 2              size        margin shifts              zoom    pan        shifts
+      {"wide, no margin",               TPlanBox{0, 0, 1000, 500}, {},             {200, 100}, 0,  {0, 150, false},      0.196,  2,   1,    0,   150},
+      {"wide, window margin",           TPlanBox{0, 0, 1000, 500}, {},             {200, 100}, 10, {0, 150, false},      0.156,  22,  11,   0,   150},
+      {"floor 2 below at its shift",    TPlanBox{0, 0, 1000, 0}, TPlanBox{0, 0, 1000, 0}, {300, 300}, 8, {0, 150, false}, 0.282, 9, 75, 0,   150},
+      {"floor 2 left of floor 1",       TPlanBox{0, 0, 100, 100}, TPlanBox{0, 0, 100, 100}, {400, 100}, 0, {-200, 0, false}, 0.98, 251, 1, -200, 0},
+      {"a tiny plan: the largest zoom", TPlanBox{0, 0, 1, 1}, {},                 {1000, 1000}, 0, {0, 150, false},     200,    400, 400,  0,   150},
+      {"offset origin",                 TPlanBox{-100, 50, 100, 150}, {},         {102, 52},  0,  {0, 150, false},      0.5,    51,  -24,  0,   150},
+      // Floor 2's start offset, 150 pixels at zoom 0.3, is 62.5 at 0.125 and cut to 62.
+      {"start view, grown",             TPlanBox{0, 0, 1024, 0}, TPlanBox{0, 0, 1024, 0}, {132, 200}, 2, FloorShifts::startView(), 0.125, 2, 69, 0, 62},
+      {"start view, only floor 1",      TPlanBox{0, 0, 1024, 512}, {},            {132, 68},  2,  FloorShifts::startView(), 0.125, 2, 2,    0,   62},
+      {"empty: the start zoom, no pan", {}, {},                                   {100, 100}, 8,  {7, 9, false},        StartZoom, 0, 0,  7,   9},
+  };
+  for (const auto& R : Rows) {
+    const TViewState V = FitView(TPlanExtent{R.floor1, R.floor2}, R.size, R.margin, R.shifts);
+    EXPECT_NEAR(V.Zoom, R.zoom, 1e-9) << R.row;
+    EXPECT_EQ(V.PanX, R.panX) << R.row;
+    EXPECT_EQ(V.PanY, R.panY) << R.row;
+    EXPECT_EQ(V.ShiftX, R.shiftX) << R.row;
+    EXPECT_EQ(V.ShiftY, R.shiftY) << R.row;
+  }
+}
+
+TEST(PlanExtent, ItemsBoxHoldsEveryList) {
+  TDrawing D = Make({Seg(0, 0, 10, 10)}, {Seg(-5, 3, 4, 4)});
+  EXPECT_EQ(ItemsBox(D), (TBoxOpt{{-5, 0, 10, 10}}));
+  D.Lines3F = {Seg(0, 0, 0, 90)};
+  D.SubLines1F = {Seg(0, -20, 0, 0)};
+  D.Rects3F = {{30, 0, 20, 5, 0}};
+  EXPECT_EQ(ItemsBox(D), (TBoxOpt{{-5, -20, 30, 90}}));
+  EXPECT_FALSE(ItemsBox(TDrawing()));
 }
 
 } // namespace

@@ -5,22 +5,24 @@
 // the end of the bytes at hand.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ReferenceReader.h"
+#include "SeededRandom.h"
 
 namespace {
 
-std::string Digits(std::mt19937& Random, std::size_t Count) {
+using madorin::test::SeededRandom;
+
+std::string Digits(SeededRandom& Random, std::size_t Count) {
   std::string Out;
   for (std::size_t I = 0; I < Count; ++I)
     Out += static_cast<char>('0' + Random() % 10);
   return Out;
 }
 
-std::string RandomBytes(std::mt19937& Random) {
+std::string RandomBytes(SeededRandom& Random) {
   static const std::vector<std::string> Parts = {
       "-", "+", "$", "0x", "x", "7F", ".", "e5", "1.5", "-0.25", "2147483647", "2147483648", "-2147483648",
       "-2147483649", "999999999", "1000000000", "0000000000012", " ", "\t", "\r", "\n", "\r\n", "\r\n", "\n\n",
@@ -38,7 +40,7 @@ std::string RandomBytes(std::mt19937& Random) {
 }
 
 TEST(ReaderReference, RandomBytesReadAsThePlainReaderReadsThem) {
-  std::mt19937 Random(20261215);
+  SeededRandom Random(20261215);
   for (int Round = 0; Round < 3000; ++Round) {
     const std::string Bytes = RandomBytes(Random);
     std::string Ops;
@@ -46,13 +48,13 @@ TEST(ReaderReference, RandomBytesReadAsThePlainReaderReadsThem) {
     for (std::size_t I = 0; I < Count; ++I)
       Ops += static_cast<char>(Random() % 8 < 5 ? 0 : Random() % 4); // mostly integers, as in files
     for (const std::size_t Piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{1 + Random() % 20}})
-      Reference::CheckReads(Ops, Bytes, Piece); // a difference aborts with the input and the step
+      ASSERT_EQ(Reference::FirstDifference(Ops, Bytes, Piece), "") << "round " << Round;
   }
 }
 
 // A whole drawing of valid short values read both ways: the common path end to end.
 TEST(ReaderReference, ALongRunOfShortValuesReadsAlike) {
-  std::mt19937 Random(7);
+  SeededRandom Random(7);
   std::string Bytes;
   std::string Ops;
   for (int I = 0; I < 4000; ++I) {
@@ -70,7 +72,7 @@ TEST(ReaderReference, ALongRunOfShortValuesReadsAlike) {
     Bytes += Random() % 2 ? "\r\n" : "\n";
   }
   for (const std::size_t Piece : {std::size_t{0}, std::size_t{7}, std::size_t{4096}})
-    Reference::CheckReads(Ops, Bytes, Piece);
+    EXPECT_EQ(Reference::FirstDifference(Ops, Bytes, Piece), "") << "pieces of " << Piece;
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "InChild.h"
+#include "TempFolder.h"
 #include "Errors.h"
 #include "TextFile.h"
 
@@ -181,24 +183,13 @@ TEST(TextFile, SkipLineAndAtEnd) {
 
 class TTempDir : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("madorin-textfile-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::permissions(Dir, fs::perms::owner_all, Ignored);
-    fs::remove_all(Dir, Ignored);
-  }
   std::string Write(const std::string& Name, const std::string& Bytes) {
     const fs::path P = Dir / Name;
     std::ofstream(P, std::ios::binary) << Bytes;
     return P.string();
   }
-  fs::path Dir;
+  madorin::test::TempFolder Temp{"madorin-textfile"};
+  fs::path Dir = Temp.path();
 };
 
 std::string OpenAndReadError(const std::string& FileName) {
@@ -258,30 +249,8 @@ TEST_F(TextFileOnDisk, OpenErrorsCarryTheUsersMessages) {
     EXPECT_EQ(OpenAndReadError(C.Path), C.Message) << C.Path;
 }
 
-// Runs Body in a child process and returns the message it reports through a pipe, so limits
-// and a changed user do not leak into the other tests.
-template <class TBody> std::string InChild(TBody Body) {
-  int Pipe[2];
-  if (::pipe(Pipe) != 0)
-    return "pipe failed";
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    ::close(Pipe[0]);
-    const std::string Message = Body();
-    (void)!::write(Pipe[1], Message.data(), Message.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Out;
-  char Buffer[256];
-  ssize_t Got;
-  while ((Got = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0)
-    Out.append(Buffer, static_cast<std::size_t>(Got));
-  ::close(Pipe[0]);
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  return Out;
-}
+// In a child process, so limits and a changed user do not leak into the other tests.
+template <class Body> std::string InChild(Body body) { return madorin::test::inChild(body).output; }
 
 TEST_F(TextFileOnDisk, AccessDenied) {
   const std::string File = Write("secret.mzd", "$headerpas\n");

@@ -1,4 +1,5 @@
-// The text helpers and the string list the comma-separated reader cuts its lines with.
+// The text helpers and the string list the comma-separated reader cuts its lines with, and the
+// plain references (fuzz/ReferenceTextHelpers.h) the quick helpers are held to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,8 @@
 
 #include "Errors.h"
 #include "Drawing.h"
+#include "ReferenceTextHelpers.h"
+#include "SeededRandom.h"
 #include "StringList.h"
 
 namespace {
@@ -86,7 +89,7 @@ TEST(CutField, TakesTheFirstFieldOffTheFront) {
   for (const auto& C : Cases) {
     std::string Text = C.Text;
     std::string Field = "stale";
-    TDrawing::CutField(Text, ',', Field);
+    Reference::CutField(Text, ',', Field);
     EXPECT_EQ(Field, C.Field) << C.Text.substr(0, 20);
     EXPECT_EQ(Text, C.Rest) << C.Text.substr(0, 20);
   }
@@ -120,7 +123,7 @@ TEST(PosFrom, FindsFromAPositionAndCountsFromTheStart) {
       {"\x41",    "\x83\x41", 1,          2}, // bytes, not characters
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(TDrawing::PosFrom(C.Pattern, C.Text, C.From), C.Pos)
+    EXPECT_EQ(Reference::PosFrom(C.Pattern, C.Text, C.From), C.Pos)
         << C.Pattern << " in " << C.Text << " from " << C.From;
 }
 
@@ -155,37 +158,9 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceAndResumesAfterTheReplacement) {
   }
 }
 
-// The helpers as first written, one step at a time, with nothing made quicker: the quick
-// ones must give the same results on any text.
-void SlowReplaceAll(std::string& Text, const std::string& Pattern, const std::string& Replacement) {
-  std::int32_t P = TDrawing::PosFrom(Pattern, Text, 1);
-  while (P != 0) {
-    Text.erase(static_cast<std::size_t>(P - 1), Pattern.size());
-    Text.insert(static_cast<std::size_t>(P - 1), Replacement);
-    P = TDrawing::PosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
-  }
-}
-
-std::vector<std::string> SlowSplit(std::string Text, char Separator) {
-  std::vector<std::string> Items;
-  std::string Field;
-  TDrawing::CutField(Text, Separator, Field);
-  const std::size_t N = Text.size();
-  for (std::size_t I = 0; I < N; ++I) {
-    Items.push_back(Field);
-    TDrawing::CutField(Text, Separator, Field);
-  }
-  return Items;
-}
-
 TEST(TextHelpers, AgreeWithTheStepByStepForms) {
-  std::uint32_t State = 2024;
-  const auto Next = [&State](std::uint32_t N) {
-    State ^= State << 13;
-    State ^= State >> 17;
-    State ^= State << 5;
-    return State % N;
-  };
+  madorin::test::SeededRandom Generator(2024);
+  const auto Next = [&Generator](std::uint32_t N) { return static_cast<std::uint32_t>(Generator.below(N)); };
   const std::string Alphabet = "a\",\x83 "; // few symbols, so patterns recur and touch
   const auto Random = [&](std::uint32_t MaxLength) {
     std::string Text(Next(MaxLength + 1), ' ');
@@ -200,12 +175,12 @@ TEST(TextHelpers, AgreeWithTheStepByStepForms) {
     const std::string Replacement = Random(3);
     std::string Quick = Text, Slow = Text;
     TDrawing::ReplaceAll(Quick, Pattern, Replacement);
-    SlowReplaceAll(Slow, Pattern, Replacement);
+    Reference::ReplaceAll(Slow, Pattern, Replacement);
     ASSERT_EQ(Quick, Slow) << "[" << Text << "] [" << Pattern << "] [" << Replacement << "]";
 
     const char Separator = Alphabet[Next(static_cast<std::uint32_t>(Alphabet.size()))];
     TDrawing::SplitFields(Text, Separator, List);
-    ASSERT_EQ(Items(List), SlowSplit(Text, Separator)) << "[" << Text << "] " << Separator;
+    ASSERT_EQ(Items(List), Reference::SplitFields(Text, Separator)) << "[" << Text << "] " << Separator;
   }
 }
 

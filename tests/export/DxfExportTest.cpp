@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Slurp.h"
+#include "TempFolder.h"
 #include "DxfExport.h"
 #include "DxfPairs.h"
 #include "Errors.h"
@@ -441,17 +443,6 @@ TEST(DxfExport, FailingStreamIsAnError) {
 
 class ExportFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("madorin-dxf-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override {
-    fs::permissions(Folder, fs::perms::owner_all);
-    fs::remove_all(Folder);
-  }
   std::vector<std::string> Names() const {
     std::vector<std::string> Out;
     for (const auto& E : fs::directory_iterator(Folder))
@@ -459,11 +450,9 @@ protected:
     std::sort(Out.begin(), Out.end());
     return Out;
   }
-  static std::string Slurp(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-  }
-  fs::path Folder;
+  static std::string Slurp(const fs::path& Path) { return madorin::test::slurp(Path); }
+  madorin::test::TempFolder Temp{"madorin-dxf"};
+  fs::path Folder = Temp.path();
 };
 
 TEST_F(ExportFile, WritesWhatWriteDxfWritesAndReplacesTheOldFile) {

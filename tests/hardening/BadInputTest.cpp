@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "Errors.h"
+#include "InChild.h"
+#include "RunProgram.h"
+#include "TempFolder.h"
 #include "Drawing.h"
 #include "TextFile.h"
 
@@ -78,12 +81,8 @@ std::string DrawingSummary() {
 class BadInput : public testing::Test {
 protected:
   void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "madorin-bad-input-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-    Dir = Template;
     std::signal(SIGPIPE, SIG_IGN); // writers below see EPIPE once the reader is gone
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
   std::string Write(const std::string& Name, const std::string& Bytes) {
     const fs::path Path = Dir / Name;
@@ -98,7 +97,8 @@ protected:
     return Path;
   }
 
-  fs::path Dir;
+  madorin::test::TempFolder Temp{"madorin-bad-input"};
+  fs::path Dir = Temp.path();
 };
 
 // Each row: what is given as the file name, and the one outcome it must have.
@@ -255,30 +255,6 @@ TEST_F(BadInput, FileThatGrowsOrShrinksWhileRead) {
   EXPECT_EQ(Outcome, Shrank);
 }
 
-// Runs Body in a child and returns what it reports, with the child's peak memory in MiB.
-std::pair<std::string, long> InChild(const std::function<std::string()>& Body) {
-  int Pipe[2];
-  if (::pipe(Pipe) != 0)
-    return {"pipe failed", 0};
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    ::close(Pipe[0]);
-    const std::string Out = Body();
-    (void)!::write(Pipe[1], Out.data(), Out.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Out;
-  char Buffer[512];
-  for (ssize_t N; (N = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Out.append(Buffer, static_cast<std::size_t>(N));
-  ::close(Pipe[0]);
-  int Status = 0;
-  rusage Usage{};
-  ::wait4(Pid, &Status, 0, &Usage);
-  return {Out, Usage.ru_maxrss / 1024};
-}
-
 // A line of 2 GiB without a line end, in each place a line can be: no row needs memory for
 // the whole line. Where a text is read it ends the load past 16 MiB; after a number it is the
 // rest of that number's line and is skipped without being kept.
@@ -296,9 +272,9 @@ TEST_F(BadInput, TwoGigabyteLine) {
   };
   for (const auto& R : Rows) {
     const std::string Path = WriteSparse("long.mzd", R.Before);
-    const auto [Outcome, PeakMiB] = InChild([&] { return Load(Path).Outcome; });
-    EXPECT_EQ(Outcome, R.Outcome) << R.Row;
-    EXPECT_LT(PeakMiB, 400) << R.Row; // the line alone would be 2048
+    const madorin::test::ChildResult Child = madorin::test::inChild([&] { return Load(Path).Outcome; });
+    EXPECT_EQ(Child.output, R.Outcome) << R.Row;
+    EXPECT_LT(Child.peakMiB, 400) << R.Row; // the line alone would be 2048
   }
 }
 
@@ -308,16 +284,12 @@ namespace {
 
 // The command line on a pipe, as a shell passes "<(cat house.mzd)": read once, at once.
 TEST(BadInputCommandLine, InfoOnAPipe) {
-  const std::string Command = "bash -c 'exec \"" MADORIN_BINARY_DIR "/madorin\" --info <(cat \"" MADORIN_EXAMPLES
-                              "/house.mzd\")' 2>&1";
   const auto Started = std::chrono::steady_clock::now();
-  FILE* Out = ::popen(Command.c_str(), "r");
-  ASSERT_NE(Out, nullptr);
-  std::string Text;
-  char Buffer[256];
-  while (std::fgets(Buffer, sizeof Buffer, Out))
-    Text += Buffer;
-  EXPECT_EQ(::pclose(Out), 0) << Text;
+  const madorin::test::ProgramRun Run = madorin::test::runProgram(
+      "/bin/bash", {"-c", "exec \"$0\" --info <(cat \"$1\")", madorin::test::madorinBinary(),
+                    std::string(MADORIN_EXAMPLES) + "/house.mzd"});
+  const std::string Text = Run.out + Run.err;
+  EXPECT_EQ(Run.status, 0) << Text;
   EXPECT_LT(std::chrono::steady_clock::now() - Started, 5s);
   EXPECT_NE(Text.find("Layout:      line-per-value, full variant ($headerpas)"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("unreadable"), std::string::npos) << Text;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Slurp.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size);
 
 namespace fs = std::filesystem;
@@ -40,9 +42,8 @@ TEST(FuzzReplay, EveryCorpusAndRegressionInput) {
   for (const fs::path& File : Files) {
     std::printf("%s\n", File.c_str());
     std::fflush(stdout);
-    std::ifstream In(File, std::ios::binary);
-    const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(In.good() || In.eof()) << File;
+    const std::string Bytes = madorin::test::slurp(File);
+    ASSERT_EQ(Bytes.size(), fs::file_size(File)) << File;
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
   }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SeededRandom.h"
 #include "Canvas.h"
 #include "PlanCulling.h"
 #include "PlanDraw.h"
@@ -163,10 +164,8 @@ TEST(DrawPlan, ExtremeCoordinatesStayOnTheirLine) {
 // items inside, across and far outside the picture, at views that cut them everywhere, with
 // and without the index.
 TEST(DrawVisiblePlan, EqualsDrawingEverything) {
-  std::mt19937 Random(20261215);
-  const auto Coord = [&](int Spread) {
-    return std::uniform_int_distribution<int>(-Spread, Spread)(Random);
-  };
+  madorin::test::SeededRandom Random(20261215);
+  const auto Coord = [&](int Spread) { return Random.between(-Spread, Spread); };
   TDrawing Drawing;
   for (int I = 0; I < 400; ++I) {
     const int Spread = I % 7 == 0 ? 2000000000 : 3000; // a few enormous ones

@@ -1,24 +1,29 @@
 #include "PdfPage.h"
 
 #include <QImageReader>
-#include <QProcess>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RunProgram.h"
 
 #include <QFile>
 
 namespace {
 
 QByteArray Run(const QString& Program, const QStringList& Args) {
-  QProcess Process;
-  Process.start(Program, Args);
-  if (!Process.waitForFinished(60000) || Process.exitStatus() != QProcess::NormalExit ||
-      Process.exitCode() != 0)
-    throw std::runtime_error((Program + " failed: " + Process.readAllStandardError()).toStdString());
-  return Process.readAllStandardOutput();
+  std::vector<std::string> Arguments;
+  for (const QString& A : Args)
+    Arguments.push_back(QFile::encodeName(A).toStdString());
+  const madorin::test::ProgramRun Ran = madorin::test::runProgram(Program.toStdString(), Arguments);
+  if (Ran.status != 0)
+    throw std::runtime_error(Program.toStdString() + " failed: " + Ran.err);
+  return QByteArray::fromStdString(Ran.out);
 }
 
 } // namespace

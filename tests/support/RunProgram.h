@@ -1,45 +1,140 @@
 #pragma once
-// The program as users run it from a shell, for the tests of the batch modes.
+// The one program runner of the tests: a program (madorin as users run it from a shell, or a
+// tool found on PATH) with its arguments, no input, and a private runtime folder; its exit
+// status and both streams. Start a Program to act on it while it runs (stop it, read its /proc entry).
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
+#include <optional>
+#include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
+#include "Slurp.h"
+#include "TempFolder.h"
+
+namespace madorin::test {
+
+struct ProgramRun {
+  int status = -1; // the exit status; -1 when killed by a signal or past the time limit
+  std::string out, err;
 };
 
-inline std::string Slurp(const std::filesystem::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+struct ProgramSettings {
+  // Unset DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM: the batch modes must find their way on
+  // a server.
+  bool withoutDisplay = true;
+  std::function<void()> inChild; // runs in the child before exec (a resource limit)
+  // Exactly these NAME=VALUE variables instead of the test's own (and its runtime folder).
+  std::optional<std::vector<std::string>> environment;
+  std::chrono::seconds timeLimit{60};
+};
+
+class Program {
+public:
+  Program(const std::string& path, const std::vector<std::string>& args,
+          const ProgramSettings& settings = {})
+      : m_timeLimit(settings.timeLimit) {
+    std::filesystem::permissions(m_folder.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::vector<std::string> Argv{path};
+    Argv.insert(Argv.end(), args.begin(), args.end());
+    m_pid = ::fork();
+    if (m_pid != 0)
+      return;
+    // The child: only async-signal-safe calls until exec, bar the test's own inChild.
+    const int In = ::open("/dev/null", O_RDONLY);
+    const int Out = ::open(outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int Err = ::open(errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (In < 0 || Out < 0 || Err < 0)
+      ::_exit(127);
+    ::dup2(In, 0);
+    ::dup2(Out, 1);
+    ::dup2(Err, 2);
+    if (settings.withoutDisplay) {
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("QT_QPA_PLATFORM");
+    }
+    ::setenv("XDG_RUNTIME_DIR", m_folder.path().c_str(), 1);
+    if (settings.inChild)
+      settings.inChild();
+    std::vector<char*> Pointers;
+    for (std::string& A : Argv)
+      Pointers.push_back(A.data());
+    Pointers.push_back(nullptr);
+    if (settings.environment) {
+      std::vector<std::string> Variables = *settings.environment;
+      std::vector<char*> Environment;
+      for (std::string& V : Variables)
+        Environment.push_back(V.data());
+      Environment.push_back(nullptr);
+      ::execvpe(Argv[0].c_str(), Pointers.data(), Environment.data());
+    } else {
+      ::execvp(Argv[0].c_str(), Pointers.data());
+    }
+    ::_exit(127);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program() {
+    if (m_pid > 0 && !m_reaped) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return m_pid; }
+
+  // Waits for the end (killing it past the time limit) and returns what it did.
+  ProgramRun finish() {
+    ProgramRun Run;
+    if (m_pid < 0)
+      return Run;
+    const auto Deadline = std::chrono::steady_clock::now() + m_timeLimit;
+    int Status = 0;
+    while (::waitpid(m_pid, &Status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > Deadline) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &Status, 0);
+        m_reaped = true;
+        return Run;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_reaped = true;
+    Run.status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    Run.out = slurp(outPath());
+    Run.err = slurp(errPath());
+    return Run;
+  }
+
+private:
+  std::string outPath() const { return (m_folder.path() / "stdout").string(); }
+  std::string errPath() const { return (m_folder.path() / "stderr").string(); }
+
+  TempFolder m_folder{"madorin-run"};
+  std::chrono::seconds m_timeLimit;
+  pid_t m_pid = -1;
+  bool m_reaped = false;
+};
+
+inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args,
+                             const ProgramSettings& settings = {}) {
+  return Program(path, args, settings).finish();
 }
 
-// One argument for the shell, whatever bytes it holds.
-inline std::string Quote(const std::string& Arg) {
-  std::string Q = "'";
-  for (char C : Arg)
-    Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
+inline std::string madorinBinary() { return std::string(MADORIN_BINARY_DIR) + "/madorin"; }
+
+inline ProgramRun runMadorin(const std::vector<std::string>& args,
+                             const ProgramSettings& settings = {}) {
+  return runProgram(madorinBinary(), args, settings);
 }
 
-// Runs `madorin ARGS` (ARGS already quoted for the shell) with no input and returns its exit
-// status and both streams.
-inline TRun RunMadorin(const std::string& Args) {
-  namespace fs = std::filesystem;
-  const fs::path Tmp = fs::temp_directory_path() / ("madorin-run-" + std::to_string(::getpid()));
-  const std::string Out = Tmp.string() + ".out", Err = Tmp.string() + ".err";
-  const std::string Command = std::string(MADORIN_BINARY_DIR) + "/madorin " + Args +
-                              " </dev/null >" + Quote(Out) + " 2>" + Quote(Err);
-  const int Raw = std::system(Command.c_str());
-  TRun R;
-  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  R.Out = Slurp(Out);
-  R.Err = Slurp(Err);
-  fs::remove(Out);
-  fs::remove(Err);
-  return R;
-}
+} // namespace madorin::test

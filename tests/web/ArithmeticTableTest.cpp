@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SeededRandom.h"
 #include "ArithmeticTable.h"
 #include "Convert.h"
 #include "Cp932.h"
@@ -60,7 +61,7 @@ TEST(ArithmeticTable, IntegerProductEqualsX87) {
       return -2147483648LL;
     return Product == Product ? static_cast<std::int64_t>(Product) : 0;
   };
-  std::mt19937_64 Random(80);
+  madorin::test::SeededRandom Random(80);
   const auto RandomDouble = [&] {
     double D = 0;
     const std::uint64_t Bits = Random();
@@ -109,7 +110,7 @@ TEST(Cp932Table, EqualsIconv) {
       ASSERT_EQ(Cp932ToUtf8ByTable(Text), Cp932ToUtf8(Text)) << A << " " << B;
     }
   }
-  std::mt19937 Random(932);
+  madorin::test::SeededRandom Random(932);
   const unsigned char Interesting[] = {0x00, 0x41, 0x5c, 0x7f, 0x80, 0x81, 0x82, 0x87, 0x9f, 0xa0,
                                        0xa1, 0xdf, 0xe0, 0xea, 0xed, 0xef, 0xf0, 0xfa, 0xfc, 0xfd,
                                        0xff, 0x40, 0x7e, 0xfb};

@@ -1,0 +1,163 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+#include "Dialogs.h"
+
+namespace madorin {
+
+std::optional<std::int64_t> readInteger(std::string_view text, std::int64_t lo, std::int64_t hi,
+                                        PlusSign plus) {
+  const char* First = text.data();
+  const char* Last = First + text.size();
+  if (plus == PlusSign::Accepted && First != Last && *First == '+')
+    ++First;
+  std::int64_t Value = 0;
+  const auto [End, Error] = std::from_chars(First, Last, Value);
+  if (Error != std::errc() || End != Last || First == Last || Value < lo || Value > hi)
+    return std::nullopt;
+  return Value;
+}
+
+std::optional<Size> readSize(std::string_view text, int maxSide) {
+  const auto X = text.find_first_of("xX");
+  if (X == std::string_view::npos)
+    return std::nullopt;
+  const auto Width = readInteger(text.substr(0, X), 1, maxSide);
+  const auto Height = readInteger(text.substr(X + 1), 1, maxSide);
+  if (!Width || !Height)
+    return std::nullopt;
+  return Size{static_cast<int>(*Width), static_cast<int>(*Height)};
+}
+
+Option integerOption(std::string name, std::int32_t& target, std::int32_t lo, std::int32_t hi) {
+  Option O{std::move(name), true, {}};
+  O.take = [Name = O.name, &target, lo, hi](const std::string& Value) {
+    const auto Number = readInteger(Value, INT32_MIN, INT32_MAX);
+    if (!Number)
+      return Name + " takes a 32-bit integer, not \"" + Value + "\"";
+    if (*Number < lo || *Number > hi)
+      return Name + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not \"" +
+             Value + "\"";
+    target = static_cast<std::int32_t>(*Number);
+    return std::string();
+  };
+  return O;
+}
+
+Option sizeOption(std::string name, int& width, int& height, int maxSide) {
+  Option O{std::move(name), true, {}};
+  O.take = [Name = O.name, &width, &height, maxSide](const std::string& Value) {
+    const auto Read = readSize(Value, maxSide);
+    if (!Read)
+      return Name + " takes WIDTHxHEIGHT, each 1 to " + std::to_string(maxSide) + ", not \"" +
+             Value + "\"";
+    width = Read->width;
+    height = Read->height;
+    return std::string();
+  };
+  return O;
+}
+
+Option textOption(std::string name, std::optional<std::string>& target) {
+  return {std::move(name), true, [&target](const std::string& Value) {
+            target = Value;
+            return std::string();
+          }};
+}
+
+Option flagOption(std::string name, bool& target) {
+  return {std::move(name), false, [&target](const std::string&) {
+            target = true;
+            return std::string();
+          }};
+}
+
+std::optional<std::vector<std::string>> readArguments(const TArgs& args,
+                                                      const std::vector<Option>& options,
+                                                      std::string& error) {
+  std::vector<std::string> Positional;
+  std::map<const Option*, std::string> Later; // the last value of each option taken after the scan
+  bool OptionsEnded = false;
+  for (std::size_t I = 0; I < args.size(); ++I) {
+    const std::string& Arg = args[I];
+    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
+      Positional.push_back(Arg);
+      continue;
+    }
+    if (Arg == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    const auto Found = std::find_if(options.begin(), options.end(),
+                                    [&](const Option& O) { return O.name == Arg; });
+    if (Found == options.end()) {
+      error = "unknown option " + Arg;
+      return std::nullopt;
+    }
+    std::string Value;
+    if (Found->takesValue) {
+      if (I + 1 >= args.size()) {
+        error = Arg + " needs a value";
+        return std::nullopt;
+      }
+      Value = args[++I];
+    }
+    if (Found->takenAfterScan) {
+      Later[&*Found] = Value;
+      continue;
+    }
+    if (error = Found->take(Value); !error.empty())
+      return std::nullopt;
+  }
+  for (const Option& O : options) // in the table's order
+    if (const auto Value = Later.find(&O); Value != Later.end())
+      if (error = O.take(Value->second); !error.empty())
+        return std::nullopt;
+  return Positional;
+}
+
+std::optional<std::vector<std::string>> CommandLine::read(const TArgs& args) const {
+  std::string Error;
+  auto Positional = readArguments(args, options, Error);
+  if (!Positional)
+    usageError(Error);
+  return Positional;
+}
+
+int CommandLine::usageError(std::string_view error) const {
+  std::fprintf(stderr, "madorin %.*s: %.*s\n%.*s", static_cast<int>(mode.size()), mode.data(),
+               static_cast<int>(error.size()), error.data(), static_cast<int>(usage.size()),
+               usage.data());
+  return 2;
+}
+
+bool hasExtension(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size())
+    return false;
+  const std::string_view End = name.substr(name.size() - extension.size());
+  for (std::size_t I = 0; I < End.size(); ++I) {
+    const char C = End[I] >= 'A' && End[I] <= 'Z' ? static_cast<char>(End[I] - 'A' + 'a') : End[I];
+    if (C != extension[I])
+      return false;
+  }
+  return true;
+}
+
+bool reportLoad(const TLoadResult& result, std::string_view shownName, LoadWording wording) {
+  if (result.Ok())
+    return true;
+  // A load ends either refused or with an error, never both.
+  const std::string Text = !result.Error.empty()
+                               ? (wording.asErrorBox ? ErrorBoxText(result.Error) : result.Error)
+                               : result.Refusal;
+  std::fprintf(stderr, "%.*s%.*s: %s\n", static_cast<int>(wording.prefix.size()),
+               wording.prefix.data(), static_cast<int>(shownName.size()), shownName.data(),
+               Text.c_str());
+  return false;
+}
+
+} // namespace madorin

@@ -1,0 +1,215 @@
+// Every mode as users run it (no display, no input): one table of exit statuses, what each
+// stream says and which files are left. A row runs in a fresh output folder, OUT/ in its
+// arguments; IN/ holds the drawings below, GOLDEN/ and EXAMPLES/ the repository's.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include "TestDrawing.h"
+
+namespace {
+
+using namespace madorin::test;
+
+// Stderr is not looked at (a queue's or a file system's own words).
+const std::string AnyErr = "\x01";
+const std::string Png = "\x89PNG\r\n\x1a\n";
+const std::string Pdf = "%PDF";
+const std::string Dxf = "0\nSECTION\n";
+const std::string Refused = "家屋図面(木造)ではありません!";
+// What a thumbnail row finds in OUT/keep.png before it runs, and must leave there on failure.
+const std::map<std::string, std::string> Kept = {{"keep.png", "not a thumbnail"}};
+
+struct Row {
+  std::string mode; // the first argument; "" for the program's own options
+  std::vector<std::string> args;
+  int status;
+  std::string inErr;                         // expected in stderr; "" means stderr is empty
+  std::map<std::string, std::string> before; // OUT/ files made before the run, with their bytes
+  std::map<std::string, std::string> after;  // all OUT/ files afterwards, with their first bytes
+  std::string inOut = "";                    // expected in stdout
+};
+
+std::vector<Row> rows() {
+  const std::string House = "EXAMPLES/house.mzd";
+  const std::string Fail = "GOLDEN/failing-value-in-floor-2/fail.mzd";
+  const std::string Caps = "GOLDEN/refused-then-loaded/caps.mzd";
+  return {
+      // mode          arguments                                    status  stderr has        before  after
+      {"--dump-json", {"GOLDEN/full-variant/house.mzd"},             0, "",                   {}, {}, "\"木造住宅\""},
+      {"--dump-json", {House},                                       0, "",                   {}, {}, "\"木造2階建て住宅\""},
+      {"--dump-json", {Caps},                                        1, Refused,              {}, {}, "\"" + Refused + "\""},
+      {"--dump-json", {"GOLDEN/missing.mzd"},                        1, "ファイルが見つかりません", {}, {}, "\"ファイルが見つかりません\""},
+      {"--dump-json", {""},                                          0, "",                   {}, {}, "\"error\": null"},
+      {"--dump-json", {},                                            2, "Usage",              {}, {}},
+      {"--info",      {"EXAMPLES/house-short.mzd"},                  0, "",                   {}, {}, "short variant"},
+      {"--info",      {"GOLDEN/full-variant/house.mzd"},             0, "",                   {}, {}, "full variant"},
+      {"--info",      {Fail},                                        1, "入力値が数値ではありません", {}, {}, "Lines1F"},
+      {"--info",      {},                                            2, "Usage",              {}, {}},
+      {"--info",      {"a", "b"},                                    2, "Usage",              {}, {}},
+      {"",            {"--help"},                                    0, "",                   {}, {}, "--dump-json"},
+      {"",            {"--version"},                                 0, "",                   {}, {}, "madorin "},
+      {"",            {"--no-such-option"},                          2, "Usage",              {}, {}},
+
+      {"--render",    {"OUT/a.png", "IN/plan.mzd"},                  0, "",                   {}, {{"a.png", Png}}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--zoom-steps", "-3", "--size", "20x10"},
+                                                                     0, "",                   {}, {{"a.png", Png}}},
+      {"--render",    {"--shift-y", "7", "--", "OUT/b.png", "IN/plan.mzd"},
+                                                                     0, "",                   {}, {{"b.png", Png}}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--zoom-steps", "-1000000"},
+                                                                     0, "",                   {}, {{"a.png", Png}}},
+      {"--render",    {},                                            2, "OUT and FILE are needed", {}, {}},
+      {"--render",    {"OUT/a.png"},                                 2, "OUT and FILE are needed", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "IN/plan.mzd"},   2, "OUT and FILE are needed", {}, {}},
+      {"--render",    {"OUT/a.bmp", "IN/plan.mzd"},                  2, "OUT must end in .png, .svg or .pdf", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--zoom-steps"},  2, "--zoom-steps needs a value", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--zoom-steps", "1.5"},
+                                                                     2, "--zoom-steps takes a 32-bit integer, not \"1.5\"", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--zoom-steps", "2147483647"},
+                                                                     2, "--zoom-steps takes -1000000 to 1000000", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--shift-x", "99999999999"},
+                                                                     2, "--shift-x takes a 32-bit integer", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--size", "0x10"},
+                                                                     2, "--size takes WIDTHxHEIGHT, each 1 to 32767, not \"0x10\"", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--size", "40000x10"}, 2, "--size takes", {}, {}},
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--size", "10"},  2, "--size takes",       {}, {}},
+      // --size is read after the line, so the unknown option is what is said.
+      {"--render",    {"OUT/a.png", "IN/plan.mzd", "--size", "0", "--frobnicate", "1"},
+                                                                     2, "unknown option --frobnicate", {}, {}},
+      {"--render",    {"OUT/c.png", "IN/missing.mzd"},               1, "missing.mzd: ファイルが見つかりません.", {}, {}},
+      {"--render",    {"OUT/c.png", "IN/refused.mzd"},               1, "refused.mzd: " + Refused, {}, {}},
+      {"--render",    {"OUT/no/such/dir/c.png", "IN/plan.mzd"},      1, AnyErr,               {}, {}},
+
+      {"--print",     {"OUT/a.pdf", House},                          0, "",                   {}, {{"a.pdf", Pdf}}},
+      {"--print",     {House, "OUT/a.pdf"},                          2, "OUT must end in .pdf", {}, {}},
+      {"--print",     {"OUT/a.pdf"},                                 2, "OUT.pdf and FILE are needed", {}, {}},
+      {"--print",     {"--printer", "q", House, "extra"},            2, "FILE is needed, and nothing else", {}, {}},
+      {"--print",     {"OUT/a.pdf", House, "--zoom-steps", "x"},     2, "takes a 32-bit integer", {}, {}},
+      {"--print",     {"OUT/a.pdf", House, "--size", "9x9"},         2, "unknown option --size", {}, {}},
+      {"--print",     {"OUT/a.pdf", "OUT/none.mzd"},                 1, "none.mzd",           {}, {}},
+      {"--print",     {"OUT/no/a.pdf", House},                       1, "Cannot write in",    {}, {}},
+      {"--print",     {"--printer", "madorin-no-such-queue", House}, 1,
+                      "There is no print queue named \"madorin-no-such-queue\"",              {}, {}},
+
+      {"--export-dxf", {"OUT/out.dxf", House},                       0, "",                   {}, {{"out.dxf", Dxf}}},
+      {"--export-dxf", {"OUT/out.DXF", House, "--units", "mm"},      0, "",                   {}, {{"out.DXF", Dxf}}},
+      {"--export-dxf", {"--units", "m", "--", "OUT/out.dxf", House}, 0, "",                   {}, {{"out.dxf", Dxf}}},
+      {"--export-dxf", {"OUT/out.dxf", ""},                          0, "",                   {}, {{"out.dxf", Dxf}}}, // nothing loaded: empty
+      // Swapped arguments must not overwrite the drawing.
+      {"--export-dxf", {House, "OUT/out.dxf"},                       2, "OUT must end in .dxf", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf"},                              2, "OUT.dxf and FILE are needed", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", House, "extra"},              2, "OUT.dxf and FILE are needed", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", House, "--units", "inch"},    2, "--units takes mm, cm or m, not \"inch\"", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", House, "--units"},            2, "--units needs a value", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", House, "--zoom-steps", "1"},  2, "unknown option --zoom-steps", {}, {}},
+      // A load that is refused or fails writes nothing, with the message of every batch mode.
+      {"--export-dxf", {"OUT/out.dxf", Caps},                        1, "caps.mzd: " + Refused, {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", "GOLDEN/missing.mzd"},        1, "missing.mzd: ファイルが見つかりません", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", Fail},                        1, "fail.mzd: 入力値が数値ではありません", {}, {}},
+      {"--export-dxf", {"OUT/no/such/folder.dxf", House},            1, "/no/such/folder.dxf: No such file or directory", {}, {}},
+
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "128"},        0, "",                   Kept, {{"keep.png", Png}}},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/K.PNG", "1"},             0, "",                   {}, {{"K.PNG", Png}}},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "1024"},       0, "",                   Kept, {{"keep.png", Png}}},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png"},               2, "IN, OUT and SIZE are needed", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "128", "x"},   2, "IN, OUT and SIZE are needed", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "0"},          2, "SIZE takes a whole number", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "1025"},       2, "SIZE takes a whole number", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "+12"},        2, "SIZE takes a whole number", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "12px"},       2, "SIZE takes a whole number", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/keep.jpg", "128"},        2, "OUT must end in .png", {}, {}},
+      {"--thumbnail", {"IN/wide.mzd", "IN/wide.mzd", "128"},         2, "OUT must end in .png", {}, {}},
+      {"--thumbnail", {"IN/link.png", "IN/link.png", "128"},         2, "OUT must not be IN", {}, {}},
+      {"--thumbnail", {"IN/wide.mzd", "IN/link.png", "128"},         2, "OUT must not be IN", {}, {}}, // one file, two names
+      {"--thumbnail", {"IN/refused.mzd", "OUT/keep.png", "128"},     1, "refused.mzd: " + Refused, Kept, Kept},
+      {"--thumbnail", {Fail, "OUT/keep.png", "128"},                 1, "fail.mzd: 入力値が数値ではありません", Kept, Kept},
+      {"--thumbnail", {"IN/missing.mzd", "OUT/keep.png", "128"},     1, "missing.mzd: No such file", Kept, Kept},
+      {"--thumbnail", {"IN/", "OUT/keep.png", "128"},                1, "not a regular file", Kept, Kept},
+      {"--thumbnail", {"IN/fifo.mzd", "OUT/keep.png", "128"},        1, "not a regular file", Kept, Kept}, // no writer: must not wait
+      {"--thumbnail", {"/dev/zero", "OUT/keep.png", "128"},          1, "not a regular file", Kept, Kept},
+      {"--thumbnail", {"IN/wide.mzd", "OUT/no/such/dir/x.png", "128"}, 1, "x.png: No such file", {}, {}},
+  };
+}
+
+std::string expand(std::string arg, const std::string& in, const std::string& out) {
+  const std::pair<std::string, std::string> Names[] = {
+      {"IN/", in + "/"},
+      {"OUT/", out + "/"},
+      {"GOLDEN/", std::string(MADORIN_TEST_DATA) + "/golden/"},
+      {"EXAMPLES/", std::string(MADORIN_EXAMPLES) + "/"},
+  };
+  for (const auto& [Name, Path] : Names)
+    if (arg.rfind(Name, 0) == 0)
+      return Path + arg.substr(Name.size());
+  return arg;
+}
+
+// The folder's regular files with their bytes (a named pipe would hold the read).
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> Files;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(folder))
+    if (Entry.is_regular_file())
+      Files[std::filesystem::relative(Entry.path(), folder).string()] = slurp(Entry.path());
+  return Files;
+}
+
+TEST(ExitStatus, EveryModeByTable) {
+  const TempFolder In("madorin-modes-in");
+  WriteDrawing(In.file("plan.mzd"), {Seg(0, 300, 1000, 300)}, {Seg(0, 100, 1000, 100)},
+               {Box(600, 600, 900, 900, 0x0000FF)}, {});
+  WriteDrawing(In.file("wide.mzd"), {Seg(100, 100, 9100, 100), Seg(100, 100, 100, 2000)},
+               {Seg(0, 0, 9000, 2100)}, {Box(500, 500, 1500, 1500, 0x0000FF)},
+               {Box(8000, 0, 9000, 1000, 0x00FF00)});
+  std::ofstream(In / "refused.mzd") << "hello\n";
+  ASSERT_EQ(::link(In.file("wide.mzd").c_str(), In.file("link.png").c_str()), 0);
+  ASSERT_EQ(::mkfifo(In.file("fifo.mzd").c_str(), 0600), 0);
+  const std::string House = std::string(MADORIN_EXAMPLES) + "/house.mzd";
+  const auto InputsBefore = filesIn(In.path());
+  const std::string HouseBefore = slurp(House);
+
+  for (const Row& R : rows()) {
+    const TempFolder Out("madorin-modes-out");
+    std::vector<std::string> Args;
+    if (!R.mode.empty())
+      Args.push_back(R.mode);
+    std::string Shown = R.mode;
+    for (const std::string& A : R.args) {
+      Args.push_back(expand(A, In.path().string(), Out.path().string()));
+      Shown += " '" + A + "'";
+    }
+    SCOPED_TRACE(Shown);
+    for (const auto& [Name, Bytes] : R.before)
+      std::ofstream(Out / Name, std::ios::binary) << Bytes;
+
+    const ProgramRun Run = runMadorin(Args);
+    EXPECT_EQ(Run.status, R.status) << Run.err;
+    if (R.inErr.empty()) {
+      EXPECT_EQ(Run.err, "");
+    } else if (R.inErr != AnyErr) {
+      EXPECT_NE(Run.err.find(R.inErr), std::string::npos) << Run.err;
+    }
+    EXPECT_NE(Run.out.find(R.inOut), std::string::npos) << Run.out;
+
+    std::map<std::string, std::string> Left = filesIn(Out.path());
+    for (const auto& [Name, Bytes] : Left)
+      if (Name.size() > 4 && (Name.ends_with(".dxf") || Name.ends_with(".DXF"))) {
+        EXPECT_TRUE(Bytes.ends_with("0\nEOF\n")) << Name << ": a DXF file left is whole";
+      }
+    for (auto& [Name, Bytes] : Left)
+      if (const auto Expected = R.after.find(Name); Expected != R.after.end())
+        Bytes = Bytes.substr(0, Expected->second.size());
+    EXPECT_EQ(Left, R.after);
+  }
+  // No row wrote into a drawing, whatever name it had.
+  EXPECT_EQ(filesIn(In.path()), InputsBefore);
+  EXPECT_EQ(slurp(House), HouseBefore);
+}
+
+} // namespace

@@ -141,14 +141,6 @@ std::optional<TPlanBox> DeviceBox(const PlanArrangement& Arrangement, const Floo
   return TPlanBox{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
 }
 
-namespace {
-
-struct Span {
-  double low, high;
-};
-
-} // namespace
-
 std::optional<TViewState> FitArrangedView(const PlanArrangement& Arrangement,
                                           const TViewState& View, int Width, int Height,
                                           double MinZoom, double MaxZoom, int Margin) {
@@ -161,17 +153,15 @@ std::optional<TViewState> FitArrangedView(const PlanArrangement& Arrangement,
   TViewState Unpanned = View;
   Unpanned.PanX = Unpanned.PanY = 0;
   const FloorPlaces Places = PlaceOnScreen(Arrangement, Unpanned);
-  const double RoomX = std::max(1, Width - 2 * Margin);
-  const double RoomY = std::max(1, Height - 2 * Margin);
   const auto Spans = [&](double Zoom) {
     const double Inf = std::numeric_limits<double>::infinity();
-    Span X{Inf, -Inf}, Y{Inf, -Inf};
+    ZoomSpan X{Inf, -Inf}, Y{Inf, -Inf};
     for (int F = 0; F < FloorCount; ++F) {
       const auto& Box = Arrangement.boxes[F];
       if (!Box)
         continue;
       const FloorPlace& P = Places[F];
-      const auto Grow = [&](Span& S, std::int32_t Origin, std::int32_t Unit, std::int32_t Low,
+      const auto Grow = [&](ZoomSpan& S, std::int32_t Origin, std::int32_t Unit, std::int32_t Low,
                             std::int32_t High) {
         S.low = std::min(S.low, Origin + (double(Low) + Unit) * Zoom);
         S.high = std::max(S.high, Origin + (double(High) + Unit) * Zoom);
@@ -181,25 +171,11 @@ std::optional<TViewState> FitArrangedView(const PlanArrangement& Arrangement,
     }
     return std::pair{X, Y};
   };
-  const auto Fits = [&](double Zoom) {
-    const auto [X, Y] = Spans(Zoom);
-    return X.high - X.low + 2 <= RoomX && Y.high - Y.low + 2 <= RoomY;
-  };
-  // The spans grow with the zoom: the largest zoom that fits, found on a log scale.
-  double Low = std::log(MinZoom), High = std::log(MaxZoom);
-  if (Fits(MaxZoom)) {
-    Low = High;
-  } else {
-    for (int I = 0; I < 60; ++I) {
-      const double Mid = (Low + High) / 2;
-      (Fits(std::exp(Mid)) ? Low : High) = Mid;
-    }
-  }
+  const FittedZoom Zoomed = FitSpans(Spans, Width, Height, Margin, MinZoom, MaxZoom);
   TViewState Fitted = View;
-  Fitted.Zoom = std::exp(Low);
-  const auto [X, Y] = Spans(Fitted.Zoom);
-  Fitted.PanX = ToPixels(std::floor((Width - (X.low + X.high)) / 2));
-  Fitted.PanY = ToPixels(std::floor((Height - (Y.low + Y.high)) / 2));
+  Fitted.Zoom = Zoomed.zoom;
+  Fitted.PanX = Zoomed.panX;
+  Fitted.PanY = Zoomed.panY;
   return Fitted;
 }
 

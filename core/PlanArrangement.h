@@ -97,8 +97,8 @@ std::optional<TViewState> FitArrangedView(const PlanArrangement& Arrangement,
                                           double MinZoom, double MaxZoom, int Margin);
 
 // The window's fit limits, for the command line's --fit to fit as the window does.
-constexpr double FitMinZoom = 0.005;
-constexpr double FitMaxZoom = 200;
+constexpr double FitMinZoom = MinFitZoom;
+constexpr double FitMaxZoom = MaxFitZoom;
 constexpr int FitMargin = 8;
 
 // Whether the arrangement draws the floors where the start view's plan puts them (the

@@ -101,11 +101,8 @@ TViewState FitGrowing(const TPlanExtent& Extent, int Width, int Height, int Marg
 }
 
 // Where the two floors reach along one axis at a zoom, floor 2 moved by its shift (pixels).
-struct Span {
-  double low, high;
-};
-Span SpanAt(double Zoom, const std::optional<TPlanBox>& Floor1,
-            const std::optional<TPlanBox>& Floor2, bool AlongX, double Shift) {
+ZoomSpan SpanAt(double Zoom, const std::optional<TPlanBox>& Floor1,
+                const std::optional<TPlanBox>& Floor2, bool AlongX, double Shift) {
   double Low = std::numeric_limits<double>::infinity();
   double High = -Low;
   const auto Reach = [&](const TPlanBox& B, double Offset) {
@@ -120,37 +117,20 @@ Span SpanAt(double Zoom, const std::optional<TPlanBox>& Floor1,
   return {Low, High};
 }
 
-// With offsets that stay, the floors' span is not proportional to the zoom (floor 2 may lie
-// beside floor 1 at one zoom and over it at another): the zoom is searched.
 TViewState FitFixed(const TPlanExtent& Extent, int Width, int Height, int Margin,
                     FloorShifts Shifts) {
-  const double RoomX = std::max(1, Width - 2 * Margin);
-  const double RoomY = std::max(1, Height - 2 * Margin);
-  const auto Spans = [&](double Zoom) {
-    return std::pair{SpanAt(Zoom, Extent.Floor1, Extent.Floor2, true, Shifts.x),
-                     SpanAt(Zoom, Extent.Floor1, Extent.Floor2, false, Shifts.y)};
-  };
-  const auto Fits = [&](double Zoom) {
-    const auto [X, Y] = Spans(Zoom);
-    return X.high - X.low + 2 <= RoomX && Y.high - Y.low + 2 <= RoomY;
-  };
-  // The spans grow with the zoom: the largest zoom that fits, found on a log scale.
-  double Low = std::log(MinFitZoom), High = std::log(MaxFitZoom);
-  if (Fits(MaxFitZoom)) {
-    Low = High;
-  } else {
-    for (int I = 0; I < 60; ++I) {
-      const double Mid = (Low + High) / 2;
-      (Fits(std::exp(Mid)) ? Low : High) = Mid;
-    }
-  }
+  const FittedZoom Fitted = FitSpans(
+      [&](double Zoom) {
+        return std::pair{SpanAt(Zoom, Extent.Floor1, Extent.Floor2, true, Shifts.x),
+                         SpanAt(Zoom, Extent.Floor1, Extent.Floor2, false, Shifts.y)};
+      },
+      Width, Height, Margin, MinFitZoom, MaxFitZoom);
   TViewState View;
-  View.Zoom = std::exp(Low);
+  View.Zoom = Fitted.zoom;
   View.ShiftX = Shifts.x;
   View.ShiftY = Shifts.y;
-  const auto [X, Y] = Spans(View.Zoom);
-  View.PanX = ToPixels(std::floor((Width - (X.low + X.high)) / 2));
-  View.PanY = ToPixels(std::floor((Height - (Y.low + Y.high)) / 2));
+  View.PanX = Fitted.panX;
+  View.PanY = Fitted.panY;
   return View;
 }
 
@@ -169,6 +149,31 @@ TViewState FitView(const TPlanExtent& Extent, TPictureSize Size, int Margin, Flo
   }
   return Shifts.growWithZoom ? FitGrowing(Extent, Size.Width, Size.Height, Margin, Shifts)
                              : FitFixed(Extent, Size.Width, Size.Height, Margin, Shifts);
+}
+
+FittedZoom FitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& SpansAt,
+                    int Width, int Height, int Margin, double MinZoom, double MaxZoom) {
+  const double RoomX = std::max(1, Width - 2 * Margin);
+  const double RoomY = std::max(1, Height - 2 * Margin);
+  const auto Fits = [&](double Zoom) {
+    const auto [X, Y] = SpansAt(Zoom);
+    return X.high - X.low + 2 <= RoomX && Y.high - Y.low + 2 <= RoomY;
+  };
+  double Low = std::log(MinZoom), High = std::log(MaxZoom);
+  if (Fits(MaxZoom)) {
+    Low = High;
+  } else {
+    for (int I = 0; I < 60; ++I) {
+      const double Mid = (Low + High) / 2;
+      (Fits(std::exp(Mid)) ? Low : High) = Mid;
+    }
+  }
+  FittedZoom Fitted;
+  Fitted.zoom = std::exp(Low);
+  const auto [X, Y] = SpansAt(Fitted.zoom);
+  Fitted.panX = ToPixels(std::floor((Width - (X.low + X.high)) / 2));
+  Fitted.panY = ToPixels(std::floor((Height - (Y.low + Y.high)) / 2));
+  return Fitted;
 }
 
 std::int32_t ToPixels(double Value) {

@@ -3,7 +3,9 @@
 // fit of the window, the page (through the web bindings), the thumbnails, and the extents of
 // a DXF file. Pure C++.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "Drawing.h"
 #include "PlanMath.h"
@@ -59,6 +61,23 @@ constexpr double MaxFitZoom = 200;
 // which the start view's picture fills the area inside the margins exactly (the margins hold
 // the pen). An empty extent gives the start zoom with no pan.
 TViewState FitView(const TPlanExtent& Extent, TPictureSize Size, int Margin, FloorShifts Shifts);
+
+// Where a plan reaches along one axis at a zoom, in screen pixels.
+struct ZoomSpan {
+  double low = 0;
+  double high = 0;
+};
+// The largest zoom of [MinZoom, MaxZoom] at which the spans that SpansAt gives (growing with the
+// zoom) fit Width x Height inside Margin, a pixel for the cut products and one for the pen
+// included; found on a log scale, since a plan's spans need not be proportional to the zoom
+// (offsets in pixels stay). Returns that zoom and the pans that centre the spans.
+struct FittedZoom {
+  double zoom = 0;
+  std::int32_t panX = 0;
+  std::int32_t panY = 0;
+};
+FittedZoom FitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& SpansAt,
+                    int Width, int Height, int Margin, double MinZoom, double MaxZoom);
 
 // A screen position rounded to whole pixels and held to 32 bits; not-a-number gives 0.
 std::int32_t ToPixels(double Value);

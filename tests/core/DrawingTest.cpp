@@ -37,7 +37,7 @@ std::size_t OpenFileCount() {
 // A drawing with something on every floor and in every member list.
 TDrawing Filled() {
   TDrawing D;
-  D.LoadFromFile(Golden("full-variant", "house.mzd").string(), {});
+  D.Load(Golden("full-variant", "house.mzd").string());
   return D;
 }
 
@@ -141,9 +141,9 @@ TEST(Drawing, RefusedFirstLines) {
     for (const char* List : {"Lines1F", "SubLines1F", "Rects1F", "Lines2F", "Rects2F", "Lines3F", "Rects3F"})
       Expected[List] = nlohmann::ordered_json::array();
     Expected["Floor"] = 3;
-    std::vector<std::string> Shown;
-    D.LoadFromBuffer(Bytes, [&](const std::string& Text) { Shown.push_back(Text); });
-    EXPECT_EQ(Shown, std::vector<std::string>{NotADrawing}) << Bytes;
+    const TLoadResult R = D.Load(madorin::LoadSource::bytes(Bytes));
+    EXPECT_EQ(R.Refusal, NotADrawing) << Bytes;
+    EXPECT_EQ(R.code, madorin::ErrorCode::NotADrawing) << Bytes;
     EXPECT_EQ(DrawingToJson(D), Expected) << Bytes;
   }
 }
@@ -153,9 +153,10 @@ TEST(Drawing, BothLineEndsAndAnEndMarkAfterTheLastLineLoadAlike) {
   std::string Lf;
   std::copy_if(Crlf.begin(), Crlf.end(), std::back_inserter(Lf), [](char C) { return C != '\r'; });
   TDrawing A, B, C;
-  A.LoadFromBuffer(Crlf, {});
-  B.LoadFromBuffer(Lf, {});
-  C.LoadFromBuffer(Crlf + "\x1A", {});
+  const std::string Marked = Crlf + "\x1A";
+  A.Load(madorin::LoadSource::bytes(Crlf));
+  B.Load(madorin::LoadSource::bytes(Lf));
+  C.Load(madorin::LoadSource::bytes(Marked));
   EXPECT_EQ(DrawingToJson(A), DrawingToJson(B));
   EXPECT_EQ(DrawingToJson(A), DrawingToJson(C));
   EXPECT_EQ(DrawingToJson(A)["Lines2F"].size(), 3u);
@@ -172,17 +173,14 @@ TEST(Drawing, TheFileIsClosedOnEveryPath) {
   for (const std::string& File : Cases) {
     const std::size_t Before = OpenFileCount();
     TDrawing D;
-    try {
-      D.LoadFromFile(File, [](const std::string&) {});
-    } catch (const EMadorinError&) {
-    }
+    D.Load(File);
     EXPECT_EQ(OpenFileCount(), Before) << File;
   }
 }
 
 TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
   TDrawing D;
-  D.LoadFromFile(Golden("full-variant", "house.mzd").string(), {});
+  D.Load(Golden("full-variant", "house.mzd").string());
   ASSERT_NE(D.CurBuza.Get(), nullptr);
   EXPECT_EQ(D.CurBuza.Get(), &D.ShortBuzas3.back());
 
@@ -193,7 +191,7 @@ TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
                             "m\n1\na\nb\nc\n1\n2\n3\n4\n"   // two member rows, the second
                             "d\ne\nf\n1,5\n";               // failing at its first real
   TDrawing E;
-  EXPECT_THROW(E.LoadFromBuffer(Bytes, {}), EInOutError);
+  EXPECT_EQ(E.Load(madorin::LoadSource::bytes(Bytes)).code, madorin::ErrorCode::NotANumber);
   ASSERT_EQ(E.Buzas1.size(), 1u);
   EXPECT_EQ(E.CurBuza.Get(), &E.Buzas1[0]);
 }
@@ -201,7 +199,7 @@ TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
 TEST(Drawing, AHugeCountReservesOnlyWhatTheFileCanHold) {
   const std::string Bytes = ReadBytes(Golden("huge-count-past-eof", "huge.mzd"));
   TDrawing D;
-  D.LoadFromBuffer(Bytes, {});
+  D.Load(madorin::LoadSource::bytes(Bytes));
   EXPECT_EQ(D.Lines1F.size(), 2u);
   EXPECT_LE(D.Lines1F.capacity(), Bytes.size());
 }

@@ -12,7 +12,10 @@
 #include "Drawing.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QToolButton;
 class QSettings;
 class QToolBar;
 class PlanView;
@@ -32,7 +35,12 @@ public:
 
   // Loads a drawing (none for an empty name) as the open button does: the floors are
   // replaced, a refusal or an error is shown in its box, and the plan keeps what was read.
+  // A file that is refused or cannot be read at all leaves the shown drawing as it was.
   void loadDrawing(const std::string& fileName);
+
+  // The drawings opened last, newest first, at most RecentMax; kept in the settings.
+  QStringList recentFiles() const { return m_recentFiles; }
+  static constexpr int RecentMax = 10;
 
   const TDrawing& drawing() const { return m_drawing; }
   PlanView* planView() const { return m_planView; }
@@ -74,6 +82,8 @@ private slots:
   void applyShiftY();
   void applyTypedZoom();
   void showZoom();
+  void showRecentMenu();
+  void fillRecentMenu();
 
 private:
   // Every text the user reads is tr()'d in this class (the English one is in
@@ -86,6 +96,9 @@ private:
                       const QList<QKeySequence>& keys);
   void updateCaption(const TLoadResult& result, const std::string& fileName);
   std::string documentName() const;
+  void rememberRecent(const std::string& fileName);
+  void showEndNotice(const QString& text);
+  void placePlan();
   void restoreSettings();
   void saveSettings();
   template <class F> void guarded(F&& handler);
@@ -112,6 +125,11 @@ private:
   QAction* m_exportAction = nullptr;
   QAction* m_zoomInAction = nullptr;
   QAction* m_zoomOutAction = nullptr;
+  QAction* m_recentAction = nullptr;
+  QMenu* m_recentMenu = nullptr;
+  QStringList m_recentFiles;
+  QWidget* m_endNotice = nullptr; // above the plan while the shown drawing ends early
+  QLabel* m_endNoticeText = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
 };

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 
+#include "BatchLoad.h"
 #include "Dialogs.h"
 #include "Errors.h"
 
@@ -147,16 +148,7 @@ std::optional<TRenderOptions> ParseRenderArgs(const TArgs& Args, std::string& Er
 }
 
 bool LoadForBatch(TDrawing& Drawing, const std::string& File) {
-  const TLoadResult Result = Drawing.Load(File);
-  if (!Result.Error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", File.c_str(), ErrorBoxText(Result.Error).c_str());
-    return false;
-  }
-  if (!Result.Refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", File.c_str(), Result.Refusal.c_str());
-    return false;
-  }
-  return true;
+  return madorin::reportLoad(File, Drawing.Load(File));
 }
 
 int TBatchApplication::ChooseBatchPlatform() {

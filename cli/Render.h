@@ -41,7 +41,8 @@ std::optional<TPlanArgs> ParsePlanArgs(const TArgs& Args,
                                        std::initializer_list<std::string_view> OwnOptions,
                                        std::string& Error);
 
-// Loads File as a batch mode does: a refusal or an error is said on stderr and gives false.
+// Loads File as a batch mode does: a refusal or an error is said on stderr and gives false;
+// so does a drawing that ends early under --strict (without it, a warning).
 bool LoadForBatch(TDrawing& Drawing, const std::string& File);
 
 // Whether Name ends in Extension (".pdf"), in any case: an output of the batch modes must, so

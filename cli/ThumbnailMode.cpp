@@ -26,6 +26,7 @@
 
 #include "Drawing.h"
 #include "Errors.h"
+#include "BatchLoad.h"
 #include "Modes.h"
 #include "PlanExtent.h"
 #include "Render.h"
@@ -210,11 +211,9 @@ int RunThumbnail(const TArgs& Args) {
     // renamed or replaced meanwhile.
     TDrawing Drawing;
     const TLoadResult Load = Drawing.Load("/proc/self/fd/" + std::to_string(File.Get()));
-    if (!Load.Ok()) {
-      std::fprintf(stderr, "%s: %s\n", In.c_str(),
-                   (Load.Error.empty() ? Load.Refusal : Load.Error).c_str());
+    // A part of a plan is better than none: a drawing that ends early still gets one.
+    if (!madorin::reportLoad(In, Load))
       return 1;
-    }
     const QByteArray Png = ThumbnailPng(Drawing, *Size);
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody
     if (!WriteInPlace(Out, Png, Error)) {

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include <QString>
+#include <QtGlobal>
+
+#include "BatchLoad.h"
 #include "Modes.h"
 #include "Window.h"
 
@@ -22,18 +26,51 @@ const char* const Usage =
     "       madorin --thumbnail IN OUT.png SIZE\n"
     "                                          the whole plan, SIZE (1-1024) pixels on its\n"
     "                                          longer side, for file managers\n"
-    "       madorin --help | --version\n";
+    "       madorin --help | --version\n"
+    "A batch mode warns on stderr of a drawing that ends early; with --strict such a drawing\n"
+    "fails it (exit status 1, no output).\n";
 
-TArgs Rest(int Argc, char** Argv, int From) {
+// Run as root without a login session (a server, a container) Qt says on every start that it
+// picked a runtime folder for itself: true, harmless, and noise to scripts that read stderr.
+// That one message goes; every other message of Qt's is passed on as before.
+QtMessageHandler QtOwnHandler = nullptr;
+void QuietRuntimeDirNotice(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type == QtWarningMsg && Text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
+  QtOwnHandler(Type, Context, Text);
+}
+
+TArgs Arguments(int Argc, char** Argv, int From) {
   TArgs Args;
   for (int I = From; I < Argc; ++I)
     Args.emplace_back(Argv[I]);
   return Args;
 }
 
+// --strict, anywhere before a "--" among a batch mode's arguments, is for all of them alike.
+TArgs WithoutStrict(TArgs Args) {
+  for (auto It = Args.begin(); It != Args.end() && *It != "--"; ++It)
+    if (*It == "--strict") {
+      madorin::setStrictLoads(true);
+      Args.erase(It);
+      return WithoutStrict(std::move(Args));
+    }
+  return Args;
+}
+
+TArgs Rest(int Argc, char** Argv, int From) { return WithoutStrict(Arguments(Argc, Argv, From)); }
+
 } // namespace
 
 int main(int argc, char** argv) {
+  QtOwnHandler = qInstallMessageHandler(QuietRuntimeDirNotice);
+  // "madorin --strict --render ...": the flag may come before the mode too.
+  if (argc >= 3 && std::strcmp(argv[1], "--strict") == 0 && argv[2][0] == '-' &&
+      std::strcmp(argv[2], "--") != 0) {
+    madorin::setStrictLoads(true);
+    ++argv;
+    --argc;
+  }
   if (argc >= 2) {
     const std::string Mode = argv[1];
     if (Mode == "--help" || Mode == "-h") {

@@ -224,14 +224,18 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
     EXPECT_EQ(PlanInk(), Shown) << Name;
   }
 
-  // Passed by its folder, refused by the loader; the emptied plan is shown.
+  // Passed by its folder, refused by the loader; the shown drawing stays, and the box names
+  // the file.
   Dialogs.Shown.clear();
-  ASSERT_TRUE(DropOn(Form->zoomEdit(), {TextFile("mzd-plans/readme.txt", "hello\r\n")}));
+  const QString NotAPlan = TextFile("mzd-plans/readme.txt", "hello\r\n");
+  ASSERT_TRUE(DropOn(Form->zoomEdit(), {NotAPlan}));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
   EXPECT_EQ(Dialogs.Shown[0].Text, NotADrawing);
-  EXPECT_EQ(Floor1(), 0u);
-  EXPECT_EQ(PlanInk(), 0);
+  EXPECT_NE(Dialogs.Shown[0].Detail.find(QFile::encodeName(NotAPlan).toStdString()), std::string::npos)
+      << Dialogs.Shown[0].Detail;
+  EXPECT_EQ(Floor1(), Loaded);
+  EXPECT_EQ(PlanInk(), Shown);
 }
 
 // Blanks at the ends of a dropped name are not part of the file's name.
@@ -252,7 +256,9 @@ TEST_F(OpeningTest, ALoadErrorGoesToTheErrorBoxWithoutRedraw) {
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
   EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
-  EXPECT_EQ(Floor1(), 0u);       // the loader emptied the floors first
+  EXPECT_NE(Dialogs.Shown[0].Detail.find("gone.mzd"), std::string::npos);
+  EXPECT_NE(Dialogs.Shown[0].Detail.find("ファイルがありません。"), std::string::npos);
+  EXPECT_GT(Floor1(), 0u);       // a file that cannot be opened costs nothing shown
   EXPECT_EQ(Paints.Count, 0);    // and nothing redrew
   EXPECT_EQ(PlanInk(), Shown);
   EXPECT_EQ(Form->fileDrop()->FileCount(), 1);

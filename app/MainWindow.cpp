@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QPrinter>
 #include <QSettings>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -147,7 +148,7 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   noticeLayout->addWidget(m_endNoticeText, 1);
   auto* closeNotice = new QToolButton(m_endNotice);
   closeNotice->setObjectName("endNoticeClose");
-  closeNotice->setText(QStringLiteral("×"));
+  closeNotice->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   closeNotice->setToolTip(tr("閉じる"));
   closeNotice->setAutoRaise(true);
   noticeLayout->addWidget(closeNotice, 0, Qt::AlignTop);

@@ -310,7 +310,9 @@ TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
       return Path;
     };
     Paints.Count = 0;
-    QTest::mouseClick(Form->toolBar()->widgetForAction(Form->openAction()), Qt::LeftButton);
+    // On the button's own part, left of the arrow of its recent-drawings menu.
+    QTest::mouseClick(Form->toolBar()->widgetForAction(Form->openAction()), Qt::LeftButton, {},
+                      QPoint(4, 11));
     EXPECT_GT(Floor1(), 0u) << C.Name;
     EXPECT_GT(Paints.Count, 0) << C.Name;
     EXPECT_GT(PlanInk(), 0) << C.Name;

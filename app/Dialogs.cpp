@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -65,6 +66,9 @@ void Show(const std::string& Title, QMessageBox::Icon Icon, const std::string& T
                   QApplication::activeWindow());
   if (!Detail.empty())
     Box.setInformativeText(BoxText(Detail));
+  // A file's name and the reason are worth copying into a mail or a terminal.
+  for (QLabel* Label : Box.findChildren<QLabel*>())
+    Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Box.exec();
 }
 

@@ -204,7 +204,15 @@ int RunThumbnail(const TArgs& Args) {
   try {
     const TFd File = OpenSmallFile(In, Error);
     if (File.Get() < 0) {
-      std::fprintf(stderr, "%s: %s\n", In.c_str(), Error.c_str());
+      // A file that cannot be opened, or a folder, is said as every mode says it; our own
+      // limits in the same form.
+      struct stat Info {};
+      if (::stat(In.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) {
+        TDrawing Unread;
+        madorin::reportLoad(In, Unread.Load(In));
+      } else {
+        std::fprintf(stderr, "madorin: %s: %s\n", In.c_str(), Error.c_str());
+      }
       return 1;
     }
     // The loader reads the very file checked above, through its descriptor, whatever is

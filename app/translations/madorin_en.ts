@@ -143,6 +143,14 @@
         <source>ﾏﾆｭｱﾙ: %1、 README: %2</source>
         <translation>Manual: %1, README: %2</translation>
     </message>
+    <message>
+        <source>図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。</source>
+        <translation>Opening a file that is not a drawing, or that cannot be read, leaves the drawing shown as it is. A drawing that ends early is shown as far as it goes, and the bar above the plan says where it ends.</translation>
+    </message>
+    <message>
+        <source>最近の図面 (最後に開いた 10 個。図面読込ﾎﾞﾀﾝの矢印でも)</source>
+        <translation>Recent drawings (the last 10 opened; also on the open button&apos;s arrow)</translation>
+    </message>
 </context>
 <context>
     <name>LoadReport</name>

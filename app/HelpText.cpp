@@ -20,9 +20,7 @@ struct THelpRow {
 const char* const Intro =
     QT_TRANSLATE_NOOP("HelpText", "木造家屋の平面図(*.mzd, *.mzo)の1階と2階を重ねて表示し、印刷します。");
 
-const char* const Files =
-    QT_TRANSLATE_NOOP("HelpText", "図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。"
-                                  "途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。");
+const char* const Files = QT_TRANSLATE_NOOP("HelpText", "図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。");
 
 const THelpRow MouseRows[] = {
     {QT_TRANSLATE_NOOP("HelpText", "左ｸﾘｯｸ / 中ｸﾘｯｸ"),

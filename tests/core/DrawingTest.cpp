@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,26 @@ TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
   EXPECT_EQ(E.Load(madorin::LoadSource::bytes(Bytes)).code, madorin::ErrorCode::NotANumber);
   ASSERT_EQ(E.Buzas1.size(), 1u);
   EXPECT_EQ(E.CurBuza.Get(), &E.Buzas1[0]);
+}
+
+// The window loads into a copy and keeps it: a copy's CurBuza names the copy's own row, also
+// after the original is gone, whether it was copied or moved.
+TEST(Drawing, ACopyNamesItsOwnRow) {
+  auto Original = std::make_unique<TDrawing>(Filled());
+  ASSERT_NE(Original->CurBuza.Get(), nullptr);
+  TDrawing Copied(*Original);
+  TDrawing Assigned;
+  Assigned = *Original;
+  TDrawing Moved(std::move(*std::make_unique<TDrawing>(*Original)));
+  Original.reset();
+  for (const TDrawing* D : {&Copied, &Assigned, &Moved}) {
+    const std::vector<Buza>* const Lists[] = {&D->Buzas1, &D->Buzas2, &D->Buzas3,
+                                              &D->ShortBuzas1, &D->ShortBuzas2, &D->ShortBuzas3};
+    bool Own = false;
+    for (const auto* List : Lists)
+      Own = Own || (D->CurBuza.List == List && D->CurBuza.Index + 1 == List->size());
+    EXPECT_TRUE(Own);
+  }
 }
 
 TEST(Drawing, AHugeCountReservesOnlyWhatTheFileCanHold) {

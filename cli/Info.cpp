@@ -78,7 +78,10 @@ int RunInfo(const TArgs& Args) {
   const auto& C = Drawing.ColorCounts;
   std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", C[0], C[1],
               C[2], C[3], C[4], C[5]);
-  if (Result.complete)
+  // Only a file that was read can be whole or not.
+  if (Result.Rejected())
+    ;
+  else if (Result.complete)
     std::printf("Complete:    yes\n");
   else
     std::printf("Complete:    no, the file ends at line %s in %s\n", Grouped(Result.endLine).c_str(),

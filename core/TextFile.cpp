@@ -25,6 +25,22 @@ constexpr std::size_t RealTokenMax = 64;
 
 using madorin::ErrorCode;
 
+// Eight bytes at a time: lines are short, and a library search per line costs more.
+std::uint64_t countLineEnds(const char* p, std::size_t n) {
+  std::uint64_t ends = 0;
+  std::size_t i = 0;
+  if constexpr (WordSearch) {
+    for (; n - i >= 8; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      ends += static_cast<std::uint64_t>(std::popcount(ExactMatchingBytes(word, '\n')));
+    }
+  }
+  for (; i < n; ++i)
+    ends += p[i] == '\n' ? 1 : 0;
+  return ends;
+}
+
 [[noreturn]] void ThrowIoError(int Code) {
   throw EInOutError(ErrorCode::IoError, Code, std::to_string(Code));
 }
@@ -196,7 +212,12 @@ struct TTextFile::TState {
   std::string_view Pieces;       // a caller's buffer handed over Piece bytes at a time
   std::size_t Piece = 0;
   std::string Line;              // a text that is not read as a view of the bytes at hand
-  std::uint64_t LinesBefore = 0; // line ends in the bytes no longer at hand
+  // Where the file ends early, its line is counted from the start: a regular file is read
+  // again up to there, a caller's buffer is still whole. Only a pipe or a device, which cannot
+  // be read again, has its line ends counted as its blocks go by.
+  std::string_view Whole;        // a caller's buffer handed over in pieces
+  bool CountAsRead = false;
+  std::uint64_t LinesBefore = 0; // line ends in the bytes no longer at hand (CountAsRead)
   char ByteBefore = '\n';        // the last byte no longer at hand
   int Part = 0;
   TTextFile::EndMet End;
@@ -214,8 +235,8 @@ bool TTextFile::Refill() {
     return false;
   char* B = S.Block.get();
   const std::size_t Keep = FLen - FPos;
-  if (FPos > 0) {
-    S.LinesBefore += static_cast<std::uint64_t>(std::count(B, B + FPos, '\n'));
+  if (S.CountAsRead && FPos > 0) {
+    S.LinesBefore += countLineEnds(B, FPos);
     S.ByteBefore = B[FPos - 1];
   }
   if (Keep > 0 && FPos > 0)
@@ -422,6 +443,7 @@ TTextFile TTextFile::Open(const std::string& FileName) {
     ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   } else {
     State->IsPipe = S_ISFIFO(St.st_mode);
+    State->CountAsRead = true;
   }
   State->Block = MakeByteBuffer(BlockSize);
   State->SourceDone = false;
@@ -442,6 +464,7 @@ TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
     return File;
   }
   State->Pieces = Bytes;
+  State->Whole = Bytes;
   State->Piece = Piece;
   State->KnownSize = true;
   // A small buffer needs a small block; it still holds the longest token (RealTokenMax + 1),
@@ -557,6 +580,7 @@ std::uint64_t TTextFile::RemainingBytes() const {
 
 void TTextFile::setPart(int part) { F->Part = part; }
 
+
 // The line is counted only now, from the bytes still at hand and the line ends of those that
 // are not: reading stays as fast as before for the files that do not end early.
 void TTextFile::notePastEnd() {
@@ -565,8 +589,28 @@ void TTextFile::notePastEnd() {
     return;
   S.End.met = true;
   S.End.part = S.Part;
-  const std::uint64_t Ends = S.LinesBefore + static_cast<std::uint64_t>(std::count(FBuf, FBuf + FPos, '\n'));
-  const char Last = FPos > 0 ? FBuf[FPos - 1] : S.ByteBefore;
+  std::uint64_t Ends = countLineEnds(FBuf, FPos);
+  char Last = FPos > 0 ? FBuf[FPos - 1] : '\n';
+  if (S.CountAsRead) {
+    Ends += S.LinesBefore;
+    Last = FPos > 0 ? Last : S.ByteBefore;
+  } else if (S.BufOffset > 0 && !S.Whole.empty()) {
+    const std::string_view Gone = S.Whole.substr(0, static_cast<std::size_t>(S.BufOffset));
+    Ends += countLineEnds(Gone.data(), Gone.size());
+    Last = FPos > 0 ? Last : Gone.back();
+  } else if (S.BufOffset > 0 && S.Fd >= 0) {
+    char Block[1 << 16];
+    for (std::uint64_t At = 0; At < S.BufOffset;) {
+      const auto Want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof Block, S.BufOffset - At));
+      const ssize_t Got = ::pread(S.Fd, Block, Want, static_cast<off_t>(At));
+      if (Got <= 0)
+        break; // the line stays a count of what could be read again
+      Ends += countLineEnds(Block, static_cast<std::size_t>(Got));
+      if (FPos == 0 && At + static_cast<std::uint64_t>(Got) == S.BufOffset)
+        Last = Block[Got - 1];
+      At += static_cast<std::uint64_t>(Got);
+    }
+  }
   S.End.line = Ends + (Last == '\n' ? 0 : 1);
 }
 

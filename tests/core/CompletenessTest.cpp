@@ -3,7 +3,11 @@
 // and behind a 0x1A mark. What is loaded never depends on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -142,6 +146,48 @@ TEST(Completeness, GeneratedDrawingCutEverywhere) {
   EXPECT_FALSE(o.complete);
   // A text cut part-way ends its line; the next read meets the end at the same line.
   EXPECT_EQ(o.endLine, bytes[half - 1] == '\n' ? lineAtHalf - 1 : lineAtHalf);
+}
+
+// A file read in many blocks says the same line as its bytes in memory, whole or handed over
+// in pieces, and as a pipe that sends them: the line is counted back from the file's start.
+TEST(Completeness, TheSameLineFromAFileAPipeAndBytes) {
+  const fs::path file = fs::temp_directory_path() / ("madorin-cut-" + std::to_string(::getpid()) + ".mzd");
+  GenerateDrawing(file.string(), 3'000'000);
+  const std::string whole = Slurp(file);
+  for (const std::size_t cutAt : {whole.size() / 2, whole.size() / 2 + 3, whole.size() - 40}) {
+    const std::string bytes = whole.substr(0, cutAt);
+    { std::ofstream(file, std::ios::binary) << bytes; }
+    TDrawing d;
+    const TLoadResult fromBytes = d.Load(LoadSource::bytes(bytes));
+    ASSERT_FALSE(fromBytes.complete) << cutAt;
+    std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    // Blank lines before a number are skipped, so the end may be met after them: at most the
+    // file's own last line.
+    EXPECT_LE(fromBytes.endLine, lines + (bytes.back() == '\n' ? 0 : 1)) << cutAt;
+    EXPECT_GE(fromBytes.endLine, lines) << cutAt;
+    const TLoadResult fromFile = d.Load(file.string());
+    const TLoadResult inPieces = d.Load(LoadSource::bytes(bytes, 4096));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+      for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t put = ::write(ends[1], bytes.data() + at, std::min<std::size_t>(65536, bytes.size() - at));
+        if (put <= 0)
+          break;
+        at += static_cast<std::size_t>(put);
+      }
+      ::close(ends[1]);
+    });
+    const TLoadResult fromPipe = d.Load("/proc/self/fd/" + std::to_string(ends[0]));
+    writer.join();
+    ::close(ends[0]);
+    for (const TLoadResult* r : {&fromFile, &inPieces, &fromPipe}) {
+      EXPECT_FALSE(r->complete) << cutAt;
+      EXPECT_EQ(r->endLine, fromBytes.endLine) << cutAt;
+      EXPECT_EQ(r->endPart, fromBytes.endPart) << cutAt;
+    }
+  }
+  fs::remove(file);
 }
 
 // The comma-separated layout: a cut before any line the reader needs ends early, mostly with

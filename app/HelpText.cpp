@@ -48,6 +48,8 @@ const THelpRow KeyRows[] = {
      QT_TRANSLATE_NOOP("HelpText", "中央を基点に拡大・縮小")},
     {QT_TRANSLATE_NOOP("HelpText", "矢印ｷｰ"),
      QT_TRANSLATE_NOOP("HelpText", "図面を移動 (図面にﾌｫｰｶｽがあるとき)")},
+    {"Alt+1 / Alt+2 / Alt+3", QT_TRANSLATE_NOOP("HelpText", "1階・2階・3階の表示を切り替える")},
+    {"Ctrl+L", QT_TRANSLATE_NOOP("HelpText", "次の配置 (設定どおり → 縦に並べる → 横に並べる → 重ねる)")},
     {"F1", QT_TRANSLATE_NOOP("HelpText", "このﾍﾙﾌﾟ")},
     {"Ctrl+Q", QT_TRANSLATE_NOOP("HelpText", "閉じる")},
 };
@@ -56,6 +58,8 @@ const THelpRow ToolBarRows[] = {
     {"x", QT_TRANSLATE_NOOP("HelpText", "2階の左右ｵﾌｾｯﾄ (-10〜150 ﾋﾟｸｾﾙ)")},
     {"y", QT_TRANSLATE_NOOP("HelpText", "2階の上下ｵﾌｾｯﾄ (0〜300 ﾋﾟｸｾﾙ)")},
     {"zoom", QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比。数値を入力して Enter で適用、Esc で元に戻す")},
+    {QT_TRANSLATE_NOOP("HelpText", "表示"),
+     QT_TRANSLATE_NOOP("HelpText", "表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)")},
 };
 
 QString Translated(const char* Text) { return QCoreApplication::translate("HelpText", Text); }

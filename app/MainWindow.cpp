@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
@@ -157,6 +159,7 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
 
   buildToolBar();
   buildActions();
+  buildStyleMenu();
   connect(m_planView, &PlanView::zoomChanged, this, &MainWindow::showZoom);
   restoreSettings();
 }
@@ -297,6 +300,135 @@ void MainWindow::buildActions() {
           [this] { guarded([this] { m_planView->zoomBy(1 / PlanView::WheelZoomFactor); }); });
 }
 
+// The "表示" button: what the plan shows and where its floors go. It comes after the designed
+// buttons, so on the designed window it waits in the tool bar's overflow menu.
+void MainWindow::buildStyleMenu() {
+  m_styleMenu = new QMenu(this);
+  m_styleMenu->setObjectName("styleMenu");
+  const auto checkable = [this](const char* name, const QString& text, QKeySequence key) {
+    QAction* action = addCommand(name, text, nullptr, key.isEmpty() ? QList<QKeySequence>{}
+                                                                      : QList<QKeySequence>{key});
+    action->setCheckable(true);
+    m_styleMenu->addAction(action);
+    connect(action, &QAction::triggered, this, &MainWindow::applyStyleActions);
+    return action;
+  };
+  m_floorActions[0] = checkable("floor1Action", tr("1階"), QKeySequence(Qt::ALT | Qt::Key_1));
+  m_floorActions[1] = checkable("floor2Action", tr("2階"), QKeySequence(Qt::ALT | Qt::Key_2));
+  m_floorActions[2] = checkable("floor3Action", tr("3階"), QKeySequence(Qt::ALT | Qt::Key_3));
+  m_subLinesAction = checkable("subLinesAction", tr("1階の補助線"), {});
+  m_rectanglesAction = checkable("rectanglesAction", tr("矩形"), {});
+  m_styleMenu->addSeparator();
+  m_layoutGroup = new QActionGroup(this);
+  m_layoutGroup->setExclusive(true);
+  const std::pair<const char*, QString> layouts[] = {
+      {"asSetLayoutAction", tr("配置: 設定どおり")},
+      {"stackedLayoutAction", tr("配置: 縦に並べる")},
+      {"sideLayoutAction", tr("配置: 横に並べる")},
+      {"overlaidLayoutAction", tr("配置: 重ねる")},
+  };
+  for (std::size_t i = 0; i < std::size(layouts); ++i) {
+    m_layoutActions[i] = checkable(layouts[i].first, layouts[i].second, {});
+    m_layoutGroup->addAction(m_layoutActions[i]);
+  }
+  m_nextLayoutAction = addCommand("nextLayoutAction", tr("次の配置"), nullptr,
+                                  {QKeySequence(Qt::CTRL | Qt::Key_L)});
+  m_styleMenu->addAction(m_nextLayoutAction);
+  connect(m_nextLayoutAction, &QAction::triggered, this, &MainWindow::nextLayout);
+  m_styleMenu->addSeparator();
+  m_floorColoursAction = checkable("floorColoursAction", tr("階で色分け"), {});
+  m_labelsAction = checkable("labelsAction", tr("階ﾗﾍﾞﾙ"), {});
+  m_titlesAction = checkable("titlesAction", tr("表題"), {});
+  m_styleMenu->addSeparator();
+  m_resetStyleAction = addCommand("resetStyleAction", tr("表示を初期設定に戻す"), nullptr, {});
+  m_styleMenu->addAction(m_resetStyleAction);
+  connect(m_resetStyleAction, &QAction::triggered, this, &MainWindow::resetStyle);
+
+  m_styleMenuAction = m_styleMenu->menuAction();
+  m_styleMenuAction->setText(tr("表示"));
+  m_styleMenuAction->setObjectName("styleMenuAction");
+  m_styleMenuAction->setToolTip(tr("表示"));
+  m_toolBar->addAction(m_styleMenuAction);
+  if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(m_styleMenuAction)))
+    button->setPopupMode(QToolButton::InstantPopup);
+  showStyle(m_planView->style());
+}
+
+void MainWindow::showStyle(const madorin::PlanStyle& style) {
+  const bool floors[] = {style.floor1, style.floor2, style.floor3};
+  for (int i = 0; i < 3; ++i)
+    m_floorActions[i]->setChecked(floors[i]);
+  m_subLinesAction->setChecked(style.subLines);
+  m_rectanglesAction->setChecked(style.rectangles);
+  m_layoutActions[static_cast<int>(style.layout)]->setChecked(true);
+  m_floorColoursAction->setChecked(style.floorColours);
+  m_labelsAction->setChecked(style.labels);
+  m_titlesAction->setChecked(style.titles);
+}
+
+madorin::PlanStyle MainWindow::checkedStyle() const {
+  madorin::PlanStyle style;
+  style.floor1 = m_floorActions[0]->isChecked();
+  style.floor2 = m_floorActions[1]->isChecked();
+  style.floor3 = m_floorActions[2]->isChecked();
+  style.subLines = m_subLinesAction->isChecked();
+  style.rectangles = m_rectanglesAction->isChecked();
+  for (int i = 0; i < 4; ++i)
+    if (m_layoutActions[i]->isChecked())
+      style.layout = static_cast<madorin::FloorLayout>(i);
+  style.floorColours = m_floorColoursAction->isChecked();
+  style.labels = m_labelsAction->isChecked();
+  style.titles = m_titlesAction->isChecked();
+  // The window tells the colours apart while they are on; files and paper only when asked.
+  style.legend = style.floorColours;
+  return style;
+}
+
+void MainWindow::setPlanStyle(const madorin::PlanStyle& style) {
+  showStyle(style);
+  // The offsets move floor 2 only as set; elsewhere the layout places it.
+  const bool asSet = style.layout == madorin::FloorLayout::AsSet;
+  const QString onlyAsSet = tr("配置が「設定どおり」のときだけ使えます");
+  const std::pair<TSpinEdit*, QString> fields[] = {{m_shiftXEdit, tr("左右ｵﾌｾｯﾄ")},
+                                                   {m_shiftYEdit, tr("2F上下ｵﾌｾｯﾄ")}};
+  for (const auto& [edit, tip] : fields) {
+    edit->setEnabled(asSet);
+    edit->setToolTip(asSet ? tip : onlyAsSet);
+    edit->Edit()->setToolTip(asSet ? tip : onlyAsSet);
+  }
+  m_planView->setStyle(style);
+  if (m_settings) {
+    m_settings->setValue("style/floors", QString::fromStdString(madorin::FloorList(style)));
+    m_settings->setValue("style/rectangles", style.rectangles);
+    const std::string_view layout = madorin::LayoutName(style.layout);
+    m_settings->setValue("style/layout",
+                         QString::fromUtf8(layout.data(), static_cast<qsizetype>(layout.size())));
+    m_settings->setValue("style/floorColours", style.floorColours);
+    m_settings->setValue("style/labels", style.labels);
+    m_settings->setValue("style/titles", style.titles);
+  }
+}
+
+void MainWindow::applyStyleActions() {
+  guarded([this] { setPlanStyle(checkedStyle()); });
+}
+
+void MainWindow::nextLayout() {
+  guarded([this] {
+    madorin::PlanStyle style = checkedStyle();
+    style.layout = madorin::NextLayout(style.layout);
+    setPlanStyle(style);
+  });
+}
+
+void MainWindow::resetStyle() {
+  guarded([this] {
+    setPlanStyle(madorin::PlanStyle{});
+    if (m_settings)
+      m_settings->remove("style");
+  });
+}
+
 // Into a copy of the shown drawing, taken unless the file was refused or could not be read:
 // everything else (member rows that accumulate, a drawing kept as far as it was read) is as
 // for the one drawing of the run.
@@ -427,13 +559,20 @@ TPrinter& MainWindow::printer() {
 
 void MainWindow::setPrinter(std::unique_ptr<TPrinter> printer) { m_printer = std::move(printer); }
 
+// Paper gets the window's style but not its legend (the command line's --legend asks for it).
+madorin::PlanArrangement MainWindow::paperArrangement() {
+  madorin::PlanArrangement paper = m_planView->arrangement();
+  paper.style.legend = false;
+  return paper;
+}
+
 void MainWindow::printPlan() {
   guarded([this] {
     if (!m_dialogs.ChoosePrinter(printer()))
       return;
     printer().SetDocumentName(documentName());
     try {
-      PrintPlan(printer(), m_drawing, PrintPlacement(m_planView->view()));
+      PrintPlan(printer(), m_drawing, PrintPlacement(m_planView->view()), paperArrangement());
     } catch (...) {
       // A printer that never opened has no job to abort: then the abort's own error goes to
       // the default error box, and "Printing aborted!" is not shown.
@@ -446,7 +585,9 @@ void MainWindow::printPlan() {
 void MainWindow::previewPrint() {
   guarded([this] {
     const TPrintPlacement placement = PrintPlacement(m_planView->view());
-    m_dialogs.ShowPrintPreview([&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement); });
+    const madorin::PlanArrangement paper = paperArrangement();
+    m_dialogs.ShowPrintPreview(
+        [&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement, paper); });
   });
 }
 
@@ -572,6 +713,25 @@ void MainWindow::restoreSettings() {
   const QByteArray state = m_settings->value("window/state").toByteArray();
   if (!state.isEmpty())
     restoreState(state);
+  // A style remembered in part, or with a value not known, keeps the default for the rest.
+  if (m_settings->contains("style/floors") || m_settings->contains("style/layout")) {
+    madorin::PlanStyle style;
+    const QString floors = m_settings->value("style/floors", "1,2").toString();
+    // Every floor turned off is remembered as an empty list, which a list never is otherwise.
+    if (floors.isEmpty())
+      style.floor1 = style.floor2 = style.floor3 = style.subLines = false;
+    else
+      madorin::SetFloorsFromList(style, floors.toStdString());
+    if (const auto layout = madorin::LayoutFromName(
+            m_settings->value("style/layout").toString().toStdString()))
+      style.layout = *layout;
+    style.rectangles = m_settings->value("style/rectangles", style.rectangles).toBool();
+    style.floorColours = m_settings->value("style/floorColours", style.floorColours).toBool();
+    style.labels = m_settings->value("style/labels", style.labels).toBool();
+    style.titles = m_settings->value("style/titles", style.titles).toBool();
+    style.legend = style.floorColours;
+    setPlanStyle(style);
+  }
 }
 
 void MainWindow::saveSettings() {

@@ -10,11 +10,14 @@
 #include <QPointer>
 
 #include "Drawing.h"
+#include "PlanArrangement.h"
+#include "PlanStyle.h"
 
 class QAction;
 class QLabel;
-class QLineEdit;
+class QActionGroup;
 class QMenu;
+class QLineEdit;
 class QToolButton;
 class QSettings;
 class QToolBar;
@@ -58,6 +61,9 @@ public:
   QAction* startViewAction() const { return m_startViewAction; }
   QAction* exportAction() const { return m_exportAction; }
   QDialog* helpWindow() const { return m_helpWindow; }
+  // The "表示" button's action and its menu of what the plan shows.
+  QAction* styleMenuAction() const { return m_styleMenuAction; }
+  QMenu* styleMenu() const { return m_styleMenu; }
 
   // The printer the print command prints on, made at its first use; tests put their own in.
   TPrinter& printer();
@@ -84,6 +90,9 @@ private slots:
   void showZoom();
   void showRecentMenu();
   void fillRecentMenu();
+  void applyStyleActions();
+  void nextLayout();
+  void resetStyle();
 
 private:
   // Every text the user reads is tr()'d in this class (the English one is in
@@ -99,6 +108,13 @@ private:
   void rememberRecent(const std::string& fileName);
   void showEndNotice(const QString& text);
   void placePlan();
+  void buildStyleMenu();
+  // The checks of the style menu from a style, and the style from the checks.
+  void showStyle(const madorin::PlanStyle& style);
+  madorin::PlanStyle checkedStyle() const;
+  // The plan, the offset fields and the settings follow the style.
+  void setPlanStyle(const madorin::PlanStyle& style);
+  madorin::PlanArrangement paperArrangement();
   void restoreSettings();
   void saveSettings();
   template <class F> void guarded(F&& handler);
@@ -130,6 +146,18 @@ private:
   QStringList m_recentFiles;
   QWidget* m_endNotice = nullptr; // above the plan while the shown drawing ends early
   QLabel* m_endNoticeText = nullptr;
+  QAction* m_styleMenuAction = nullptr;
+  QMenu* m_styleMenu = nullptr;
+  QAction* m_floorActions[3] = {};
+  QAction* m_subLinesAction = nullptr;
+  QAction* m_rectanglesAction = nullptr;
+  QActionGroup* m_layoutGroup = nullptr;
+  QAction* m_layoutActions[4] = {}; // in FloorLayout's order
+  QAction* m_nextLayoutAction = nullptr;
+  QAction* m_floorColoursAction = nullptr;
+  QAction* m_labelsAction = nullptr;
+  QAction* m_titlesAction = nullptr;
+  QAction* m_resetStyleAction = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
 };

@@ -9,44 +9,10 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "PlanDecorations.h"
 #include "PlanDraw.h"
 
 namespace {
-
-// Bounds of the drawn items of one floor, in drawing units.
-struct TExtent {
-  bool Empty = true;
-  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
-
-  template <class TItem> void Grow(const std::vector<TItem>& List) {
-    for (const TItem& Item : List) {
-      const double X1 = std::min(Item.X1, Item.X2), X2 = std::max(Item.X1, Item.X2);
-      const double Y1 = std::min(Item.Y1, Item.Y2), Y2 = std::max(Item.Y1, Item.Y2);
-      if (Empty) {
-        MinX = X1, MinY = Y1, MaxX = X2, MaxY = Y2;
-        Empty = false;
-        continue;
-      }
-      MinX = std::min(MinX, X1), MinY = std::min(MinY, Y1);
-      MaxX = std::max(MaxX, X2), MaxY = std::max(MaxY, Y2);
-    }
-  }
-};
-
-// Where the two floors reach along one axis at a zoom, floor 2 moved by its shift (pixels).
-struct TSpan {
-  double Low, High;
-};
-TSpan SpanAt(double Zoom, bool Has1, double Min1, double Max1, bool Has2, double Min2,
-             double Max2, double Shift) {
-  double Low = std::numeric_limits<double>::infinity();
-  double High = -Low;
-  if (Has1)
-    Low = std::min(Low, Min1 * Zoom), High = std::max(High, Max1 * Zoom);
-  if (Has2)
-    Low = std::min(Low, Shift + Min2 * Zoom), High = std::max(High, Shift + Max2 * Zoom);
-  return {Low, High};
-}
 
 std::int32_t ToPixels(double Value) {
   if (!(Value == Value))
@@ -71,7 +37,22 @@ void PlanView::setView(const TViewState& view) { changeView(view, true); }
 
 void PlanView::drawingChanged() {
   m_index.reset();
+  m_arrangementCurrent = false;
   m_bufferCurrent = false;
+}
+
+void PlanView::setStyle(const madorin::PlanStyle& style) {
+  m_arrangement.style = style;
+  m_arrangementCurrent = false;
+  changeView(m_view, true);
+}
+
+const madorin::PlanArrangement& PlanView::arrangement() {
+  if (!m_arrangementCurrent) {
+    m_arrangement = madorin::ArrangePlan(m_drawing, m_arrangement.style);
+    m_arrangementCurrent = true;
+  }
+  return m_arrangement;
 }
 
 void PlanView::redraw() { changeView(m_view, true); }
@@ -98,8 +79,12 @@ void PlanView::renderBuffer() {
   if (m_buffer.Width() != width() || m_buffer.Height() != height())
     m_buffer.SetSize(width(), height());
   ClearBuffer(m_buffer);
+  const madorin::PlanArrangement& arranged = arrangement();
   DrawVisiblePlan(m_buffer.Canvas(), m_drawing, m_view, m_buffer.Width(), m_buffer.Height(),
-                  m_index.get());
+                  m_index.get(), arranged);
+  DrawPlanDecorations(m_buffer.Canvas(), m_drawing, arranged,
+                      madorin::PlaceOnScreen(arranged, m_view), m_view.Zoom, m_buffer.Width(),
+                      m_buffer.Height());
   m_bufferCurrent = true;
 }
 
@@ -253,45 +238,14 @@ void PlanView::setZoom(double zoom) {
 }
 
 void PlanView::fitDrawing() {
-  TExtent floor1, floor2;
-  floor1.Grow(m_drawing.Lines1F);
-  floor1.Grow(m_drawing.Rects1F);
-  floor2.Grow(m_drawing.Lines2F);
-  floor2.Grow(m_drawing.Rects2F);
-  if (floor1.Empty && floor2.Empty) {
+  const auto fitted = madorin::FitArrangedView(arrangement(), m_view, width(), height(), MinZoom,
+                                               MaxZoom, FitMargin);
+  if (!fitted) {
     resetView();
     return;
   }
-  const double roomX = std::max(1, width() - 2 * FitMargin);
-  const double roomY = std::max(1, height() - 2 * FitMargin);
-  const auto spans = [&](double zoom) {
-    return std::pair{SpanAt(zoom, !floor1.Empty, floor1.MinX, floor1.MaxX, !floor2.Empty,
-                            floor2.MinX, floor2.MaxX, m_view.ShiftX),
-                     SpanAt(zoom, !floor1.Empty, floor1.MinY, floor1.MaxY, !floor2.Empty,
-                            floor2.MinY, floor2.MaxY, m_view.ShiftY)};
-  };
-  const auto fits = [&](double zoom) {
-    const auto [x, y] = spans(zoom);
-    // A pixel for the cut products and one for the pen.
-    return x.High - x.Low + 2 <= roomX && y.High - y.Low + 2 <= roomY;
-  };
-  // The spans grow with the zoom: the largest zoom that fits, found on a log scale.
-  double low = std::log(MinZoom), high = std::log(MaxZoom);
-  if (fits(MaxZoom)) {
-    low = high;
-  } else {
-    for (int i = 0; i < 60; ++i) {
-      const double mid = (low + high) / 2;
-      (fits(std::exp(mid)) ? low : high) = mid;
-    }
-  }
-  TViewState view = m_view;
-  view.Zoom = std::exp(low);
-  const auto [x, y] = spans(view.Zoom);
-  view.PanX = ToPixels(std::floor((width() - (x.Low + x.High)) / 2));
-  view.PanY = ToPixels(std::floor((height() - (y.Low + y.High)) / 2));
   ensureIndex();
-  changeView(view, true);
+  changeView(*fitted, true);
 }
 
 void PlanView::resetView() {

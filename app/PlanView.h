@@ -9,8 +9,10 @@
 
 #include "Canvas.h"
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanCulling.h"
 #include "PlanMath.h"
+#include "PlanStyle.h"
 
 class PlanView : public QWidget {
   Q_OBJECT
@@ -24,6 +26,12 @@ public:
   // Redraws at once (the picture is on screen when this returns).
   void setView(const TViewState& view);
   const TBitmap& buffer() const { return m_buffer; }
+
+  // What is drawn and where the floors go; redraws at once.
+  const madorin::PlanStyle& style() const { return m_arrangement.style; }
+  void setStyle(const madorin::PlanStyle& style);
+  // The style with the floors' extents and layout shifts of the drawing shown.
+  const madorin::PlanArrangement& arrangement();
 
   // After every load, finished or not: what is drawn may have changed. The next paint draws
   // it anew.
@@ -43,10 +51,10 @@ public:
   // The start zoom and no pan; floor 2's shift stays.
   void resetView();
 
-  static constexpr double MinZoom = 0.005;
-  static constexpr double MaxZoom = 200;
+  static constexpr double MinZoom = madorin::FitMinZoom;
+  static constexpr double MaxZoom = madorin::FitMaxZoom;
   static constexpr double WheelZoomFactor = 1.25;
-  static constexpr int FitMargin = 8;
+  static constexpr int FitMargin = madorin::FitMargin;
   static constexpr int PanStep = 40; // pixels per arrow key or wheel notch
 
 signals:
@@ -75,6 +83,8 @@ private:
   const TDrawing& m_drawing;
   TBitmap m_buffer;
   TViewState m_view;
+  madorin::PlanArrangement m_arrangement;
+  bool m_arrangementCurrent = false; // the drawing or the style changed since it was made
   bool m_bufferCurrent = false;
   std::unique_ptr<TPlanIndex> m_index; // built at the first pan or zoom after a load
   bool m_spaceHeld = false;

@@ -15,6 +15,7 @@
 #include "Drawing.h"
 #include "Generator.h"
 #include "PlanCulling.h"
+#include "PlanArrangement.h"
 #include "PlanDraw.h"
 
 namespace {
@@ -82,6 +83,34 @@ void BM_PanFrameTenth(benchmark::State& State) {
   }
 }
 
+// The same frame as the window draws it now, through a plan style: the default (target: as
+// fast as above) and the floors stacked in their colours.
+void PanFrameStyled(benchmark::State& State, const madorin::PlanStyle& Style) {
+  TBitmap Buffer;
+  Buffer.SetSize(Width, Height);
+  const madorin::PlanArrangement Arrangement = madorin::ArrangePlan(Setup().Drawing, Style);
+  TViewState View = Setup().Tenth;
+  int Step = 0;
+  for (auto _ : State) {
+    View.PanX += (Step % 40 < 20) ? 7 : -7;
+    View.PanY += (Step % 60 < 30) ? 5 : -5;
+    ++Step;
+    ClearBuffer(Buffer);
+    DrawVisiblePlan(Buffer.Canvas(), Setup().Drawing, View, Width, Height, Setup().Index,
+                    Arrangement);
+    benchmark::DoNotOptimize(Buffer.Image().constBits());
+  }
+}
+void BM_PanFrameTenthDefaultStyle(benchmark::State& State) {
+  PanFrameStyled(State, madorin::PlanStyle{});
+}
+void BM_PanFrameTenthStacked(benchmark::State& State) {
+  madorin::PlanStyle Style;
+  Style.layout = madorin::FloorLayout::Stacked;
+  Style.floorColours = true;
+  PanFrameStyled(State, Style);
+}
+
 // The same frame with every item's bounds checked instead of asking the index.
 void BM_PanFrameTenthScan(benchmark::State& State) {
   TBitmap Buffer;
@@ -120,6 +149,8 @@ void BM_BuildIndex(benchmark::State& State) {
 }
 
 BENCHMARK(BM_PanFrameTenth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthDefaultStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthStacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanFrameTenthScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanFrameTenthEveryItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullViewCulled)->Unit(benchmark::kMillisecond);

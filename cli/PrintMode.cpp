@@ -9,6 +9,7 @@
 #include "PlanPrint.h"
 #include "Printer.h"
 #include "Render.h"
+#include "StyleArgs.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const char* const PrintUsage =
     "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n";
 
 int UsageError(const std::string& Error) {
-  std::fprintf(stderr, "madorin --print: %s\n%s", Error.c_str(), PrintUsage);
+  std::fprintf(stderr, "madorin --print: %s\n%s%s", Error.c_str(), PrintUsage, StyleUsage);
   return 2;
 }
 
@@ -25,7 +26,11 @@ int UsageError(const std::string& Error) {
 
 int RunPrint(const TArgs& Args) {
   std::string Error;
-  const auto Parsed = ParsePlanArgs(Args, {"--printer"}, Error);
+  TArgs Rest = Args;
+  const auto Style = TakeStyleArgs(Rest, false, Error);
+  if (!Style)
+    return UsageError(Error);
+  const auto Parsed = ParsePlanArgs(Rest, {"--printer"}, Error);
   if (!Parsed)
     return UsageError(Error);
   const auto Queue = Parsed->Own.find("--printer");
@@ -60,7 +65,8 @@ int RunPrint(const TArgs& Args) {
     // Jobs and PDFs are named by the drawing's file name.
     const auto Slash = File.rfind('/');
     Printer.SetDocumentName(Slash == std::string::npos ? File : File.substr(Slash + 1));
-    PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)));
+    PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)),
+              madorin::ArrangePlan(Drawing, Style->style));
   } catch (const std::exception& E) {
     if (Printer.Printing())
       Printer.Abort();

@@ -13,6 +13,8 @@
 #include "BatchLoad.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "PlanArrangement.h"
+#include "StyleArgs.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr std::int32_t MaxZoomSteps = 1000000;
 
 const char* const RenderUsage =
     "Usage: madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] "
-    "[--size WxH]\n"
+    "[--size WxH] [--fit]\n"
     "       OUT ends in .png, .svg or .pdf\n";
 
 bool ParseInt(const std::string& Text, std::int32_t& Value) {
@@ -192,9 +194,11 @@ TViewState ViewOf(const TPlanArgs& Args) {
 
 int RunRender(const TArgs& Args) {
   std::string Error;
-  const auto Options = ParseRenderArgs(Args, Error);
+  TArgs Rest = Args;
+  const auto Style = TakeStyleArgs(Rest, true, Error);
+  const auto Options = Style ? ParseRenderArgs(Rest, Error) : std::nullopt;
   if (!Options) {
-    std::fprintf(stderr, "madorin --render: %s\n%s", Error.c_str(), RenderUsage);
+    std::fprintf(stderr, "madorin --render: %s\n%s%s", Error.c_str(), RenderUsage, StyleUsage);
     return 2;
   }
   TDrawing Drawing;
@@ -203,8 +207,22 @@ int RunRender(const TArgs& Args) {
 
   TBatchApplication App;
   try {
-    const QByteArray Bytes = RenderPlan(Drawing, Options->View, Options->Width, Options->Height,
-                                          Options->Format);
+    const madorin::PlanArrangement Arrangement = madorin::ArrangePlan(Drawing, Style->style);
+    TViewState View = Options->View;
+    if (Style->fit) {
+      // As Ctrl+0: with nothing drawn, the start zoom and no pan.
+      const auto Fitted =
+          madorin::FitArrangedView(Arrangement, View, Options->Width, Options->Height,
+                                   madorin::FitMinZoom, madorin::FitMaxZoom, madorin::FitMargin);
+      if (Fitted) {
+        View = *Fitted;
+      } else {
+        View.Zoom = StartZoom;
+        View.PanX = View.PanY = 0;
+      }
+    }
+    const QByteArray Bytes = RenderPlan(Drawing, View, Arrangement, Options->Width,
+                                        Options->Height, Options->Format);
     QSaveFile File(QFile::decodeName(QByteArray::fromStdString(Options->Out)));
     if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
       std::fprintf(stderr, "%s: %s\n", Options->Out.c_str(),

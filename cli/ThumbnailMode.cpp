@@ -29,7 +29,9 @@
 #include "BatchLoad.h"
 #include "Modes.h"
 #include "PlanExtent.h"
+#include "PlanArrangement.h"
 #include "Render.h"
+#include "StyleArgs.h"
 
 namespace {
 
@@ -165,13 +167,25 @@ bool WriteInPlace(const std::string& Path, const QByteArray& Bytes, std::string&
 }
 
 // The whole start view at Size on its longer side, as a PNG (24-bit RGB).
-QByteArray ThumbnailPng(const TDrawing& Drawing, int Size) {
+QByteArray ThumbnailPng(const TDrawing& Drawing, int Size, const madorin::PlanStyle& Style) {
   // Room for the half of a 2-pixel pen that lies outside the outermost lines.
   const int Margin = std::min(2, Size / 8);
-  const TPlanExtent Extent = PlanExtent(Drawing);
-  const TPictureSize Picture = FitSize(Extent, Size, Margin);
-  const TViewState View = FitView(Extent, Picture.Width, Picture.Height, Margin);
-  const QImage Image = RenderPlanImage(Drawing, View, Picture.Width, Picture.Height);
+  const madorin::PlanArrangement Arrangement = madorin::ArrangePlan(Drawing, Style);
+  TPictureSize Picture;
+  TViewState View;
+  if (madorin::DefaultPlacement(Style)) {
+    const TPlanExtent Extent = PlanExtent(Drawing);
+    Picture = FitSize(Extent, Size, Margin);
+    View = FitView(Extent, Picture.Width, Picture.Height, Margin);
+  } else {
+    // Floors laid out, or others shown: fitted as the window fits them.
+    Picture = madorin::ArrangedFitSize(Arrangement, Size, Margin);
+    View = madorin::FitArrangedView(Arrangement, View, Picture.Width, Picture.Height,
+                                    madorin::FitMinZoom, madorin::FitMaxZoom, Margin)
+               .value_or(View);
+  }
+  const QImage Image =
+      RenderPlanImage(Drawing, View, Arrangement, Picture.Width, Picture.Height);
   QByteArray Png;
   QBuffer Output(&Png);
   Output.open(QIODevice::WriteOnly);
@@ -182,7 +196,15 @@ QByteArray ThumbnailPng(const TDrawing& Drawing, int Size) {
 
 } // namespace
 
-int RunThumbnail(const TArgs& Args) {
+int RunThumbnail(const TArgs& AllArgs) {
+  std::string Error;
+  TArgs Args = AllArgs;
+  const auto Style = TakeStyleArgs(Args, false, Error);
+  if (!Style) {
+    std::fprintf(stderr, "madorin --thumbnail: %s\n%s%s", Error.c_str(), ThumbnailUsage,
+                 StyleUsage);
+    return 2;
+  }
   if (Args.size() != 3) {
     std::fprintf(stderr, "madorin --thumbnail: IN, OUT and SIZE are needed\n%s", ThumbnailUsage);
     return 2;
@@ -200,7 +222,6 @@ int RunThumbnail(const TArgs& Args) {
   }
 
   LimitResources();
-  std::string Error;
   try {
     const TFd File = OpenSmallFile(In, Error);
     if (File.Get() < 0) {
@@ -222,7 +243,7 @@ int RunThumbnail(const TArgs& Args) {
     // A part of a plan is better than none: a drawing that ends early still gets one.
     if (!madorin::reportLoad(In, Load))
       return 1;
-    const QByteArray Png = ThumbnailPng(Drawing, *Size);
+    const QByteArray Png = ThumbnailPng(Drawing, *Size, Style->style);
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody
     if (!WriteInPlace(Out, Png, Error)) {
       std::fprintf(stderr, "%s: %s\n", Out.c_str(), Error.c_str());

@@ -17,7 +17,7 @@ const char* const Usage =
     "       madorin --dump-json FILE...        load the files in turn, print the drawing as JSON\n"
     "       madorin --info FILE                summary of one drawing\n"
     "       madorin --render OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]\n"
-    "                                          draw the plan into OUT (.png, .svg or .pdf)\n"
+    "                            [--fit]       draw the plan into OUT (.png, .svg or .pdf)\n"
     "       madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
     "                                          print the plan on one page, as the print button\n"
@@ -27,6 +27,9 @@ const char* const Usage =
     "                                          the whole plan, SIZE (1-1024) pixels on its\n"
     "                                          longer side, for file managers\n"
     "       madorin --help | --version\n"
+    "   --render, --print and --thumbnail also take the plan style:\n"
+    "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
+    "       --floor-colours  --labels  --titles  --legend\n"
     "A batch mode warns on stderr of a drawing that ends early; with --strict such a drawing\n"
     "fails it (exit status 1, no output).\n";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -170,6 +171,26 @@ void TCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap) {
     P->drawImage(QPoint(X, Y), Image);
     P->setCompositionMode(Mode);
   }
+}
+
+void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const QString& Text, const QFont& Font) {
+  QPainter* P = Painter();
+  if (!P)
+    return;
+  FlushLines();
+  const QPainter::CompositionMode Mode = P->compositionMode();
+  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  P->setFont(Font);
+  P->setPen(ColorToQColor(Pen.Color));
+  P->drawText(QPoint(X, Y + QFontMetrics(Font, P->device()).ascent()), Text);
+  P->setCompositionMode(Mode);
+  ForgetApplied(); // the painter's pen is no longer ours
+}
+
+QSize TCanvas::TextExtent(const QString& Text, const QFont& Font) {
+  QPainter* P = Painter();
+  const QFontMetrics Metrics = P ? QFontMetrics(Font, P->device()) : QFontMetrics(Font);
+  return {Metrics.horizontalAdvance(Text), Metrics.height()};
 }
 
 TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>(FImage)) {}

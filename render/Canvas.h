@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLine>
 
+class QFont;
 class QPaintDevice;
 class QPainter;
+class QString;
 
 // 0x00BBGGRR. The top byte (palette and system colour flags of other platforms) is ignored.
 using TColor = std::int32_t;
@@ -78,6 +80,10 @@ public:
   void FillRect(const TRect& Rect);
   // The bitmap at its own size with its top-left corner at (X, Y): a plain copy.
   void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap);
+  // One line of text in the pen's colour, its box's top-left corner at (X, Y), no ground.
+  void TextOut(std::int32_t X, std::int32_t Y, const QString& Text, const QFont& Font);
+  // The size of that box on this canvas's device: width, then height.
+  QSize TextExtent(const QString& Text, const QFont& Font);
 
   // Ends the canvas's own painter so that its device can be read, resized or finished.
   // Pen and brush stay; the next operation begins painting again.

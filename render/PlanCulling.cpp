@@ -129,3 +129,47 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
   DrawVisible(Drawing.Rects1F, Floor1, Index, TPlanIndex::Rects1, Found, Rect(View.PanX, View.PanY));
   DrawVisible(Drawing.Rects2F, Floor2, Index, TPlanIndex::Rects2, Found, Rect(Floor2X, Floor2Y));
 }
+
+void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
+                     int Height, const TPlanIndex* Index,
+                     const madorin::PlanArrangement& Arrangement) {
+  if (!(View.Zoom > 0) || !std::isfinite(View.Zoom)) {
+    DrawPlan(Canvas, Drawing, View, Arrangement);
+    return;
+  }
+  const madorin::FloorPlaces Places = madorin::PlaceOnScreen(Arrangement, View);
+  // The units on screen, less the layout's shift: the items' own coordinates.
+  const auto QueryOf = [&](int Floor) {
+    const madorin::FloorPlace& P = Places[Floor];
+    TRange X = UnitsOnScreen(P.originX, Width, View.Zoom);
+    TRange Y = UnitsOnScreen(P.originY, Height, View.Zoom);
+    X.Min -= P.unitX, X.Max -= P.unitX;
+    Y.Min -= P.unitY, Y.Max -= P.unitY;
+    return TQuery{X, Y};
+  };
+  const auto IndexOf = [&](const void* List, TPlanIndex::TList& Which) -> const TPlanIndex* {
+    if (List == &Drawing.Lines1F) Which = TPlanIndex::Lines1;
+    else if (List == &Drawing.Lines2F) Which = TPlanIndex::Lines2;
+    else if (List == &Drawing.Rects1F) Which = TPlanIndex::Rects1;
+    else if (List == &Drawing.Rects2F) Which = TPlanIndex::Rects2;
+    else return nullptr;
+    return Index;
+  };
+  std::vector<std::uint64_t> Found;
+  madorin::ForEachShownList(
+      Drawing, Arrangement.style,
+      [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
+        TPlanIndex::TList Which = TPlanIndex::Lines1;
+        const TPlanIndex* ListIndex = IndexOf(&List, Which);
+        DrawVisible(List, QueryOf(Floor), ListIndex, Which, Found, [&](const TLine& L) {
+          DrawPlacedLine(Canvas, Places[Floor], L, View.Zoom, Colour);
+        });
+      },
+      [&](const std::vector<TColorRect>& List, int Floor) {
+        TPlanIndex::TList Which = TPlanIndex::Rects1;
+        const TPlanIndex* ListIndex = IndexOf(&List, Which);
+        DrawVisible(List, QueryOf(Floor), ListIndex, Which, Found, [&](const TColorRect& R) {
+          DrawPlacedRect(Canvas, Places[Floor], R, View.Zoom);
+        });
+      });
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
 
 class TCanvas;
@@ -37,3 +38,9 @@ private:
 // checked (cheap next to drawing it). A zoom that is not positive and finite draws everything.
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
                      int Height, const TPlanIndex* Index);
+
+// The same for an arrangement: the lists it shows, each floor where it is placed. Floor 3
+// and the sub-lines are not in the index; their items' bounds are checked one by one.
+void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
+                     int Height, const TPlanIndex* Index,
+                     const madorin::PlanArrangement& Arrangement);

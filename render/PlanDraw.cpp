@@ -42,6 +42,51 @@ void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View) 
   DrawRects(Canvas, Floor2X, Floor2Y, Drawing.Rects2F, View.Zoom);
 }
 
+void DrawPlacedLine(TCanvas& Canvas, const madorin::FloorPlace& Place, const TLine& Line,
+                    double Scale, TColor Colour) {
+  using madorin::PlacedCoord;
+  Canvas.Pen.Color = Colour;
+  Canvas.Pen.Width = PlanPenWidth;
+  Canvas.Pen.Mode = TPenMode::pmCopy;
+  Canvas.MoveTo(PlacedCoord(Place.originX, Place.unitX, Line.X1, Scale),
+                PlacedCoord(Place.originY, Place.unitY, Line.Y1, Scale));
+  Canvas.LineTo(PlacedCoord(Place.originX, Place.unitX, Line.X2, Scale),
+                PlacedCoord(Place.originY, Place.unitY, Line.Y2, Scale));
+}
+
+void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TColorRect& Rect,
+                    double Scale) {
+  using madorin::PlacedCoord;
+  Canvas.Pen.Color = Rect.Color;
+  Canvas.Pen.Style = TPenStyle::psSolid;
+  Canvas.Pen.Width = PlanPenWidth;
+  Canvas.Rectangle(PlacedCoord(Place.originX, Place.unitX, Rect.X1, Scale),
+                   PlacedCoord(Place.originY, Place.unitY, Rect.Y1, Scale),
+                   PlacedCoord(Place.originX, Place.unitX, Rect.X2, Scale),
+                   PlacedCoord(Place.originY, Place.unitY, Rect.Y2, Scale));
+}
+
+void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
+                       const madorin::PlanArrangement& Arrangement,
+                       const madorin::FloorPlaces& Places, double Scale) {
+  madorin::ForEachShownList(
+      Drawing, Arrangement.style,
+      [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
+        for (const TLine& Line : List)
+          DrawPlacedLine(Canvas, Places[Floor], Line, Scale, Colour);
+      },
+      [&](const std::vector<TColorRect>& List, int Floor) {
+        for (const TColorRect& Rect : List)
+          DrawPlacedRect(Canvas, Places[Floor], Rect, Scale);
+      });
+}
+
+void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
+              const madorin::PlanArrangement& Arrangement) {
+  DrawArrangedLists(Canvas, Drawing, Arrangement, madorin::PlaceOnScreen(Arrangement, View),
+                    View.Zoom);
+}
+
 void ClearBuffer(TBitmap& Buffer) {
   TCanvas& Canvas = Buffer.Canvas();
   Canvas.Brush.Color = clWhite;

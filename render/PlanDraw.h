@@ -8,6 +8,7 @@
 
 #include "Canvas.h"
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
 
 class TBitmap;
@@ -31,6 +32,22 @@ void DrawRects(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
 // The screen picture in its order: floor-1 lines at the pan, floor-2 lines at the pan plus
 // floor 2's shift, then the floor-1 and floor-2 rectangles the same way.
 void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View);
+
+// A line in Colour, or a rectangle as DrawRect draws it, at a floor's place.
+void DrawPlacedLine(TCanvas& Canvas, const madorin::FloorPlace& Place, const TLine& Line,
+                    double Scale, TColor Colour);
+void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TColorRect& Rect,
+                    double Scale);
+
+// The lists the arrangement shows, each floor at its place, at Scale.
+void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
+                       const madorin::PlanArrangement& Arrangement,
+                       const madorin::FloorPlaces& Places, double Scale);
+
+// The screen picture for an arrangement: its lists where the view puts them. With a default
+// arrangement it is DrawPlan. Labels, titles and the legend are PlanDecorations' part.
+void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
+              const madorin::PlanArrangement& Arrangement);
 
 // White brush, solid, over the whole bitmap.
 void ClearBuffer(TBitmap& Buffer);

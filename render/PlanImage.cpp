@@ -8,37 +8,55 @@
 #include "Canvas.h"
 #include "Errors.h"
 #include "PlanCulling.h"
+#include "PlanDecorations.h"
 #include "PlanDraw.h"
 
 namespace {
 
-// The screen picture on any canvas of Width x Height: white ground, then the plan.
-void PaintPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width, int Height) {
+// The screen picture on any canvas of Width x Height: white ground, then the plan and what
+// the style adds.
+void PaintPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
+               const madorin::PlanArrangement& Arrangement, int Width, int Height) {
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
   Canvas.FillRect({0, 0, Width, Height});
-  DrawPlan(Canvas, Drawing, View);
+  DrawPlan(Canvas, Drawing, View, Arrangement);
+  DrawPlanDecorations(Canvas, Drawing, Arrangement, madorin::PlaceOnScreen(Arrangement, View),
+                      View.Zoom, Width, Height);
 }
 
 } // namespace
 
 QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Width, int Height) {
+  return RenderPlanImage(Drawing, View, madorin::PlanArrangement{}, Width, Height);
+}
+
+QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View,
+                       const madorin::PlanArrangement& Arrangement, int Width, int Height) {
   TBitmap Buffer;
   Buffer.SetSize(Width, Height);
   ClearBuffer(Buffer);
   // Pixels, like the screen's: what cannot touch the picture need not be drawn.
-  DrawVisiblePlan(Buffer.Canvas(), Drawing, View, Width, Height, nullptr);
+  DrawVisiblePlan(Buffer.Canvas(), Drawing, View, Width, Height, nullptr, Arrangement);
+  DrawPlanDecorations(Buffer.Canvas(), Drawing, Arrangement,
+                      madorin::PlaceOnScreen(Arrangement, View), View.Zoom, Width, Height);
   return Buffer.Image();
 }
 
 QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width, int Height,
+                      TRenderFormat Format) {
+  return RenderPlan(Drawing, View, madorin::PlanArrangement{}, Width, Height, Format);
+}
+
+QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
+                      const madorin::PlanArrangement& Arrangement, int Width, int Height,
                       TRenderFormat Format) {
   QByteArray Bytes;
   QBuffer Output(&Bytes);
   Output.open(QIODevice::WriteOnly);
   switch (Format) {
   case TRenderFormat::Png: {
-    const QImage Image = RenderPlanImage(Drawing, View, Width, Height);
+    const QImage Image = RenderPlanImage(Drawing, View, Arrangement, Width, Height);
     // 24-bit RGB in the file, as the bitmap holds it.
     if (!Image.convertToFormat(QImage::Format_RGB888).save(&Output, "PNG"))
       throw EMadorinError("the PNG image could not be made");
@@ -52,7 +70,7 @@ QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width
     Svg.setResolution(96);
     Svg.setTitle("madorin");
     TCanvas Canvas(Svg);
-    PaintPlan(Canvas, Drawing, View, Width, Height);
+    PaintPlan(Canvas, Drawing, View, Arrangement, Width, Height);
     Canvas.Release();
     break;
   }
@@ -64,7 +82,7 @@ QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width
     Pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     Pdf.setCreator("madorin");
     TCanvas Canvas(Pdf);
-    PaintPlan(Canvas, Drawing, View, Width, Height);
+    PaintPlan(Canvas, Drawing, View, Arrangement, Width, Height);
     Canvas.Release();
     break;
   }

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
 
 enum class TRenderFormat { Png, Svg, Pdf };
@@ -15,4 +16,12 @@ QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Widt
 
 // The file's bytes in the chosen format. Throws EMadorinError when they cannot be made.
 QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width, int Height,
+                      TRenderFormat Format);
+
+// The same for a plan style: its lists where the arrangement puts them, then its labels,
+// titles and legend.
+QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View,
+                       const madorin::PlanArrangement& Arrangement, int Width, int Height);
+QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
+                      const madorin::PlanArrangement& Arrangement, int Width, int Height,
                       TRenderFormat Format);

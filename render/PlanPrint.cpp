@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "Canvas.h"
+#include "PlanDecorations.h"
 #include "PlanDraw.h"
 #include "Printer.h"
 
@@ -43,4 +44,71 @@ void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlac
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
   DrawPrintedPlan(Canvas, Drawing, Placement);
+}
+
+namespace {
+
+// The page's printable area in device pixels and its pixels per screen pixel.
+struct PageSize {
+  int width;
+  int height;
+  double textScale;
+};
+
+PageSize PageOf(QPrinter& Page) {
+  const QRect Area = Page.pageLayout().paintRectPixels(Page.resolution());
+  return {Area.width(), Area.height(), Page.resolution() / 96.0};
+}
+
+} // namespace
+
+void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement,
+                     const madorin::PlanArrangement& Arrangement, int Width, int Height,
+                     double TextScale) {
+  const madorin::FloorPlaces Places = madorin::PlaceOnPage(Arrangement, Placement);
+  DrawArrangedLists(Canvas, Drawing, Arrangement, Places, Placement.Scale);
+  DrawPlanDecorations(Canvas, Drawing, Arrangement, Places, Placement.Scale, Width, Height,
+                      TextScale);
+}
+
+void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement,
+               const madorin::PlanArrangement& Arrangement) {
+  Printer.BeginDoc();
+  const madorin::FloorPlaces Places = madorin::PlaceOnPage(Arrangement, Placement);
+  const double Scale = Placement.Scale;
+  // The canvas asked for anew for each list, as the four lists always were.
+  madorin::ForEachShownList(
+      Drawing, Arrangement.style,
+      [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
+        TCanvas& Canvas = Printer.Canvas();
+        for (const TLine& Line : List)
+          DrawPlacedLine(Canvas, Places[Floor], Line, Scale, Colour);
+      },
+      [&](const std::vector<TColorRect>& List, int Floor) {
+        TCanvas& Canvas = Printer.Canvas();
+        for (const TColorRect& Rect : List)
+          DrawPlacedRect(Canvas, Places[Floor], Rect, Scale);
+      });
+  const madorin::PlanStyle& Style = Arrangement.style;
+  if (Style.labels || Style.titles || Style.legend) {
+    const PageSize Page = PageOf(Printer.QtPrinter());
+    DrawPlanDecorations(Printer.Canvas(), Drawing, Arrangement, Places, Scale, Page.width,
+                        Page.height, Page.textScale);
+  }
+  Printer.EndDoc();
+}
+
+void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement,
+                       const madorin::PlanArrangement& Arrangement) {
+  Page.setResolution(600);
+  Page.setFullPage(false);
+  Page.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                 QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+  QPainter Painter(&Page);
+  TCanvas Canvas(Painter);
+  Canvas.Brush.Color = clWhite;
+  Canvas.Brush.Style = TBrushStyle::bsSolid;
+  const PageSize Size = PageOf(Page);
+  DrawPrintedPlan(Canvas, Drawing, Placement, Arrangement, Size.width, Size.height,
+                  Size.textScale);
 }

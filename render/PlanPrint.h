@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
 
 class QPrinter;
@@ -21,3 +22,13 @@ void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlace
 
 // The page of PrintPlan on a preview's printer: A4, 600 dpi, the sheet as a PDF file has it.
 void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement);
+
+// The same for a plan style: its lists where PlaceOnPage puts them, then its labels, titles
+// and legend on the Width x Height page (device pixels, TextScale of them per screen pixel).
+void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement,
+               const madorin::PlanArrangement& Arrangement);
+void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement,
+                     const madorin::PlanArrangement& Arrangement, int Width, int Height,
+                     double TextScale);
+void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement,
+                       const madorin::PlanArrangement& Arrangement);

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "DrawingJson.h"
+#include "Cp932.h"
 #include "MatchMask.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
+#include "PlanStyle.h"
 
 namespace {
 
@@ -49,6 +52,20 @@ void Extend(std::int32_t (&Box)[5], const TList& List) {
       Box[3] = std::max(Box[3], X);
       Box[4] = std::max(Box[4], Y);
     }
+}
+
+// The page's style as plain numbers: Floors has bit 0 for floor 1, 1 for floor 2, 2 for
+// floor 3, 3 for the sub-lines; Layout counts in FloorLayout's order.
+madorin::PlanStyle StyleOf(int Floors, int Rectangles, int Layout, int Colours) {
+  madorin::PlanStyle S;
+  S.floor1 = Floors & 1;
+  S.floor2 = Floors & 2;
+  S.floor3 = Floors & 4;
+  S.subLines = Floors & 8;
+  S.rectangles = Rectangles != 0;
+  S.layout = static_cast<madorin::FloorLayout>(std::clamp(Layout, 0, 3));
+  S.floorColours = Colours != 0;
+  return S;
 }
 
 } // namespace
@@ -130,6 +147,112 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinExtents() {
   Extend(Floor2, D.Rects2F);
   std::copy(Floor1, Floor1 + 5, Out);
   std::copy(Floor2, Floor2 + 5, Out + 5);
+  return Out;
+}
+
+// What a plan style draws, where the desktop's renderer puts it, in drawing order: [lines,
+// rectangles, then x1 y1 x2 y2 colour of each line, then x1 y1 x2 y2 colour of each
+// rectangle]. On the screen X, Y is the pan and DX, DY floor 2's shift; on the printed page
+// (Page 1) Scale is the page's scale and DX, DY floor 2's offsets there.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std::int32_t X,
+                                                               std::int32_t Y, std::int32_t DX,
+                                                               std::int32_t DY, int Floors,
+                                                               int Rectangles, int Layout,
+                                                               int Colours, int Page) {
+  static std::vector<std::int32_t> Out;
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanArrangement A =
+      madorin::ArrangePlan(D, StyleOf(Floors, Rectangles, Layout, Colours));
+  madorin::FloorPlaces P;
+  if (Page) {
+    TPrintPlacement Placement;
+    Placement.Floor2X = DX;
+    Placement.Floor2Y = DY;
+    P = madorin::PlaceOnPage(A, Placement);
+  } else {
+    TViewState View;
+    View.PanX = X, View.PanY = Y, View.ShiftX = DX, View.ShiftY = DY;
+    P = madorin::PlaceOnScreen(A, View);
+  }
+  std::vector<std::int32_t> Rects;
+  Out.assign(2, 0);
+  const auto Put = [&](std::vector<std::int32_t>& To, const auto& Item, int F, std::int32_t C) {
+    To.push_back(madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X1, Scale));
+    To.push_back(madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y1, Scale));
+    To.push_back(madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X2, Scale));
+    To.push_back(madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y2, Scale));
+    To.push_back(C);
+  };
+  madorin::ForEachShownList(
+      D, A.style,
+      [&](const std::vector<TLine>& List, int F, std::int32_t Colour) {
+        Out[0] += static_cast<std::int32_t>(List.size());
+        for (const TLine& L : List)
+          Put(Out, L, F, Colour);
+      },
+      [&](const std::vector<TColorRect>& List, int F) {
+        Out[1] += static_cast<std::int32_t>(List.size());
+        for (const TColorRect& R : List)
+          Put(Rects, R, F, R.Color);
+      });
+  Out.insert(Out.end(), Rects.begin(), Rects.end());
+  return Out.data();
+}
+
+// What the page writes over the plan for a style (as the desktop's PlanDecorations): per floor
+// [present, left, top, right, bottom] of its device box where the screen's view puts it, then
+// the counts of Lines1F, SubLines1F, Lines2F, Lines3F, Rects1F, Rects2F, Rects3F.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledBoxes(double Zoom, std::int32_t PanX,
+                                                            std::int32_t PanY, std::int32_t ShiftX,
+                                                            std::int32_t ShiftY, int Floors,
+                                                            int Rectangles, int Layout) {
+  static std::int32_t Out[22];
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanArrangement A =
+      madorin::ArrangePlan(D, StyleOf(Floors, Rectangles, Layout, 0));
+  TViewState View;
+  View.Zoom = Zoom, View.PanX = PanX, View.PanY = PanY, View.ShiftX = ShiftX, View.ShiftY = ShiftY;
+  const madorin::FloorPlaces P = madorin::PlaceOnScreen(A, View);
+  for (int F = 0; F < madorin::FloorCount; ++F) {
+    const auto B = madorin::DeviceBox(A, P[F], F, Zoom);
+    std::int32_t* Row = Out + 5 * F;
+    Row[0] = B.has_value();
+    Row[1] = B ? B->Left : 0, Row[2] = B ? B->Top : 0, Row[3] = B ? B->Right : 0;
+    Row[4] = B ? B->Bottom : 0;
+  }
+  const std::size_t Counts[] = {D.Lines1F.size(), D.SubLines1F.size(), D.Lines2F.size(),
+                                D.Lines3F.size(),  D.Rects1F.size(),    D.Rects2F.size(),
+                                D.Rects3F.size()};
+  for (std::size_t I = 0; I < std::size(Counts); ++I)
+    Out[15 + I] = static_cast<std::int32_t>(Counts[I]);
+  return Out;
+}
+
+// The drawing's six titles in UTF-8, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* MadorinTitles() {
+  static std::string Out;
+  nlohmann::ordered_json J = nlohmann::ordered_json::array();
+  for (const std::string& Title : Session()->Drawing().Titles)
+    J.push_back(Cp932ToUtf8(Title));
+  Out = J.dump();
+  return Out.c_str();
+}
+
+// The window's fit (Ctrl+0) of a plan style into Width x Height: [found, zoom, pan x, pan y].
+EMSCRIPTEN_KEEPALIVE const double* MadorinStyledFit(int Width, int Height, std::int32_t ShiftX,
+                                                    std::int32_t ShiftY, int Floors,
+                                                    int Rectangles, int Layout) {
+  static double Out[4];
+  TViewState View;
+  View.ShiftX = ShiftX;
+  View.ShiftY = ShiftY;
+  const auto Fitted = madorin::FitArrangedView(
+      madorin::ArrangePlan(Session()->Drawing(), StyleOf(Floors, Rectangles, Layout, 0)), View,
+      Width, Height, madorin::FitMinZoom, madorin::FitMaxZoom, madorin::FitMargin);
+  Out[0] = Fitted.has_value();
+  Out[1] = Fitted ? Fitted->Zoom : StartZoom;
+  Out[2] = Fitted ? Fitted->PanX : 0;
+  Out[3] = Fitted ? Fitted->PanY : 0;
   return Out;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web viewer into build-web/site/: index.html, its script and style, and the
-# WebAssembly module. Installs Debian's emscripten and the header-only libraries if missing.
+# Builds the web viewer into build-web/site/: index.html, its script and style, the
+# WebAssembly module, the app's manifest, icons and service worker. Installs Debian's
+# emscripten, the header-only libraries and rsvg-convert if missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 need=()
@@ -9,6 +10,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 [ -d /usr/include/boost/multiprecision ] || need+=(libboost-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+command -v rsvg-convert >/dev/null || need+=(librsvg2-bin) # the app's icons
 if [ "${#need[@]}" -gt 0 ]; then
   echo "installing ${need[*]}"
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null

@@ -11,6 +11,9 @@
   const MaxZoom = 200;
   const FitMargin = 10;
   const PanStep = 20;
+  const TapSlop = 10; // CSS pixels a finger may move in a tap
+  const TapTime = 500; // ms from touch to lift in a tap
+  const DoubleTapTime = 400; // ms between the taps of a double tap
   const Teal = 0xff808000; // RGBA bytes 0, 128, 128, 255 in a little-endian word
   const White = 0xffffffff;
   const Int32Min = -2147483648;
@@ -132,6 +135,35 @@
 
   function start(Core) {
     const View = { Zoom: StartZoom, ShiftX: 0, ShiftY: 150, PanX: 0, PanY: 0 };
+    // Zoom and pans are in CSS pixels; the canvas has Ratio device pixels to each of them.
+    let Ratio = 1, ViewWidth = 1, ViewHeight = 1;
+    const penWidth = () => Math.max(1, Math.round(2 * Ratio));
+    // What the plan shows and where its floors go, by the names of the desktop's style flags.
+    // Remembered in this browser; the default draws the plan as it always was.
+    const DefaultStyle = Object.freeze({ floors: '1,2', rectangles: true, layout: 'as-set',
+      floorColours: false, labels: false, titles: false, legend: false });
+    const Layouts = ['as-set', 'stacked', 'side', 'overlaid'];
+    const checkedStyle = (Given) => {
+      const Next = { ...DefaultStyle, ...Given };
+      const Floors = Array.isArray(Next.floors) ? Next.floors.join(',') : String(Next.floors);
+      if (!/^(1|2|3|sub)(,(1|2|3|sub))*$/.test(Floors))
+        throw new TypeError('floors: expected a comma list of 1, 2, 3 and sub');
+      if (!Layouts.includes(Next.layout))
+        throw new TypeError('layout: expected as-set, stacked, side or overlaid');
+      const Names = Floors.split(',');
+      return { floors: ['1', '2', '3', 'sub'].filter((F) => Names.includes(F)).join(','),
+        rectangles: !!Next.rectangles, layout: Next.layout, floorColours: !!Next.floorColours,
+        labels: !!Next.labels, titles: !!Next.titles, legend: !!Next.legend };
+    };
+    let Style = DefaultStyle;
+    try { Style = checkedStyle(JSON.parse(localStorage.getItem('madorin.style') || '{}')); } catch (E) { /* the default */ }
+    const styleArgs = () => {
+      const Names = Style.floors.split(',');
+      const Bits = ['1', '2', '3', 'sub'].reduce((B, F, I) => B | (Names.includes(F) ? 1 << I : 0), 0);
+      return [Bits, Style.rectangles ? 1 : 0, Layouts.indexOf(Style.layout), Style.floorColours ? 1 : 0];
+    };
+    const defaultPlacement = () =>
+      Style.floors === '1,2' && Style.rectangles && Style.layout === 'as-set';
     let FileName = '';
     let ShownName = ''; // the drawing the caption names
     let Notice = null;
@@ -155,20 +187,23 @@
       return Result;
     }
 
-    // Device coordinates of the drawing at Scale with both floors' offsets, from the wasm.
-    function geometry(Scale, X1, Y1, X2, Y2) {
-      const Ptr = Core._MadorinGeometry(Scale, X1, Y1, X2, Y2) >> 2;
+    // Device coordinates (and colours) of what the style draws at Scale, from the wasm: on the
+    // screen X, Y is the pan and DX, DY floor 2's shift; on the page (Page) floor 2's offsets.
+    function geometry(Scale, X, Y, DX, DY, Page) {
+      const Ptr = Core._MadorinStyledGeometry(Scale, X, Y, DX, DY, ...styleArgs(), Page ? 1 : 0) >> 2;
       const Lines = Core.HEAP32[Ptr];
       const Rects = Core.HEAP32[Ptr + 1];
-      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 4 * Lines + 5 * Rects) };
+      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 5 * (Lines + Rects)) };
     }
 
     const screenGeometry = () =>
-      geometry(View.Zoom, clamp32(View.PanX), clamp32(View.PanY),
-               clamp32(View.PanX + View.ShiftX), clamp32(View.PanY + View.ShiftY));
+      geometry(View.Zoom * Ratio, clamp32(View.PanX * Ratio), clamp32(View.PanY * Ratio),
+               clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio), false);
+    const rgba = (C) => (0xff000000 | (C & 0xffffff)) >>> 0;
 
-    // ---- drawing, as the desktop's canvas draws with its 2-pixel pens, without smoothing
-    function rasterise(Geo, Width, Height) {
+    // ---- drawing, as the desktop's canvas draws with its 2-pixel pens (Pen pixels at a device
+    // pixel ratio), without smoothing
+    function rasterise(Geo, Width, Height, Pen) {
       const Image = new ImageData(Width, Height);
       const Px = new Uint32Array(Image.data.buffer);
       Px.fill(White);
@@ -177,16 +212,18 @@
         X1 = Math.min(Width, X1); Y1 = Math.min(Height, Y1);
         for (let Y = Y0; Y < Y1; ++Y) Px.fill(Color, Y * Width + X0, Y * Width + X1);
       };
-      // A 2-pixel square-capped pen covers x - 1 .. x and y - 1 .. y around each point.
+      // A square-capped pen covers x - Lo .. x - Lo + Pen - 1 around each point: the 2-pixel
+      // pen x - 1 .. x.
+      const Lo = Pen >> 1;
       const line = (Xa, Ya, Xb, Yb, Color) => {
         if (Ya === Yb || Xa === Xb) {
-          fill(Math.min(Xa, Xb) - 1, Math.min(Ya, Yb) - 1, Math.max(Xa, Xb) + 1, Math.max(Ya, Yb) + 1, Color);
+          fill(Math.min(Xa, Xb) - Lo, Math.min(Ya, Yb) - Lo, Math.max(Xa, Xb) - Lo + Pen, Math.max(Ya, Yb) - Lo + Pen, Color);
           return;
         }
         // Only the part that can show is walked: clip to the canvas and its pen's margin.
         let T0 = 0, T1 = 1;
         const Dx = Xb - Xa, Dy = Yb - Ya;
-        const edges = [[-Dx, Xa + 2], [Dx, Width + 1 - Xa], [-Dy, Ya + 2], [Dy, Height + 1 - Ya]];
+        const edges = [[-Dx, Xa + Pen], [Dx, Width + Pen - 1 - Xa], [-Dy, Ya + Pen], [Dy, Height + Pen - 1 - Ya]];
         for (const [P, Q] of edges) {
           if (P === 0) { if (Q < 0) return; continue; }
           const R = Q / P;
@@ -199,7 +236,7 @@
         const Ax = Math.abs(Xe - X), Ay = Math.abs(Ye - Y);
         let Err = Ax - Ay;
         for (;;) {
-          fill(X - 1, Y - 1, X + 1, Y + 1, Color);
+          fill(X - Lo, Y - Lo, X - Lo + Pen, Y - Lo + Pen, Color);
           if (X === Xe && Y === Ye) break;
           const E2 = 2 * Err;
           if (E2 > -Ay) { Err -= Ay; X += Sx; }
@@ -208,16 +245,16 @@
       };
       const D = Geo.Data;
       let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 4) line(D[I], D[I + 1], D[I + 2], D[I + 3], Teal);
+      for (let N = 0; N < Geo.Lines; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]));
       for (let N = 0; N < Geo.Rects; ++N, I += 5) {
         const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
         const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
-        const Color = (0xff000000 | (D[I + 4] & 0xffffff)) >>> 0;
+        const Color = rgba(D[I + 4]);
         if (L === R || T === B) {
           line(L, T, R, B, Color);
           continue;
         }
-        fill(L + 1, T + 1, R - 1, B - 1, White);
+        fill(L - Lo + Pen, T - Lo + Pen, R - Lo, B - Lo, White);
         line(L, T, R, T, Color);
         line(R, T, R, B, Color);
         line(R, B, L, B, Color);
@@ -227,53 +264,114 @@
     }
 
     function paint() {
-      const Width = Math.max(1, Area.clientWidth), Height = Math.max(1, Area.clientHeight);
+      Ratio = window.devicePixelRatio || 1;
+      ViewWidth = Math.max(1, Area.clientWidth);
+      ViewHeight = Math.max(1, Area.clientHeight);
+      const Width = Math.round(ViewWidth * Ratio), Height = Math.round(ViewHeight * Ratio);
       if (Canvas.width !== Width) Canvas.width = Width;
       if (Canvas.height !== Height) Canvas.height = Height;
-      Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height), 0, 0);
+      Canvas.style.width = ViewWidth + 'px';
+      Canvas.style.height = ViewHeight + 'px';
+      Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height, penWidth()), 0, 0);
+      decorate(Canvas.getContext('2d'), Width, Height);
+    }
+
+    // Over the plan, as the desktop window writes them: floor labels, the titles at the
+    // bottom-left, and while colour by floor is on the legend in the top-right corner.
+    const FloorColours = ['#008080', '#d2691e', '#8a2be2', '#808080'];
+    function decorate(Ctx, Width, Height) {
+      const Legend = Style.legend || Style.floorColours;
+      if (!Style.labels && !Style.titles && !Legend) return;
+      const [Bits, Rects, Layout] = styleArgs();
+      const P = Core._MadorinStyledBoxes(View.Zoom * Ratio, clamp32(View.PanX * Ratio),
+        clamp32(View.PanY * Ratio), clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio),
+        Bits, Rects, Layout) >> 2;
+      const B = Core.HEAP32.subarray(P, P + 22);
+      Ctx.save();
+      Ctx.font = '12px "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif';
+      Ctx.textBaseline = 'top';
+      const colourOf = (F) => (Style.floorColours ? FloorColours[F] : '#008080');
+      const panel = (L, T, W, H) => {
+        Ctx.fillStyle = '#ffffff'; Ctx.fillRect(L, T, W, H);
+        Ctx.strokeStyle = '#000000'; Ctx.lineWidth = 1; Ctx.strokeRect(L + 0.5, T + 0.5, W - 1, H - 1);
+      };
+      if (Style.labels && Style.layout !== 'overlaid')
+        for (let F = 0; F < 3; ++F)
+          if (B[5 * F]) {
+            Ctx.fillStyle = Style.floorColours ? colourOf(F) : '#000000';
+            Ctx.fillText(`${F + 1}F`, B[5 * F + 1] + 4, B[5 * F + 2] + 4);
+          }
+      if (Style.titles) {
+        const Lines = JSON.parse(Core.UTF8ToString(Core._MadorinTitles())).filter((T) => T !== '');
+        if (Lines.length) {
+          const W = Math.max(...Lines.map((T) => Ctx.measureText(T).width)) + 8, H = 14 * Lines.length + 8;
+          panel(4, Height - 4 - H, W, H);
+          Ctx.fillStyle = '#000000';
+          Lines.forEach((T, I) => Ctx.fillText(T, 8, Height - H + I * 14));
+        }
+      }
+      if (Legend) {
+        const Names = Style.floors.split(',');
+        const Count = (I) => B[15 + I];
+        const Rows = [];
+        if (Names.includes('1')) Rows.push(['1F', colourOf(0), Count(0) + (Style.rectangles ? Count(4) : 0)]);
+        if (Names.includes('sub')) Rows.push(['1F sub', Style.floorColours ? FloorColours[3] : '#008080', Count(1)]);
+        if (Names.includes('2')) Rows.push(['2F', colourOf(1), Count(2) + (Style.rectangles ? Count(5) : 0)]);
+        if (Names.includes('3')) Rows.push(['3F', colourOf(2), Count(3) + (Style.rectangles ? Count(6) : 0)]);
+        const Texts = Rows.map(([Name, , N]) => `${Name}  ${N}`);
+        const W = 4 + 16 + 4 + Math.max(...Texts.map((T) => Ctx.measureText(T).width)) + 4, H = 8 + 14 * Rows.length;
+        const L = Width - 4 - W;
+        panel(L, 4, W, H);
+        Rows.forEach(([, Colour], I) => {
+          Ctx.fillStyle = Colour; Ctx.fillRect(L + 4, 8 + I * 14 + 6, 16, 2);
+          Ctx.fillStyle = '#000000'; Ctx.fillText(Texts[I], L + 24, 8 + I * 14);
+        });
+      }
+      Ctx.restore();
     }
 
     // ---- SVG of the screen's picture (the same device coordinates) and of the printed page
-    function svgOf(Geo, Width, Height, Attributes) {
+    function svgOf(Geo, Width, Height, Attributes, Pen = 2) {
       const Out = [`<svg xmlns="http://www.w3.org/2000/svg" ${Attributes} viewBox="0 0 ${Width} ${Height}">`,
         `<rect x="0" y="0" width="${Width}" height="${Height}" fill="#ffffff"/>`,
-        '<g fill="none" stroke="#008080" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter">'];
+        `<g fill="none" stroke="#008080" stroke-width="${Pen}" stroke-linecap="square" stroke-linejoin="miter">`];
       const D = Geo.Data;
       let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 4)
-        Out.push(`<polyline points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      const hex = (C) => '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
+      for (let N = 0; N < Geo.Lines; ++N, I += 5) {
+        const Own = (D[I + 4] & 0xffffff) === 0x808000 ? '' : ` stroke="${hex(D[I + 4])}"`;
+        Out.push(`<polyline${Own} points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
+      }
       Out.push('</g>');
       for (let N = 0; N < Geo.Rects; ++N, I += 5) {
         const C = D[I + 4] & 0xffffff;
         const Hex = '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
         const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
         const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
-        const Pen = `stroke="${Hex}" stroke-width="2" stroke-linecap="square" stroke-linejoin="miter"`;
+        const Stroke = `stroke="${Hex}" stroke-width="${Pen}" stroke-linecap="square" stroke-linejoin="miter"`;
         if (L === R || T === B)
-          Out.push(`<polyline fill="none" ${Pen} points="${L},${T} ${R},${B} "/>`);
+          Out.push(`<polyline fill="none" ${Stroke} points="${L},${T} ${R},${B} "/>`);
         else
-          Out.push(`<rect fill="#ffffff" ${Pen} x="${L}" y="${T}" width="${R - L}" height="${B - T}"/>`);
+          Out.push(`<rect fill="#ffffff" ${Stroke} x="${L}" y="${T}" width="${R - L}" height="${B - T}"/>`);
       }
       Out.push('</svg>\n');
       return Out.join('\n');
     }
 
     const planSvg = () => svgOf(screenGeometry(), Canvas.width, Canvas.height,
-                                `width="${Canvas.width}" height="${Canvas.height}"`);
+                                `width="${Canvas.width}" height="${Canvas.height}"`, penWidth());
 
     // The page the desktop prints: scale trunc(20 x zoom) at 600 dpi, floor 1 from (0, 250),
     // floor 2 from 19 times the offsets; what lies left of or above the page is cut off.
     function preparePrint() {
       const P = Core._MadorinPrintPlacement(View.Zoom, View.ShiftX, View.ShiftY) >> 2;
       const [Scale, X2, Y2] = Core.HEAP32.subarray(P, P + 3);
-      const Geo = geometry(Scale, 0, 250, X2, Y2);
+      const Geo = geometry(Scale, 0, 250, X2, Y2, true);
       let Width = 1, Height = 1;
       const D = Geo.Data;
-      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N) {
-        const Step = N < Geo.Lines ? 4 : 5;
+      for (let I = 0, N = 0; N < Geo.Lines + Geo.Rects; ++N, I += 5) {
         Width = Math.max(Width, D[I] + 1, D[I + 2] + 1);
         Height = Math.max(Height, D[I + 1] + 1, D[I + 3] + 1);
-        I += Step;
       }
       $('print-page').innerHTML = svgOf(Geo, Width, Height,
         `width="${Width / 600}in" height="${Height / 600}in"`);
@@ -322,6 +420,17 @@
 
     // Floor 1 and floor 2 where its offsets put it, inside the plan area with a margin, centred.
     function fit() {
+      if (!defaultPlacement()) {
+        // Floors laid out or others shown: the desktop window's fit of the whole arrangement.
+        const [Bits, Rects, Layout] = styleArgs();
+        const F = Core._MadorinStyledFit(Canvas.width, Canvas.height, View.ShiftX, View.ShiftY, Bits, Rects, Layout) >> 3;
+        const [Found, Zoom, PanX, PanY] = Core.HEAPF64.subarray(F, F + 4);
+        if (!Found) return startView();
+        Object.assign(View, { Zoom, PanX, PanY });
+        showZoom();
+        paint();
+        return;
+      }
       const E = Core._MadorinExtents() >> 2;
       const X = Core.HEAP32.subarray(E, E + 10);
       if (!X[0] && !X[5]) return startView();
@@ -336,7 +445,7 @@
         add(5, View.ShiftX, View.ShiftY);
         return B;
       };
-      const W = Canvas.width - 2 * FitMargin, H = Canvas.height - 2 * FitMargin;
+      const W = ViewWidth - 2 * FitMargin, H = ViewHeight - 2 * FitMargin;
       const fits = (Z) => { const B = box(Z); return B[2] - B[0] <= W && B[3] - B[1] <= H; };
       let Lo = MinZoom, Hi = MaxZoom;
       if (fits(Hi)) Lo = Hi;
@@ -346,8 +455,8 @@
       }
       const B = box(Lo);
       View.Zoom = Lo;
-      View.PanX = clamp32((Canvas.width - (B[2] - B[0])) / 2 - B[0]);
-      View.PanY = clamp32((Canvas.height - (B[3] - B[1])) / 2 - B[1]);
+      View.PanX = clamp32((ViewWidth - (B[2] - B[0])) / 2 - B[0]);
+      View.PanY = clamp32((ViewHeight - (B[3] - B[1])) / 2 - B[1]);
       showZoom();
       paint();
     }
@@ -447,7 +556,7 @@
     });
     Area.addEventListener('wheel', (E) => {
       E.preventDefault();
-      const Scale = E.deltaMode === 1 ? 16 : E.deltaMode === 2 ? Canvas.height : 1;
+      const Scale = E.deltaMode === 1 ? 16 : E.deltaMode === 2 ? ViewHeight : 1;
       const Dy = E.deltaY * Scale, Dx = E.deltaX * Scale;
       if (E.ctrlKey) {
         const R = Canvas.getBoundingClientRect();
@@ -458,6 +567,73 @@
         panBy(-Math.round(Dx), -Math.round(Dy));
       }
     }, { passive: false });
+
+    // ---- touch and pen: one pointer pans, two pinch about their midpoint, a double tap fits.
+    // The zoom presses belong to mouse buttons: a tap does not step the zoom.
+    const Pointers = new Map(); // pointer id -> its point on the canvas, CSS pixels
+    let Gesture = null; // the view and the points when the present set of pointers began
+    let Tap = null; // the pointer that may make a tap: its id, start and whether it moved away
+    let LastTap = null;
+    const canvasPoint = (E) => {
+      const R = Canvas.getBoundingClientRect();
+      return { X: E.clientX - R.left, Y: E.clientY - R.top };
+    };
+    const beginGesture = () => {
+      Gesture = Pointers.size === 0 ? null : {
+        Zoom: View.Zoom, PanX: View.PanX, PanY: View.PanY,
+        Points: [...Pointers.values()].slice(0, 2).map((P) => ({ ...P })),
+      };
+    };
+    const midpoint = (A, B) => ({ X: (A.X + B.X) / 2, Y: (A.Y + B.Y) / 2 });
+    // Each move is taken from where the gesture began, so rounding never adds up.
+    function followGesture() {
+      const [A, B] = [...Pointers.values()];
+      const [A0, B0] = Gesture.Points;
+      if (!B || !B0) {
+        View.PanX = clamp32(Gesture.PanX + Math.round(A.X - A0.X));
+        View.PanY = clamp32(Gesture.PanY + Math.round(A.Y - A0.Y));
+        paint();
+        return;
+      }
+      const Mid = midpoint(A, B), Mid0 = midpoint(A0, B0);
+      const Spread = Math.hypot(B.X - A.X, B.Y - A.Y) / Math.max(1, Math.hypot(B0.X - A0.X, B0.Y - A0.Y));
+      // The drawing point under the fingers' first midpoint follows the midpoint.
+      View.Zoom = Gesture.Zoom;
+      View.PanX = clamp32(Gesture.PanX + Math.round(Mid.X - Mid0.X));
+      View.PanY = clamp32(Gesture.PanY + Math.round(Mid.Y - Mid0.Y));
+      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, Gesture.Zoom * Spread)), Mid.X, Mid.Y);
+    }
+    Canvas.addEventListener('pointerdown', (E) => {
+      if (E.pointerType === 'mouse') return;
+      E.preventDefault(); // no mouse events made from the touch
+      Canvas.setPointerCapture(E.pointerId);
+      const P = canvasPoint(E);
+      Pointers.set(E.pointerId, P);
+      Tap = Pointers.size === 1 ? { Id: E.pointerId, Start: P, Time: E.timeStamp, Moved: false } : null;
+      beginGesture();
+    });
+    Canvas.addEventListener('pointermove', (E) => {
+      if (!Pointers.has(E.pointerId)) return;
+      const P = canvasPoint(E);
+      Pointers.set(E.pointerId, P);
+      if (Tap && Tap.Id === E.pointerId && Math.hypot(P.X - Tap.Start.X, P.Y - Tap.Start.Y) > TapSlop) Tap.Moved = true;
+      followGesture();
+    });
+    const liftPointer = (E) => {
+      if (!Pointers.delete(E.pointerId)) return;
+      const Tapped = E.type === 'pointerup' && Tap && Tap.Id === E.pointerId && !Tap.Moved &&
+        E.timeStamp - Tap.Time < TapTime;
+      // Two taps make a double tap only with nothing else between them.
+      const Double = Tapped && LastTap && E.timeStamp - LastTap.Time < DoubleTapTime &&
+        Math.hypot(Tap.Start.X - LastTap.Start.X, Tap.Start.Y - LastTap.Start.Y) < 3 * TapSlop;
+      LastTap = Tapped && !Double ? { Start: Tap.Start, Time: E.timeStamp } : null;
+      Tap = null;
+      if (Double) fit();
+      beginGesture();
+    };
+    Canvas.addEventListener('pointerup', liftPointer);
+    Canvas.addEventListener('pointercancel', liftPointer);
+    Canvas.addEventListener('lostpointercapture', liftPointer);
 
     Area.addEventListener('keydown', (E) => {
       const Steps = { ArrowLeft: [PanStep, 0], ArrowRight: [-PanStep, 0], ArrowUp: [0, PanStep], ArrowDown: [0, -PanStep] };
@@ -475,7 +651,7 @@
     });
     addEventListener('keydown', (E) => {
       const Ctrl = E.ctrlKey || E.metaKey;
-      const Centre = () => [Canvas.width / 2, Canvas.height / 2];
+      const Centre = () => [ViewWidth / 2, ViewHeight / 2];
       let Done = true;
       if (Ctrl && E.key === '0') fit();
       else if (Ctrl && E.key === '1') startView();
@@ -503,6 +679,65 @@
     $('save-png').addEventListener('click', () => Canvas.toBlob((B) => save(B, '.png'), 'image/png'));
     $('save-svg').addEventListener('click', () => save(new Blob([planSvg()], { type: 'image/svg+xml' }), '.svg'));
     new ResizeObserver(paint).observe(Area);
+    // Another screen or the browser's zoom changes the pixel ratio, not always the CSS size.
+    const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+      .addEventListener('change', () => { paint(); watchRatio(); }, { once: true });
+    watchRatio();
+
+    // Installed as an app, the page is what opens a drawing from the desktop: the first file
+    // it is given opens as through the file button.
+    if (window.launchQueue) {
+      window.launchQueue.setConsumer(async (Params) => {
+        if (Params.files && Params.files.length) openFile(await Params.files[0].getFile());
+      });
+    }
+
+    // ---- the View (表示) menu: the style's checks, Alt+1/2/3 and Ctrl+L, remembered here
+    function setStyle(Next) {
+      Style = Next;
+      try { localStorage.setItem('madorin.style', JSON.stringify(Style)); } catch (E) { /* private mode */ }
+      const AsSet = Style.layout === 'as-set';
+      for (const [Id, Tip] of [['shift-x', '左右ｵﾌｾｯﾄ'], ['shift-y', '2F上下ｵﾌｾｯﾄ']]) {
+        $(Id).disabled = !AsSet;
+        $(Id).title = AsSet ? Tip : '配置が「設定どおり」のときだけ使えます';
+      }
+      showStyle();
+      paint();
+    }
+    const StyleBox = $('style-box');
+    const Checks = StyleBox.querySelectorAll('input[type=checkbox]');
+    function showStyle() {
+      const Names = Style.floors.split(',');
+      for (const C of Checks)
+        C.checked = C.dataset.floor ? Names.includes(C.dataset.floor) : !!Style[C.dataset.option];
+      $('style-layout').value = Style.layout;
+    }
+    function styleFromChecks() {
+      const Next = { ...Style, layout: $('style-layout').value };
+      const Floors = [];
+      for (const C of Checks)
+        if (C.dataset.floor) { if (C.checked) Floors.push(C.dataset.floor); } else Next[C.dataset.option] = C.checked;
+      // No floor at all is no style: the last floor unchecked stays.
+      if (Floors.length) Next.floors = Floors.join(',');
+      return checkedStyle(Next);
+    }
+    StyleBox.addEventListener('change', () => setStyle(styleFromChecks()));
+    $('style').addEventListener('click', () => { showStyle(); StyleBox.showModal(); });
+    $('style-reset').addEventListener('click', () => setStyle(checkedStyle({})));
+    addEventListener('keydown', (E) => {
+      const Floor = E.altKey && !E.ctrlKey && !E.metaKey && ['1', '2', '3'].indexOf(E.key);
+      if (Floor !== false && Floor >= 0) {
+        E.preventDefault();
+        const Names = Style.floors.split(',');
+        const Name = E.key;
+        const Next = Names.includes(Name) ? Names.filter((N) => N !== Name) : [...Names, Name];
+        if (Next.length) setStyle(checkedStyle({ ...Style, floors: Next }));
+      } else if (E.ctrlKey && !E.altKey && (E.key === 'l' || E.key === 'L')) {
+        E.preventDefault();
+        setStyle(checkedStyle({ ...Style, layout: Layouts[(Layouts.indexOf(Style.layout) + 1) % Layouts.length] }));
+      }
+    });
+    setStyle(Style);
 
     $('loading').remove();
     applyLanguage();
@@ -525,6 +760,14 @@
         if (Button !== 'left' && Button !== 'right') throw new TypeError('press("left") or press("right")');
         press(Button === 'right');
       },
+      // The plan style by the names of the desktop's flags: floors ('1,2,3,sub' or an array),
+      // rectangles, layout ('as-set', 'stacked', 'side', 'overlaid'), floorColours, labels,
+      // titles, legend. What is not given keeps its default; setStyle({}) is the default.
+      setStyle(Given) {
+        setStyle(checkedStyle(Given || {}));
+        return { ...Style };
+      },
+      style: () => ({ ...Style }),
       setShift(X, Y) {
         ShiftX.write(String(X));
         ShiftY.write(String(Y));
@@ -543,4 +786,11 @@
   MadorinCore().then(start, (Error) => {
     $('loading').textContent = T('読み込めませんでした: ') + Error;
   });
+
+  // The site's files kept by the browser: after one visit the page works without the network.
+  // Browsers offer workers to https and to this machine's own addresses only.
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch((Error) =>
+      console.warn('madorin: the page will not work offline:', Error));
+  }
 })();

@@ -261,6 +261,20 @@
     <message>
         <source>この図面は途中で終わっています(%2の%1行目まで)。その先は欠けています。</source>
         <translation>This drawing ends early, at line %1 in %2: what follows is missing.</translation>
+        <source>1階・2階・3階の表示を切り替える</source>
+        <translation>Show or hide floor 1, 2, 3</translation>
+    </message>
+    <message>
+        <source>次の配置 (設定どおり → 縦に並べる → 横に並べる → 重ねる)</source>
+        <translation>Next layout (as set, stacked, side by side, overlaid)</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)</source>
+        <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend), floor labels, titles, back to the default (kept for the next run)</translation>
     </message>
 </context>
 <context>
@@ -372,6 +386,68 @@
     <message>
         <source>見つかりません: %1</source>
         <translation>Not found: %1</translation>
+        <source>1階</source>
+        <translation>Floor 1</translation>
+    </message>
+    <message>
+        <source>2階</source>
+        <translation>Floor 2</translation>
+    </message>
+    <message>
+        <source>3階</source>
+        <translation>Floor 3</translation>
+    </message>
+    <message>
+        <source>1階の補助線</source>
+        <translation>Floor 1 sub-lines</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangles</translation>
+    </message>
+    <message>
+        <source>配置: 設定どおり</source>
+        <translation>Layout: as set</translation>
+    </message>
+    <message>
+        <source>配置: 縦に並べる</source>
+        <translation>Layout: stacked</translation>
+    </message>
+    <message>
+        <source>配置: 横に並べる</source>
+        <translation>Layout: side by side</translation>
+    </message>
+    <message>
+        <source>配置: 重ねる</source>
+        <translation>Layout: overlaid</translation>
+    </message>
+    <message>
+        <source>次の配置</source>
+        <translation>Next layout</translation>
+    </message>
+    <message>
+        <source>階で色分け</source>
+        <translation>Colour by floor</translation>
+    </message>
+    <message>
+        <source>階ﾗﾍﾞﾙ</source>
+        <translation>Floor labels</translation>
+    </message>
+    <message>
+        <source>表題</source>
+        <translation>Titles</translation>
+    </message>
+    <message>
+        <source>表示を初期設定に戻す</source>
+        <translation>Reset the view to the default</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>配置が「設定どおり」のときだけ使えます</source>
+        <translation>Only with the layout &quot;as set&quot;</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 madorin=${MADORIN:-$root/build/madorin}
-print_test=${MADORIN_PRINT_TEST:-$root/build/tests/madorin_print_test}
+print_test=${MADORIN_PRINT_TEST:-$root/build/tests/app/madorin_print_test}
 sample=$root/examples/house.mzd
 queue=madorin-test-$$
 convert=/usr/bin/convert # ImageMagick's; another "convert" may come first on the PATH

@@ -31,7 +31,7 @@ printf 'not a drawing\n' >"$work/files/refused.mzd"
 type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' packaging/madorin.xml)
 
 export work type tumblerd
-export PATH=$build/viewer:$PATH # TryExec and Exec find the madorin just built
+export PATH=$build:$PATH # TryExec and Exec find the madorin just built
 timeout 120 dbus-run-session -- bash -euo pipefail -c '
   export HOME=$work/home XDG_CACHE_HOME=$work/home/.cache XDG_DATA_DIRS=$work/share:/usr/share
   export XDG_RUNTIME_DIR=$work/runtime; mkdir -m 700 "$XDG_RUNTIME_DIR"

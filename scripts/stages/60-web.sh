@@ -42,4 +42,4 @@ done
 echo "-- the page in Chromium"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/madorin-runtime-$UID}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-/usr/bin/python3 tests/web/page_test.py "http://127.0.0.1:$port/" "$build/madorin"
+/usr/bin/python3 tests/web/page_test.py "http://127.0.0.1:$port/" "$build/madorin" --site "$site"

@@ -212,4 +212,70 @@ TEST(DrawVisiblePlan, EqualsDrawingEverything) {
   }
 }
 
+// Every style's picture, culled or not, with or without the index: the same pixels. The
+// layouts move floors by drawing units, which the culling must take off its query.
+TEST(DrawVisiblePlan, EqualsDrawingEverythingInEveryStyle) {
+  std::mt19937 Random(20261216);
+  const auto Coord = [&](int Spread) {
+    return std::uniform_int_distribution<int>(-Spread, Spread)(Random);
+  };
+  TDrawing Drawing;
+  for (std::vector<TLine>* List :
+       {&Drawing.Lines1F, &Drawing.Lines2F, &Drawing.Lines3F, &Drawing.SubLines1F})
+    for (int I = 0; I < 150; ++I)
+      List->push_back(Seg(Coord(3000), Coord(3000), Coord(3000), Coord(3000)));
+  for (std::vector<TColorRect>* List : {&Drawing.Rects1F, &Drawing.Rects2F, &Drawing.Rects3F})
+    for (int I = 0; I < 40; ++I) {
+      const int X = Coord(3000), Y = Coord(3000);
+      List->push_back(Box(X, Y, X + Coord(300), Y + Coord(300), 0x0000FF << (I % 3 * 4)));
+    }
+  const TPlanIndex Index(Drawing);
+
+  madorin::PlanStyle All;
+  All.floor3 = All.subLines = All.floorColours = true;
+  std::vector<madorin::PlanStyle> Styles(5, All);
+  Styles[0] = madorin::PlanStyle{};
+  Styles[1].layout = madorin::FloorLayout::Stacked;
+  Styles[2].layout = madorin::FloorLayout::SideBySide;
+  Styles[2].rectangles = false;
+  Styles[3].layout = madorin::FloorLayout::Overlaid;
+  Styles[4].floor1 = false; // as set, floors 2 and 3 and the sub-lines
+
+  const TViewState Views[] = {
+      //  zoom     shift x  shift y  pan x    pan y
+      {StartZoom, 0,       150,     0,       0},
+      {0.02,      -10,     300,     160,     170},
+      {1.7,       150,     0,       -100,    60},
+      {0.05,      0,       150,     160,     -200},  // stacked: floor 2 on screen
+      {0.05,      0,       150,     -200,    160},   // side by side: floor 2 on screen
+  };
+  for (std::size_t S = 0; S < Styles.size(); ++S) {
+    const madorin::PlanArrangement A = madorin::ArrangePlan(Drawing, Styles[S]);
+    int Drawn = 0; // views with something on them: an empty picture proves nothing
+    for (const TViewState& View : Views) {
+      SCOPED_TRACE("style " + std::to_string(S) + " at " + std::to_string(View.Zoom));
+      TBitmap Full, Culled, Indexed;
+      for (TBitmap* B : {&Full, &Culled, &Indexed}) {
+        B->SetSize(319, 333);
+        ClearBuffer(*B);
+      }
+      DrawPlan(Full.Canvas(), Drawing, View, A);
+      DrawVisiblePlan(Culled.Canvas(), Drawing, View, 319, 333, nullptr, A);
+      DrawVisiblePlan(Indexed.Canvas(), Drawing, View, 319, 333, &Index, A);
+      Drawn += CountNot(Full.Image(), White) > 0;
+      EXPECT_EQ(Culled.Image(), Full.Image());
+      EXPECT_EQ(Indexed.Image(), Full.Image());
+      if (S == 0) {
+        // The default style is the plan of old, to the pixel.
+        TBitmap Old;
+        Old.SetSize(319, 333);
+        ClearBuffer(Old);
+        DrawPlan(Old.Canvas(), Drawing, View);
+        EXPECT_EQ(Full.Image(), Old.Image());
+      }
+    }
+    EXPECT_GE(Drawn, 3) << "style " << S;
+  }
+}
+
 } // namespace

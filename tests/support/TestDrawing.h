@@ -52,6 +52,42 @@ inline void WriteDrawing(const std::string& FileName, const std::vector<TLine>& 
   for (int I = 0; I < 9; ++I) Out << "section\r\n-1\r\n";
 }
 
+// Every list a full-variant file carries, floor 3, sub-lines and titles (CP932 bytes) too.
+struct TAllLists {
+  std::vector<TLine> Lines1, Lines2, Lines3, SubLines1;
+  std::vector<TColorRect> Rects1, Rects2, Rects3;
+  std::vector<std::string> Titles; // up to six
+};
+
+inline void WriteDrawing(const std::string& FileName, const TAllLists& D) {
+  std::ofstream Out(FileName, std::ios::binary);
+  Out << "$headerpas\r\n";
+  for (int I = 0; I < 6; ++I) Out << "10\r\n";
+  Out << "45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n";
+  auto Lines = [&](const std::vector<TLine>& List) {
+    Out << "lines\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
+    for (const TLine& L : List)
+      Out << L.X1 << "\r\n" << L.Y1 << "\r\n" << L.X2 << "\r\n" << L.Y2 << "\r\n" << L.Color
+          << "\r\n0\r\n\r\n";
+  };
+  auto Rows = [&](const char* Name, const auto& List) {
+    Out << Name << "\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
+    for (const auto& R : List)
+      Out << R.X1 << "\r\n" << R.Y1 << "\r\n" << R.X2 << "\r\n" << R.Y2 << "\r\n" << R.Color
+          << "\r\n";
+  };
+  Lines(D.Lines1);
+  Lines(D.Lines2);
+  Lines(D.Lines3);
+  Rows("sub lines", D.SubLines1);
+  Rows("rects", D.Rects1);
+  Rows("rects", D.Rects2);
+  Rows("rects", D.Rects3);
+  Out << "titles\r\n";
+  for (std::size_t I = 0; I < 6; ++I) Out << (I < D.Titles.size() ? D.Titles[I] : "") << "\r\n";
+  for (int I = 0; I < 9; ++I) Out << "section\r\n-1\r\n";
+}
+
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Teal = 0xFF008080;
 

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """The web viewer in Debian's Chromium, driven by Selenium, checked against the desktop program.
 
-Usage: page_test.py SITE_URL MADORIN [--bench FILE]
+Usage: page_test.py SITE_URL MADORIN [--site DIR] [--bench FILE]
 SITE_URL serves build-web/site; MADORIN is the desktop binary (its --dump-json and --render
-give the expected answers).
+give the expected answers). With --site, a copy of the site folder DIR is also served under a
+sub-path by this script, which then cuts the network to try the page offline.
 """
 import base64
+import functools
+import http.server
 import json
 import os
 import re
@@ -14,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -30,6 +34,9 @@ REFUSAL = '家屋図面(木造)ではありません!'
 DROP_REFUSAL = '図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!'
 TEAL = (0, 128, 128)
 FAIL_ERROR = '入力値が数値ではありません'  # of golden/failing-value-in-floor-2
+POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data: blob:; "
+          "style-src 'self'; object-src 'none'")
+SUB_PATH = 'some/sub/path'
 
 failures = []
 
@@ -38,6 +45,7 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print('FAIL:', what)
+    return condition
 
 
 def desktop(madorin, *args):
@@ -107,15 +115,34 @@ def svg_items(text):
     return items
 
 
-def make_driver(profile, lang='ja'):
+# In every document before its own scripts: the page's launch-queue consumer kept for the test,
+# and whatever the Content-Security-Policy refuses.
+HOOKS = '''
+window.cspRefusals = [];
+addEventListener('securitypolicyviolation', (e) => cspRefusals.push(e.violatedDirective + ' ' + e.blockedURI));
+if (window.launchQueue) {
+  const setConsumer = launchQueue.setConsumer.bind(launchQueue);
+  launchQueue.setConsumer = (consumer) => { window.launchConsumer = consumer; setConsumer(consumer); };
+}
+'''
+
+
+def make_driver(profile, downloads=None, lang='ja'):
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
     for flag in ('--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
                  '--disable-component-update', '--disable-sync', '--no-first-run',
                  '--window-size=900,700', '--user-data-dir=' + profile, '--lang=' + lang):
         options.add_argument(flag)
-    options.add_experimental_option('prefs', {'intl.accept_languages': lang})
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    prefs = {'intl.accept_languages': lang}
+    if downloads:
+        prefs.update({
+            'download.default_directory': downloads, 'download.prompt_for_download': False,
+            'profile.default_content_setting_values.automatic_downloads': 1})
+    options.add_experimental_option('prefs', prefs)
+    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOOKS})
+    return driver
 
 
 def js_bytes(path):
@@ -249,6 +276,50 @@ def examples(driver, madorin, work):
         driver.execute_script("window.madorin.press('left')")
 
 
+def styles(driver, madorin, work):
+    """setStyle draws what --render draws with the same style flags, and is remembered."""
+    house = os.path.join(EXAMPLES, 'house.mzd')
+    driver.execute_script('window.madorin.reset()')
+    driver.find_element(By.ID, 'file').send_keys(house)
+    wait_title(driver, 'house.mzd - ' + CAPTION)
+    size = driver.execute_script("const c = document.getElementById('plan'); return c.width + 'x' + c.height")
+    svg = os.path.join(work, 'style.svg')
+    cases = [
+        ({'layout': 'stacked'}, ['--layout', 'stacked']),
+        ({'layout': 'side', 'floorColours': True}, ['--layout', 'side', '--floor-colours']),
+        ({'layout': 'overlaid', 'floors': '1,2,sub', 'floorColours': True},
+         ['--layout', 'overlaid', '--floors', '1,2,sub', '--floor-colours']),
+        ({'floors': [2], 'rectangles': False}, ['--floors', '2', '--no-rectangles']),
+    ]
+    for given, flags in cases:
+        driver.execute_script('window.madorin.setStyle(arguments[0])', given)
+        r = desktop(madorin, '--render', svg, house, '--size', size, *flags)
+        check(r.returncode == 0, f'--render {flags}: {r.stderr.decode()}')
+        want = svg_items(open(svg, encoding='utf-8').read())
+        got = svg_items(driver.execute_script('return window.madorin.svg()'))
+        check(len(want) > 3 and got == want, f'setStyle({given}): svg() items differ from --render {flags}')
+    check(driver.execute_script("return JSON.parse(localStorage.getItem('madorin.style')).rectangles") is False,
+          'the style is not remembered')
+    # Outside "as set" the offset fields are off; while colour by floor is on, the legend shows
+    # in the top-right corner of the canvas (not in svg(), as not in the desktop's files).
+    driver.execute_script("window.madorin.setStyle({layout: 'stacked', floorColours: true})")
+    check(driver.execute_script("return document.getElementById('shift-x').disabled") is True,
+          'the x field is not disabled when stacked')
+    corner = driver.execute_script(
+        "const c = document.getElementById('plan'), d = c.getContext('2d').getImageData(c.width - 40, 4, 36, 16).data;"
+        "let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 255 || d[i + 1] !== 255 || d[i + 2] !== 255;"
+        "return n;")
+    check(corner > 20, f'no legend in the corner ({corner} marked pixels)')
+    bad = driver.execute_script(
+        "try { window.madorin.setStyle({layout: 'diagonal'}); return ''; } catch (e) { return e.message; }")
+    check(bad == 'layout: expected as-set, stacked, side or overlaid', f'a bad layout: {bad!r}')
+    driver.execute_script('window.madorin.setStyle({})')
+    r = desktop(madorin, '--render', svg, house, '--size', size)
+    check(svg_items(driver.execute_script('return window.madorin.svg()')) ==
+          svg_items(open(svg, encoding='utf-8').read()), 'setStyle({}) is not the start picture')
+    print(f'styles: {len(cases)} styles agree with --render')
+
+
 def first_point(driver):
     items = svg_items(driver.execute_script('return window.madorin.svg()'))
     return tuple(int(v) for v in items[0][1][0].split(','))
@@ -264,6 +335,18 @@ def key(driver, text, code, modifiers=2):
         driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
             'type': kind, 'modifiers': modifiers, 'key': text, 'code': code,
             'windowsVirtualKeyCode': ord(text.upper()) if len(text) == 1 else 0})
+
+
+def check_fits(driver, what):
+    """The plan's lines fill the canvas but for the margin."""
+    items = svg_items(driver.execute_script('return window.madorin.svg()'))
+    width, height = driver.execute_script(
+        "const c = document.getElementById('plan'); return [c.width, c.height]")
+    xs = [int(p.split(',')[0]) for i in items if i[0] == 'line' for p in i[1]]
+    ys = [int(p.split(',')[1]) for i in items if i[0] == 'line' for p in i[1]]
+    check(min(xs) >= 5 and max(xs) <= width - 5 and min(ys) >= 5 and max(ys) <= height - 5,
+          f'{what}: x {min(xs)}..{max(xs)} of {width}, y {min(ys)}..{max(ys)} of {height}')
+    check(max(xs) - min(xs) > width / 2 or max(ys) - min(ys) > height / 2, f'{what}: the plan stays small')
 
 
 def navigation(driver):
@@ -283,14 +366,7 @@ def navigation(driver):
     wheel(driver, left + 100, top + 100, 100, modifiers=8)
     check(first_point(driver) == (x - 100, y - 100), f'Shift+wheel pans: {first_point(driver)}')
     key(driver, '0', 'Digit0')
-    items = svg_items(driver.execute_script('return window.madorin.svg()'))
-    width, height = driver.execute_script(
-        "const c = document.getElementById('plan'); return [c.width, c.height]")
-    xs = [int(p.split(',')[0]) for i in items if i[0] == 'line' for p in i[1]]
-    ys = [int(p.split(',')[1]) for i in items if i[0] == 'line' for p in i[1]]
-    check(min(xs) >= 5 and max(xs) <= width - 5 and min(ys) >= 5 and max(ys) <= height - 5,
-          f'Ctrl+0 fits: x {min(xs)}..{max(xs)} of {width}, y {min(ys)}..{max(ys)} of {height}')
-    check(max(xs) - min(xs) > width / 2 or max(ys) - min(ys) > height / 2, 'Ctrl+0 fits: the plan stays small')
+    check_fits(driver, 'Ctrl+0 fits')
     key(driver, '1', 'Digit1')
     check(driver.execute_script('return window.madorin.svg()') == start, 'Ctrl+1: not the start view')
     print('navigation: Ctrl+wheel, wheel, Shift+wheel, Ctrl+0 and Ctrl+1 checked')
@@ -404,7 +480,7 @@ def languages(url, work):
     """English unless Japanese comes first among the browser's languages; the switch wins and
     is remembered."""
     for lang, want in (('en-US', 'en'), ('ja', 'ja'), ('de-DE', 'en'), ('ja-JP', 'ja')):
-        driver = make_driver(os.path.join(work, 'profile-' + lang), lang)
+        driver = make_driver(os.path.join(work, 'profile-' + lang), lang=lang)
         try:
             driver.get(url)
             WebDriverWait(driver, 30).until(lambda d: d.execute_script('return !!window.madorin'))
@@ -432,6 +508,334 @@ def languages(url, work):
         finally:
             driver.quit()
     print('languages: English unless Japanese comes first, the switch remembered')
+def wait_for(driver, script, what, timeout=10):
+    try:
+        WebDriverWait(driver, timeout).until(lambda d: d.execute_script(script))
+    except Exception:
+        pass
+    ok = bool(driver.execute_script(script))
+    check(ok, what)
+    return ok
+
+
+def wait_page(driver):
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script('return !!window.madorin'))
+
+
+MANIFEST = '''
+return (async () => {
+  const link = document.querySelector('link[rel=manifest]');
+  const manifest = await (await fetch(link.href)).json();
+  const icons = [];
+  for (const icon of manifest.icons) {
+    const url = new URL(icon.src, link.href).href;
+    const type = (await fetch(url)).headers.get('content-type');
+    const image = new Image();
+    image.src = url;
+    let size = null;
+    try { await image.decode(); size = image.naturalWidth + 'x' + image.naturalHeight; } catch (e) {}
+    icons.push({src: icon.src, sizes: icon.sizes, purpose: icon.purpose || 'any', type: icon.type, served: type, size});
+  }
+  return [manifest, icons];
+})();'''
+
+
+def relative(url):
+    return not url.startswith('/') and '://' not in url and not url.startswith('data:')
+
+
+def installable(driver, base, what):
+    """The page at base is an app: its worker active and scoped there, Chromium finds nothing
+    against installing it, and its manifest's icons and file handlers are whole."""
+    wait_for(driver, 'return navigator.serviceWorker.getRegistration().then('
+                     'r => !!r && !!r.active && r.active.state === "activated")',
+             f'{what}: no active service worker', timeout=20)
+    scope = driver.execute_script('return navigator.serviceWorker.getRegistration().then(r => r && r.scope)')
+    check(scope == base, f'{what}: service worker scope {scope!r}, expected {base!r}')
+    errors = driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors']
+    check(errors == [], f'{what}: installability errors {errors}')
+
+    manifest, icons = driver.execute_script(MANIFEST)
+    check(manifest.get('display') == 'standalone', f'{what}: display {manifest.get("display")!r}')
+    urls = [manifest.get('start_url', ''), manifest.get('scope', '')]
+    urls += [i['src'] for i in manifest['icons']] + [h['action'] for h in manifest.get('file_handlers', [])]
+    check(all(relative(u) for u in urls), f'{what}: the manifest holds addresses that are not relative: {urls}')
+    for field in ('name', 'short_name', 'description', 'theme_color'):
+        check(manifest.get(field), f'{what}: the manifest has no {field}')
+    check('en' in manifest.get('description_localized', {}), f'{what}: no English description')
+    for icon in icons:
+        check(icon['size'] is not None, f'{what}: icon {icon["src"]} does not decode')
+        check(icon['served'] == icon['type'], f'{what}: icon {icon["src"]} served as {icon["served"]}')
+        if icon['sizes'] != 'any':
+            check(icon['size'] == icon['sizes'], f'{what}: icon {icon["src"]} is {icon["size"]}, declared {icon["sizes"]}')
+    have = {(i['sizes'], i['purpose'], i['type']) for i in icons if i['size']}
+    for need in (('192x192', 'any', 'image/png'), ('512x512', 'any', 'image/png'), ('512x512', 'maskable', 'image/png')):
+        check(need in have, f'{what}: no {need} icon')
+
+    # The desktop package's file type, so that both programs claim the same files.
+    mime = re.search(r'<mime-type type="([^"]+)"', open(os.path.join(ROOT, 'packaging', 'madorin.xml')).read()).group(1)
+    accepts = [h['accept'].get(mime, []) for h in manifest.get('file_handlers', [])]
+    check(any({'.mzd', '.mzo'} <= set(a) for a in accepts), f'{what}: file handlers {manifest.get("file_handlers")}')
+
+    policy = driver.execute_script(
+        "const m = document.querySelector('meta[http-equiv=Content-Security-Policy]'); return m && m.content")
+    check(policy == POLICY, f'{what}: Content-Security-Policy {policy!r}')
+    print(f'{what}: installable, worker scoped at {scope}, {len(icons)} icons decode')
+
+
+LAUNCH = '''
+return (async () => {
+  const raw = atob(arguments[1]);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  const folder = await navigator.storage.getDirectory();
+  const handle = await folder.getFileHandle(arguments[0], {create: true});
+  const writable = await handle.createWritable();
+  await writable.write(bytes);
+  await writable.close();
+  await window.launchConsumer({files: [handle], targetURL: location.href});
+  return handle.constructor.name;
+})();'''
+
+
+def launch_queue(driver, madorin, work):
+    """A file the system hands to the installed app opens as through the file button."""
+    if not check(driver.execute_script('return typeof window.launchConsumer') == 'function',
+                 'the page set no launch-queue consumer'):
+        return
+    driver.execute_script("document.title = 'before launch'")
+    driver.execute_script('return window.launchConsumer({files: [], targetURL: location.href})')
+    check(driver.title == 'before launch' and message(driver) is None, 'a launch without files changed the page')
+    comma = os.path.join(EXAMPLES, 'house-comma.mzd')
+    kind = driver.execute_script(LAUNCH, 'house-comma.mzd', js_bytes(comma))
+    check(kind == 'FileSystemFileHandle', f'launched with a {kind}')
+    wait_title(driver, 'house-comma.mzd - ' + CAPTION)
+    check(message(driver) is None, f'message after a launch: {message(driver)}')
+    compare_with_render(driver, madorin, comma, work, [], 'house-comma.mzd, from the launch queue')
+
+
+def touch(driver, kind, *points):
+    driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+        'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': i} for i, (x, y) in enumerate(points)]})
+
+
+def swipe(driver, starts, ends, steps=4):
+    """Fingers from starts to ends (client CSS pixels), lifted together."""
+    touch(driver, 'touchStart', *starts)
+    for step in range(1, steps + 1):
+        touch(driver, 'touchMove', *[(a + (b - a) * step / steps, c + (d - c) * step / steps)
+                                     for (a, c), (b, d) in zip(starts, ends)])
+    touch(driver, 'touchEnd')
+
+
+def tap(driver, x, y):
+    touch(driver, 'touchStart', (x, y))
+    touch(driver, 'touchEnd')
+
+
+def pen_drag(driver, start, end):
+    for kind, (x, y) in (('mousePressed', start), ('mouseMoved', end), ('mouseReleased', end)):
+        driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+            'type': kind, 'x': x, 'y': y, 'button': 'left', 'buttons': 0 if kind == 'mouseReleased' else 1,
+            'clickCount': 1, 'pointerType': 'pen'})
+
+
+def zoom_field(driver):
+    return driver.find_element(By.ID, 'zoom').get_attribute('value')
+
+
+def plan_svg(driver):
+    return driver.execute_script('return window.madorin.svg()')
+
+
+def click(driver, button_id):
+    driver.execute_script('document.getElementById(arguments[0]).click()', button_id)
+
+
+TEAL_COUNT = '''
+const c = document.getElementById('plan');
+const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+let n = 0;
+for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 128 && d[i + 2] === 128) ++n;
+return n;'''
+
+TOOLBAR = '''
+const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+const bar = document.getElementById('toolbar');
+const small = [...bar.querySelectorAll('button')].map((b) => [b.id || b.className, b.getBoundingClientRect()])
+  .filter(([, r]) => r.width < 40 || r.height < 40).map(([n, r]) => `${n} ${r.width}x${r.height}`);
+const off = [...bar.querySelectorAll('button, input, label')].filter((e) => e.offsetParent && !inside(e.getBoundingClientRect()))
+  .map((e) => e.id || e.textContent);
+return {small, off, bar: inside(bar.getBoundingClientRect()), width: innerWidth,
+        overflow: document.documentElement.scrollWidth > innerWidth};'''
+
+
+def svg_numbers(items):
+    out = []
+    for kind, values, _ in items:
+        out += [int(v) for p in values for v in p.split(',')] if kind == 'line' else list(values)
+    return out
+
+
+def phone(driver):
+    """A 390 x 844 phone at device pixel ratios 1 and 3: the tool bar fits and its buttons take a
+    fingertip; the canvas has r device pixels to a CSS pixel, the plan r times as many pixels
+    and r times wider pens; touch gestures move the plan in CSS pixels; a pen acts as a finger."""
+    driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+    seen = {}
+    try:
+        for ratio in (1, 3):
+            # Emulation tells a page of a new ratio by no event: the phone loads the page anew.
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': 390, 'height': 844, 'deviceScaleFactor': ratio, 'mobile': True})
+            driver.refresh()
+            wait_page(driver)
+            driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
+            what = f'phone at {ratio}x'
+            wait_for(driver, 'const c = document.getElementById("plan"), a = document.getElementById("plan-area");'
+                             f'return devicePixelRatio === {ratio} && c.width === {ratio} * a.clientWidth'
+                             f' && c.height === {ratio} * a.clientHeight && a.clientWidth <= 390'
+                             ' && c.getBoundingClientRect().width === a.clientWidth',
+                     f'{what}: the canvas is not {ratio} device pixels to the CSS pixel of the plan area')
+            bar = driver.execute_script(TOOLBAR)
+            check(bar['width'] == 390 and not bar['overflow'], f'{what}: the page is {bar["width"]} wide or overflows')
+            check(bar['bar'] and not bar['off'], f'{what}: tool bar off the screen: {bar["off"]}')
+            check(not bar['small'], f'{what}: buttons smaller than 40 x 40: {bar["small"]}')
+
+            click(driver, 'start-view')
+            zoom = zoom_field(driver)
+            start = plan_svg(driver)
+            seen[ratio] = (svg_items(start), driver.execute_script(TEAL_COUNT))
+            check(f'stroke-width="{2 * ratio}"' in start, f'{what}: the pens are not {2 * ratio} pixels wide')
+            left, top = driver.execute_script(
+                "const r = document.getElementById('plan').getBoundingClientRect(); return [r.left, r.top]")
+            x, y = left + 100, top + 100
+            swipe(driver, [(x, y)], [(x + 50, y + 50)])
+            check(first_point(driver) == (50 * ratio, 50 * ratio),
+                  f'{what}: a 50 CSS px drag moved the plan to {first_point(driver)}')
+            check(zoom_field(driver) == zoom, f'{what}: a drag changed the zoom to {zoom_field(driver)}')
+
+            before = plan_svg(driver)
+            tap(driver, x, y)
+            check(zoom_field(driver) == zoom and plan_svg(driver) == before, f'{what}: a tap changed the view')
+
+            # Fingers 40 CSS px apart spread to 80 about (150, 120) of the canvas: twice the
+            # zoom, and the drawing point under the midpoint stays: 150 - (150 - 50) x 2.
+            mx, my = left + 150, top + 120
+            swipe(driver, [(mx - 20, my), (mx + 20, my)], [(mx - 40, my), (mx + 40, my)])
+            check(float(zoom_field(driver)) == 2 * float(zoom), f'{what}: a two-finger spread gave zoom {zoom_field(driver)}')
+            zoom = zoom_field(driver)
+            check(first_point(driver) == (-50 * ratio, -20 * ratio),
+                  f'{what}: after the spread the plan starts at {first_point(driver)}')
+
+            pen_drag(driver, (x, y), (x - 30, y + 10))
+            check(first_point(driver) == (-80 * ratio, -10 * ratio) and zoom_field(driver) == zoom,
+                  f'{what}: a pen drag gave {first_point(driver)}, zoom {zoom_field(driver)}')
+
+            click(driver, 'fit')
+            check_fits(driver, f'{what}: fit')
+            fitted = plan_svg(driver)
+            click(driver, 'start-view')
+            tap(driver, x, y)
+            tap(driver, x + 3, y + 2)
+            check(plan_svg(driver) == fitted, f'{what}: a double tap does not fit the plan')
+            click(driver, 'start-view')
+        if len(seen) == 2:
+            (items1, teal1), (items3, teal3) = seen[1], seen[3]
+            c1, c3 = svg_numbers(items1), svg_numbers(items3)
+            check(len(c1) == len(c3) and len(c1) > 20 and all(abs(b - 3 * a) <= 3 for a, b in zip(c1, c3)),
+                  'at 3x the plan is not drawn at three times the pixels')
+            check(8 * teal1 <= teal3 <= 9.5 * teal1, f'teal pixels: {teal1} at 1x, {teal3} at 3x (about 9 times)')
+            print(f'phone: tool bar fits, gestures pan and zoom in CSS pixels; {teal1} teal pixels at 1x, {teal3} at 3x')
+    finally:
+        driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
+
+
+# Of the addresses the page loaded and the files given, those that no cache of the worker holds.
+CACHED = '''
+return (async () => {
+  const urls = [location.href, ...performance.getEntriesByType('resource').map((e) => e.name),
+                ...arguments[0].map((name) => new URL(name, location.href).href)];
+  const missing = [];
+  for (const url of urls) if (!(await caches.match(url, {ignoreSearch: true}))) missing.push(url);
+  return missing;
+})();'''
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def wait_download(folder, name):
+    path = os.path.join(folder, name)
+    for _ in range(100):
+        if os.path.exists(path):
+            return path
+        time.sleep(0.1)
+    return None
+
+
+def hosted_copy(driver, madorin, site, work, downloads):
+    """A copy of the site under /some/sub/path/ of another server: an app of its own there.
+    Then the server stops and the browser is offline: the page comes back from its worker,
+    opens a drawing, prints and saves."""
+    host = os.path.join(work, 'host')
+    shutil.copytree(site, os.path.join(host, SUB_PATH))
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=host))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f'http://127.0.0.1:{server.server_port}/{SUB_PATH}/'
+    try:
+        driver.get(base)
+        wait_page(driver)
+        installable(driver, base, f'/{SUB_PATH}/')
+        driver.find_element(By.ID, 'file').send_keys(os.path.join(EXAMPLES, 'house.mzd'))
+        wait_title(driver, 'house.mzd - ' + CAPTION)
+        compare_with_render(driver, madorin, os.path.join(EXAMPLES, 'house.mzd'), work, [], f'/{SUB_PATH}/, house.mzd')
+        outside = driver.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name).filter(n => !n.startsWith(arguments[0]))", base)
+        check(not outside, f'/{SUB_PATH}/: requests outside the site: {outside}')
+    finally:
+        server.shutdown()
+        server.server_close()
+
+    # Without the browser's HTTP cache too, which would otherwise stand in for a file the
+    # worker failed to keep.
+    driver.execute_cdp_cmd('Network.enable', {})
+    driver.execute_cdp_cmd('Network.clearBrowserCache', {})
+    driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+        'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+    try:
+        driver.refresh()
+        wait_page(driver)
+        check(driver.execute_script('return !!navigator.serviceWorker.controller'), 'offline: no worker serves the page')
+        # The browser keeps the worker's own script.
+        files = [f for f in os.listdir(site) if f != 'service-worker.js']
+        missing = driver.execute_script(CACHED, files)
+        check(missing == [], f'offline: files of the page not in the worker cache: {missing}')
+        short = os.path.join(EXAMPLES, 'house-short.mzd')
+        driver.find_element(By.ID, 'file').send_keys(short)
+        wait_title(driver, 'house-short.mzd - ' + CAPTION)
+        compare_with_render(driver, madorin, short, work, [], 'offline, house-short.mzd')
+        click(driver, 'save-png')
+        png = wait_download(downloads, 'house-short.png')
+        if check(png is not None, 'offline: PNG not saved'):
+            width, height, rows = read_png(png)
+            teal = sum(row.count(TEAL) for row in rows)
+            size = driver.execute_script("const c = document.getElementById('plan'); return [c.width, c.height]")
+            check([width, height] == size and teal > 100, f'offline: saved PNG {width}x{height} with {teal} teal pixels')
+        click(driver, 'save-svg')
+        svg = wait_download(downloads, 'house-short.svg')
+        if check(svg is not None, 'offline: SVG not saved'):
+            check(open(svg, encoding='utf-8').read() == plan_svg(driver), 'offline: the saved SVG is not the picture')
+        printing(driver)
+        refusals = driver.execute_script('return window.cspRefusals')
+        check(not refusals, f'offline: refused by the Content-Security-Policy: {refusals}')
+        print('offline: the page, a drawing, PNG, SVG and printing work from the service worker')
+    finally:
+        driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
 
 
 def bench(driver, madorin, path):
@@ -462,29 +866,39 @@ def bench(driver, madorin, path):
 
 def main():
     url, madorin = sys.argv[1], os.path.abspath(sys.argv[2])
-    bench_file = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == '--bench' else None
+    options = dict(zip(sys.argv[3::2], sys.argv[4::2]))
+    bench_file, site = options.get('--bench'), options.get('--site')
     work = tempfile.mkdtemp(prefix='madorin-web-')
-    driver = make_driver(os.path.join(work, 'profile'))
+    downloads = os.path.join(work, 'downloads')
+    driver = make_driver(os.path.join(work, 'profile'), downloads)
     try:
         driver.get(url)
-        WebDriverWait(driver, 30).until(lambda d: d.execute_script('return !!window.madorin'))
+        wait_page(driver)
         check(driver.execute_script('return document.documentElement.lang') == 'ja', 'lang is not ja')
         check(driver.find_element(By.ID, 'zoom').get_attribute('value') == '0.3', 'zoom field at start')
         check(driver.title == CAPTION, f'caption at start: {driver.title!r}')
         if bench_file:
             bench(driver, madorin, bench_file)
             return 0
+        installable(driver, url, 'the site')
         golden_cases(driver, madorin)
         examples(driver, madorin, work)
         drops(driver, madorin, work)
+        styles(driver, madorin, work)
         messages(driver, work)
         ends_early(driver, work)
         navigation(driver)
         printing(driver)
+        launch_queue(driver, madorin, work)
+        phone(driver)
+        refusals = driver.execute_script('return window.cspRefusals')
+        check(not refusals, f'refused by the Content-Security-Policy: {refusals}')
         errors = driver.get_log('browser') if hasattr(driver, 'get_log') else []
         severe = [e for e in errors if e.get('level') == 'SEVERE']
         check(not severe, f'browser console errors: {severe}')
         languages(url, work)
+        if site:
+            hosted_copy(driver, madorin, site, work, downloads)
     finally:
         driver.quit()
         shutil.rmtree(work, ignore_errors=True)

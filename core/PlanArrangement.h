@@ -1,0 +1,112 @@
+#pragma once
+// Where each floor of the plan lands for a style and a view: the layouts' shifts in drawing
+// units, worked out once per drawing and style from the floors' extents, and each floor's
+// origin in device pixels. Every coordinate then goes through the same cut as always
+// (PlanCoord), so a default style puts every pixel where it always was.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "Drawing.h"
+#include "PlanExtent.h"
+#include "PlanMath.h"
+#include "PlanStyle.h"
+
+namespace madorin {
+
+// Floors 1 to 3 at indexes 0 to 2; floor 1's sub-lines go with floor 1.
+constexpr int FloorCount = 3;
+
+// One floor's place: its origin in device pixels and the layout's shift in drawing units.
+struct FloorPlace {
+  std::int32_t originX = 0;
+  std::int32_t originY = 0;
+  std::int32_t unitX = 0;
+  std::int32_t unitY = 0;
+  friend bool operator==(const FloorPlace&, const FloorPlace&) = default;
+};
+
+using FloorPlaces = std::array<FloorPlace, FloorCount>;
+
+// Origin + trunc((Value + UnitShift) x Scale), cut as PlanCoord cuts. A shifted value beyond
+// the 32-bit range is clamped to it first.
+std::int32_t PlacedCoord(std::int32_t Origin, std::int32_t UnitShift, std::int32_t Value,
+                         double Scale);
+
+// The style with what it needs of the drawing. A default value is the default style with no
+// shifts: today's picture, without looking at the drawing.
+struct PlanArrangement {
+  PlanStyle style;
+  // Around what the style draws of each floor, in drawing units; none for a floor not drawn.
+  std::array<std::optional<TPlanBox>, FloorCount> boxes;
+  // The layout's shifts in drawing units (0 as set and overlaid).
+  std::array<std::int32_t, FloorCount> unitX{};
+  std::array<std::int32_t, FloorCount> unitY{};
+};
+
+// The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
+std::int32_t LineColour(const PlanStyle& Style, int Floor);
+
+// Calls Lines(list, floor, colour) and Rects(list, floor) for each list the style shows, in
+// the plan's order: the lines of floor 1, its sub-lines, floors 2 and 3, then the rectangles
+// of floors 1, 2 and 3. The default style visits the four lists of old in their old order.
+template <class TLinesVisit, class TRectsVisit>
+void ForEachShownList(const TDrawing& Drawing, const PlanStyle& Style, TLinesVisit Lines,
+                      TRectsVisit Rects) {
+  if (Style.floor1)
+    Lines(Drawing.Lines1F, 0, LineColour(Style, 0));
+  if (Style.subLines)
+    Lines(Drawing.SubLines1F, 0, LineColour(Style, 3));
+  if (Style.floor2)
+    Lines(Drawing.Lines2F, 1, LineColour(Style, 1));
+  if (Style.floor3)
+    Lines(Drawing.Lines3F, 2, LineColour(Style, 2));
+  if (!Style.rectangles)
+    return;
+  if (Style.floor1)
+    Rects(Drawing.Rects1F, 0);
+  if (Style.floor2)
+    Rects(Drawing.Rects2F, 1);
+  if (Style.floor3)
+    Rects(Drawing.Rects3F, 2);
+}
+
+// Stacked and side by side: the floors drawn, in order, each after the one before with a gap
+// of 1/20 of the largest extent along that axis (at least 1 unit), so they never overlap;
+// the other axis keeps the drawing's own coordinates, so walls above walls stay in line.
+PlanArrangement ArrangePlan(const TDrawing& Drawing, const PlanStyle& Style);
+
+// The floors on the screen: each at the pan; as set floor 2 also by the view's shift and
+// floor 3 by twice that (one more storey up).
+FloorPlaces PlaceOnScreen(const PlanArrangement& Arrangement, const TViewState& View);
+
+// The floors on the printed page: floor 1 at the page's floor-1 origin; as set floor 2 at
+// the placement's floor-2 offsets and floor 3 at twice those.
+FloorPlaces PlaceOnPage(const PlanArrangement& Arrangement, const TPrintPlacement& Placement);
+
+// A floor's box in device pixels where Place and Scale put it; none when it is not drawn.
+std::optional<TPlanBox> DeviceBox(const PlanArrangement& Arrangement, const FloorPlace& Place,
+                                  int Floor, double Scale);
+
+// The window's fit (Ctrl+0) for the arrangement: the largest zoom within MinZoom..MaxZoom at
+// which every floor drawn, where View's shift puts it as set, fits Width x Height less Margin
+// on each side (a pixel for the cut and one for the pen), then the pan that centres it. The
+// shifts stay. None when nothing is drawn.
+std::optional<TViewState> FitArrangedView(const PlanArrangement& Arrangement,
+                                          const TViewState& View, int Width, int Height,
+                                          double MinZoom, double MaxZoom, int Margin);
+
+// The window's fit limits, for the command line's --fit to fit as the window does.
+constexpr double FitMinZoom = 0.005;
+constexpr double FitMaxZoom = 200;
+constexpr int FitMargin = 8;
+
+// Whether the arrangement draws the floors where the start view's plan puts them (the
+// default floors, rectangles and layout, whatever the labels, titles and colours).
+bool DefaultPlacement(const PlanStyle& Style);
+
+// A picture of the whole arranged plan at the start zoom: its longer side LongSide, the other
+// in the arranged plan's aspect (margins included). Nothing drawn gives a square.
+TPictureSize ArrangedFitSize(const PlanArrangement& Arrangement, int LongSide, int Margin);
+
+} // namespace madorin

@@ -144,6 +144,22 @@
         <translation>Manual: %1, README: %2</translation>
     </message>
     <message>
+        <source>1階・2階・3階の表示を切り替える</source>
+        <translation>Show or hide floor 1, 2, 3</translation>
+    </message>
+    <message>
+        <source>次の配置 (設定どおり → 縦に並べる → 横に並べる → 重ねる)</source>
+        <translation>Next layout (as set, stacked, side by side, overlaid)</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)</source>
+        <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend), floor labels, titles, back to the default (kept for the next run)</translation>
+    </message>
+    <message>
         <source>図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。</source>
         <translation>Opening a file that is not a drawing, or that cannot be read, leaves the drawing shown as it is. A drawing that ends early is shown as far as it goes, and the bar above the plan says where it ends.</translation>
     </message>
@@ -261,20 +277,6 @@
     <message>
         <source>この図面は途中で終わっています(%2の%1行目まで)。その先は欠けています。</source>
         <translation>This drawing ends early, at line %1 in %2: what follows is missing.</translation>
-        <source>1階・2階・3階の表示を切り替える</source>
-        <translation>Show or hide floor 1, 2, 3</translation>
-    </message>
-    <message>
-        <source>次の配置 (設定どおり → 縦に並べる → 横に並べる → 重ねる)</source>
-        <translation>Next layout (as set, stacked, side by side, overlaid)</translation>
-    </message>
-    <message>
-        <source>表示</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)</source>
-        <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend), floor labels, titles, back to the default (kept for the next run)</translation>
     </message>
 </context>
 <context>
@@ -372,20 +374,6 @@
         <translation>Help - %1</translation>
     </message>
     <message>
-        <source>最近の図面</source>
-        <translation>Recent drawings</translation>
-    </message>
-    <message>
-        <source>ファイル: %1</source>
-        <translation>File: %1</translation>
-    </message>
-    <message>
-        <source>(なし)</source>
-        <translation>(none)</translation>
-    </message>
-    <message>
-        <source>見つかりません: %1</source>
-        <translation>Not found: %1</translation>
         <source>1階</source>
         <translation>Floor 1</translation>
     </message>
@@ -448,6 +436,22 @@
     <message>
         <source>配置が「設定どおり」のときだけ使えます</source>
         <translation>Only with the layout &quot;as set&quot;</translation>
+    </message>
+    <message>
+        <source>最近の図面</source>
+        <translation>Recent drawings</translation>
+    </message>
+    <message>
+        <source>ファイル: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>見つかりません: %1</source>
+        <translation>Not found: %1</translation>
     </message>
 </context>
 <context>

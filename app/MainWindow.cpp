@@ -544,7 +544,8 @@ void MainWindow::openDroppedFile() {
       return;
     const std::string name = m_fileDrop->Files().front();
     if (!MatchMask(name, DropMask)) {
-      m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString());
+      m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString(),
+                            tr("ファイル: %1").arg(QDir::toNativeSeparators(fromFileName(name))).toStdString());
       return;
     }
     loadDrawing(trimmed(name));

@@ -521,7 +521,7 @@
       const Matches = Core._MadorinMatchMask(NamePtr);
       Core._free(NamePtr);
       if (Matches) openFile(Files[0]);
-      else showMessage(T(DropMaskRefusal));
+      else showMessage(T(DropMaskRefusal), T('ファイル: %1').replace('%1', Files[0].name));
     });
 
     // ---- controls

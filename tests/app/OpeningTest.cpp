@@ -220,6 +220,7 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
     ASSERT_EQ(Dialogs.Shown.size(), 1u) << Name;
     EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
     EXPECT_EQ(Dialogs.Shown[0].Text, Refusal);
+    EXPECT_NE(Dialogs.Shown[0].Detail.find(Name), std::string::npos) << Dialogs.Shown[0].Detail;
     EXPECT_EQ(Floor1(), Loaded) << Name;
     EXPECT_EQ(PlanInk(), Shown) << Name;
   }

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
 #include "LoadReport.h"
+#include "PrintOptionsPage.h"
 #include "Printer.h"
 
 std::string ErrorBoxText(const std::string& Message) {
@@ -139,6 +141,30 @@ bool TQtDialogs::ChoosePrinter(TPrinter& Printer) {
   Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
   return Dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtDialogs::ChoosePrintOptions(TPrinter& Printer, madorin::PrintOptions& Options) {
+  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
+  Dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  Dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  Dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  auto* Page = new madorin::PrintOptionsPage(Options); // the dialog owns it
+  Dialog.setOptionTabs({Page});
+  if (Dialog.exec() != QDialog::Accepted)
+    return false;
+  Page->setDialogOrientation(Printer.QtPrinter().pageLayout().orientation() == QPageLayout::Landscape
+                                 ? madorin::SheetOrientation::Landscape
+                                 : madorin::SheetOrientation::Portrait);
+  const auto Chosen = Page->options();
+  if (!Chosen) {
+    ShowMessage(QCoreApplication::translate("TQtDialogs", "縮尺は 1:1 から 1:10000 までです")
+                    .toStdString());
+    return false;
+  }
+  Options = *Chosen;
+  return true;
 }
 
 void TQtDialogs::ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) {

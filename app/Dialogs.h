@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "PrintLayout.h"
+
 class QPrinter;
 class TPrinter;
 
@@ -33,6 +35,12 @@ public:
   // The print dialog on Printer; true when the user confirms, and the chosen queue (or PDF
   // file) and its settings are then on Printer.
   virtual bool ChoosePrinter(TPrinter& Printer) = 0;
+  // The print dialog with a page of print options showing Options; true when the user
+  // confirms, and Options then holds the choices. Without that page, the plain dialog.
+  virtual bool ChoosePrintOptions(TPrinter& Printer, madorin::PrintOptions& Options) {
+    (void)Options;
+    return ChoosePrinter(Printer);
+  }
   // The print preview, modal; Paint draws the page on the preview's printer.
   virtual void ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) = 0;
 
@@ -65,6 +73,7 @@ public:
                            const QString& Start) override;
   QString ChooseFileToSave(const QString& Filter, const QString& Suggested) override;
   bool ChoosePrinter(TPrinter& Printer) override;
+  bool ChoosePrintOptions(TPrinter& Printer, madorin::PrintOptions& Options) override;
   void ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) override;
 
 private:

@@ -34,6 +34,13 @@ const THelpRow MouseRows[] = {
      QT_TRANSLATE_NOOP("HelpText", "図面をつかんで移動")},
     {QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰへﾄﾞﾛｯﾌﾟ"),
      QT_TRANSLATE_NOOP("HelpText", "図面ﾌｧｲﾙ(mzd)を開く")},
+    {QT_TRANSLATE_NOOP("HelpText", "線・矩形に ﾎﾟｲﾝﾀを重ねる"),
+     QT_TRANSLATE_NOOP("HelpText", "階・番号・端点・長さ (幅 × 高さ)・色・Attr・Note をﾂｰﾙﾁｯﾌﾟに表示")},
+    {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで 左ｸﾘｯｸ 2回"),
+     QT_TRANSLATE_NOOP("HelpText", "2点間の距離と Δx、Δy を図面単位で表示 (線の端点・中点に吸着)")},
+    {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで Shift + 左ｸﾘｯｸ"),
+     QT_TRANSLATE_NOOP("HelpText", "吸着せずに測定")},
+    {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで 右ｸﾘｯｸ"), QT_TRANSLATE_NOOP("HelpText", "測定をやり直す")},
 };
 
 const THelpRow KeyRows[] = {
@@ -50,6 +57,8 @@ const THelpRow KeyRows[] = {
      QT_TRANSLATE_NOOP("HelpText", "図面を移動 (図面にﾌｫｰｶｽがあるとき)")},
     {"Alt+1 / Alt+2 / Alt+3", QT_TRANSLATE_NOOP("HelpText", "1階・2階・3階の表示を切り替える")},
     {"Ctrl+L", QT_TRANSLATE_NOOP("HelpText", "次の配置 (設定どおり → 縦に並べる → 横に並べる → 重ねる)")},
+    {"M", QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞの開始・終了 (その間ｸﾘｯｸでｽﾞｰﾑしない)")},
+    {"Esc", QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞを終える (図面にﾌｫｰｶｽがあるとき)")},
     {"F1", QT_TRANSLATE_NOOP("HelpText", "このﾍﾙﾌﾟ")},
     {"Ctrl+Q", QT_TRANSLATE_NOOP("HelpText", "閉じる")},
 };
@@ -61,6 +70,9 @@ const THelpRow ToolBarRows[] = {
     {QT_TRANSLATE_NOOP("HelpText", "表示"),
      QT_TRANSLATE_NOOP("HelpText", "表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)")},
 };
+
+const char* const PrintNote =
+    QT_TRANSLATE_NOOP("HelpText", "印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。");
 
 QString Translated(const char* Text) { return QCoreApplication::translate("HelpText", Text); }
 
@@ -87,5 +99,6 @@ QString HelpHtml() {
          "</p>\n" + Table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
-         Translated(Files).toHtmlEscaped() + "</p>\n<p>" + Manual + "</p>\n";
+         Translated(Files).toHtmlEscaped() + "</p>\n<p>" +
+         Translated(PrintNote).toHtmlEscaped() + "</p>\n<p>" + Manual + "</p>\n";
 }

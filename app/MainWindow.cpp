@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QPrinter>
@@ -36,6 +38,7 @@
 #include "LoadReport.h"
 #include "MatchMask.h"
 #include "PlanPrint.h"
+#include "SheetPrint.h"
 #include "PlanView.h"
 #include "Printer.h"
 #include "SpinEdit.h"
@@ -76,6 +79,15 @@ protected:
     QLineEdit::keyPressEvent(event);
   }
 };
+
+TDxfUnits dxfUnits(madorin::DrawingUnit unit) {
+  switch (unit) {
+  case madorin::DrawingUnit::Millimetre: return TDxfUnits::Millimetres;
+  case madorin::DrawingUnit::Centimetre: return TDxfUnits::Centimetres;
+  case madorin::DrawingUnit::Metre: return TDxfUnits::Metres;
+  }
+  return TDxfUnits::Unitless;
+}
 
 QLabel* fieldLabel(QWidget* parent, const char* text, QPoint at) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -160,6 +172,7 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   buildToolBar();
   buildActions();
   buildStyleMenu();
+  buildInspectActions();
   connect(m_planView, &PlanView::zoomChanged, this, &MainWindow::showZoom);
   restoreSettings();
 }
@@ -429,6 +442,17 @@ void MainWindow::resetStyle() {
   });
 }
 
+// Measure mode (M, Esc in the plan leaves it): a checked button while it lasts.
+void MainWindow::buildInspectActions() {
+  m_measureAction = addCommand("measureAction", tr("測定"), "measure.svg",
+                               {QKeySequence(Qt::Key_M)});
+  m_measureAction->setCheckable(true);
+  m_toolBar->addAction(m_measureAction);
+  m_toolBar->widgetForAction(m_measureAction)->setFixedSize(22, 22);
+  connect(m_measureAction, &QAction::toggled, m_planView, &PlanView::setMeasuring);
+  connect(m_planView, &PlanView::measuringChanged, m_measureAction, &QAction::setChecked);
+}
+
 // Into a copy of the shown drawing, taken unless the file was refused or could not be read:
 // everything else (member rows that accumulate, a drawing kept as far as it was read) is as
 // for the one drawing of the run.
@@ -569,11 +593,29 @@ madorin::PlanArrangement MainWindow::paperArrangement() {
 
 void MainWindow::printPlan() {
   guarded([this] {
-    if (!m_dialogs.ChoosePrinter(printer()))
+    if (!m_dialogs.ChoosePrintOptions(printer(), m_printOptions))
       return;
+    if (m_settings)
+      m_settings->setValue("print/unit", QString::fromUtf8(madorin::unitName(m_printOptions.unit)));
     printer().SetDocumentName(documentName());
+    std::optional<madorin::SheetPlan> plan;
+    if (!madorin::isScreenPage(m_printOptions)) {
+      QPrinter& qtPrinter = printer().QtPrinter();
+      plan = madorin::planSheets(qtPrinter,
+                                 qtPrinter.outputFormat() == QPrinter::PdfFormat
+                                     ? madorin::SheetArea::WholeSheet
+                                     : madorin::SheetArea::PrinterMargins,
+                                 m_drawing, m_planView->view(), m_printOptions, documentName());
+      if (plan->tooManySheets()) {
+        showTooManySheets(*plan);
+        return;
+      }
+    }
     try {
-      PrintPlan(printer(), m_drawing, PrintPlacement(m_planView->view()), paperArrangement());
+      if (plan)
+        madorin::printSheets(printer(), m_drawing, *plan);
+      else
+        PrintPlan(printer(), m_drawing, PrintPlacement(m_planView->view()), paperArrangement());
     } catch (...) {
       // A printer that never opened has no job to abort: then the abort's own error goes to
       // the default error box, and "Printing aborted!" is not shown.
@@ -585,10 +627,31 @@ void MainWindow::printPlan() {
 
 void MainWindow::previewPrint() {
   guarded([this] {
-    const TPrintPlacement placement = PrintPlacement(m_planView->view());
-    const madorin::PlanArrangement paper = paperArrangement();
-    m_dialogs.ShowPrintPreview(
-        [&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement, paper); });
+    if (madorin::isScreenPage(m_printOptions)) {
+      const TPrintPlacement placement = PrintPlacement(m_planView->view());
+      const madorin::PlanArrangement paper = paperArrangement();
+      m_dialogs.ShowPrintPreview(
+          [&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement, paper); });
+      return;
+    }
+    // The sheets on the paper last chosen in the print dialog, as a PDF file would have them.
+    const QPageLayout paper = printer().QtPrinter().pageLayout();
+    const auto planOn = [&](QPrinter& page) {
+      page.setResolution(600);
+      page.setPageSize(paper.pageSize());
+      page.setPageOrientation(paper.orientation());
+      return madorin::planSheets(page, madorin::SheetArea::WholeSheet, m_drawing,
+                                 m_planView->view(), m_printOptions, documentName());
+    };
+    QPrinter scratch(QPrinter::HighResolution);
+    scratch.setOutputFormat(QPrinter::PdfFormat);
+    if (const madorin::SheetPlan plan = planOn(scratch); plan.tooManySheets()) {
+      showTooManySheets(plan);
+      return;
+    }
+    m_dialogs.ShowPrintPreview([&](QPrinter& page) {
+      madorin::paintPreviewSheets(page, m_drawing, planOn(page));
+    });
   });
 }
 
@@ -607,8 +670,16 @@ void MainWindow::exportDxf() {
       return;
     if (!chosen.endsWith(".dxf", Qt::CaseInsensitive))
       chosen += ".dxf";
-    ExportDxfFile(m_drawing, QFile::encodeName(chosen).toStdString(), TDxfUnits::Unitless);
+    ExportDxfFile(m_drawing, QFile::encodeName(chosen).toStdString(), dxfUnits(m_printOptions.unit));
   });
+}
+
+void MainWindow::showTooManySheets(const madorin::SheetPlan& plan) {
+  m_dialogs.ShowMessage(tr("図面を印刷するには用紙が%1枚必要です(%2)。印刷できるのは%3枚までです。")
+                            .arg(plan.layout.sheets())
+                            .arg(QString::fromStdString(madorin::scaleLabel(plan)))
+                            .arg(madorin::MaxSheets)
+                            .toStdString());
 }
 
 void MainWindow::showHelp() {
@@ -733,6 +804,8 @@ void MainWindow::restoreSettings() {
     style.legend = style.floorColours;
     setPlanStyle(style);
   }
+  if (const auto unit = madorin::unitFromName(m_settings->value("print/unit").toString().toStdString()))
+    m_printOptions.unit = *unit;
 }
 
 void MainWindow::saveSettings() {

@@ -12,6 +12,7 @@
 #include "Drawing.h"
 #include "PlanArrangement.h"
 #include "PlanStyle.h"
+#include "PrintLayout.h"
 
 class QAction;
 class QLabel;
@@ -26,6 +27,9 @@ class TDialogs;
 class TFileDrop;
 class TPrinter;
 class TSpinEdit;
+namespace madorin {
+struct SheetPlan;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -60,6 +64,7 @@ public:
   QAction* fitAction() const { return m_fitAction; }
   QAction* startViewAction() const { return m_startViewAction; }
   QAction* exportAction() const { return m_exportAction; }
+  QAction* measureAction() const { return m_measureAction; }
   QDialog* helpWindow() const { return m_helpWindow; }
   // The "表示" button's action and its menu of what the plan shows.
   QAction* styleMenuAction() const { return m_styleMenuAction; }
@@ -68,6 +73,11 @@ public:
   // The printer the print command prints on, made at its first use; tests put their own in.
   TPrinter& printer();
   void setPrinter(std::unique_ptr<TPrinter> printer);
+
+  // The print options chosen last (the drawing unit remembered between runs); the DXF export
+  // takes its $INSUNITS from the unit.
+  const madorin::PrintOptions& printOptions() const { return m_printOptions; }
+  void setPrintOptions(const madorin::PrintOptions& options) { m_printOptions = options; }
 
   // The plan area leaves 2 pixels at the left, top and right and 29 below for the tool bar.
   static constexpr int PlanMarginWidth = 4;
@@ -101,6 +111,7 @@ private:
   static QStringList openFilters();
   void buildToolBar();
   void buildActions();
+  void buildInspectActions();
   QAction* addCommand(const char* objectName, const QString& text, const char* icon,
                       const QList<QKeySequence>& keys);
   void updateCaption(const TLoadResult& result, const std::string& fileName);
@@ -118,6 +129,7 @@ private:
   void restoreSettings();
   void saveSettings();
   template <class F> void guarded(F&& handler);
+  void showTooManySheets(const madorin::SheetPlan& plan);
 
   TDialogs& m_dialogs;
   QSettings* m_settings;
@@ -158,6 +170,8 @@ private:
   QAction* m_labelsAction = nullptr;
   QAction* m_titlesAction = nullptr;
   QAction* m_resetStyleAction = nullptr;
+  QAction* m_measureAction = nullptr;
   QPointer<QDialog> m_helpWindow;
   std::unique_ptr<TPrinter> m_printer;
+  madorin::PrintOptions m_printOptions;
 };

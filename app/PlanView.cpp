@@ -38,6 +38,9 @@ void PlanView::setView(const TViewState& view) { changeView(view, true); }
 void PlanView::drawingChanged() {
   m_index.reset();
   m_arrangementCurrent = false;
+  m_measureFrom.reset(); // its units belong to the drawing that was shown
+  m_measureTo.reset();
+  m_measureHover.reset();
   m_bufferCurrent = false;
 }
 
@@ -99,6 +102,7 @@ void PlanView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   TCanvas canvas(painter);
   canvas.Draw(0, 0, m_buffer);
+  paintMeasurement(painter);
 }
 
 void PlanView::resizeEvent(QResizeEvent* event) {
@@ -118,6 +122,10 @@ void PlanView::press(QMouseEvent* event) {
     setCursor(Qt::ClosedHandCursor);
     return;
   }
+  if (m_measuring) {
+    measurePress(event);
+    return;
+  }
   bool out = false;
   switch (event->button()) {
   case Qt::LeftButton:
@@ -131,8 +139,11 @@ void PlanView::press(QMouseEvent* event) {
 }
 
 void PlanView::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_panning)
+  if (!m_panning) {
+    if (m_measuring)
+      measureMove(event);
     return;
+  }
   const QPoint at = event->position().toPoint();
   const QPoint moved = at - m_panFrom;
   m_panFrom = at;
@@ -145,7 +156,7 @@ void PlanView::mouseMoveEvent(QMouseEvent* event) {
 void PlanView::mouseReleaseEvent(QMouseEvent* event) {
   if (m_panning && event->button() == Qt::LeftButton) {
     m_panning = false;
-    setCursor(m_spaceHeld ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    setCursor(m_spaceHeld ? Qt::OpenHandCursor : m_measuring ? Qt::CrossCursor : Qt::ArrowCursor);
   }
 }
 
@@ -181,6 +192,13 @@ void PlanView::keyPressEvent(QKeyEvent* event) {
   case Qt::Key_Right: panBy(-PanStep, 0); return;
   case Qt::Key_Up: panBy(0, PanStep); return;
   case Qt::Key_Down: panBy(0, -PanStep); return;
+  case Qt::Key_Escape:
+    if (m_measuring) {
+      setMeasuring(false);
+      return;
+    }
+    QWidget::keyPressEvent(event);
+    return;
   default: QWidget::keyPressEvent(event);
   }
 }
@@ -201,7 +219,7 @@ void PlanView::focusOutEvent(QFocusEvent* event) {
 void PlanView::setSpaceHeld(bool held) {
   m_spaceHeld = held;
   if (!m_panning)
-    setCursor(held ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    setCursor(held ? Qt::OpenHandCursor : m_measuring ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
 void PlanView::panBy(int dx, int dy) {

@@ -3,8 +3,10 @@
 // the view's zoom, floor-2 shift and pan, then copied to the screen. Mouse presses zoom by 0.01;
 // the wheel, Space+drag and the arrow keys pan; Ctrl+wheel zooms about the cursor.
 #include <memory>
+#include <optional>
 
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 #include "Canvas.h"
@@ -13,6 +15,9 @@
 #include "PlanCulling.h"
 #include "PlanMath.h"
 #include "PlanStyle.h"
+#include "PlanPick.h"
+
+class QPainter;
 
 class PlanView : public QWidget {
   Q_OBJECT
@@ -57,8 +62,33 @@ public:
   static constexpr int FitMargin = madorin::FitMargin;
   static constexpr int PanStep = 40; // pixels per arrow key or wheel notch
 
+  // What the pointer rests on, as its tool tip tells it: the item drawn within HoverReach
+  // pixels of a point of the plan area; empty where there is none.
+  QString toolTipAt(QPoint at);
+  static constexpr double HoverReach = 4;
+
+  // Measure mode: two clicks give the distance between two points of the drawing, snapped to
+  // line ends and middles within SnapReach pixels unless Shift is held. Clicks do not zoom
+  // meanwhile; Esc leaves the mode. The measured line is drawn over the plan, not into the
+  // buffer.
+  bool measuring() const { return m_measuring; }
+  void setMeasuring(bool on);
+  struct Measurement {
+    madorin::PlanPoint from;
+    madorin::PlanPoint to;
+    double dx() const { return to.x - from.x; }
+    double dy() const { return to.y - from.y; }
+    double distance() const;
+  };
+  // The last finished measurement while measuring.
+  std::optional<Measurement> measurement() const;
+  // "距離 1,820 (Δx 910, Δy 0)" for a measurement.
+  static QString measureText(const Measurement& m);
+  static constexpr double SnapReach = 6;
+
 signals:
   void zoomChanged(double zoom);
+  void measuringChanged(bool on);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,6 +102,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void press(QMouseEvent* event);
@@ -79,6 +110,10 @@ private:
   void changeView(const TViewState& view, bool now);
   void ensureIndex();
   void setSpaceHeld(bool held);
+  std::optional<madorin::PlanPoint> measuredPoint(QPointF at, bool snap);
+  void measurePress(QMouseEvent* event);
+  void measureMove(QMouseEvent* event);
+  void paintMeasurement(QPainter& painter) const;
 
   const TDrawing& m_drawing;
   TBitmap m_buffer;
@@ -90,4 +125,10 @@ private:
   bool m_spaceHeld = false;
   bool m_panning = false;
   QPoint m_panFrom;
+
+  bool m_measuring = false;
+  std::optional<madorin::PlanPoint> m_measureFrom;
+  std::optional<madorin::PlanPoint> m_measureTo;
+  std::optional<madorin::PlanPoint> m_measureHover; // where the next click would measure to
+  bool m_measureHoverSnapped = false;
 };

@@ -6,6 +6,7 @@
 
 #include "Cp932.h"
 #include "BatchLoad.h"
+#include "FloorCompare.h"
 #include "Modes.h"
 #include "Drawing.h"
 
@@ -79,13 +80,12 @@ int RunInfo(const TArgs& Args) {
   std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", C[0], C[1],
               C[2], C[3], C[4], C[5]);
   // Only a file that was read can be whole or not.
-  if (Result.Rejected())
-    ;
-  else if (Result.complete)
+  if (!Result.Rejected() && Result.complete)
     std::printf("Complete:    yes\n");
-  else
+  else if (!Result.Rejected())
     std::printf("Complete:    no, the file ends at line %s in %s\n", Grouped(Result.endLine).c_str(),
                 madorin::filePartName(Result.endPart));
+  std::printf("%s\n", madorin::floorsCompared(Drawing).c_str());
   std::fflush(stdout);
 
   // The Complete line says it already: stderr only hears of a refusal, an error, or --strict.

@@ -7,15 +7,19 @@
 
 #include "Modes.h"
 #include "PlanPrint.h"
+#include "PrintFlags.h"
 #include "Printer.h"
 #include "Render.h"
 #include "StyleArgs.h"
+#include "SheetPrint.h"
 
 namespace {
 
 const char* const PrintUsage =
     "Usage: madorin --print OUT.pdf FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
-    "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n";
+    "       madorin --print --printer QUEUE FILE [--zoom-steps N] [--shift-x N] [--shift-y N]\n"
+    "       and: [--scale as-screen|fit|1:N] [--paper A4|A3|A2|A1|Letter|Legal]\n"
+    "            [--landscape|--portrait] [--units mm|cm|m] [--title-block]\n";
 
 int UsageError(const std::string& Error) {
   std::fprintf(stderr, "madorin --print: %s\n%s%s", Error.c_str(), PrintUsage, StyleUsage);
@@ -30,7 +34,11 @@ int RunPrint(const TArgs& Args) {
   const auto Style = TakeStyleArgs(Rest, false, Error);
   if (!Style)
     return UsageError(Error);
-  const auto Parsed = ParsePlanArgs(Rest, {"--printer"}, Error);
+  const auto Flags = madorin::parsePrintFlags(Rest, Error);
+  if (!Flags)
+    return UsageError(Error);
+  const madorin::PrintOptions& Options = Flags->options;
+  const auto Parsed = ParsePlanArgs(Flags->rest, {"--printer"}, Error);
   if (!Parsed)
     return UsageError(Error);
   const auto Queue = Parsed->Own.find("--printer");
@@ -64,9 +72,22 @@ int RunPrint(const TArgs& Args) {
       Printer.SetPdfFile(Out);
     // Jobs and PDFs are named by the drawing's file name.
     const auto Slash = File.rfind('/');
-    Printer.SetDocumentName(Slash == std::string::npos ? File : File.substr(Slash + 1));
-    PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)),
-              madorin::ArrangePlan(Drawing, Style->style));
+    const std::string Name = Slash == std::string::npos ? File : File.substr(Slash + 1);
+    Printer.SetDocumentName(Name);
+    if (Options == madorin::PrintOptions{}) {
+      PrintPlan(Printer, Drawing, PrintPlacement(ViewOf(*Parsed)),
+                madorin::ArrangePlan(Drawing, Style->style));
+    } else {
+      const madorin::SheetPlan Plan = madorin::planSheets(
+          Printer.QtPrinter(),
+          ToQueue ? madorin::SheetArea::PrinterMargins : madorin::SheetArea::WholeSheet, Drawing,
+          ViewOf(*Parsed), Options, Name);
+      if (Plan.tooManySheets()) {
+        std::fprintf(stderr, "madorin --print: %s\n", madorin::tooManySheetsText(Plan).c_str());
+        return 1;
+      }
+      madorin::printSheets(Printer, Drawing, Plan);
+    }
   } catch (const std::exception& E) {
     if (Printer.Printing())
       Printer.Abort();

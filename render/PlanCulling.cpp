@@ -103,6 +103,18 @@ bool TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double
   return true;
 }
 
+void TPlanIndex::Near(TList List, double MinX, double MinY, double MaxX, double MaxY,
+                      std::vector<std::uint32_t>& Items) const {
+  const TTree& Tree = List == Lines1   ? FTrees->Lines1
+                      : List == Lines2 ? FTrees->Lines2
+                      : List == Rects1 ? FTrees->Rects1
+                                       : FTrees->Rects2;
+  Items.clear();
+  Tree.query(bgi::intersects(TBoxD(TPointD(MinX, MinY), TPointD(MaxX, MaxY))),
+             boost::make_function_output_iterator(
+                 [&](const TEntry& Hit) { Items.push_back(Hit.second); }));
+}
+
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
                      int Height, const TPlanIndex* Index) {
   if (!(View.Zoom > 0) || !std::isfinite(View.Zoom)) {

@@ -27,6 +27,10 @@ public:
   // holds the whole list: then every item is on screen and nothing was marked.
   bool Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
              std::vector<std::uint64_t>& Found) const;
+  // The indices of the list's items whose bounds meet the box, in no particular order (a
+  // point query: a few items, where Query's bit per item would cost more than the search).
+  void Near(TList List, double MinX, double MinY, double MaxX, double MaxY,
+            std::vector<std::uint32_t>& Items) const;
 
 private:
   struct TTrees;

@@ -206,7 +206,7 @@ void TPrinter::SetPdfFile(const std::string& FileName) {
   FPrinter.setOutputFormat(QPrinter::PdfFormat);
   FPrinter.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(FileName)));
   FPdfFile = FileName;
-  FPrinter.setResolution(PdfResolution);
+  FPrinter.setResolution(FPdfResolution);
   FPrinter.setFullPage(false);
   FPrinter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
@@ -243,8 +243,12 @@ void TPrinter::BeginDoc() {
     struct stat Info{};
     if (::stat(Job->Target.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode))
       throw EPrinterError("Cannot write " + Quoted(Job->Target) + ": not a regular file");
-    // The plan is drawn in 600-dpi pixels, also on a PDF file chosen in the print dialog.
-    FPrinter.setResolution(PdfResolution);
+    // The plan is drawn in 600-dpi pixels, also on a PDF file chosen in the print dialog,
+    // and its printable area starts at the paper's corner there too: the dialog's PDF is the
+    // page --print makes.
+    FPrinter.setResolution(FPdfResolution);
+    FPrinter.setFullPage(false);
+    FPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     Job->CreateSpool(DirectoryOf(Job->Target));
   } else {
     const QString Queue = FPrinter.printerName();
@@ -268,6 +272,21 @@ TCanvas& TPrinter::Canvas() {
   if (!FJob || !FJob->Canvas)
     throw EPrinterError("The printer is not printing");
   return *FJob->Canvas;
+}
+
+QPainter& TPrinter::Painter() {
+  if (!FJob || !FJob->Painter.isActive())
+    throw EPrinterError("The printer is not printing");
+  return FJob->Painter;
+}
+
+void TPrinter::NewPage() {
+  if (!FJob || !FJob->Painter.isActive())
+    throw EPrinterError("The printer is not printing");
+  FJob->Canvas.reset();
+  if (!FPrinter.newPage())
+    throw EPrinterError("The next page could not be started");
+  FJob->Canvas = std::make_unique<TCanvas>(FJob->Painter);
 }
 
 void TPrinter::EndDoc() {

@@ -29,6 +29,8 @@ public:
   // Output to a PDF file: 600 dpi, A4 portrait, the whole sheet printable. The file is
   // written at EndDoc; until then an earlier file of that name stays as it was.
   void SetPdfFile(const std::string& FileName);
+  // The resolution PDF files are drawn at; 600 dpi unless set.
+  void SetPdfResolution(int Dpi) { FPdfResolution = Dpi; }
   // Output to the named system print queue, on its default paper with its printable area.
   // A queue the print system does not know is an EPrinterError.
   void SetQueue(const std::string& Name);
@@ -46,6 +48,11 @@ public:
   virtual void BeginDoc();
   // Device pixels of the printable area; brush solid white and pen black until set.
   virtual TCanvas& Canvas();
+  // The job's painter, for what the canvas does not draw (text, clipping). Whoever draws on
+  // it directly starts a new page before using Canvas() again.
+  QPainter& Painter();
+  // Ends the page and opens the next; the canvas starts afresh (pen black, brush white).
+  virtual void NewPage();
   // Ends the page and the document and hands the job over.
   virtual void EndDoc();
   // Throws the job in progress away; EPrinterError (PrinterNotReady) when there is none.
@@ -58,4 +65,5 @@ private:
   std::string FDocumentName;
   std::string FPdfFile; // the PDF file's name as bytes, which Qt's name may not hold exactly
   std::unique_ptr<TJob> FJob;
+  int FPdfResolution = 600;
 };

@@ -160,6 +160,50 @@
         <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend), floor labels, titles, back to the default (kept for the next run)</translation>
     </message>
     <message>
+        <source>印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。</source>
+        <translation>The print dialog&apos;s Scale page: as on screen, fit to page or 1:N (N from 1 to 10000), what one drawing unit is (mm, cm, m), and a title block with a scale bar. A plan too large for one sheet is tiled over several, overlapping by 10 mm (at most 100 sheets).</translation>
+    </message>
+    <message>
+        <source>線・矩形に ﾎﾟｲﾝﾀを重ねる</source>
+        <translation>Pointer resting on a line or rectangle</translation>
+    </message>
+    <message>
+        <source>階・番号・端点・長さ (幅 × 高さ)・色・Attr・Note をﾂｰﾙﾁｯﾌﾟに表示</source>
+        <translation>Its floor, index, end points, length (width x height), colour, Attr and Note in a tool tip</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞで 左ｸﾘｯｸ 2回</source>
+        <translation>Two left clicks in measure mode</translation>
+    </message>
+    <message>
+        <source>2点間の距離と Δx、Δy を図面単位で表示 (線の端点・中点に吸着)</source>
+        <translation>The distance between the two points with dx and dy, in drawing units (snaps to line ends and middles)</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞで Shift + 左ｸﾘｯｸ</source>
+        <translation>Shift + left click in measure mode</translation>
+    </message>
+    <message>
+        <source>吸着せずに測定</source>
+        <translation>Measure without snapping</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞで 右ｸﾘｯｸ</source>
+        <translation>Right click in measure mode</translation>
+    </message>
+    <message>
+        <source>測定をやり直す</source>
+        <translation>Clear the measurement</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞの開始・終了 (その間ｸﾘｯｸでｽﾞｰﾑしない)</source>
+        <translation>Measure mode on and off (clicks do not zoom meanwhile)</translation>
+    </message>
+    <message>
+        <source>測定ﾓｰﾄﾞを終える (図面にﾌｫｰｶｽがあるとき)</source>
+        <translation>Leave measure mode (when the plan has the focus)</translation>
+    </message>
+    <message>
         <source>図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。</source>
         <translation>Opening a file that is not a drawing, or that cannot be read, leaves the drawing shown as it is. A drawing that ends early is shown as far as it goes, and the bar above the plan says where it ends.</translation>
     </message>
@@ -434,8 +478,16 @@
         <translation>View</translation>
     </message>
     <message>
+        <source>図面を印刷するには用紙が%1枚必要です(%2)。印刷できるのは%3枚までです。</source>
+        <translation>The plan needs %1 sheets at %2; at most %3 are printed.</translation>
+    </message>
+    <message>
         <source>配置が「設定どおり」のときだけ使えます</source>
         <translation>Only with the layout &quot;as set&quot;</translation>
+    </message>
+    <message>
+        <source>測定</source>
+        <translation>Measure</translation>
     </message>
     <message>
         <source>最近の図面</source>
@@ -523,6 +575,75 @@
     <message>
         <source>プリンタに印刷できる状態ではありません</source>
         <translation>The printer is not printing</translation>
+    </message>
+</context>
+<context>
+    <name>PlanView</name>
+    <message>
+        <source>%1階の線 %2[%3]</source>
+        <translation>Floor %1 line %2[%3]</translation>
+    </message>
+    <message>
+        <source>始点 %1  終点 %2</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>長さ %1</source>
+        <translation>Length %1</translation>
+    </message>
+    <message>
+        <source>色 %1</source>
+        <translation>Colour %1</translation>
+    </message>
+    <message>
+        <source>%1階の矩形 %2[%3]</source>
+        <translation>Floor %1 rectangle %2[%3]</translation>
+    </message>
+    <message>
+        <source>幅 × 高さ %1 × %2</source>
+        <translation>Width x height %1 x %2</translation>
+    </message>
+    <message>
+        <source>距離 %1 (Δx %2, Δy %3)</source>
+        <translation>Distance %1 (dx %2, dy %3)</translation>
+    </message>
+</context>
+<context>
+    <name>TQtDialogs</name>
+    <message>
+        <source>縮尺は 1:1 から 1:10000 までです</source>
+        <translation>The scale is 1:1 to 1:10000.</translation>
+    </message>
+</context>
+<context>
+    <name>madorin::PrintOptionsPage</name>
+    <message>
+        <source>縮尺</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>1図面単位 =</source>
+        <translation>1 drawing unit =</translation>
+    </message>
+    <message>
+        <source>画面どおり</source>
+        <translation>As on screen</translation>
+    </message>
+    <message>
+        <source>用紙に合わせる</source>
+        <translation>Fit to page</translation>
+    </message>
+    <message>
+        <source>1:N の N は 1〜10000</source>
+        <translation>N of 1:N is 1 to 10000</translation>
+    </message>
+    <message>
+        <source>用紙に合わせるとき、縮尺が大きくなる向きにする</source>
+        <translation>Fit to page: turn the sheet for the larger scale</translation>
+    </message>
+    <message>
+        <source>表題欄と縮尺バー</source>
+        <translation>Title block and scale bar</translation>
     </message>
 </context>
 </TS>

@@ -3,7 +3,8 @@
 # a system server, if any, is neither needed nor touched), adds a cups-pdf queue, prints the
 # sample house with `madorin --print --printer`, and checks the PDF that arrives by its pixels:
 # one A4 page, floor 1 from (0, 250), floor 2 from (0, 2850), a coordinate of 1000 at 5000
-# device pixels from its floor's offset at the start zoom. Then a queue that does not exist and
+# device pixels from its floor's offset at the start zoom. A plan at 1:100 on A3 that needs two
+# sheets must arrive as one job of two pages, titled with its file name. Then a queue that does not exist and
 # a queue that refuses jobs must fail with exit status 1. Last, the window prints the same
 # house through Qt's print dialog on the queue, and that page must be the same, pixel for
 # pixel. Everything is torn down on any exit. Runs as root (cupsd and the cups-pdf backend
@@ -174,6 +175,49 @@ check "floor 2" "${f2[@]}" "${got2[@]}"
 # Width in pixels against width in drawing units: 5 pixels per unit, 1000 -> 5000.
 w1=$((got1[2] - got1[0])); want_w1=$((S * (x1max - x1min)))
 ((w1 - want_w1 >= -4 && w1 - want_w1 <= 4)) || fail "floor 1 is $w1 px wide, expected $want_w1"
+
+# --- a plan at 1:100 on A3 that takes two sheets: one job of two pages ---
+# A 40 m wall in centimetres is 400 mm at 1:100: wider than the 277 mm of an A3 sheet's
+# content (less 10 mm all round), so two sheets sharing 10 mm.
+long=$work/long-wall.mzd
+{
+  printf '$headerpas\r\n'
+  for _ in 1 2 3 4 5 6; do printf '10\r\n'; done
+  printf '45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n'
+  printf 'lines\r\n0\r\n0\r\n0\r\n4000\r\n0\r\n0\r\n0\r\n\r\n' # floor 1: one wall
+  printf 'lines\r\n-1\r\nlines\r\n-1\r\nsub lines\r\n-1\r\n'
+  printf 'rects\r\n-1\r\nrects\r\n-1\r\nrects\r\n-1\r\n'
+  printf 'titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n'
+  for _ in 1 2 3 4 5 6 7 8 9; do printf 'section\r\n-1\r\n'; done
+} >"$long"
+jobs_before=$(lpstat -W completed -o "$queue" | wc -l)
+run_print "$queue" "$long" --scale 1:100 --paper A3 --units cm ||
+  fail "madorin --print --printer $queue --scale 1:100 --paper A3 exited $?"
+pdf3=$(arrived scaled)
+jobs_after=$(lpstat -W completed -o "$queue" | wc -l)
+((jobs_after == jobs_before + 1)) || fail "expected one job, $((jobs_after - jobs_before)) completed"
+pages=$(pdfinfo "$pdf3" | awk '/^Pages:/ {print $2}')
+[ "$pages" = 2 ] || fail "the 1:100 job: expected two pages, got $pages"
+size=$(pdfinfo "$pdf3" | awk '/^Page size:/ {printf "%d %d", $3 + 0.5, $5 + 0.5}')
+[ "$size" = "842 1191" ] || fail "the 1:100 job: expected A3 (842 x 1191 pt), got $size"
+# CUPS's own record of the job: its name and its page count.
+record=$(tail -n 1 "$work/log/page_log")
+read -r _ _ _ _ _ _ recorded_pages _ _ title _ <<<"$record"
+[ "$title" = long-wall.mzd ] || fail "the 1:100 job is titled \"$title\", expected long-wall.mzd"
+[ "$recorded_pages" = 2 ] || fail "CUPS counted $recorded_pages pages for the 1:100 job: $record"
+# The wall's parts, inside each sheet's content area (x 10 to 287 mm, the wall 200 mm down
+# from its top), put together less the 10 mm overlap: 400 mm, to within a pixel or two.
+part() { # page -> inked pixels of the wall on it
+  pdftoppm -r 600 -gray -aa no -aaVector no -f "$1" -l "$1" -x 236 -y 4922 -W 6543 -H 80 \
+    -singlefile "$pdf3" "$work/sheet$1"
+  "$convert" "$work/sheet$1.pgm" -fuzz 2% -format '%w' -trim info:
+}
+w1=$(part 1)
+w2=$(part 2)
+total=$((w1 + w2 - 236)) # 10 mm at 600 dpi is 236 pixels
+((total >= 9445 && total <= 9455)) ||
+  fail "the wall measures $total pixels over both sheets, expected 9449 (400 mm at 600 dpi)"
+echo "30-cups: 1:100 on A3: one job, two pages titled $title, the wall $w1 + $w2 px (400 mm)"
 
 # --- jobs that must fail with exit status 1 ---
 status=0

@@ -21,7 +21,8 @@ inline TColorRect Box(int X1, int Y1, int X2, int Y2, TColor Color) {
   return TColorRect{X1, Y1, X2, Y2, Color};
 }
 
-// The drawing as a full-variant file: header, the four drawn lists, everything else empty.
+// The drawing as a full-variant file: header, the four drawn lists (with the lines' Attr and
+// Note), everything else empty.
 inline void WriteDrawing(const std::string& FileName, const std::vector<TLine>& Lines1,
                          const std::vector<TLine>& Lines2, const std::vector<TColorRect>& Rects1,
                          const std::vector<TColorRect>& Rects2) {
@@ -33,7 +34,7 @@ inline void WriteDrawing(const std::string& FileName, const std::vector<TLine>& 
     Out << "lines\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
     for (const TLine& L : List)
       Out << L.X1 << "\r\n" << L.Y1 << "\r\n" << L.X2 << "\r\n" << L.Y2 << "\r\n" << L.Color
-          << "\r\n0\r\n\r\n";
+          << "\r\n" << L.Attr << "\r\n" << L.Note.View() << "\r\n";
   };
   auto Rects = [&](const std::vector<TColorRect>& List) {
     Out << "rects\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";

@@ -1,0 +1,118 @@
+// Inspecting a plan on generated drawings: the share of floor-2 line length on floor-1 lines
+// over a 100 MB drawing (target: under 1 s, index build included), and the window's hover and
+// snap queries on a 10 MB drawing in a 1000 x 800 plan area (target: under 1 ms each), with the
+// whole drawing in view (the most items near a pixel) and zoomed to about a tenth of it.
+// MADORIN_BENCH_FILE names another drawing for the comparison (gen.py's 100 MB one).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "Drawing.h"
+#include "FloorCompare.h"
+#include "Generator.h"
+#include "PlanCulling.h"
+#include "PlanPick.h"
+
+namespace {
+
+constexpr int Width = 1000;
+constexpr int Height = 800;
+
+TDrawing loadGenerated(const char* name, std::uint64_t bytes) {
+  TDrawing drawing;
+  const char* given = bytes > 50'000'000 ? std::getenv("MADORIN_BENCH_FILE") : nullptr;
+  const std::string file = given ? given : std::string("/tmp/") + name;
+  if (!given)
+    GenerateDrawing(file, bytes);
+  const TLoadResult result = drawing.Load(file);
+  if (!result.Ok())
+    std::fprintf(stderr, "load failed: %s%s\n", result.Refusal.c_str(), result.Error.c_str());
+  if (!given)
+    std::remove(file.c_str());
+  std::printf("%s: %zu floor-1 lines, %zu floor-2 lines, %zu + %zu rectangles\n", file.c_str(),
+              drawing.Lines1F.size(), drawing.Lines2F.size(), drawing.Rects1F.size(),
+              drawing.Rects2F.size());
+  return drawing;
+}
+
+const TDrawing& large() {
+  static const TDrawing drawing = loadGenerated("madorin-bench-inspect-100mb.mzd", 100'000'000);
+  return drawing;
+}
+
+struct Hover {
+  TDrawing drawing = loadGenerated("madorin-bench-inspect-10mb.mzd", 10'000'000);
+  TPlanIndex index{drawing};
+  TViewState fitted, tenth;
+  Hover() {
+    double maxX = 1, maxY = 1;
+    for (const auto* list : {&drawing.Lines1F, &drawing.Lines2F})
+      for (const TLine& l : *list)
+        maxX = std::max({maxX, double(l.X1), double(l.X2)}),
+        maxY = std::max({maxY, double(l.Y1), double(l.Y2)});
+    fitted.Zoom = std::min(Width / maxX, (Height - 150) / maxY);
+    tenth = fitted;
+    tenth.Zoom *= std::sqrt(10.0);
+    tenth.PanX = -static_cast<int>(maxX * tenth.Zoom / 3);
+    tenth.PanY = -static_cast<int>(maxY * tenth.Zoom / 3);
+  }
+};
+
+Hover& hover() {
+  static Hover h;
+  return h;
+}
+
+void BM_FloorsCompared(benchmark::State& state) {
+  const TDrawing& d = large();
+  madorin::LengthOnLines result;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(result = madorin::lengthOnLines(d.Lines2F, d.Lines1F));
+  state.counters["percent"] = result.percent();
+}
+
+// Floor 1 against itself: every line lies on at least itself, many on others too.
+void BM_FloorOnItself(benchmark::State& state) {
+  const TDrawing& d = large();
+  madorin::LengthOnLines result;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(result = madorin::lengthOnLines(d.Lines1F, d.Lines1F));
+  state.counters["percent"] = result.percent();
+}
+
+template <bool Snap> void pointQuery(benchmark::State& state, const TViewState& view) {
+  Hover& h = hover();
+  const auto layers = madorin::screenLayers(view);
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> x(0, Width), y(0, Height);
+  int hits = 0;
+  for (auto _ : state) {
+    const double px = x(random), py = y(random);
+    if constexpr (Snap)
+      hits += madorin::snapPoint(h.drawing, h.index, layers, view.Zoom, px, py, 6).has_value();
+    else
+      hits += madorin::itemAt(h.drawing, h.index, layers, view.Zoom, px, py, 4).has_value();
+  }
+  state.counters["hit share"] = double(hits) / double(state.iterations());
+}
+
+void BM_HoverFitted(benchmark::State& state) { pointQuery<false>(state, hover().fitted); }
+void BM_HoverTenth(benchmark::State& state) { pointQuery<false>(state, hover().tenth); }
+void BM_SnapFitted(benchmark::State& state) { pointQuery<true>(state, hover().fitted); }
+void BM_SnapTenth(benchmark::State& state) { pointQuery<true>(state, hover().tenth); }
+
+BENCHMARK(BM_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HoverFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTenth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapTenth)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+#pragma once
+// The print options of --print as flags: --scale, --paper, --landscape, --portrait, --units and
+// --title-block. One self-contained reader, so that any front end of the command line can take
+// them: the flags out, the rest left as they came.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PrintLayout.h"
+
+namespace madorin {
+
+struct PrintFlags {
+  PrintOptions options;
+  std::vector<std::string> rest; // every other argument, in order ("--" and what follows kept)
+};
+
+// The options, or nullopt with error set to "--paper: expected A4, A3, A2, A1, Letter or
+// Legal" and the like, naming the flag and what it takes.
+std::optional<PrintFlags> parsePrintFlags(const std::vector<std::string>& args, std::string& error);
+
+} // namespace madorin

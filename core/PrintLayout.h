@@ -1,0 +1,139 @@
+#pragma once
+// Printing at a real scale: the drawing unit, the scale and paper choices, where the floors are
+// placed in drawing units, and how a plan is laid over one or more sheets. Pure C++ in
+// millimetres of paper, so that every front end sizes and tiles a print alike.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "PlanExtent.h"
+#include "PlanMath.h"
+
+namespace madorin {
+
+// What one drawing unit stands for.
+enum class DrawingUnit { Millimetre, Centimetre, Metre };
+double millimetresPerUnit(DrawingUnit unit);
+const char* unitName(DrawingUnit unit); // "mm", "cm", "m"
+std::optional<DrawingUnit> unitFromName(std::string_view name);
+
+enum class ScaleChoice { AsScreen, Fit, Fixed };
+constexpr int MaxScaleDenominator = 10000;
+
+struct PrintScale {
+  ScaleChoice choice = ScaleChoice::AsScreen;
+  int denominator = 100; // 1:denominator, 1 to MaxScaleDenominator, when Fixed
+  friend bool operator==(const PrintScale&, const PrintScale&) = default;
+};
+// "as-screen", "fit" or "1:N"; nothing for anything else (N outside 1..10,000 included).
+std::optional<PrintScale> scaleFromText(std::string_view text);
+
+enum class Paper { A4, A3, A2, A1, Letter, Legal };
+struct PaperSize {
+  double width = 0; // mm, portrait
+  double height = 0;
+};
+PaperSize paperSize(Paper paper);
+const char* paperName(Paper paper); // "A4", ..., "Letter", "Legal"
+std::optional<Paper> paperFromName(std::string_view name);
+
+// Automatic: the printer's own orientation, except that fit to page turns the sheet when that
+// gives the larger scale.
+enum class SheetOrientation { Automatic, Portrait, Landscape };
+
+// What the user chose for a print. The default is the page as on screen, the one page the
+// print button has always made.
+struct PrintOptions {
+  PrintScale scale;
+  DrawingUnit unit = DrawingUnit::Centimetre;
+  std::optional<Paper> paper; // none: the printer's own
+  SheetOrientation orientation = SheetOrientation::Automatic;
+  bool titleBlock = false;
+  friend bool operator==(const PrintOptions&, const PrintOptions&) = default;
+};
+
+// The page as on screen with nothing added: printed by the placement of old, untouched.
+bool isScreenPage(const PrintOptions& options);
+
+// Where a floor's items go in the printed drawing: moved by (x, y) drawing units.
+struct PrintedFloor {
+  bool shown = true;
+  long double x = 0;
+  long double y = 0;
+};
+struct FloorPlacement {
+  PrintedFloor floor1;
+  PrintedFloor floor2;
+};
+
+// The floors as the screen shows them: floor 2 moved by its shift (screen pixels) divided by
+// the zoom. A zoom that is not positive places nothing in units; the start zoom stands in.
+FloorPlacement screenFloorPlacement(const TViewState& view);
+
+// A box in drawing units, edges included.
+struct UnitBox {
+  long double left = 0;
+  long double top = 0;
+  long double right = 0;
+  long double bottom = 0;
+};
+
+// The box of the shown floors' items as placed; none when nothing is drawn.
+std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement);
+
+// Millimetres from the paper's top-left corner.
+struct MmRect {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+};
+
+constexpr double SheetMarginMm = 10;  // inside the printable area, all round
+constexpr double SheetOverlapMm = 10; // shared by neighbouring sheets
+constexpr double TitleBandMm = 32;    // kept free at the bottom for the title block
+constexpr int MaxSheets = 100;
+
+// Where the drawing is laid on each sheet: the printable area less the margin, and less the
+// title block's band when there is one.
+MmRect contentArea(const MmRect& printable, bool titleBlock);
+
+// The largest scale 1:N, N whole, at which the extent fits width x height millimetres; 1 for
+// an empty or one-point extent.
+std::int64_t fitDenominator(const std::optional<UnitBox>& extent, DrawingUnit unit,
+                            double width, double height);
+
+// A plan laid over a grid of sheets, row by row, neighbours sharing SheetOverlapMm. The grid
+// is centred on the extent; one sheet centres the extent in its content area.
+struct SheetLayout {
+  std::int64_t denominator = 1;
+  double mmPerUnit = 0;     // on paper
+  MmRect content;           // the same on every sheet
+  std::int64_t columns = 1; // counts beyond a billion are held at a billion
+  std::int64_t rows = 1;
+  double firstX = 0; // where drawing point (0, 0) lies on the first sheet, mm from its corner
+  double firstY = 0;
+
+  std::int64_t sheets() const { return columns * rows; }
+  double stepX() const { return content.width - SheetOverlapMm; }
+  double stepY() const { return content.height - SheetOverlapMm; }
+  // Where drawing point (0, 0) lies on the sheet of that row and column.
+  double originX(std::int64_t column) const { return firstX - static_cast<double>(column) * stepX(); }
+  double originY(std::int64_t row) const { return firstY - static_cast<double>(row) * stepY(); }
+};
+
+// Lays the extent out at 1:denominator over sheets whose content area is content. A content
+// area no larger than the overlap cannot tile: then the counts are held at a billion.
+SheetLayout layoutSheets(const std::optional<UnitBox>& extent, DrawingUnit unit,
+                         std::int64_t denominator, const MmRect& content);
+
+// "2/6, row 1 column 2" for the second sheet of two rows of three; index from 0, row by row.
+std::string sheetPositionText(const SheetLayout& layout, std::int64_t index);
+
+// The scale bar's length: 1 m, or 10 m when 1 m is under 10 mm on paper.
+int scaleBarMetres(std::int64_t denominator);
+
+} // namespace madorin

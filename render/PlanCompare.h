@@ -1,0 +1,23 @@
+#pragma once
+// Floor 2 laid over floor 1: the stretches of floor-2 lines that stand on floor-1 lines, drawn
+// again with a wider pen so that they stand out. The stretches are found once per drawing
+// (partsOnLines) and drawn at every paint.
+#include <cstdint>
+#include <vector>
+
+#include "Canvas.h"
+#include "Drawing.h"
+#include "FloorCompare.h"
+
+namespace madorin {
+
+constexpr int OnLinesPenWidth = 4;
+
+// Draws each part of upper[part.line] at the offsets and scale the line itself is drawn at, in
+// Colour. Ends on whole drawing units land where the line's own ends would (the same cut
+// products); others are cut the same way from their exact place.
+void drawPartsOnLines(TCanvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
+                      const std::vector<TLine>& upper, const std::vector<LinePart>& parts,
+                      double scale, TColor colour);
+
+} // namespace madorin

@@ -1,0 +1,57 @@
+#pragma once
+// What lies under a point of the screen picture: the item the pointer rests on (the plan's
+// tool tip) and the line end or middle a measured point snaps to. Asks the screen's R-trees,
+// then measures in device pixels where the items are drawn (the same truncated coordinates).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Drawing.h"
+#include "PlanCulling.h"
+#include "PlanMath.h"
+
+namespace madorin {
+
+// One list of the drawing as the screen draws it: at its floor's offsets, in device pixels.
+struct PlanLayer {
+  TPlanIndex::TList list;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// The lists the window draws for a view, in drawing order (the later ones lie on top).
+std::vector<PlanLayer> screenLayers(const TViewState& view);
+
+struct PlanItem {
+  TPlanIndex::TList list;
+  std::size_t index = 0;
+  friend bool operator==(const PlanItem&, const PlanItem&) = default;
+};
+
+// The item drawn nearest to (x, y), if one comes within reach pixels: a line by its drawn
+// segment, a rectangle by its area (its white inside hides what lies under it). Among items
+// equally near, the one drawn last. Nothing at a zoom that is not positive and finite.
+std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,
+                               const std::vector<PlanLayer>& layers, double zoom, double x,
+                               double y, double reach);
+
+// A point of the drawing a measurement starts or ends at: its place in drawing units (a middle
+// may fall on a half unit) and the layer whose offsets put it on the screen.
+struct PlanPoint {
+  double x = 0;
+  double y = 0;
+  PlanLayer layer;
+};
+
+// The line end or line middle drawn nearest to (x, y) within reach pixels.
+std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& index,
+                                   const std::vector<PlanLayer>& layers, double zoom, double x,
+                                   double y, double reach);
+
+// Where a point of the drawing lands on the screen (not truncated: a measured line is drawn
+// between exact places).
+inline double screenX(const PlanPoint& p, double zoom) { return p.layer.x + p.x * zoom; }
+inline double screenY(const PlanPoint& p, double zoom) { return p.layer.y + p.y * zoom; }
+
+} // namespace madorin

@@ -1,0 +1,64 @@
+#pragma once
+// Printing at a real scale: the plan laid out on the chosen paper (fit to page or 1:N, tiled
+// over several sheets when it must be), with the sheet's position, crop marks, a title block
+// and a scale bar. The page as on screen with nothing added is not made here: PlanPrint keeps
+// making it exactly as it always has.
+#include <cstdint>
+#include <string>
+
+#include "Drawing.h"
+#include "PlanMath.h"
+#include "PrintLayout.h"
+
+class QPainter;
+class QPrinter;
+class TPrinter;
+
+namespace madorin {
+
+// Where the printable area comes from: the whole sheet (a PDF file, the preview) or the
+// printer's own margins (a print queue).
+enum class SheetArea { WholeSheet, PrinterMargins };
+
+// A print laid out on its paper, ready to be painted sheet by sheet. A plain value: the
+// window and --print make one, look at the count, then print it.
+struct SheetPlan {
+  PrintOptions options;
+  FloorPlacement floors;  // where the floors go at fit to page and 1:N
+  TPrintPlacement screen; // the page as on screen
+  SheetLayout layout;     // a single sheet as on screen
+  MmRect printable;       // from the paper's corner
+  std::string fileName;   // in the title block: the drawing's file name
+  std::string titles;     // the drawing's titles, UTF-8
+  std::string date;       // the day printed, "2026-12-15"
+
+  bool tooManySheets() const { return layout.sheets() > MaxSheets; }
+};
+
+// Puts the paper and orientation of Options on Printer (the queue's printable area follows),
+// then lays the plan out on it. Prints nothing: a plan of more than MaxSheets sheets is for
+// the caller to refuse.
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
+                     const TViewState& view, const PrintOptions& options,
+                     const std::string& fileName);
+
+// "the plan needs 143 sheets at 1:100; at most 100 are printed"
+std::string tooManySheetsText(const SheetPlan& plan);
+
+// "1:100", or "as on screen".
+std::string scaleLabel(const SheetPlan& plan);
+
+// One sheet (index from 0, row by row) on a painter of Printer: device pixels of its printable
+// area at its resolution.
+void paintSheet(QPainter& painter, const QPrinter& printer, const TDrawing& drawing,
+                const SheetPlan& plan, std::int64_t index);
+
+// The whole job: begins the document, every sheet on a page of its own, ends it. Errors leave
+// with the job still open, for the caller to abort. Refuses (EMadorinError, nothing begun) a
+// plan of more than MaxSheets sheets.
+void printSheets(TPrinter& printer, const TDrawing& drawing, const SheetPlan& plan);
+
+// Every sheet on the preview's printer, which planSheets has set up.
+void paintPreviewSheets(QPrinter& page, const TDrawing& drawing, const SheetPlan& plan);
+
+} // namespace madorin

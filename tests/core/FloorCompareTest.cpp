@@ -1,0 +1,216 @@
+// Which parts of floor-2 lines lie on floor-1 lines: hand-made cases, then random drawings
+// against a reference that samples points along each line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "FloorCompare.h"
+
+using namespace madorin;
+
+namespace {
+
+TLine seg(int x1, int y1, int x2, int y2) {
+  TLine line;
+  line.X1 = x1, line.Y1 = y1, line.X2 = x2, line.Y2 = y2;
+  return line;
+}
+
+struct Case {
+  const char* name;
+  std::vector<TLine> upper;
+  std::vector<TLine> lower;
+  double onLines;
+  double total;
+};
+
+TEST(FloorCompare, HandMadeCases) {
+  const int big = 2147483647, low = -2147483647 - 1;
+  const std::vector<Case> cases = {
+      //  name                         upper                          lower                                          on    total
+      {"collinear overlap",            {seg(0, 0, 100, 0)},           {seg(50, 0, 150, 0)},                         50,   100},
+      {"lower inside upper",           {seg(0, 0, 100, 0)},           {seg(20, 0, 30, 0)},                          10,   100},
+      {"lower reversed",               {seg(0, 0, 100, 0)},           {seg(100, 0, 0, 0)},                          100,  100},
+      {"upper reversed",               {seg(100, 0, 0, 0)},           {seg(50, 0, 150, 0)},                         50,   100},
+      {"touching ends",                {seg(0, 0, 100, 0)},           {seg(100, 0, 200, 0)},                        0,    100},
+      {"touching ends, vertical",      {seg(0, 0, 0, 100)},           {seg(0, -50, 0, 0)},                          0,    100},
+      {"parallel, 1 unit off",         {seg(0, 0, 100, 0)},           {seg(0, 1, 100, 1)},                          100,  100},
+      {"parallel, 1 unit off below",   {seg(0, 0, 0, 100)},           {seg(-1, 10, -1, 40)},                        30,   100},
+      {"parallel, 2 units off",        {seg(0, 0, 100, 0)},           {seg(0, 2, 100, 2)},                          0,    100},
+      {"crossing",                     {seg(0, 0, 100, 0)},           {seg(50, -50, 50, 50)},                       0,    100},
+      {"crossing at a slant",          {seg(0, 0, 100, 0)},           {seg(0, -10, 100, 10)},                       0,    100},
+      {"zero-length upper",            {seg(5, 5, 5, 5)},             {seg(0, 5, 10, 5)},                           0,    0},
+      {"zero-length lower",            {seg(0, 0, 100, 0)},           {seg(50, 0, 50, 0)},                          0,    100},
+      {"diagonal, half covered",       {seg(0, 0, 300, 400)},         {seg(150, 200, 600, 800)},                    250,  500},
+      {"diagonal beside an axis line", {seg(0, 0, 300, 400)},         {seg(0, 0, 300, 0)},                          0,    500},
+      // 8 in 1000 turns 0.458 degrees: the first 125 units lie within 1 unit across.
+      {"turned 0.46 degrees",          {seg(0, 0, 1000, 0)},          {seg(0, 0, 1000, 8)},                         125,  1000},
+      {"turned 0.6 degrees",           {seg(0, 0, 1000, 0)},          {seg(0, 0, 1000, 11)},                        0,    1000},
+      {"overlapping lower lines once", {seg(0, 0, 100, 0)},           {seg(0, 0, 60, 0), seg(40, 0, 80, 0)},        80,   100},
+      {"the same lower line twice",    {seg(0, 0, 100, 0)},           {seg(10, 0, 50, 0), seg(10, 0, 50, 0)},       40,   100},
+      {"lower on both sides",          {seg(0, 0, 100, 0)},           {seg(0, 1, 30, 1), seg(20, -1, 50, -1)},      50,   100},
+      {"two upper lines",              {seg(0, 0, 100, 0), seg(0, 0, 0, 50)},
+                                                                      {seg(0, 0, 100, 0)},                          100,  150},
+      {"no lower lines",               {seg(0, 0, 100, 0)},           {},                                           0,    100},
+      {"no upper lines",               {},                            {seg(0, 0, 100, 0)},                          0,    0},
+      {"at the 32-bit ends",           {seg(big - 1000, low, big, low)},
+                                                                      {seg(big, low, big - 500, low)},              500,  1000},
+      {"across the whole range",       {seg(low, 0, big, 0)},         {seg(0, 0, big, 0)},                          2147483647.0,
+                                                                                                                          4294967295.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LengthOnLines length = lengthOnLines(c.upper, c.lower);
+    EXPECT_NEAR(length.onLines, c.onLines, 1e-6 * (1 + c.total));
+    EXPECT_NEAR(length.total, c.total, 1e-6 * (1 + c.total));
+  }
+}
+
+TEST(FloorCompare, PartsAreMergedAndMeasuredFromTheFirstEnd) {
+  const std::vector<TLine> lower = {seg(10, 0, 20, 0), seg(50, 0, 70, 0), seg(60, 0, 80, 0)};
+  std::vector<std::tuple<std::size_t, double, double>> parts;
+  forEachPartOnLines({seg(0, 0, 100, 0), seg(0, 5, 100, 5), seg(100, 0, 0, 0)}, lower,
+                     [&](std::size_t i, double from, double to) { parts.emplace_back(i, from, to); });
+  const std::vector<std::tuple<std::size_t, double, double>> expected = {
+      {0, 10, 20}, {0, 50, 80}, {2, 20, 50}, {2, 80, 90}};
+  EXPECT_EQ(parts, expected);
+}
+
+TEST(FloorCompare, TheLineForInfo) {
+  TDrawing drawing;
+  drawing.Lines1F = {seg(0, 0, 10000, 0), seg(0, 0, 0, 2345)};
+  drawing.Lines2F = {seg(0, 0, 10000, 0), seg(0, 0, 0, 2345), seg(0, 2345, 10000, 2345)};
+  // 12,345 of 22,345 units.
+  EXPECT_EQ(floorsCompared(drawing), "2F lines on 1F lines: 55.2 % of 22,345 units");
+  drawing.Lines2F = {seg(0, 0, 100, 0)};
+  EXPECT_EQ(floorsCompared(drawing), "2F lines on 1F lines: 100.0 % of 100 units");
+  drawing.Lines2F.clear();
+  EXPECT_EQ(floorsCompared(drawing), "2F lines on 1F lines: no floor-2 line length");
+}
+
+// The reference takes the definition point by point: a point of the upper line lies on a lower
+// line when the perpendicular through it meets that line within the reach, and the lines run
+// within the angle. Sampled at the middle of Steps equal pieces, each true boundary costs at
+// most one piece.
+struct Sampled {
+  double onLines = 0;
+  double tolerance = 0;
+};
+
+Sampled sampledOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
+  constexpr int Steps = 4000;
+  Sampled result;
+  const auto degrees = [](const TLine& l) {
+    return std::atan2(double(l.Y2) - l.Y1, double(l.X2) - l.X1) * 180 / std::numbers::pi;
+  };
+  for (const TLine& u : upper) {
+    const double dx = double(u.X2) - u.X1, dy = double(u.Y2) - u.Y1;
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+      continue;
+    const double ux = dx / length, uy = dy / length;
+    const double piece = length / Steps;
+    std::vector<const TLine*> along; // the lower lines running within the angle
+    for (const TLine& l : lower) {
+      if (l.X1 == l.X2 && l.Y1 == l.Y2)
+        continue;
+      double turn = std::fmod(std::abs(degrees(u) - degrees(l)), 180.0);
+      if (std::min(turn, 180 - turn) <= OnLineAngleDegrees)
+        along.push_back(&l);
+    }
+    bool was = false;
+    int boundaries = 0;
+    for (int k = 0; k < Steps; ++k) {
+      const double t = (k + 0.5) * piece;
+      const double px = u.X1 + t * ux, py = u.Y1 + t * uy;
+      bool on = false;
+      for (const TLine* line : along) {
+        const TLine& l = *line;
+        const double lx = double(l.X2) - l.X1, ly = double(l.Y2) - l.Y1;
+        const double v = ((px - l.X1) * ux + (py - l.Y1) * uy) / (lx * ux + ly * uy);
+        if (v < 0 || v > 1)
+          continue;
+        const double qx = l.X1 + v * lx, qy = l.Y1 + v * ly;
+        if (std::abs(-(qx - px) * uy + (qy - py) * ux) <= OnLineReach) {
+          on = true;
+          break;
+        }
+      }
+      result.onLines += on ? piece : 0;
+      boundaries += k > 0 && on != was;
+      was = on;
+    }
+    result.tolerance += (boundaries + 2) * piece;
+  }
+  return result;
+}
+
+// Walls on a coarse grid, some moved a unit or two across or turned a little, some slanting,
+// some of no length: most floor-2 lines meet floor-1 lines in every way the cases above name.
+std::vector<TLine> randomLines(std::mt19937& random, int count) {
+  std::uniform_int_distribution<int> grid(0, 8), span(0, 4), nudge(-2, 2), kind(0, 9);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
+  std::vector<TLine> lines;
+  for (int i = 0; i < count; ++i) {
+    const int x = grid(random) * 60, y = grid(random) * 60, n = span(random) * 60;
+    switch (kind(random)) {
+    case 0: // any direction
+      lines.push_back(seg(x, y, x + int(std::lround(n * std::cos(angle(random)))),
+                          y + int(std::lround(n * std::sin(angle(random))))));
+      break;
+    case 1: lines.push_back(seg(x, y, x + n, y + n)); break;
+    case 2: lines.push_back(seg(x, y + nudge(random), x + n, y + nudge(random))); break;
+    case 3: lines.push_back(seg(x + nudge(random), y, x + nudge(random), y + n)); break;
+    case 4: lines.push_back(seg(x, y, x + 5 * n, y + nudge(random))); break;
+    case 5: lines.push_back(seg(x, y, x, y)); break;
+    default:
+      lines.push_back(kind(random) < 5 ? seg(x, y, x + n, y) : seg(x, y + n, x, y));
+    }
+  }
+  return lines;
+}
+
+TEST(FloorCompare, AgreesWithSamplingOnRandomDrawings) {
+  std::mt19937 random(20261215);
+  for (int drawing = 0; drawing < 150; ++drawing) {
+    const std::vector<TLine> upper = randomLines(random, 12);
+    const std::vector<TLine> lower = randomLines(random, 40);
+    const LengthOnLines fast = lengthOnLines(upper, lower);
+    const Sampled slow = sampledOnLines(upper, lower);
+    ASSERT_NEAR(fast.onLines, slow.onLines, slow.tolerance) << "drawing " << drawing;
+    ASSERT_LE(fast.onLines, fast.total + 1e-9);
+    // The parts line by line add up to the same length.
+    double parts = 0;
+    forEachPartOnLines(upper, lower, [&](std::size_t, double from, double to) { parts += to - from; });
+    ASSERT_NEAR(parts, fast.onLines, 1e-6);
+  }
+}
+
+// Lines of every direction, the lower ones copies moved or turned a little: every direction
+// bin, the wrap at 0 and 180 degrees among them.
+TEST(FloorCompare, AgreesWithSamplingInEveryDirection) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> place(-5000, 5000), nudge(-3, 3);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi), size(10, 400);
+  for (int drawing = 0; drawing < 60; ++drawing) {
+    std::vector<TLine> upper, lower;
+    for (int i = 0; i < 10; ++i) {
+      const int x = place(random), y = place(random);
+      const double a = angle(random), n = size(random);
+      const TLine u = seg(x, y, x + int(std::lround(n * std::cos(a))), y + int(std::lround(n * std::sin(a))));
+      upper.push_back(u);
+      lower.push_back(seg(u.X1 + nudge(random), u.Y1 + nudge(random), u.X2 + nudge(random),
+                          u.Y2 + nudge(random)));
+      lower.push_back(seg(u.X2, u.Y2, (u.X1 + u.X2) / 2 + nudge(random), (u.Y1 + u.Y2) / 2));
+    }
+    const LengthOnLines fast = lengthOnLines(upper, lower);
+    const Sampled slow = sampledOnLines(upper, lower);
+    ASSERT_NEAR(fast.onLines, slow.onLines, slow.tolerance) << "drawing " << drawing;
+  }
+}
+
+} // namespace

@@ -51,8 +51,22 @@ box_text() {
 # dialog's file name field, which has the focus.
 open_through_dialog() {
   xdotool mousemove --sync --window "$win" 185 350 click 1
+  local before dialog=
+  before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
   xdotool key ctrl+o
-  sleep 1
+  # The dialog is a large window that was not there before (a tool tip is a small one);
+  # typing goes nowhere else.
+  local id WIDTH HEIGHT X Y SCREEN WINDOW
+  for _ in $(seq 100); do
+    for id in $(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)); do
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+      [ "${WIDTH:-0}" -ge 300 ] && dialog=$id
+    done
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "the open dialog did not show for $1"
+  sleep 0.3
   xdotool type --delay 10 "$1"
   # The first Return may only take the name completer's choice.
   xdotool key Return

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A wrong file never costs the shown drawing, in a real X server with the real program: with
-# the sample shown, opening through the open dialog a socket (which cannot be opened) and then
-# a text file that is no drawing, and dropping a folder whose name passes the drop mask, each
-# leaves the plan pixel for pixel and the caption as they were, and each box names the file
-# and says why in its informative text.
+# the sample shown, dropping a folder whose name passes the drop mask (the open dialog never
+# answers a folder, nor a socket) and then opening through the open dialog a text file that is
+# no drawing each leave the plan pixel for pixel and the caption as they were, and each box
+# names the file and says why in its informative text.
 #   Usage: keep_e2e.sh MADORIN DRAG_SOURCE SAMPLE
 set -euo pipefail
 madorin=$1
@@ -15,8 +15,6 @@ start_xvfb
 mkdir -p "$work/plans/folder.mzd"
 cp "$sample" "$work/plans/house.mzd"
 printf 'hello\r\n' >"$work/plans/notes.mzd"
-/usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
-  "$work/plans/socket.mzd"
 DISPLAY= "$madorin" --render "$work/house.png" "$work/plans/house.mzd" --size 319x333
 
 start_viewer "$madorin" "$work/plans/house.mzd"
@@ -48,17 +46,15 @@ box_text() {
 }
 
 # Ctrl+O (the zoom field takes the focus by a click: there is no window manager), then the
-# dialog's file name field, which has the focus.
+# dialog's file name field, which has the focus, once the dialog is there.
+visible() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
 open_through_dialog() {
   xdotool mousemove --sync --window "$win" 185 350 click 1
-  local before dialog=
-  before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
+  local before dialog= id WIDTH HEIGHT X Y SCREEN WINDOW
+  before=$(visible)
   xdotool key ctrl+o
-  # The dialog is a large window that was not there before (a tool tip is a small one);
-  # typing goes nowhere else.
-  local id WIDTH HEIGHT X Y SCREEN WINDOW
   for _ in $(seq 100); do
-    for id in $(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)); do
+    for id in $(comm -13 <(echo "$before") <(visible)); do
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
       [ "${WIDTH:-0}" -ge 300 ] && dialog=$id
     done
@@ -66,12 +62,16 @@ open_through_dialog() {
     sleep 0.1
   done
   [ -n "$dialog" ] || fail "the open dialog did not show for $1"
-  sleep 0.3
-  xdotool type --delay 10 "$1"
-  # The first Return may only take the name completer's choice.
-  xdotool key Return
   sleep 0.5
-  xdotool search --onlyvisible --name '^madorin$' >/dev/null 2>&1 || xdotool key Return
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  # A Return that the name completer's list took leaves the dialog up: one more, only then
+  # (it must never reach the box).
+  for _ in 1 2 3; do
+    sleep 1
+    visible | grep -qx "$dialog" || return 0
+    xdotool key Return
+  done
 }
 
 unchanged() {
@@ -99,12 +99,6 @@ box_text "the folder"
 grep -q 'folder.mzd' <<<"$text" || fail "the box does not name the folder: $text"
 grep -q 'これはフォルダで、ファイルではありません。' <<<"$text" || fail "no plain reason: $text"
 unchanged "the folder"
-
-open_through_dialog "$work/plans/socket.mzd"
-box_text "the socket"
-grep -q 'socket.mzd' <<<"$text" || fail "the box does not name the socket: $text"
-grep -q 'ソケット' <<<"$text" || fail "no plain reason for the socket: $text"
-unchanged "the socket"
 
 open_through_dialog "$work/plans/notes.mzd"
 box_text "the text file"

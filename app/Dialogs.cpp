@@ -7,61 +7,15 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
+#include "LoadReport.h"
 #include "PrintOptionsPage.h"
 #include "Printer.h"
-
-namespace {
-
-// The shapes of the core's messages; "%1" stands for the part that varies. Translated in
-// the context "Messages".
-const char* const CoreMessages[] = {
-    QT_TRANSLATE_NOOP("Messages", "家屋図面(木造)ではありません!"),
-    QT_TRANSLATE_NOOP("Messages", "入力値が数値ではありません"),
-    QT_TRANSLATE_NOOP("Messages", "ファイルが見つかりません"),
-    QT_TRANSLATE_NOOP("Messages", "ファイル名の指定が間違っています"),
-    QT_TRANSLATE_NOOP("Messages", "オープンしたファイルが多すぎます"),
-    QT_TRANSLATE_NOOP("Messages", "ファイルへのアクセスが拒否されました"),
-    QT_TRANSLATE_NOOP("Messages", "I/O エラー (%1)"),
-    QT_TRANSLATE_NOOP("Messages", "行が長すぎます"),
-    QT_TRANSLATE_NOOP("Messages", "ファイルが読み込み中に短くなりました"),
-    QT_TRANSLATE_NOOP("Messages", "ファイルが大きすぎます"),
-    QT_TRANSLATE_NOOP("Messages", "読み込みが時間切れになりました"),
-    QT_TRANSLATE_NOOP("Messages", "'%1' は整数ではありません"),
-    QT_TRANSLATE_NOOP("Messages", "'%1' は浮動小数点数ではありません"),
-    QT_TRANSLATE_NOOP("Messages", "不正な浮動小数点数演算命令"),
-    QT_TRANSLATE_NOOP("Messages", "浮動小数点数のオーバーフロー"),
-    QT_TRANSLATE_NOOP("Messages", "リストのインデックスが範囲を超えています (%1)"),
-    QT_TRANSLATE_NOOP("Messages", "プリンタに印刷できる状態ではありません"),
-};
-
-} // namespace
-
-std::string TranslatedMessage(const std::string& Message) {
-  const QString Text = QString::fromStdString(Message);
-  for (const char* Source : CoreMessages) {
-    const QString Shape = QString::fromUtf8(Source);
-    const qsizetype Hole = Shape.indexOf(QLatin1String("%1"));
-    const QString Translation = QCoreApplication::translate("Messages", Source);
-    if (Hole < 0) {
-      if (Text == Shape)
-        return Translation.toStdString();
-      continue;
-    }
-    // The varying part is what lies between the shape's head and tail; a value holding the
-    // tail's own text is still taken whole.
-    const QStringView Head = QStringView(Shape).left(Hole);
-    const QStringView Tail = QStringView(Shape).mid(Hole + 2);
-    if (Text.size() >= Head.size() + Tail.size() && Text.startsWith(Head) && Text.endsWith(Tail))
-      return Translation.arg(Text.mid(Head.size(), Text.size() - Head.size() - Tail.size()))
-          .toStdString();
-  }
-  return Message;
-}
 
 std::string ErrorBoxText(const std::string& Message) {
   if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
@@ -75,6 +29,10 @@ void TDialogs::ShowCurrentError() noexcept {
     throw;
   } catch (const std::bad_alloc&) {
     Message = "Out of memory";
+  } catch (const EMadorinError& E) {
+    Message = E.code() == madorin::ErrorCode::Other
+                  ? std::string(E.what())
+                  : madorin::translatedMessage(E.code(), E.argument()).toStdString();
   } catch (const std::exception& E) {
     Message = E.what();
   } catch (...) {
@@ -104,25 +62,31 @@ QString BoxText(const std::string& Text) {
   return Full.left(Head) + QStringLiteral(" … ") + Full.right(Tail);
 }
 
-void Show(const std::string& Title, QMessageBox::Icon Icon, const std::string& Text) {
+void Show(const std::string& Title, QMessageBox::Icon Icon, const std::string& Text,
+          const std::string& Detail = {}) {
   QMessageBox Box(Icon, QString::fromStdString(Title), BoxText(Text), QMessageBox::Ok,
                   QApplication::activeWindow());
+  if (!Detail.empty())
+    Box.setInformativeText(BoxText(Detail));
+  // A file's name and the reason are worth copying into a mail or a terminal.
+  for (QLabel* Label : Box.findChildren<QLabel*>())
+    Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Box.exec();
 }
 
 } // namespace
 
-void TQtDialogs::ShowMessage(const std::string& Text) {
-  Show(FTitle, QMessageBox::NoIcon, TranslatedMessage(Text));
+void TQtDialogs::ShowMessage(const std::string& Text, const std::string& Detail) {
+  Show(FTitle, QMessageBox::NoIcon, Text, Detail);
 }
 
 // The full stop follows the text as shown.
-void TQtDialogs::ShowErrorBox(const std::string& Message) {
-  Show(FTitle, QMessageBox::Critical, ErrorBoxText(TranslatedMessage(Message)));
+void TQtDialogs::ShowErrorBox(const std::string& Message, const std::string& Detail) {
+  Show(FTitle, QMessageBox::Critical, ErrorBoxText(Message), Detail);
 }
 
 void TQtDialogs::ShowInformation(const std::string& Text) {
-  Show(FTitle, QMessageBox::Information, TranslatedMessage(Text));
+  Show(FTitle, QMessageBox::Information, Text);
 }
 
 QString TQtDialogs::ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,

@@ -18,10 +18,12 @@ class TPrinter;
 class TDialogs {
 public:
   virtual ~TDialogs() = default;
-  // Modal, captioned with the program's title, one OK button.
-  virtual void ShowMessage(const std::string& Text) = 0;
+  // Modal, captioned with the program's title, one OK button. Texts are shown as given, in
+  // the interface's language; Detail, when not empty, is the box's informative text (the
+  // file's name and why it could not be read).
+  virtual void ShowMessage(const std::string& Text, const std::string& Detail = {}) = 0;
   // The default error box: ErrorBoxText(Message), the title, an error icon, OK.
-  virtual void ShowErrorBox(const std::string& Message) = 0;
+  virtual void ShowErrorBox(const std::string& Message, const std::string& Detail = {}) = 0;
   // An information icon and one OK button.
   virtual void ShowInformation(const std::string& Text) = 0;
   // The open dialog with these name filters, showing SelectedFilter (set to the user's choice
@@ -56,12 +58,6 @@ private:
   void ShowCurrentError() noexcept; // call inside a catch
 };
 
-// A message of the core (the loader's, the printer's) as a box shows it. The core's texts
-// are Japanese and stay so for the JSON dump and scripts; with the English translation
-// installed the known ones are shown in English, their variable part (a value, an error
-// number) kept. Any other text comes back as it is.
-std::string TranslatedMessage(const std::string& Message);
-
 // The error's message with a full stop added when its last byte sorts after "." (so a message
 // ending in a letter or in Japanese gets one, one ending in "!" or "." does not).
 std::string ErrorBoxText(const std::string& Message);
@@ -70,8 +66,8 @@ std::string ErrorBoxText(const std::string& Message);
 class TQtDialogs : public TDialogs {
 public:
   explicit TQtDialogs(std::string Title) : FTitle(std::move(Title)) {}
-  void ShowMessage(const std::string& Text) override;
-  void ShowErrorBox(const std::string& Message) override;
+  void ShowMessage(const std::string& Text, const std::string& Detail = {}) override;
+  void ShowErrorBox(const std::string& Message, const std::string& Detail = {}) override;
   void ShowInformation(const std::string& Text) override;
   QString ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
                            const QString& Start) override;

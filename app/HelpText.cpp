@@ -20,6 +20,8 @@ struct THelpRow {
 const char* const Intro =
     QT_TRANSLATE_NOOP("HelpText", "木造家屋の平面図(*.mzd, *.mzo)の1階と2階を重ねて表示し、印刷します。");
 
+const char* const Files = QT_TRANSLATE_NOOP("HelpText", "図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。");
+
 const THelpRow MouseRows[] = {
     {QT_TRANSLATE_NOOP("HelpText", "左ｸﾘｯｸ / 中ｸﾘｯｸ"),
      QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比を 0.01 大きく (左上を基点)")},
@@ -43,6 +45,7 @@ const THelpRow MouseRows[] = {
 
 const THelpRow KeyRows[] = {
     {"Ctrl+O", QT_TRANSLATE_NOOP("HelpText", "図面読込")},
+    {"Ctrl+Shift+O", QT_TRANSLATE_NOOP("HelpText", "最近の図面 (最後に開いた 10 個。図面読込ﾎﾞﾀﾝの矢印でも)")},
     {"Ctrl+P", QT_TRANSLATE_NOOP("HelpText", "印刷")},
     {"Ctrl+Shift+P", QT_TRANSLATE_NOOP("HelpText", "印刷ﾌﾟﾚﾋﾞｭｰ")},
     {"Ctrl+E", QT_TRANSLATE_NOOP("HelpText", "DXF出力 (CAD 用の DXF ﾌｧｲﾙに保存)")},
@@ -96,5 +99,6 @@ QString HelpHtml() {
          "</p>\n" + Table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
          Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
+         Translated(Files).toHtmlEscaped() + "</p>\n<p>" +
          Translated(PrintNote).toHtmlEscaped() + "</p>\n<p>" + Manual + "</p>\n";
 }

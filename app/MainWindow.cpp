@@ -22,8 +22,10 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <QPrinter>
 #include <QSettings>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,6 +35,7 @@
 #include "DxfExport.h"
 #include "FileDrop.h"
 #include "HelpText.h"
+#include "LoadReport.h"
 #include "MatchMask.h"
 #include "PlanPrint.h"
 #include "SheetPrint.h"
@@ -140,6 +143,30 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   m_planView->setGeometry(2, 2, 319, 335);
   m_planView->setToolTip(tr("左拡大/右縮小"));
   m_planView->setFocus();
+
+  // Not modal and not in the way: the plan moves down under it, and it goes with the drawing
+  // it speaks of.
+  m_endNotice = new QWidget(client);
+  m_endNotice->setObjectName("endNotice");
+  m_endNotice->setAutoFillBackground(true);
+  QPalette noticeColours = m_endNotice->palette();
+  noticeColours.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xc2));
+  noticeColours.setColor(QPalette::WindowText, Qt::black);
+  m_endNotice->setPalette(noticeColours);
+  auto* noticeLayout = new QHBoxLayout(m_endNotice);
+  noticeLayout->setContentsMargins(4, 2, 2, 2);
+  m_endNoticeText = new QLabel(m_endNotice);
+  m_endNoticeText->setObjectName("endNoticeText");
+  m_endNoticeText->setWordWrap(true);
+  noticeLayout->addWidget(m_endNoticeText, 1);
+  auto* closeNotice = new QToolButton(m_endNotice);
+  closeNotice->setObjectName("endNoticeClose");
+  closeNotice->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+  closeNotice->setToolTip(tr("閉じる"));
+  closeNotice->setAutoRaise(true);
+  noticeLayout->addWidget(closeNotice, 0, Qt::AlignTop);
+  connect(closeNotice, &QToolButton::clicked, this, [this] { showEndNotice({}); });
+  m_endNotice->hide();
 
   buildToolBar();
   buildActions();
@@ -252,12 +279,24 @@ void MainWindow::buildActions() {
                                QKeySequence(Qt::CTRL | Qt::Key_Plus)});
   m_zoomOutAction = addCommand("zoomOutAction", tr("縮小"), nullptr,
                                {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  m_recentAction = addCommand("recentAction", tr("最近の図面"), nullptr,
+                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
   // The designed buttons first; what does not fit goes into the tool bar's overflow menu.
   for (QAction* action :
        {m_openAction, m_printAction, m_helpAction, m_closeAction, m_fitAction, m_exportAction}) {
     m_toolBar->addAction(action);
     m_toolBar->widgetForAction(action)->setFixedSize(22, 22); // the designed buttons' size
   }
+  // The open button keeps its click and gains the drawings opened last on its arrow.
+  m_recentMenu = new QMenu(this);
+  m_recentMenu->setObjectName("recentMenu");
+  m_recentMenu->setToolTipsVisible(true);
+  connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+  if (auto* openButton = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(m_openAction))) {
+    openButton->setMenu(m_recentMenu);
+    openButton->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  connect(m_recentAction, &QAction::triggered, this, &MainWindow::showRecentMenu);
 
   connect(m_openAction, &QAction::triggered, this, &MainWindow::openDrawing);
   connect(m_printAction, &QAction::triggered, this, &MainWindow::printPlan);
@@ -413,19 +452,84 @@ void MainWindow::buildInspectActions() {
   connect(m_planView, &PlanView::measuringChanged, m_measureAction, &QAction::setChecked);
 }
 
+// Into a copy of the shown drawing, taken unless the file was refused or could not be read:
+// everything else (member rows that accumulate, a drawing kept as far as it was read) is as
+// for the one drawing of the run.
 void MainWindow::loadDrawing(const std::string& fileName) {
-  const TLoadResult result = m_drawing.Load(fileName);
-  updateCaption(result, fileName);
-  m_planView->drawingChanged();
+  TDrawing next = m_drawing;
+  const TLoadResult result = next.Load(fileName);
+  const bool taken = !result.Rejected() || fileName.empty();
+  if (taken) {
+    m_drawing = std::move(next);
+    updateCaption(result, fileName);
+    m_planView->drawingChanged();
+    showEndNotice(madorin::endNotice(result));
+    if (!result.Rejected())
+      rememberRecent(fileName);
+  }
+  const QString shownName = fromFileName(fileName);
+  QString detail = tr("ファイル: %1").arg(QDir::toNativeSeparators(shownName));
+  if (const QString reason = madorin::plainReason(result); !reason.isEmpty())
+    detail += "\n" + reason;
   if (!result.Refusal.empty())
-    m_dialogs.ShowMessage(result.Refusal);
+    m_dialogs.ShowMessage(madorin::loadMessage(result).toStdString(), detail.toStdString());
   // After an error the picture stays until the plan is next painted; then it shows what was
   // read before the error.
   if (!result.Error.empty()) {
-    m_dialogs.ShowErrorBox(result.Error);
+    m_dialogs.ShowErrorBox(madorin::loadMessage(result).toStdString(), detail.toStdString());
     return;
   }
-  m_planView->redraw();
+  if (taken)
+    m_planView->redraw();
+}
+
+void MainWindow::showEndNotice(const QString& text) {
+  m_endNoticeText->setText(text);
+  const bool wasShown = m_endNotice->isVisibleTo(this);
+  m_endNotice->setVisible(!text.isEmpty());
+  if (wasShown || !text.isEmpty())
+    placePlan();
+}
+
+void MainWindow::rememberRecent(const std::string& fileName) {
+  const QString path = QFileInfo(fromFileName(fileName)).absoluteFilePath();
+  m_recentFiles.removeAll(path);
+  m_recentFiles.prepend(path);
+  while (m_recentFiles.size() > RecentMax)
+    m_recentFiles.removeLast();
+  if (m_settings)
+    m_settings->setValue("recentFiles", m_recentFiles);
+}
+
+void MainWindow::fillRecentMenu() {
+  m_recentMenu->clear();
+  if (m_recentFiles.isEmpty()) {
+    m_recentMenu->addAction(tr("(なし)"))->setEnabled(false);
+    return;
+  }
+  for (const QString& path : m_recentFiles) {
+    QAction* entry = m_recentMenu->addAction(QFileInfo(path).fileName());
+    entry->setData(path);
+    if (QFileInfo(path).isFile()) {
+      entry->setToolTip(QDir::toNativeSeparators(path));
+      connect(entry, &QAction::triggered, this, [this, path] {
+        guarded([this, &path] { loadDrawing(QFile::encodeName(path).toStdString()); });
+      });
+    } else {
+      entry->setEnabled(false);
+      entry->setToolTip(tr("見つかりません: %1").arg(QDir::toNativeSeparators(path)));
+    }
+  }
+}
+
+// Under the open button, as its arrow shows it.
+void MainWindow::showRecentMenu() {
+  if (auto* openButton = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(m_openAction));
+      openButton && openButton->isVisible()) {
+    openButton->showMenu();
+    return;
+  }
+  m_recentMenu->exec(mapToGlobal(QPoint(2, 2)));
 }
 
 // The file is named once its first line was read, also when the load failed part way.
@@ -463,7 +567,8 @@ void MainWindow::openDroppedFile(const QStringList& paths) {
       return;
     const std::string name = QFile::encodeName(paths.front()).toStdString();
     if (!MatchMask(name, DropMask)) {
-      m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString());
+      m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString(),
+                            tr("ファイル: %1").arg(QDir::toNativeSeparators(fromFileName(name))).toStdString());
       return;
     }
     loadDrawing(trimmed(name));
@@ -638,8 +743,21 @@ void MainWindow::showZoom() {
 // The plan area follows the window: 2 pixels free at left, top and right, 29 below.
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  m_planView->resize(std::max(width() - PlanMarginWidth, 0),
-                     std::max(height() - PlanMarginHeight, 0));
+  placePlan();
+}
+
+// Under the notice when one is shown, else exactly where it was designed.
+void MainWindow::placePlan() {
+  const int planWidth = std::max(width() - PlanMarginWidth, 0);
+  int top = 2;
+  if (m_endNotice->isVisibleTo(this)) {
+    const int noticeHeight = m_endNotice->layout()->heightForWidth(planWidth) > 0
+                                 ? m_endNotice->layout()->heightForWidth(planWidth)
+                                 : m_endNotice->sizeHint().height();
+    m_endNotice->setGeometry(2, 2, planWidth, noticeHeight);
+    top += noticeHeight;
+  }
+  m_planView->setGeometry(2, top, planWidth, std::max(height() - PlanMarginHeight - (top - 2), 0));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -657,6 +775,9 @@ void MainWindow::restoreSettings() {
                  QFile::encodeName(m_settings->fileName()).constData());
     return;
   }
+  m_recentFiles = m_settings->value("recentFiles").toStringList();
+  while (m_recentFiles.size() > RecentMax)
+    m_recentFiles.removeLast();
   const QByteArray geometry = m_settings->value("window/geometry").toByteArray();
   if (!geometry.isEmpty())
     restoreGeometry(geometry);

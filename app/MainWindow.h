@@ -15,9 +15,11 @@
 #include "PrintLayout.h"
 
 class QAction;
+class QLabel;
 class QActionGroup;
 class QMenu;
 class QLineEdit;
+class QToolButton;
 class QSettings;
 class QToolBar;
 class PlanView;
@@ -40,7 +42,12 @@ public:
 
   // Loads a drawing (none for an empty name) as the open button does: the floors are
   // replaced, a refusal or an error is shown in its box, and the plan keeps what was read.
+  // A file that is refused or cannot be read at all leaves the shown drawing as it was.
   void loadDrawing(const std::string& fileName);
+
+  // The drawings opened last, newest first, at most RecentMax; kept in the settings.
+  QStringList recentFiles() const { return m_recentFiles; }
+  static constexpr int RecentMax = 10;
 
   const TDrawing& drawing() const { return m_drawing; }
   // Its controls are found by their object names (findChild): "planView", "shiftXEdit",
@@ -77,6 +84,8 @@ private slots:
   void applyShiftY();
   void applyTypedZoom();
   void showZoom();
+  void showRecentMenu();
+  void fillRecentMenu();
   void applyStyleActions();
   void nextLayout();
   void resetStyle();
@@ -93,6 +102,9 @@ private:
                       const QList<QKeySequence>& keys);
   void updateCaption(const TLoadResult& result, const std::string& fileName);
   std::string documentName() const;
+  void rememberRecent(const std::string& fileName);
+  void showEndNotice(const QString& text);
+  void placePlan();
   void buildStyleMenu();
   // The checks of the style menu from a style, and the style from the checks.
   void showStyle(const madorin::PlanStyle& style);
@@ -127,6 +139,11 @@ private:
   QAction* m_exportAction = nullptr;
   QAction* m_zoomInAction = nullptr;
   QAction* m_zoomOutAction = nullptr;
+  QAction* m_recentAction = nullptr;
+  QMenu* m_recentMenu = nullptr;
+  QStringList m_recentFiles;
+  QWidget* m_endNotice = nullptr; // above the plan while the shown drawing ends early
+  QLabel* m_endNoticeText = nullptr;
   QAction* m_styleMenuAction = nullptr;
   QMenu* m_styleMenu = nullptr;
   QAction* m_floorActions[3] = {};

@@ -1,4 +1,4 @@
-// LoadFromFile on generated drawings of about 1 MB and 10 MB (warm page cache).
+// Load on generated drawings of about 1 MB and 10 MB (warm page cache).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -42,7 +42,7 @@ void BM_LoadFromFile(benchmark::State& State) {
   const TBenchFile& F = File(static_cast<std::uint64_t>(State.range(0)));
   for (auto _ : State) {
     TDrawing Drawing;
-    Drawing.LoadFromFile(F.Path(), {});
+    Drawing.Load(F.Path());
     benchmark::DoNotOptimize(Drawing.Lines1F.data());
   }
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Size()));
@@ -54,7 +54,7 @@ void BM_ReloadIntoOneDrawing(benchmark::State& State) {
   const TBenchFile& F = File(static_cast<std::uint64_t>(State.range(0)));
   TDrawing Drawing;
   for (auto _ : State) {
-    Drawing.LoadFromFile(F.Path(), {});
+    Drawing.Load(F.Path());
     benchmark::DoNotOptimize(Drawing.Lines1F.data());
   }
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Size()));
@@ -92,7 +92,7 @@ void LoadOneOfThePair(benchmark::State& State, bool Comma) {
   const TCommaPair& Pair = TCommaPair::Get();
   for (auto _ : State) {
     TDrawing Drawing;
-    Drawing.LoadFromFile(Pair.Path(Comma), {});
+    Drawing.Load(Pair.Path(Comma));
     benchmark::DoNotOptimize(Drawing.Lines1F.data());
   }
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Pair.Size(Comma)));

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "Dialogs.h"
 
 namespace madorin {
 
@@ -145,19 +144,6 @@ bool hasExtension(std::string_view name, std::string_view extension) {
       return false;
   }
   return true;
-}
-
-bool reportLoad(const TLoadResult& result, std::string_view shownName, LoadWording wording) {
-  if (result.Ok())
-    return true;
-  // A load ends either refused or with an error, never both.
-  const std::string Text = !result.Error.empty()
-                               ? (wording.asErrorBox ? ErrorBoxText(result.Error) : result.Error)
-                               : result.Refusal;
-  std::fprintf(stderr, "%.*s%.*s: %s\n", static_cast<int>(wording.prefix.size()),
-               wording.prefix.data(), static_cast<int>(shownName.size()), shownName.data(),
-               Text.c_str());
-  return false;
 }
 
 } // namespace madorin

@@ -102,13 +102,4 @@ struct CommandLine {
 // that swapped arguments never overwrite a drawing.
 bool hasExtension(std::string_view name, std::string_view extension);
 
-// How a mode words a load that did not complete.
-struct LoadWording {
-  std::string_view prefix;  // before the file's name: "madorin: " or nothing
-  bool asErrorBox = true;    // an error as the window's error box says it (with its full stop)
-};
-// Says on stderr why the load of `shownName` did not complete, and returns false; true when it
-// completed.
-bool reportLoad(const TLoadResult& result, std::string_view shownName, LoadWording wording = {});
-
 } // namespace madorin

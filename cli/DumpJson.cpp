@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "DrawingJson.h"
+#include "BatchLoad.h"
 #include "Modes.h"
 
 int RunDumpJson(const TArgs& Args) {
@@ -10,11 +11,22 @@ int RunDumpJson(const TArgs& Args) {
     std::fputs("Usage: madorin --dump-json FILE...\n", stderr);
     return 2;
   }
+  // Each file in turn into one drawing, as the window does, up to the first error.
   TDumpSession Session;
-  const TDumpResult Result = DumpFiles(Args, Session);
-  for (const std::string& Complaint : Result.Complaints)
-    std::fprintf(stderr, "madorin: %s\n", Complaint.c_str());
+  int Status = 0;
+  bool Failed = false;
+  for (const std::string& File : Args) {
+    const TLoadResult Load = Session.LoadFile(File);
+    if (!madorin::reportLoad(File, Load)) {
+      Status = 1;
+      Failed = Failed || Load.Ok(); // only --strict fails a load that went through
+    }
+    if (Session.Stopped())
+      break;
+  }
+  if (Failed)
+    return Status; // --strict: no output for a drawing that ends early
   std::cout << Session.Dump();
   std::cout.flush();
-  return Result.Status;
+  return Status;
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "BatchLoad.h"
 #include "CommandLine.h"
 #include "DxfExport.h"
 #include "ModeOptions.h"
@@ -32,7 +33,7 @@ int RunExportDxf(const TArgs& Args) {
     return Line.usageError("OUT must end in .dxf");
 
   TDrawing Drawing;
-  if (!reportLoad(Drawing.Load(File), File))
+  if (!reportLoad(File, Drawing.Load(File)))
     return 1;
   try {
     ExportDxfFile(Drawing, Out, Settings.units);

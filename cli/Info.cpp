@@ -1,10 +1,12 @@
 // madorin --info FILE: what a file holds, in a few lines a person reads.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "CommandLine.h"
 #include "Cp932.h"
+#include "BatchLoad.h"
 #include "FloorCompare.h"
 #include "Modes.h"
 #include "Drawing.h"
@@ -30,6 +32,14 @@ std::string LayoutName(const std::string& FileName, TFileLayout Layout) {
   case TFileLayout::Refused: return "not a drawing";
   }
   return "unreadable";
+}
+
+// 124,000: as the notices write line numbers.
+std::string Grouped(std::uint64_t Value) {
+  std::string Digits = std::to_string(Value);
+  for (std::size_t At = Digits.size(); At > 3; At -= 3)
+    Digits.insert(At - 3, ",");
+  return Digits;
 }
 
 void PrintCount(const char* Name, std::size_t Count) { std::printf("  %-12s %zu\n", Name, Count); }
@@ -71,10 +81,17 @@ int RunInfo(const TArgs& Args) {
   const auto& C = Drawing.ColorCounts;
   std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", C[0], C[1],
               C[2], C[3], C[4], C[5]);
+  // Only a file that was read can be whole or not.
+  if (!Result.Rejected() && Result.complete)
+    std::printf("Complete:    yes\n");
+  else if (!Result.Rejected())
+    std::printf("Complete:    no, the file ends at line %s in %s\n", Grouped(Result.endLine).c_str(),
+                madorin::filePartName(Result.endPart));
   std::printf("%s\n", madorin::floorsCompared(Drawing).c_str());
   std::fflush(stdout);
 
-  // What was read before an error is shown above; the error as the loader words it.
-  return madorin::reportLoad(Result, FileName, {.prefix = "madorin: ", .asErrorBox = false}) ? 0
-                                                                                               : 1;
+  // The Complete line says it already: stderr only hears of a refusal, an error, or --strict.
+  if (!Result.Ok() || (!Result.complete && madorin::strictLoads()))
+    return madorin::reportLoad(FileName, Result) ? 0 : 1;
+  return 0;
 }

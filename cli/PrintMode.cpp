@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "BatchApplication.h"
+#include "BatchLoad.h"
 #include "CommandLine.h"
 #include "ModeOptions.h"
 #include "Modes.h"
@@ -59,7 +60,7 @@ int RunPrint(const TArgs& Args) {
   }
 
   TDrawing Drawing;
-  if (!reportLoad(Drawing.Load(File), File))
+  if (!reportLoad(File, Drawing.Load(File)))
     return 1;
 
   BatchApplication App;

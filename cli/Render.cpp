@@ -11,6 +11,7 @@
 #include "Drawing.h"
 #include "ModeOptions.h"
 #include "Modes.h"
+#include "BatchLoad.h"
 #include "PlanArrangement.h"
 #include "PlanImage.h"
 #include "StyleArgs.h"
@@ -58,7 +59,7 @@ int RunRender(const TArgs& Args) {
     return Line.usageError("OUT must end in .png, .svg or .pdf");
 
   TDrawing Drawing;
-  if (!reportLoad(Drawing.Load(File), File))
+  if (!reportLoad(File, Drawing.Load(File)))
     return 1;
 
   BatchApplication App;

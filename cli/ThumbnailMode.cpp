@@ -26,6 +26,7 @@
 #include "CommandLine.h"
 #include "Drawing.h"
 #include "Errors.h"
+#include "BatchLoad.h"
 #include "Modes.h"
 #include "PlanExtent.h"
 #include "PlanArrangement.h"
@@ -214,14 +215,23 @@ int RunThumbnail(const TArgs& AllArgs) {
   try {
     const TFd File = OpenSmallFile(In, Error);
     if (File.Get() < 0) {
-      std::fprintf(stderr, "%s: %s\n", In.c_str(), Error.c_str());
+      // A file that cannot be opened, or a folder, is said as every mode says it; our own
+      // limits in the same form.
+      struct stat Info {};
+      if (::stat(In.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) {
+        TDrawing Unread;
+        madorin::reportLoad(In, Unread.Load(In));
+      } else {
+        std::fprintf(stderr, "madorin: %s: %s\n", In.c_str(), Error.c_str());
+      }
       return 1;
     }
     // The loader reads the very file checked above, through its descriptor, whatever is
     // renamed or replaced meanwhile.
     TDrawing Drawing;
     const TLoadResult Load = Drawing.Load("/proc/self/fd/" + std::to_string(File.Get()));
-    if (!reportLoad(Load, In, {.prefix = "", .asErrorBox = false}))
+    // A part of a plan is better than none: a drawing that ends early still gets one.
+    if (!madorin::reportLoad(In, Load))
       return 1;
     const QByteArray Png = ThumbnailPng(Drawing, static_cast<int>(*Size), Style->style);
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include <QString>
+#include <QtGlobal>
+
+#include "BatchLoad.h"
 #include "Modes.h"
 #include "Window.h"
 
@@ -29,7 +33,9 @@ const char* const Usage =
     "       madorin --help | --version\n"
     "   --render, --print and --thumbnail also take the plan style:\n"
     "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
-    "       --floor-colours  --labels  --titles  --legend\n";
+    "       --floor-colours  --labels  --titles  --legend\n"
+    "A batch mode warns on stderr of a drawing that ends early; with --strict such a drawing\n"
+    "fails it (exit status 1, no output).\n";
 
 // The batch modes by their option; each gets the arguments after it.
 const struct {
@@ -44,9 +50,47 @@ const struct {
     {"--thumbnail",  RunThumbnail},
 };
 
+// Run as root without a login session (a server, a container) Qt says on every start that it
+// picked a runtime folder for itself: true, harmless, and noise to scripts that read stderr.
+// That one message goes; every other message of Qt's is passed on as before.
+QtMessageHandler QtOwnHandler = nullptr;
+void QuietRuntimeDirNotice(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type == QtWarningMsg && Text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
+  QtOwnHandler(Type, Context, Text);
+}
+
+TArgs Arguments(int Argc, char** Argv, int From) {
+  TArgs Args;
+  for (int I = From; I < Argc; ++I)
+    Args.emplace_back(Argv[I]);
+  return Args;
+}
+
+// --strict, anywhere before a "--" among a batch mode's arguments, is for all of them alike.
+TArgs WithoutStrict(TArgs Args) {
+  for (auto It = Args.begin(); It != Args.end() && *It != "--"; ++It)
+    if (*It == "--strict") {
+      madorin::setStrictLoads(true);
+      Args.erase(It);
+      return WithoutStrict(std::move(Args));
+    }
+  return Args;
+}
+
+TArgs Rest(int Argc, char** Argv, int From) { return WithoutStrict(Arguments(Argc, Argv, From)); }
+
 } // namespace
 
 int main(int argc, char** argv) {
+  QtOwnHandler = qInstallMessageHandler(QuietRuntimeDirNotice);
+  // "madorin --strict --render ...": the flag may come before the mode too.
+  if (argc >= 3 && std::strcmp(argv[1], "--strict") == 0 && argv[2][0] == '-' &&
+      std::strcmp(argv[2], "--") != 0) {
+    madorin::setStrictLoads(true);
+    ++argv;
+    --argc;
+  }
   if (argc >= 2) {
     const std::string Mode = argv[1];
     if (Mode == "--help" || Mode == "-h") {
@@ -59,7 +103,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& Batch : BatchModes)
       if (Mode == Batch.option)
-        return Batch.run(TArgs(argv + 2, argv + argc));
+        return Batch.run(Rest(argc, argv, 2));
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

@@ -70,6 +70,8 @@ void TDrawing::ReadCommaLayout(TTextFile& File) {
   TFieldLine Long; // the floor lines and member rows
   std::string Line;
 
+  using madorin::FilePart;
+  File.setPart(static_cast<int>(FilePart::Header));
   File.ReadText(); // line 2
   File.ReadText(); // line 3
 
@@ -81,12 +83,14 @@ void TDrawing::ReadCommaLayout(TTextFile& File) {
   HdrNum1 = static_cast<double>(RoundTimes100(StrToFloat(Fields[3])));
 
   File.ReadText(); // line 5
+  File.setPart(static_cast<int>(FilePart::Lines1F));
   const std::int16_t N1 = ReadCount(File, Line); // line 6: the last index, -1 for none
   File.ReadText(); // line 7
   ReadFieldLine(File, Long); // line 8
   if (N1 >= 0)
     BuildLines(Long, 0, N1, Lines1F);
 
+  File.setPart(static_cast<int>(FilePart::Lines2F));
   const std::int16_t N2 = ReadCount(File, Line); // line 9
   File.ReadText(); // line 10
   ReadFieldLine(File, Long); // line 11: fields 0 and 1 are not ours
@@ -95,6 +99,7 @@ void TDrawing::ReadCommaLayout(TTextFile& File) {
     BuildLines(Long, 2, N2, Lines2F);
 
   // Line 12: a blank appended lets "x,5" split into two items; blanks inside the count go.
+  File.setPart(static_cast<int>(FilePart::Buzas1));
   ReadCleanLine(File, Line);
   Line += ' ';
   SplitFields(Line, Separator, Fields);

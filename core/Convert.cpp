@@ -22,11 +22,11 @@ std::string Shown(std::string_view Text) {
 }
 
 [[noreturn]] void NotAnInteger(std::string_view Text) {
-  throw EConvertError("'" + Shown(Text) + "' は整数ではありません");
+  throw EConvertError(madorin::ErrorCode::NotAnInteger, Shown(Text));
 }
 
 [[noreturn]] void NotAReal(std::string_view Text) {
-  throw EConvertError("'" + Shown(Text) + "' は浮動小数点数ではありません");
+  throw EConvertError(madorin::ErrorCode::NotAReal, Shown(Text));
 }
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
@@ -231,7 +231,7 @@ std::int64_t Round(const TExtended& Value) {
   const TExtended R = ExtNearbyInt(Value);
   static const TExtended Limit = ExtPow2(63);
   if (!(R >= -Limit && R < Limit))
-    throw EMathError("不正な浮動小数点数演算命令");
+    throw EMathError(madorin::ErrorCode::InvalidOperation);
   return ExtToInt64(R);
 }
 
@@ -239,7 +239,7 @@ std::int64_t RoundTimes100(const TExtended& Value) {
   // The product stays in extended precision: 0.125 * 100 is exactly 12.5 and rounds to 12.
   const TExtended Product = Value * 100;
   if (ExtIsInf(Product))
-    throw EMathError("浮動小数点数のオーバーフロー");
+    throw EMathError(madorin::ErrorCode::Overflow);
   return Round(Product);
 }
 
@@ -247,6 +247,6 @@ double ExtendedToDouble(const TExtended& Value) {
   // From halfway between the largest double and 2^1024 on, the nearest double is infinity.
   static const TExtended Overflow = (2 - ExtPow2(-53)) * ExtPow2(1023);
   if (ExtAbs(Value) >= Overflow)
-    throw EMathError("浮動小数点数のオーバーフロー");
+    throw EMathError(madorin::ErrorCode::Overflow);
   return ExtToDouble(Value);
 }

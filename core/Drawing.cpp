@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const NotADrawing = "家屋図面(木造)ではありません!";
-
 // The fewest bytes a complete row can take when it is not the last of the file: one digit and
 // a line end per number, a line end per text. Bounds what a section can still hold.
 constexpr std::uint64_t LineRowBytes = 6 * 2 + 1;
@@ -38,8 +36,10 @@ void ReadSection(TTextFile& File, TList& List, std::uint64_t MinRowBytes, TReadR
     AdviseLargePages(List.data(), List.capacity() * sizeof *List.data());
   }
   for (std::uint64_t Row = 0; Row < Rows; ++Row) {
-    if (Row > 0 && File.AtEnd())
+    if (Row > 0 && File.AtEnd()) {
+      File.notePastEnd(); // the count promised more rows
       return;
+    }
     ReadRow();
   }
 }
@@ -96,45 +96,110 @@ void TDrawing::CountColor(const TColorRect& Rect) {
   }
 }
 
-void TDrawing::LoadFromFile(const std::string& FileName, const TShowMessage& ShowMessage) {
-  for (Floor = 1; Floor <= 3; ++Floor)
-    ClearFloor();
-  Floor = 3;
-  if (FileName.empty())
-    return;
-  TTextFile File = TTextFile::Open(FileName);
-  TFileLayout Layout = TFileLayout::None;
-  Load(File, ShowMessage, Layout);
+namespace madorin {
+
+const char* filePartName(FilePart part) {
+  switch (part) {
+  case FilePart::None: return "";
+  case FilePart::Header: return "the header";
+  case FilePart::Lines1F: return "floor-1 lines";
+  case FilePart::Lines2F: return "floor-2 lines";
+  case FilePart::Lines3F: return "floor-3 lines";
+  case FilePart::SubLines1F: return "floor-1 sub-lines";
+  case FilePart::Rects1F: return "floor-1 rectangles";
+  case FilePart::Rects2F: return "floor-2 rectangles";
+  case FilePart::Rects3F: return "floor-3 rectangles";
+  case FilePart::Titles: return "the titles";
+  case FilePart::Skipped1: return "skipped section 1";
+  case FilePart::Skipped2: return "skipped section 2";
+  case FilePart::Skipped3: return "skipped section 3";
+  case FilePart::Buzas1: return "member rows 1";
+  case FilePart::Buzas2: return "member rows 2";
+  case FilePart::Buzas3: return "member rows 3";
+  case FilePart::ShortBuzas1: return "short member rows 1";
+  case FilePart::ShortBuzas2: return "short member rows 2";
+  case FilePart::ShortBuzas3: return "short member rows 3";
+  }
+  return "";
 }
 
-TLoadResult TDrawing::Load(const std::string& FileName) {
+} // namespace madorin
+
+TDrawing::TDrawing(const TDrawing& Other) : TDrawingFields(Other) { RebindCurBuza(Other); }
+
+TDrawing::TDrawing(TDrawing&& Other) noexcept : TDrawingFields(std::move(Other)) {
+  RebindCurBuza(Other);
+}
+
+TDrawing& TDrawing::operator=(const TDrawing& Other) {
+  if (this != &Other) {
+    TDrawingFields::operator=(Other);
+    RebindCurBuza(Other);
+  }
+  return *this;
+}
+
+TDrawing& TDrawing::operator=(TDrawing&& Other) noexcept {
+  if (this != &Other) {
+    TDrawingFields::operator=(std::move(Other));
+    RebindCurBuza(Other);
+  }
+  return *this;
+}
+
+// CurBuza was copied naming one of From's lists; the same list of ours holds the same row.
+void TDrawing::RebindCurBuza(const TDrawing& From) {
+  const std::vector<Buza>* const Theirs[] = {&From.Buzas1, &From.Buzas2, &From.Buzas3,
+                                             &From.ShortBuzas1, &From.ShortBuzas2, &From.ShortBuzas3};
+  const std::vector<Buza>* const Ours[] = {&Buzas1, &Buzas2, &Buzas3,
+                                           &ShortBuzas1, &ShortBuzas2, &ShortBuzas3};
+  for (std::size_t I = 0; I < 6; ++I)
+    if (CurBuza.List == Theirs[I])
+      CurBuza.List = Ours[I];
+}
+
+TLoadResult TDrawing::Load(const madorin::LoadSource& Source) {
   TLoadResult Result;
   for (Floor = 1; Floor <= 3; ++Floor)
     ClearFloor();
   Floor = 3;
-  if (FileName.empty())
+  if (!Source.inMemory && Source.fileName.empty())
     return Result;
   try {
-    TTextFile File = TTextFile::Open(FileName);
-    Load(File, [&](const std::string& Text) { Result.Refusal = Text; }, Result.Layout);
+    TTextFile File = Source.inMemory ? TTextFile::FromBuffer(Source.data, Source.piece)
+                                     : TTextFile::Open(Source.fileName);
+    // The reader goes on at the end of the file as the layout says; here it is only noted.
+    struct TNoteEnd {
+      TTextFile& File;
+      TLoadResult& Result;
+      ~TNoteEnd() {
+        const TTextFile::EndMet& End = File.endMet();
+        if (End.met && !Result.Rejected()) {
+          Result.complete = false;
+          Result.endLine = End.line;
+          Result.endPart = static_cast<madorin::FilePart>(End.part);
+        }
+      }
+    } NoteEnd{File, Result};
+    Read(File, Result);
+  } catch (const EInOutError& E) {
+    Result.Error = E.what();
+    Result.code = E.code();
+    Result.argument = E.argument();
+    Result.systemError = E.Code;
   } catch (const EMadorinError& E) {
     Result.Error = E.what();
+    Result.code = E.code();
+    Result.argument = E.argument();
   }
   return Result;
 }
 
-void TDrawing::LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage, std::size_t Piece) {
-  for (Floor = 1; Floor <= 3; ++Floor)
-    ClearFloor();
-  Floor = 3;
-  TTextFile File = TTextFile::FromBuffer(Bytes, Piece);
-  TFileLayout Layout = TFileLayout::None;
-  Load(File, ShowMessage, Layout);
-}
-
 // The file is closed on every way out: by Close() here, or by the reader's destructor when
 // a read raises an error.
-void TDrawing::Load(TTextFile& File, const TShowMessage& ShowMessage, TFileLayout& Layout) {
+void TDrawing::Read(TTextFile& File, TLoadResult& Result) {
+  using madorin::FilePart;
+  const auto Part = [&File](FilePart P) { File.setPart(static_cast<int>(P)); };
   // No first line we know is longer than "$headerpasp": a longer one (a device of zeros, a
   // binary file) is refused after its first 12 bytes instead of being read to its end.
   const std::string First = File.ReadTextPrefix(11);
@@ -142,38 +207,56 @@ void TDrawing::Load(TTextFile& File, const TShowMessage& ShowMessage, TFileLayou
   const bool Short = First == "$headerpasp";
   if (!Full && !Short) {
     if (First == "\"$heder\"" || First == "\"$heder2\"") {
-      Layout = First == "\"$heder\"" ? TFileLayout::Comma : TFileLayout::Comma2;
+      Result.Layout = First == "\"$heder\"" ? TFileLayout::Comma : TFileLayout::Comma2;
       ReadCommaLayout(File);
       File.Close();
       return;
     }
-    Layout = TFileLayout::Refused;
-    if (ShowMessage)
-      ShowMessage(NotADrawing);
+    Result.Layout = TFileLayout::Refused;
+    Result.code = madorin::ErrorCode::NotADrawing;
+    Result.Refusal = madorin::messageText(Result.code, {});
     File.Close();
     return;
   }
 
-  Layout = Full ? TFileLayout::LinePerValue : TFileLayout::LinePerValueShort;
+  Result.Layout = Full ? TFileLayout::LinePerValue : TFileLayout::LinePerValueShort;
+  Part(FilePart::Header);
   ReadHeader(File);
+  Part(FilePart::Lines1F);
   ReadLines(File, Lines1F);
+  Part(FilePart::Lines2F);
   ReadLines(File, Lines2F);
+  Part(FilePart::Lines3F);
   ReadLines(File, Lines3F);
+  Part(FilePart::SubLines1F);
   ReadSubLines(File, SubLines1F);
   if (Full) {
+    Part(FilePart::Rects1F);
     ReadRects(File, Rects1F);
+    Part(FilePart::Rects2F);
     ReadRects(File, Rects2F);
+    Part(FilePart::Rects3F);
     ReadRects(File, Rects3F);
+    Part(FilePart::Titles);
     ReadTitles(File);
   }
+  Part(FilePart::Skipped1);
   SkipRows(File);
+  Part(FilePart::Skipped2);
   SkipRows(File);
+  Part(FilePart::Skipped3);
   SkipRows(File);
+  Part(FilePart::Buzas1);
   ReadBuzas(File, Buzas1);
+  Part(FilePart::Buzas2);
   ReadBuzas(File, Buzas2);
+  Part(FilePart::Buzas3);
   ReadBuzas(File, Buzas3);
+  Part(FilePart::ShortBuzas1);
   ReadShortBuzas(File, ShortBuzas1);
+  Part(FilePart::ShortBuzas2);
   ReadShortBuzas(File, ShortBuzas2);
+  Part(FilePart::ShortBuzas3);
   ReadShortBuzas(File, ShortBuzas3);
   File.Close();
 }

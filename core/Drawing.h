@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CompactText.h"
+#include "Errors.h"
 
 class TTextFile;
 class TStringList;
@@ -57,10 +58,6 @@ struct TBuzaRef {
   const Buza* Get() const { return List ? &(*List)[Index] : nullptr; }
 };
 
-// The refusal of an unrecognised file goes through the caller: the window shows a modal box,
-// the command line records the text. UTF-8.
-using TShowMessage = std::function<void(const std::string& Text)>;
-
 // What a file's first line said it is.
 enum class TFileLayout {
   None,              // nothing read: an empty name, or the file could not be opened
@@ -71,20 +68,55 @@ enum class TFileLayout {
   Refused,           // any other first line
 };
 
-// The outcome of one load, read alike by the window and every batch mode.
+namespace madorin {
+
+// The parts of a drawing file, named where a file ends early. The comma-separated layout
+// uses Header (lines 2 to 5), Lines1F (6 to 8), Lines2F (9 to 11) and Buzas1 (12 on).
+enum class FilePart {
+  None, Header, Lines1F, Lines2F, Lines3F, SubLines1F, Rects1F, Rects2F, Rects3F, Titles,
+  Skipped1, Skipped2, Skipped3, Buzas1, Buzas2, Buzas3, ShortBuzas1, ShortBuzas2, ShortBuzas3,
+};
+// The part's name as --info prints it ("floor-2 lines").
+const char* filePartName(FilePart part);
+
+// Where a load reads from: a file (or a pipe) by name, or bytes in memory. A piece above 0
+// hands the bytes to the reader that many at a time, as small reads of a file would.
+struct LoadSource {
+  static LoadSource file(std::string name) { return {std::move(name), {}, 0, false}; }
+  static LoadSource bytes(std::string_view bytes, std::size_t piece = 0) {
+    return {{}, bytes, piece, true};
+  }
+  std::string fileName;
+  std::string_view data; // must outlive the load
+  std::size_t piece = 0;
+  bool inMemory = false;
+};
+
+} // namespace madorin
+
+// The outcome of one load, read alike by the window, every batch mode and the page.
 struct TLoadResult {
   TFileLayout Layout = TFileLayout::None;
   std::string Refusal; // the refusal box's text (UTF-8); empty unless the file was refused
   std::string Error;   // the message of the error that ended the load; empty when it completed
+  // The refusal's or the error's code and the part of its text that varies, for translating.
+  madorin::ErrorCode code = madorin::ErrorCode::None;
+  std::string argument;
+  int systemError = 0; // errno when the system refused to open or read the file
+  // False when the file ended (or met a 0x1A mark) before the layout's last value: what was
+  // read is kept as always, and endLine and endPart say where the file ends.
+  bool complete = true;
+  std::uint64_t endLine = 0;
+  madorin::FilePart endPart = madorin::FilePart::None;
+
   bool Ok() const { return Refusal.empty() && Error.empty(); }
+  // Refused by its first line, or not opened or read at all: nothing of it was taken.
+  bool Rejected() const { return Layout == TFileLayout::None || Layout == TFileLayout::Refused; }
 };
 
-// The one drawing of a run. Every load empties floors 1 to 3 and refills them; member rows
-// and colour tallies accumulate over loads on purpose.
-class TDrawing {
-public:
-  TDrawing();
-
+// Every field of the drawing. Apart from the loader, so that a copy of a drawing (the window
+// loads into one) can name its own member row in CurBuza.
+struct TDrawingFields {
   std::int32_t Dim1 = 10;
   std::int32_t Dim2 = 10;
   double Ratio = 0.9;
@@ -106,29 +138,38 @@ public:
   std::vector<TLine> Lines1F, Lines2F, Lines3F;
   std::vector<TLine> SubLines1F;
   std::vector<TColorRect> Rects1F, Rects2F, Rects3F;
+};
+
+// The one drawing of a run. Every load empties floors 1 to 3 and refills them; member rows
+// and colour tallies accumulate over loads on purpose.
+class TDrawing : public TDrawingFields {
+public:
+  TDrawing();
+  // A copy's CurBuza names the copy's own row.
+  TDrawing(const TDrawing& Other);
+  TDrawing(TDrawing&& Other) noexcept;
+  TDrawing& operator=(const TDrawing& Other);
+  TDrawing& operator=(TDrawing&& Other) noexcept;
+  ~TDrawing() = default;
 
   void ClearFloor();
   static void FreeLines(std::vector<TLine>& List);
   static void FreeRects(std::vector<TColorRect>& List);
   void CountColor(const TColorRect& Rect);
 
-  // Empties floors 1 to 3, then reads FileName (nothing for an empty name). Refuses an
-  // unrecognised first line through ShowMessage; raises EMadorinError for load errors and
-  // keeps what was read before them. The file is closed on every path.
-  void LoadFromFile(const std::string& FileName, const TShowMessage& ShowMessage);
-  // The same load from bytes in memory (fuzzing, tests); a Piece above 0 hands the bytes to the
-  // reader that many at a time, as small reads of a file would.
-  void LoadFromBuffer(std::string_view Bytes, const TShowMessage& ShowMessage, std::size_t Piece = 0);
-  // LoadFromFile with its outcome as a value: the refusal and a load error are recorded in
-  // the result instead of being shown or raised.
-  TLoadResult Load(const std::string& FileName);
+  // The one load: empties floors 1 to 3, then reads the source (nothing for an empty file
+  // name). A refusal and an error that ends the load are recorded in the result, and what was
+  // read before the error is kept. The file is closed on every path.
+  TLoadResult Load(const madorin::LoadSource& Source);
+  TLoadResult Load(const std::string& FileName) { return Load(madorin::LoadSource::file(FileName)); }
 
   // Text helpers of the comma-separated reader, on byte strings.
   static void ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement);
   static void SplitFields(std::string_view Text, char Separator, TStringList& List);
 
 private:
-  void Load(TTextFile& File, const TShowMessage& ShowMessage, TFileLayout& Layout);
+  void Read(TTextFile& File, TLoadResult& Result);
+  void RebindCurBuza(const TDrawing& From);
 
   // Line-per-value layout.
   void ReadHeader(TTextFile& File);

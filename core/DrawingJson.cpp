@@ -75,13 +75,7 @@ TLoadResult TDumpSession::LoadFile(const std::string& FileName) {
 TLoadResult TDumpSession::LoadBytes(std::string_view Bytes) {
   if (Stopped())
     return {};
-  TLoadResult Result;
-  try {
-    FDrawing.LoadFromBuffer(Bytes, [&](const std::string& Text) { Result.Refusal = Text; });
-  } catch (const EMadorinError& E) {
-    Result.Error = E.what();
-  }
-  return Record(std::move(Result));
+  return Record(FDrawing.Load(madorin::LoadSource::bytes(Bytes)));
 }
 
 TLoadResult TDumpSession::Record(TLoadResult Result) {

@@ -59,5 +59,5 @@ std::string_view TStringList::Item(std::size_t Index) const {
 }
 
 void TStringList::RaiseIndexError(std::int32_t Index) {
-  throw EListError("リストのインデックスが範囲を超えています (" + std::to_string(Index) + ")");
+  throw EListError(madorin::ErrorCode::ListIndex, std::to_string(Index));
 }

@@ -23,15 +23,26 @@ constexpr std::size_t BlockSize = std::size_t{1} << 20;
 constexpr std::size_t IntegerTokenMax = 32;
 constexpr std::size_t RealTokenMax = 64;
 
-const char* const NotANumber = "入力値が数値ではありません";
-// Our own refusals of inputs the original never met (README, "Bad input").
-const char* const LineTooLong = "行が長すぎます";
-const char* const FileShrank = "ファイルが読み込み中に短くなりました";
-const char* const SourceTooLarge = "ファイルが大きすぎます";
-const char* const SourceStalled = "読み込みが時間切れになりました";
+using madorin::ErrorCode;
+
+// Eight bytes at a time: lines are short, and a library search per line costs more.
+std::uint64_t countLineEnds(const char* p, std::size_t n) {
+  std::uint64_t ends = 0;
+  std::size_t i = 0;
+  if constexpr (WordSearch) {
+    for (; n - i >= 8; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      ends += static_cast<std::uint64_t>(std::popcount(ExactMatchingBytes(word, '\n')));
+    }
+  }
+  for (; i < n; ++i)
+    ends += p[i] == '\n' ? 1 : 0;
+  return ends;
+}
 
 [[noreturn]] void ThrowIoError(int Code) {
-  throw EInOutError("I/O エラー (" + std::to_string(Code) + ")", Code);
+  throw EInOutError(ErrorCode::IoError, Code, std::to_string(Code));
 }
 
 // What users see for a file that cannot be opened. The messages are those of the original
@@ -51,18 +62,18 @@ const char* const SourceStalled = "読み込みが時間切れになりました
       const std::string Parent = Slash == 0 ? "/" : FileName.substr(0, Slash);
       struct stat St;
       if (::stat(Parent.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
-        throw EInOutError("ファイル名の指定が間違っています", Code);
+        throw EInOutError(ErrorCode::PathNotFound, Code);
     }
-    throw EInOutError("ファイルが見つかりません", Code);
+    throw EInOutError(ErrorCode::FileNotFound, Code);
   }
   case ENOTDIR:
-    throw EInOutError("ファイル名の指定が間違っています", Code);
+    throw EInOutError(ErrorCode::PathNotFound, Code);
   case EMFILE:
   case ENFILE:
-    throw EInOutError("オープンしたファイルが多すぎます", Code);
+    throw EInOutError(ErrorCode::TooManyOpenFiles, Code);
   case EACCES:
   case EPERM:
-    throw EInOutError("ファイルへのアクセスが拒否されました", Code);
+    throw EInOutError(ErrorCode::AccessDenied, Code);
   default:
     ThrowIoError(Code);
   }
@@ -201,6 +212,15 @@ struct TTextFile::TState {
   std::string_view Pieces;       // a caller's buffer handed over Piece bytes at a time
   std::size_t Piece = 0;
   std::string Line;              // a text that is not read as a view of the bytes at hand
+  // Where the file ends early, its line is counted from the start: a regular file is read
+  // again up to there, a caller's buffer is still whole. Only a pipe or a device, which cannot
+  // be read again, has its line ends counted as its blocks go by.
+  std::string_view Whole;        // a caller's buffer handed over in pieces
+  bool CountAsRead = false;
+  std::uint64_t LinesBefore = 0; // line ends in the bytes no longer at hand (CountAsRead)
+  char ByteBefore = '\n';        // the last byte no longer at hand
+  int Part = 0;
+  TTextFile::EndMet End;
 
   ~TState() {
     if (Fd >= 0)
@@ -215,6 +235,10 @@ bool TTextFile::Refill() {
     return false;
   char* B = S.Block.get();
   const std::size_t Keep = FLen - FPos;
+  if (S.CountAsRead && FPos > 0) {
+    S.LinesBefore += countLineEnds(B, FPos);
+    S.ByteBefore = B[FPos - 1];
+  }
   if (Keep > 0 && FPos > 0)
     std::memmove(B, B + FPos, Keep);
   S.BufOffset += FPos;
@@ -252,7 +276,7 @@ bool TTextFile::Refill() {
     if (Got == 0) {
       // A file cut short while we read it is being rewritten: what we have is no drawing.
       if (S.KnownSize)
-        throw EInOutError(FileShrank, 0);
+        throw EInOutError(ErrorCode::FileShrank, 0);
       // A named pipe reads as ended until its writer comes: wait for one, unless bytes came
       // already or a writer has come and gone.
       if (S.IsPipe && S.BufOffset + FLen == 0 && !HungUp()) {
@@ -265,7 +289,7 @@ bool TTextFile::Refill() {
     FLen += static_cast<std::size_t>(Got);
     // A pipe or a device may never end; no drawing comes near this size.
     if (!S.KnownSize && S.BufOffset + FLen > TTextFile::UnknownSizeMax)
-      throw EInOutError(SourceTooLarge, 0);
+      throw EInOutError(ErrorCode::SourceTooLarge, 0);
     return true;
   }
 }
@@ -279,7 +303,7 @@ void TTextFile::WaitForData() {
     if (Ready > 0)
       return;
     if (Ready == 0)
-      throw EInOutError(SourceStalled, 0);
+      throw EInOutError(ErrorCode::SourceStalled, 0);
     if (errno != EINTR)
       ThrowIoError(errno);
   }
@@ -419,6 +443,7 @@ TTextFile TTextFile::Open(const std::string& FileName) {
     ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   } else {
     State->IsPipe = S_ISFIFO(St.st_mode);
+    State->CountAsRead = true;
   }
   State->Block = MakeByteBuffer(BlockSize);
   State->SourceDone = false;
@@ -439,6 +464,7 @@ TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
     return File;
   }
   State->Pieces = Bytes;
+  State->Whole = Bytes;
   State->Piece = Piece;
   State->KnownSize = true;
   // A small buffer needs a small block; it still holds the longest token (RealTokenMax + 1),
@@ -492,10 +518,12 @@ std::string_view TTextFile::ReadTextLine() {
       return {Begin, static_cast<std::size_t>(P - Begin)};
     }
   }
+  if (AtEnd())
+    notePastEnd();
   std::string& Out = F->Line;
   Out.clear();
   if (!ReadLine(Out, TextLineMax))
-    throw EInOutError(LineTooLong, 0);
+    throw EInOutError(ErrorCode::LineTooLong, 0);
   return Out;
 }
 
@@ -507,27 +535,31 @@ std::string TTextFile::ReadTextPrefix(std::size_t MaxLen) {
 
 std::int32_t TTextFile::ReadIntegerToken() {
   std::string_view Token;
-  if (!NextToken(IntegerTokenMax, Token))
+  if (!NextToken(IntegerTokenMax, Token)) {
+    notePastEnd();
     return 0;
+  }
   std::int32_t Value = 0;
   const bool Ok = ParseInteger(Token, Value);
   SkipRestOfLine();
   if (!Ok)
-    throw EInOutError(NotANumber, 0);
+    throw EInOutError(ErrorCode::NotANumber, 0);
   return Value;
 }
 
 double TTextFile::ReadReal() {
   std::string_view Token;
-  if (!NextToken(RealTokenMax, Token))
+  if (!NextToken(RealTokenMax, Token)) {
+    notePastEnd();
     return 0.0;
+  }
   double Value = 0;
   const TRealResult Result = ParseReal(Token, Value);
   SkipRestOfLine();
   if (Result == TRealResult::Invalid)
-    throw EInOutError(NotANumber, 0);
+    throw EInOutError(ErrorCode::NotANumber, 0);
   if (Result == TRealResult::Overflow)
-    throw EMathError("浮動小数点数のオーバーフロー");
+    throw EMathError(ErrorCode::Overflow);
   return Value;
 }
 
@@ -545,6 +577,44 @@ std::uint64_t TTextFile::RemainingBytes() const {
   // Files whose size is unknown (pipes, devices) report what is buffered.
   return F->Size > Done ? F->Size - Done : Buffered;
 }
+
+void TTextFile::setPart(int part) { F->Part = part; }
+
+
+// The line is counted only now, from the bytes still at hand and the line ends of those that
+// are not: reading stays as fast as before for the files that do not end early.
+void TTextFile::notePastEnd() {
+  TState& S = *F;
+  if (S.End.met)
+    return;
+  S.End.met = true;
+  S.End.part = S.Part;
+  std::uint64_t Ends = countLineEnds(FBuf, FPos);
+  char Last = FPos > 0 ? FBuf[FPos - 1] : '\n';
+  if (S.CountAsRead) {
+    Ends += S.LinesBefore;
+    Last = FPos > 0 ? Last : S.ByteBefore;
+  } else if (S.BufOffset > 0 && !S.Whole.empty()) {
+    const std::string_view Gone = S.Whole.substr(0, static_cast<std::size_t>(S.BufOffset));
+    Ends += countLineEnds(Gone.data(), Gone.size());
+    Last = FPos > 0 ? Last : Gone.back();
+  } else if (S.BufOffset > 0 && S.Fd >= 0) {
+    char Block[1 << 16];
+    for (std::uint64_t At = 0; At < S.BufOffset;) {
+      const auto Want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof Block, S.BufOffset - At));
+      const ssize_t Got = ::pread(S.Fd, Block, Want, static_cast<off_t>(At));
+      if (Got <= 0)
+        break; // the line stays a count of what could be read again
+      Ends += countLineEnds(Block, static_cast<std::size_t>(Got));
+      if (FPos == 0 && At + static_cast<std::uint64_t>(Got) == S.BufOffset)
+        Last = Block[Got - 1];
+      At += static_cast<std::uint64_t>(Got);
+    }
+  }
+  S.End.line = Ends + (Last == '\n' ? 0 : 1);
+}
+
+const TTextFile::EndMet& TTextFile::endMet() const { return F->End; }
 
 void TTextFile::Close() {
   if (!F)

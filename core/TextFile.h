@@ -76,6 +76,18 @@ public:
 
   void Close();
 
+  // Where the bytes ran out under the reader: the first read that found the end of the file
+  // (or a 0x1A mark) before its value, or a section that found it before its rows, notes the
+  // line the file ends at and the part the reader was in (set by setPart).
+  struct EndMet {
+    bool met = false;
+    std::uint64_t line = 0; // the file's last line: 1 for a file of one line
+    int part = 0;
+  };
+  void setPart(int part);
+  void notePastEnd();
+  const EndMet& endMet() const;
+
 private:
   static constexpr char EofMark = '\x1A';
   // Bytes that must be at hand for the short form: a sign, nine digits, CR LF.

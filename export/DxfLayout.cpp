@@ -101,6 +101,13 @@ TLayout Measure(const TDrawing& D) {
     Base -= 1.6 * H;
   }
   L.EntityCount += L.Titles.size();
+  // Readers refuse extents that are a point or a line (LibreOffice Draw, for one): a drawing
+  // whose items all sit on one spot, such as a file that ends right after its header, still
+  // gets a box of one unit, at the spot, enclosing them.
+  if (!L.Extents.Empty()) {
+    L.Extents.MaxX = std::max(L.Extents.MaxX, L.Extents.MinX + 1);
+    L.Extents.MaxY = std::max(L.Extents.MaxY, L.Extents.MinY + 1);
+  }
   return L;
 }
 

@@ -101,10 +101,13 @@ void CheckCurBuza(const TDrawing& D) {
 TOutcome Load(TDrawing& D, std::string_view Bytes, std::size_t Piece = 0) {
   TOutcome O;
   try {
-    D.LoadFromBuffer(Bytes, [&](const std::string& Text) { O.Messages.push_back(Text); }, Piece);
-  } catch (const EMadorinError& E) {
-    O.Failed = true;
-    O.Error = E.what();
+    const TLoadResult R = D.Load(madorin::LoadSource::bytes(Bytes, Piece));
+    if (!R.Refusal.empty())
+      O.Messages.push_back(R.Refusal);
+    if (!R.Error.empty()) {
+      O.Failed = true;
+      O.Error = R.Error;
+    }
   } catch (const std::exception& E) {
     FuzzFail(__FILE__, __LINE__, "EMadorinError", std::string("a load raised another error: ") + E.what());
   }

@@ -322,6 +322,6 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
   if (!FJob)
-    throw EPrinterError(NotPrintingMessage);
+    throw EPrinterError(madorin::ErrorCode::PrinterNotReady);
   FJob.reset();
 }

@@ -17,9 +17,6 @@ public:
   using EMadorinError::EMadorinError;
 };
 
-// The abort's own error when no document is in progress; users know this text.
-inline constexpr const char* NotPrintingMessage = "プリンタに印刷できる状態ではありません";
-
 class TPrinter {
 public:
   // The system's default queue when there is one; otherwise nothing is chosen yet and
@@ -58,7 +55,7 @@ public:
   virtual void NewPage();
   // Ends the page and the document and hands the job over.
   virtual void EndDoc();
-  // Throws the job in progress away; EPrinterError(NotPrintingMessage) when there is none.
+  // Throws the job in progress away; EPrinterError (PrinterNotReady) when there is none.
   virtual void Abort();
 
 private:

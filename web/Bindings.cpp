@@ -60,21 +60,38 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void MadorinReset() { Session() = std::make_unique<TDumpSession>(); }
 
 // Loads one file's bytes as the desktop loads the file; an empty name reads nothing, as there.
-// Returns {"messages": [...], "error": null or text}. The script interface stops after an
-// error as --dump-json does (FromWindow 0); the page's own open and drop go on, as the window.
+// Returns {"messages": [...], "error": null or text}, with "shape" and "argument" (the message
+// with "%1" for its varying part, to translate it) after a refusal or an error, and
+// "incomplete": {"line", "part"} for a drawing that ends early. The script interface stops
+// after an error as --dump-json does (FromWindow 0); the page's own open and drop go on, as
+// the window, and as there load into a copy that a refused file never replaces.
 EMSCRIPTEN_KEEPALIVE const char* MadorinLoad(const char* Name, const char* Bytes,
                                              std::size_t Size, int FromWindow) {
   static std::string Out;
-  TDumpSession& S = *Session();
-  if (FromWindow)
-    S.GoOn();
-  const TLoadResult Result =
-      *Name ? S.LoadBytes(std::string_view(Bytes, Size)) : S.LoadFile(std::string());
+  const auto Load = [&](TDumpSession& S) {
+    return *Name ? S.LoadBytes(std::string_view(Bytes, Size)) : S.LoadFile(std::string());
+  };
+  TLoadResult Result;
+  if (FromWindow) {
+    auto Next = std::make_unique<TDumpSession>(*Session());
+    Next->GoOn();
+    Result = Load(*Next);
+    if (!Result.Rejected() || !*Name)
+      Session() = std::move(Next);
+  } else {
+    Result = Load(*Session());
+  }
   nlohmann::ordered_json J;
   J["messages"] = nlohmann::ordered_json::array();
   if (!Result.Refusal.empty())
     J["messages"].push_back(Result.Refusal);
   J["error"] = Result.Error.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(Result.Error);
+  if (!Result.Ok()) {
+    J["shape"] = madorin::messageShape(Result.code);
+    J["argument"] = Result.argument;
+  }
+  if (!Result.complete)
+    J["incomplete"] = {{"line", Result.endLine}, {"part", madorin::filePartName(Result.endPart)}};
   Out = J.dump();
   return Out.c_str();
 }

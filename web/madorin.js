@@ -20,6 +20,58 @@
   const Int32Max = 2147483647;
 
   const $ = (Id) => document.getElementById(Id);
+
+  // ---- language: the window's English (madorin-en.js, from its .ts) and the page's own
+  // texts. English unless Japanese comes first among the browser's languages, or as the
+  // switch last chose.
+  const PageEnglish = {
+    '開く': 'Open', '全体': 'Fit', '初期': 'Start', 'ヘルプ': 'Help', '日本語': '日本語',
+    'PNG で保存': 'Save as PNG', 'SVG で保存': 'Save as SVG', '増やす': 'Up', '減らす': 'Down',
+    'ツールバー': 'Tool bar', '図面': 'Plan', '読み込み中…': 'Loading…', '閉じる': 'Close',
+    '読み込めませんでした: ': 'Could not load: ', 'ﾌﾟﾚﾋﾞｭｰ の使い方': 'Using the Preview',
+    '表示の言語': 'Language of the page',
+    '図面 (*.mzd) を「開く」で選ぶか、ページのどこかにﾄﾞﾛｯﾌﾟします。ファイルはこのコンピュータの中で読まれ、どこにも送られません。':
+      'Choose a drawing (*.mzd) with Open, or drop it anywhere on the page. The file is read on this computer and sent nowhere.',
+    '図面の上で左 (中) ボタン: ズーム +0.01、右ボタン: −0.01。':
+      'On the plan, the left (middle) button: zoom +0.01; the right button: −0.01.',
+    'Ctrl+ホイール: カーソルの位置を中心に拡大・縮小。ホイール: 上下、Shift+ホイール: 左右に移動。Space を押しながらドラッグ、矢印キーでも移動します。':
+      'Ctrl+wheel: zoom about the pointer. Wheel: move up and down, Shift+wheel: left and right. Dragging with Space held, and the arrow keys, move the plan too.',
+    'Ctrl+0: 全体表示、Ctrl+1: 初期表示、Ctrl+= / Ctrl+−: 中央で拡大・縮小。':
+      'Ctrl+0: fit the whole drawing, Ctrl+1: the start view, Ctrl+= / Ctrl+−: zoom about the middle.',
+    'x, y: 2 階の左右・上下ｵﾌｾｯﾄ。zoom: 比率を入力して Enter (Esc で元に戻す)。':
+      'x, y: the left-right and up-down offsets of floor 2. zoom: type a ratio and press Enter (Esc puts it back).',
+    '印刷はブラウザの印刷で、デスクトップ版と同じ大きさ (600 dpi 相当) になります。':
+      "Printing uses the browser's print and comes out as large as the desktop program's (600 dpi).",
+    '図面でないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯で知らせます。':
+      'Opening a file that is not a drawing leaves the drawing shown as it is. A drawing that ends early is shown as far as it goes, and the bar above the plan says so.',
+  };
+  const English = typeof MadorinEnglish === 'object' ? MadorinEnglish : {};
+  const Chosen = (() => { try { return localStorage.getItem('madorin-language'); } catch (E) { return null; } })();
+  const FirstLanguage = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+  let Language = Chosen === 'ja' || Chosen === 'en' ? Chosen : /^ja\b/i.test(FirstLanguage) ? 'ja' : 'en';
+  const T = (Ja) => (Language === 'en' ? English[Ja] ?? PageEnglish[Ja] ?? Ja : Ja);
+  // A tip such as "図面読込 (Ctrl+O)": the words translated, the keys kept.
+  const tip = (Ja) => {
+    const M = /^(.*?)( \([^)]*\))$/.exec(Ja);
+    return M && T(Ja) === Ja ? T(M[1]) + M[2] : T(Ja);
+  };
+  // Every text of the page, translated from its Japanese, kept on the element.
+  function applyLanguage() {
+    document.documentElement.lang = Language;
+    for (const E of document.querySelectorAll('button, p, li, #loading, [title], [aria-label]')) {
+      if (E.dataset.ja === undefined && E.children.length === 0 && E.textContent.trim()) E.dataset.ja = E.textContent;
+      if (E.dataset.ja !== undefined && E.id !== 'language' && E.id !== 'message-text' && E.id !== 'message-detail' && E.id !== 'message-caption' && E.id !== 'notice-text')
+        E.textContent = T(E.dataset.ja);
+      for (const Attribute of ['title', 'aria-label']) {
+        const Key = 'ja' + Attribute.replace('-l', 'L').replace(/^./, (C) => C.toUpperCase());
+        if (E.dataset[Key] === undefined && E.hasAttribute(Attribute)) E.dataset[Key] = E.getAttribute(Attribute);
+        if (E.dataset[Key] !== undefined) E.setAttribute(Attribute, tip(E.dataset[Key]));
+      }
+    }
+    const Switch = document.getElementById('language');
+    if (Switch) Switch.textContent = Language === 'en' ? '日本語' : 'English';
+  }
+  const groupDigits = (N) => String(N).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
   const Canvas = $('plan');
   const Area = $('plan-area');
 
@@ -74,8 +126,9 @@
     return Message.length > 0 && Last > 0x2e ? Message + '.' : Message;
   }
 
-  function showMessage(Text) {
+  function showMessage(Text, Detail) {
     $('message-text').textContent = Text;
+    $('message-detail').textContent = Detail || '';
     const Box = $('message');
     if (!Box.open) Box.showModal();
   }
@@ -112,6 +165,8 @@
     const defaultPlacement = () =>
       Style.floors === '1,2' && Style.rectangles && Style.layout === 'as-set';
     let FileName = '';
+    let ShownName = ''; // the drawing the caption names
+    let Notice = null;
     let SpaceHeld = false;
 
     const utf8 = new TextEncoder();
@@ -388,12 +443,42 @@
     }
 
     // ---- opening
+    // A refused file is no drawing: what is shown stays, the caption too (the core kept the
+    // drawing); the box says which file and why.
     function finishLoad(Name, Result) {
-      document.title = Result.messages.length ? Caption : `${Name} - ${Caption}`;
-      paint();
-      for (const Text of Result.messages) showMessage(Text);
-      if (Result.error !== null) showMessage(errorBoxText(Result.error));
+      const Refused = Result.messages.length > 0;
+      if (!Refused) {
+        ShownName = Name;
+        document.title = `${Name} - ${T(Caption)}`;
+        showNotice(Result.incomplete);
+        paint();
+      }
+      const Detail = T('ファイル: %1').replace('%1', Name) +
+        (Refused ? '\n' + T('最初の行が図面のものではありません。') : '');
+      const Shown = Result.shape !== undefined ? T(Result.shape).replace('%1', Result.argument) : null;
+      if (Refused) showMessage(Shown ?? Result.messages[0], Detail);
+      if (Result.error !== null) showMessage(errorBoxText(Shown ?? Result.error), Detail);
     }
+
+    // The bar above the plan while the drawing shown ends early.
+    function showNotice(Incomplete) {
+      Notice = Incomplete || null;
+      $('notice').hidden = !Notice;
+      if (!Notice) return;
+      const Part = Language === 'en' ? Notice.part
+                 : Object.keys(English).find((Ja) => English[Ja] === Notice.part) ?? Notice.part;
+      $('notice-text').textContent =
+        T('この図面は途中で終わっています(%2の%1行目まで)。その先は欠けています。')
+          .replace('%1', groupDigits(Notice.line)).replace('%2', Part);
+    }
+    $('notice-close').addEventListener('click', () => showNotice(null));
+    $('language').addEventListener('click', () => {
+      Language = Language === 'en' ? 'ja' : 'en';
+      try { localStorage.setItem('madorin-language', Language); } catch (E) { /* not remembered */ }
+      applyLanguage();
+      document.title = ShownName ? `${ShownName} - ${T(Caption)}` : T(Caption);
+      showNotice(Notice);
+    });
 
     async function openFile(File) {
       const Bytes = new Uint8Array(await File.arrayBuffer());
@@ -417,7 +502,7 @@
       const Matches = Core._MadorinMatchMask(NamePtr);
       Core._free(NamePtr);
       if (Matches) openFile(Files[0]);
-      else showMessage(DropMaskRefusal);
+      else showMessage(T(DropMaskRefusal), T('ファイル: %1').replace('%1', Files[0].name));
     });
 
     // ---- controls
@@ -636,6 +721,8 @@
     setStyle(Style);
 
     $('loading').remove();
+    applyLanguage();
+    document.title = T(Caption);
     paint();
     Area.focus({ preventScroll: true });
 
@@ -644,7 +731,7 @@
       load(Name, Bytes) {
         const Result = loadBytes(String(Name), Bytes, false);
         FileName = String(Name);
-        document.title = Result.messages.length ? Caption : `${FileName} - ${Caption}`;
+        document.title = Result.messages.length ? T(Caption) : `${FileName} - ${T(Caption)}`;
         paint();
         return Result;
       },
@@ -669,14 +756,16 @@
       reset() {
         Core._MadorinReset();
         FileName = '';
-        document.title = Caption;
+        ShownName = '';
+        showNotice(null);
+        document.title = T(Caption);
         paint();
       },
     });
   }
 
   MadorinCore().then(start, (Error) => {
-    $('loading').textContent = '読み込めませんでした: ' + Error;
+    $('loading').textContent = T('読み込めませんでした: ') + Error;
   });
 
   // The site's files kept by the browser: after one visit the page works without the network.

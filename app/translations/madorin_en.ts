@@ -203,6 +203,125 @@
         <source>測定ﾓｰﾄﾞを終える (図面にﾌｫｰｶｽがあるとき)</source>
         <translation>Leave measure mode (when the plan has the focus)</translation>
     </message>
+    <message>
+        <source>図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。</source>
+        <translation>Opening a file that is not a drawing, or that cannot be read, leaves the drawing shown as it is. A drawing that ends early is shown as far as it goes, and the bar above the plan says where it ends.</translation>
+    </message>
+    <message>
+        <source>最近の図面 (最後に開いた 10 個。図面読込ﾎﾞﾀﾝの矢印でも)</source>
+        <translation>Recent drawings (the last 10 opened; also on the open button&apos;s arrow)</translation>
+    </message>
+</context>
+<context>
+    <name>LoadReport</name>
+    <message>
+        <source>ファイルがありません。</source>
+        <translation>It does not exist.</translation>
+    </message>
+    <message>
+        <source>その場所のフォルダがありません。</source>
+        <translation>A folder on its path does not exist.</translation>
+    </message>
+    <message>
+        <source>読む権限がありません。</source>
+        <translation>You have no permission to read it.</translation>
+    </message>
+    <message>
+        <source>開いているファイルが多すぎます。ほかのプログラムを閉じてからやり直してください。</source>
+        <translation>Too many files are open: close some programs and try again.</translation>
+    </message>
+    <message>
+        <source>最初の行が図面のものではありません。</source>
+        <translation>Its first line is not that of a drawing.</translation>
+    </message>
+    <message>
+        <source>これはフォルダで、ファイルではありません。</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>これはソケットか装置で、読めるファイルではありません。</source>
+        <translation>This is a socket or a device, not a file that can be read.</translation>
+    </message>
+    <message>
+        <source>システムの報告: %1</source>
+        <translation>The system says: %1</translation>
+    </message>
+    <message>
+        <source>ヘッダー</source>
+        <translation>the header</translation>
+    </message>
+    <message>
+        <source>1階の線</source>
+        <translation>floor-1 lines</translation>
+    </message>
+    <message>
+        <source>2階の線</source>
+        <translation>floor-2 lines</translation>
+    </message>
+    <message>
+        <source>3階の線</source>
+        <translation>floor-3 lines</translation>
+    </message>
+    <message>
+        <source>1階の補助線</source>
+        <translation>floor-1 sub-lines</translation>
+    </message>
+    <message>
+        <source>1階の矩形</source>
+        <translation>floor-1 rectangles</translation>
+    </message>
+    <message>
+        <source>2階の矩形</source>
+        <translation>floor-2 rectangles</translation>
+    </message>
+    <message>
+        <source>3階の矩形</source>
+        <translation>floor-3 rectangles</translation>
+    </message>
+    <message>
+        <source>タイトル</source>
+        <translation>the titles</translation>
+    </message>
+    <message>
+        <source>読み飛ばす欄 1</source>
+        <translation>skipped section 1</translation>
+    </message>
+    <message>
+        <source>読み飛ばす欄 2</source>
+        <translation>skipped section 2</translation>
+    </message>
+    <message>
+        <source>読み飛ばす欄 3</source>
+        <translation>skipped section 3</translation>
+    </message>
+    <message>
+        <source>部材 1</source>
+        <translation>member rows 1</translation>
+    </message>
+    <message>
+        <source>部材 2</source>
+        <translation>member rows 2</translation>
+    </message>
+    <message>
+        <source>部材 3</source>
+        <translation>member rows 3</translation>
+    </message>
+    <message>
+        <source>短い部材 1</source>
+        <translation>short member rows 1</translation>
+    </message>
+    <message>
+        <source>短い部材 2</source>
+        <translation>short member rows 2</translation>
+    </message>
+    <message>
+        <source>短い部材 3</source>
+        <translation>short member rows 3</translation>
+    </message>
+    <message>
+        <source>この図面は途中で終わっています(%2の%1行目まで)。その先は欠けています。</source>
+        <translation>This drawing ends early, at line %1 in %2: what follows is missing.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -369,6 +488,22 @@
     <message>
         <source>測定</source>
         <translation>Measure</translation>
+    </message>
+    <message>
+        <source>最近の図面</source>
+        <translation>Recent drawings</translation>
+    </message>
+    <message>
+        <source>ファイル: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>見つかりません: %1</source>
+        <translation>Not found: %1</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@
 #include "FindChild.h"
 #include "RunProgram.h"
 #include "Dialogs.h"
+#include "LoadReport.h"
 #include "Language.h"
 #include "MainWindow.h"
 #include "PlanView.h"
@@ -261,33 +262,37 @@ TEST_F(TEnglishFixture, LoadMessagesShownInEnglish) {
     EXPECT_EQ(Dialogs.Shown[0].Text, Load.Shown) << Load.File;
   }
 
+  // Looked up by code: the value is put in whole, whatever text it holds.
+  using madorin::ErrorCode;
   struct TCase {
-    const char* Core;
+    ErrorCode Code;
+    const char* Argument;
     const char* Shown;
   };
   const TCase Cases[] = {
-      //  the core's message                              shown
-      {"ファイル名の指定が間違っています",                "Path not found"},
-      {"I/O エラー (6)",                                  "I/O error (6)"},
-      {"'' は浮動小数点数ではありません",                 "'' is not a floating point number"},
-      // The value is taken whole, also when it holds the shape's own text or a "%1".
-      {"'x' は整数ではありません' は整数ではありません",  "'x' は整数ではありません' is not an integer"},
-      {"'%1 %2' は整数ではありません",                    "'%1 %2' is not an integer"},
-      {"リストのインデックスが範囲を超えています (-1)",   "List index out of bounds (-1)"},
-      {"プリンタに印刷できる状態ではありません",          "The printer is not printing"},
-      // Anything else stays as it is: English texts, a shape cut short, a longer text.
-      {"Printing aborted!",                               "Printing aborted!"},
-      {"I/O エラー (",                                    "I/O エラー ("},
-      {"ファイルが見つかりません!",                       "ファイルが見つかりません!"},
-      {"",                                                ""},
+      //  code                          argument                        shown
+      {ErrorCode::PathNotFound,         "",                             "Path not found"},
+      {ErrorCode::IoError,              "6",                            "I/O error (6)"},
+      {ErrorCode::NotAReal,             "",                             "'' is not a floating point number"},
+      {ErrorCode::NotAnInteger,         "x' は整数ではありません",      "'x' は整数ではありません' is not an integer"},
+      {ErrorCode::NotAnInteger,         "%1 %2",                        "'%1 %2' is not an integer"},
+      {ErrorCode::ListIndex,            "-1",                           "List index out of bounds (-1)"},
+      {ErrorCode::PrinterNotReady,      "",                             "The printer is not printing"},
   };
   for (const TCase& C : Cases)
-    EXPECT_EQ(TranslatedMessage(C.Core), C.Shown) << C.Core;
+    EXPECT_EQ(madorin::translatedMessage(C.Code, C.Argument).toStdString(), C.Shown) << C.Shown;
+  // A text of its own has no code: it is shown as it is.
+  TLoadResult Own;
+  Own.Error = "Printing aborted!";
+  Own.code = ErrorCode::Other;
+  EXPECT_EQ(madorin::loadMessage(Own).toStdString(), "Printing aborted!");
 
   // Without the translation every message is shown as the core wrote it.
   QCoreApplication::removeTranslator(&English);
   for (const TCase& C : Cases)
-    EXPECT_EQ(TranslatedMessage(C.Core), C.Core) << C.Core;
+    EXPECT_EQ(madorin::translatedMessage(C.Code, C.Argument).toStdString(),
+              madorin::messageText(C.Code, C.Argument))
+        << C.Shown;
 }
 
 } // namespace

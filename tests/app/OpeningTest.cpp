@@ -223,18 +223,23 @@ TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
     ASSERT_EQ(Dialogs.Shown.size(), 1u) << Name;
     EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
     EXPECT_EQ(Dialogs.Shown[0].Text, Refusal);
+    EXPECT_NE(Dialogs.Shown[0].Detail.find(Name), std::string::npos) << Dialogs.Shown[0].Detail;
     EXPECT_EQ(Floor1(), Loaded) << Name;
     EXPECT_EQ(PlanInk(), Shown) << Name;
   }
 
-  // Passed by its folder, refused by the loader; the emptied plan is shown.
+  // Passed by its folder, refused by the loader; the shown drawing stays, and the box names
+  // the file.
   Dialogs.Shown.clear();
-  ASSERT_TRUE(DropOn(child<QLineEdit>(Form, "zoomEdit"), {TextFile("mzd-plans/readme.txt", "hello\r\n")}));
+  const QString NotAPlan = TextFile("mzd-plans/readme.txt", "hello\r\n");
+  ASSERT_TRUE(DropOn(child<QLineEdit>(Form, "zoomEdit"), {NotAPlan}));
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
   EXPECT_EQ(Dialogs.Shown[0].Text, NotADrawing);
-  EXPECT_EQ(Floor1(), 0u);
-  EXPECT_EQ(PlanInk(), 0);
+  EXPECT_NE(Dialogs.Shown[0].Detail.find(QFile::encodeName(NotAPlan).toStdString()), std::string::npos)
+      << Dialogs.Shown[0].Detail;
+  EXPECT_EQ(Floor1(), Loaded);
+  EXPECT_EQ(PlanInk(), Shown);
 }
 
 // Blanks at the ends of a dropped name are not part of the file's name.
@@ -255,7 +260,9 @@ TEST_F(OpeningTest, ALoadErrorGoesToTheErrorBoxWithoutRedraw) {
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
   EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
-  EXPECT_EQ(Floor1(), 0u);       // the loader emptied the floors first
+  EXPECT_NE(Dialogs.Shown[0].Detail.find("gone.mzd"), std::string::npos);
+  EXPECT_NE(Dialogs.Shown[0].Detail.find("ファイルがありません。"), std::string::npos);
+  EXPECT_GT(Floor1(), 0u);       // a file that cannot be opened costs nothing shown
   EXPECT_EQ(Paints.Count, 0);    // and nothing redrew
   EXPECT_EQ(PlanInk(), Shown);
   EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->FileCount(), 1);
@@ -307,7 +314,9 @@ TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
       return Path;
     };
     Paints.Count = 0;
-    QTest::mouseClick(child<QToolBar>(Form, "toolBar")->widgetForAction(child<QAction>(Form, "openAction")), Qt::LeftButton);
+    // On the button's own part, left of the arrow of its recent-drawings menu.
+    QTest::mouseClick(child<QToolBar>(Form, "toolBar")->widgetForAction(child<QAction>(Form, "openAction")),
+                      Qt::LeftButton, {}, QPoint(4, 11));
     EXPECT_GT(Floor1(), 0u) << C.Name;
     EXPECT_GT(Paints.Count, 0) << C.Name;
     EXPECT_GT(PlanInk(), 0) << C.Name;

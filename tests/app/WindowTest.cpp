@@ -231,8 +231,9 @@ TEST_F(TWindowFixture, TheCaptionNamesTheDrawing) {
   EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("plan.mzd - ﾌﾟﾚﾋﾞｭｰ"));
   Window->loadDrawing(Broken); // failed part way: still this file
   EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("broken.mzd - ﾌﾟﾚﾋﾞｭｰ"));
+  // A refused file leaves the drawing and its caption.
   Window->loadDrawing(Refused);
-  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ"));
+  EXPECT_EQ(Window->windowTitle(), QString::fromUtf8("broken.mzd - ﾌﾟﾚﾋﾞｭｰ"));
   ASSERT_EQ(Dialogs.Shown.size(), 2u);
 }
 

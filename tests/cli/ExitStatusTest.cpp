@@ -130,8 +130,8 @@ std::vector<Row> rows() {
       {"--thumbnail", {"IN/wide.mzd", "IN/link.png", "128"},         2, "OUT must not be IN", {}, {}}, // one file, two names
       {"--thumbnail", {"IN/refused.mzd", "OUT/keep.png", "128"},     1, "refused.mzd: " + Refused, Kept, Kept},
       {"--thumbnail", {Fail, "OUT/keep.png", "128"},                 1, "fail.mzd: 入力値が数値ではありません", Kept, Kept},
-      {"--thumbnail", {"IN/missing.mzd", "OUT/keep.png", "128"},     1, "missing.mzd: No such file", Kept, Kept},
-      {"--thumbnail", {"IN/", "OUT/keep.png", "128"},                1, "not a regular file", Kept, Kept},
+      {"--thumbnail", {"IN/missing.mzd", "OUT/keep.png", "128"},     1, "missing.mzd: ファイルが見つかりません", Kept, Kept},
+      {"--thumbnail", {"IN/", "OUT/keep.png", "128"},                1, "I/O エラー (21)", Kept, Kept},
       {"--thumbnail", {"IN/fifo.mzd", "OUT/keep.png", "128"},        1, "not a regular file", Kept, Kept}, // no writer: must not wait
       {"--thumbnail", {"/dev/zero", "OUT/keep.png", "128"},          1, "not a regular file", Kept, Kept},
       {"--thumbnail", {"IN/wide.mzd", "OUT/no/such/dir/x.png", "128"}, 1, "x.png: No such file", {}, {}},

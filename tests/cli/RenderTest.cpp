@@ -53,7 +53,7 @@ TEST_F(TRenderFixture, PngIsTheWindowsBitmapIn24BitRgb) {
   EXPECT_EQ(Bytes[25], 2); // colour type: RGB, no alpha
 
   TDrawing Drawing;
-  Drawing.LoadFromFile(Plan.toStdString(), [](const std::string&) {});
+  ASSERT_TRUE(Drawing.Load(Plan.toStdString()).Ok());
   const QImage Expected = RenderPlanImage(Drawing, TViewState{ZoomAfterSteps(2), 9, -4}, 400, 300);
   const QImage Written(Out("p.png"));
   EXPECT_EQ(Written.convertToFormat(QImage::Format_RGB32), Expected);

@@ -60,12 +60,9 @@ std::string Quoted(const std::string& Line) {
 
 // The message of the error that ended the load, or "" for a load that completed.
 std::string Load(TDrawing& Drawing, const std::string& Bytes) {
-  try {
-    Drawing.LoadFromBuffer(Bytes, [](const std::string& Text) { ADD_FAILURE() << "refused: " << Text; });
-    return "";
-  } catch (const EMadorinError& E) {
-    return E.what();
-  }
+  const TLoadResult R = Drawing.Load(madorin::LoadSource::bytes(Bytes));
+  EXPECT_EQ(R.Refusal, "");
+  return R.Error;
 }
 
 std::string Rows(int Count) {
@@ -282,7 +279,7 @@ TEST(CommaLayout, AFloorHoldsEveryRecordItsCountAllows) {
 
 TEST(CommaLayout, LoadsFromAFile) {
   TDrawing D;
-  D.LoadFromFile(MADORIN_EXAMPLES "/house-comma.mzd", [](const std::string& Text) { ADD_FAILURE() << Text; });
+  EXPECT_TRUE(D.Load(MADORIN_EXAMPLES "/house-comma.mzd").Ok());
   EXPECT_FALSE(D.Lines1F.empty());
   EXPECT_FALSE(D.Lines2F.empty());
   EXPECT_FALSE(D.Buzas1.empty());

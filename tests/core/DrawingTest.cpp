@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::size_t OpenFileCount() {
 // A drawing with something on every floor and in every member list.
 TDrawing Filled() {
   TDrawing D;
-  D.LoadFromFile(Golden("full-variant", "house.mzd").string(), {});
+  D.Load(Golden("full-variant", "house.mzd").string());
   return D;
 }
 
@@ -139,9 +140,9 @@ TEST(Drawing, RefusedFirstLines) {
     for (const char* List : {"Lines1F", "SubLines1F", "Rects1F", "Lines2F", "Rects2F", "Lines3F", "Rects3F"})
       Expected[List] = nlohmann::ordered_json::array();
     Expected["Floor"] = 3;
-    std::vector<std::string> Shown;
-    D.LoadFromBuffer(Bytes, [&](const std::string& Text) { Shown.push_back(Text); });
-    EXPECT_EQ(Shown, std::vector<std::string>{NotADrawing}) << Bytes;
+    const TLoadResult R = D.Load(madorin::LoadSource::bytes(Bytes));
+    EXPECT_EQ(R.Refusal, NotADrawing) << Bytes;
+    EXPECT_EQ(R.code, madorin::ErrorCode::NotADrawing) << Bytes;
     EXPECT_EQ(DrawingToJson(D), Expected) << Bytes;
   }
 }
@@ -151,9 +152,10 @@ TEST(Drawing, BothLineEndsAndAnEndMarkAfterTheLastLineLoadAlike) {
   std::string Lf;
   std::copy_if(Crlf.begin(), Crlf.end(), std::back_inserter(Lf), [](char C) { return C != '\r'; });
   TDrawing A, B, C;
-  A.LoadFromBuffer(Crlf, {});
-  B.LoadFromBuffer(Lf, {});
-  C.LoadFromBuffer(Crlf + "\x1A", {});
+  const std::string Marked = Crlf + "\x1A";
+  A.Load(madorin::LoadSource::bytes(Crlf));
+  B.Load(madorin::LoadSource::bytes(Lf));
+  C.Load(madorin::LoadSource::bytes(Marked));
   EXPECT_EQ(DrawingToJson(A), DrawingToJson(B));
   EXPECT_EQ(DrawingToJson(A), DrawingToJson(C));
   EXPECT_EQ(DrawingToJson(A)["Lines2F"].size(), 3u);
@@ -170,17 +172,14 @@ TEST(Drawing, TheFileIsClosedOnEveryPath) {
   for (const std::string& File : Cases) {
     const std::size_t Before = OpenFileCount();
     TDrawing D;
-    try {
-      D.LoadFromFile(File, [](const std::string&) {});
-    } catch (const EMadorinError&) {
-    }
+    D.Load(File);
     EXPECT_EQ(OpenFileCount(), Before) << File;
   }
 }
 
 TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
   TDrawing D;
-  D.LoadFromFile(Golden("full-variant", "house.mzd").string(), {});
+  D.Load(Golden("full-variant", "house.mzd").string());
   ASSERT_NE(D.CurBuza.Get(), nullptr);
   EXPECT_EQ(D.CurBuza.Get(), &D.ShortBuzas3.back());
 
@@ -191,15 +190,35 @@ TEST(Drawing, CurBuzaNamesTheLastCompletedRow) {
                             "m\n1\na\nb\nc\n1\n2\n3\n4\n"   // two member rows, the second
                             "d\ne\nf\n1,5\n";               // failing at its first real
   TDrawing E;
-  EXPECT_THROW(E.LoadFromBuffer(Bytes, {}), EInOutError);
+  EXPECT_EQ(E.Load(madorin::LoadSource::bytes(Bytes)).code, madorin::ErrorCode::NotANumber);
   ASSERT_EQ(E.Buzas1.size(), 1u);
   EXPECT_EQ(E.CurBuza.Get(), &E.Buzas1[0]);
+}
+
+// The window loads into a copy and keeps it: a copy's CurBuza names the copy's own row, also
+// after the original is gone, whether it was copied or moved.
+TEST(Drawing, ACopyNamesItsOwnRow) {
+  auto Original = std::make_unique<TDrawing>(Filled());
+  ASSERT_NE(Original->CurBuza.Get(), nullptr);
+  TDrawing Copied(*Original);
+  TDrawing Assigned;
+  Assigned = *Original;
+  TDrawing Moved(std::move(*std::make_unique<TDrawing>(*Original)));
+  Original.reset();
+  for (const TDrawing* D : {&Copied, &Assigned, &Moved}) {
+    const std::vector<Buza>* const Lists[] = {&D->Buzas1, &D->Buzas2, &D->Buzas3,
+                                              &D->ShortBuzas1, &D->ShortBuzas2, &D->ShortBuzas3};
+    bool Own = false;
+    for (const auto* List : Lists)
+      Own = Own || (D->CurBuza.List == List && D->CurBuza.Index + 1 == List->size());
+    EXPECT_TRUE(Own);
+  }
 }
 
 TEST(Drawing, AHugeCountReservesOnlyWhatTheFileCanHold) {
   const std::string Bytes = slurp(Golden("huge-count-past-eof", "huge.mzd"));
   TDrawing D;
-  D.LoadFromBuffer(Bytes, {});
+  D.Load(madorin::LoadSource::bytes(Bytes));
   EXPECT_EQ(D.Lines1F.size(), 2u);
   EXPECT_LE(D.Lines1F.capacity(), Bytes.size());
 }

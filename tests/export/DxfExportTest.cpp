@@ -406,6 +406,44 @@ TEST(DxfExport, HandlesUniqueAndEveryReferenceResolves) {
   }
 }
 
+// Items that all sit on one point, or on one line, still give extents one unit across each way
+// that enclose them: some readers refuse a drawing whose $EXTMIN equals its $EXTMAX.
+TEST(DxfExport, ExtentsAreNeverAPointOrALine) {
+  struct TCase {
+    std::vector<TLine> Lines;
+    double MinX, MinY; // the items' lowest corner, Y negated
+  };
+  const TCase Cases[] = {
+      {{MakeLine(0, 0, 0, 0)},                          0,  0},
+      {{MakeLine(5, 7, 5, 7), MakeLine(5, 7, 5, 7)},    5,  -7},
+      {{MakeLine(3, 0, 3, 100)},                        3,  -100},  // a vertical line
+      {{MakeLine(-20, 4, 60, 4)},                       -20, -4},   // a horizontal one
+  };
+  for (const TCase& C : Cases) {
+    TDrawing D;
+    D.Lines1F = C.Lines;
+    const TDxf Dxf(Write(D));
+    const auto& Min = Dxf.Header.at("$EXTMIN");
+    const auto& Max = Dxf.Header.at("$EXTMAX");
+    EXPECT_DOUBLE_EQ(std::stod(Min[0]), C.MinX);
+    EXPECT_DOUBLE_EQ(std::stod(Min[1]), C.MinY);
+    EXPECT_GE(std::stod(Max[0]) - std::stod(Min[0]), 1) << C.MinX;
+    EXPECT_GE(std::stod(Max[1]) - std::stod(Min[1]), 1) << C.MinX;
+    for (const TLine& L : C.Lines) {
+      EXPECT_LE(std::stod(Max[0]), std::max<double>(L.X2, C.MinX + 1));
+      EXPECT_GE(std::stod(Max[0]), L.X2);
+      EXPECT_GE(std::stod(Max[1]), -static_cast<double>(L.Y1));
+    }
+  }
+  // A file that ends right after its header: every line read as (0, 0) to (0, 0).
+  TDrawing Cut;
+  const std::string Header = "$headerpas\n910\n455\n2\n91\n0\n0\n91.0\n45.5\nt\n1.0\n0.3\n0\n0\n";
+  Cut.Load(madorin::LoadSource::bytes(Header));
+  const TDxf Dxf(Write(Cut));
+  EXPECT_EQ(Dxf.Header.at("$EXTMIN"), (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(Dxf.Header.at("$EXTMAX"), (std::vector<std::string>{"1", "1", "0"}));
+}
+
 TEST(DxfExport, EmptyDrawingStillHasItsLayers) {
   const TDxf Dxf(Write(TDrawing()));
   EXPECT_TRUE(Dxf.Entities().empty());

@@ -63,18 +63,15 @@ std::string Summarize(const TDrawing& D) {
 
 TResult Load(const std::string& Path) {
   TDrawing D;
-  std::string Refusal;
-  try {
-    D.LoadFromFile(Path, [&](const std::string& Text) { Refusal = Text; });
-  } catch (const EMadorinError& E) {
-    return {std::string("error: ") + E.what(), Summarize(D)};
-  }
-  return {Refusal.empty() ? Loaded : "refused: " + Refusal, Summarize(D)};
+  const TLoadResult R = D.Load(Path);
+  if (!R.Error.empty())
+    return {"error: " + R.Error, Summarize(D)};
+  return {R.Refusal.empty() ? Loaded : "refused: " + R.Refusal, Summarize(D)};
 }
 
 std::string DrawingSummary() {
   TDrawing D;
-  D.LoadFromBuffer(Drawing, {});
+  D.Load(madorin::LoadSource::bytes(Drawing));
   return Summarize(D);
 }
 

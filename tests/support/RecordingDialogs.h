@@ -16,20 +16,19 @@ public:
   struct TBox {
     TKind Kind;
     std::string Text;
+    std::string Detail = {}; // the informative text under it
   };
   std::vector<TBox> Shown;
   std::function<void(const TBox&)> OnShow;
 
   // Boxes are recorded with their texts as shown, in the interface's language.
-  void ShowMessage(const std::string& Text) override {
-    Record(TKind::Message, TranslatedMessage(Text));
+  void ShowMessage(const std::string& Text, const std::string& Detail = {}) override {
+    Record(TKind::Message, Text, Detail);
   }
-  void ShowErrorBox(const std::string& Message) override {
-    Record(TKind::Error, ErrorBoxText(TranslatedMessage(Message)));
+  void ShowErrorBox(const std::string& Message, const std::string& Detail = {}) override {
+    Record(TKind::Error, ErrorBoxText(Message), Detail);
   }
-  void ShowInformation(const std::string& Text) override {
-    Record(TKind::Information, TranslatedMessage(Text));
-  }
+  void ShowInformation(const std::string& Text) override { Record(TKind::Information, Text); }
   // Recorded with the filters joined by ";;"; OpenAnswer plays the user (cancel when unset).
   std::function<QString(const QStringList& Filters, QString& SelectedFilter, const QString& Start)>
       OpenAnswer;
@@ -60,8 +59,8 @@ public:
   }
 
 private:
-  void Record(TKind Kind, const std::string& Text) {
-    Shown.push_back({Kind, Text});
+  void Record(TKind Kind, const std::string& Text, const std::string& Detail = {}) {
+    Shown.push_back({Kind, Text, Detail});
     if (OnShow)
       OnShow(Shown.back());
   }

@@ -127,17 +127,19 @@ if (window.launchQueue) {
 '''
 
 
-def make_driver(profile, downloads=None):
+def make_driver(profile, downloads=None, lang='ja'):
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
     for flag in ('--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
                  '--disable-component-update', '--disable-sync', '--no-first-run',
-                 '--window-size=900,700', '--user-data-dir=' + profile):
+                 '--window-size=900,700', '--user-data-dir=' + profile, '--lang=' + lang):
         options.add_argument(flag)
+    prefs = {'intl.accept_languages': lang}
     if downloads:
-        options.add_experimental_option('prefs', {
+        prefs.update({
             'download.default_directory': downloads, 'download.prompt_for_download': False,
             'profile.default_content_setting_values.automatic_downloads': 1})
+    options.add_experimental_option('prefs', prefs)
     driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
     driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOOKS})
     return driver
@@ -426,9 +428,15 @@ def messages(driver, work):
     file_input = driver.find_element(By.ID, 'file')
     other = os.path.join(work, 'notes.mzd')
     open(other, 'w').write('hello\n')
+    # A refused file keeps the drawing shown: the canvas and the caption as they were.
+    title, before = driver.title, canvas_pixels(driver)
     file_input.send_keys(other)
-    wait_title(driver, CAPTION)
+    WebDriverWait(driver, 10).until(lambda d: message(d) is not None)
     check(message(driver) == REFUSAL, f'refusal shown: {message(driver)!r}')
+    detail = driver.find_element(By.ID, 'message-detail').text
+    check('notes.mzd' in detail, f'the refusal does not name the file: {detail!r}')
+    check(driver.title == title, f'caption after a refusal: {driver.title!r}, was {title!r}')
+    check(canvas_pixels(driver) == before, 'a refused file changed the canvas')
     close_message(driver)
 
     failing = os.path.join(GOLDEN, 'failing-value-in-floor-2', 'fail.mzd')
@@ -443,6 +451,63 @@ def messages(driver, work):
     check(message(driver) is None, 'a load after an error in the window did not go on')
 
 
+def ends_early(driver, work):
+    """A drawing that ends early: the script interface says where, the page shows a notice
+    that goes with the next drawing."""
+    whole = open(os.path.join(EXAMPLES, 'house.mzd'), 'rb').read()
+    cut = b''.join(whole.splitlines(keepends=True)[:40])
+    path = os.path.join(work, 'cut.mzd')
+    open(path, 'wb').write(cut)
+    driver.execute_script('window.madorin.reset()')
+    result = driver.execute_script(LOAD, 'cut.mzd', js_bytes(path))
+    check(result.get('incomplete') == {'line': 40, 'part': 'floor-1 lines'}, f'load of a cut drawing: {result}')
+    whole_result = driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
+    check('incomplete' not in whole_result, f'load of the whole drawing: {whole_result}')
+    file_input = driver.find_element(By.ID, 'file')
+    file_input.send_keys(path)
+    wait_title(driver, 'cut.mzd - ' + CAPTION)
+    notice = driver.find_element(By.ID, 'notice')
+    check(notice.is_displayed(), 'no notice for a drawing that ends early')
+    text = driver.find_element(By.ID, 'notice-text').text
+    check(text == 'この図面は途中で終わっています(1階の線の40行目まで)。その先は欠けています。', f'notice: {text!r}')
+    check(message(driver) is None, 'a box for a drawing that ends early')
+    file_input.send_keys(os.path.join(EXAMPLES, 'house.mzd'))
+    wait_title(driver, 'house.mzd - ' + CAPTION)
+    check(not notice.is_displayed(), 'the notice stayed with the next drawing')
+
+
+def languages(url, work):
+    """English unless Japanese comes first among the browser's languages; the switch wins and
+    is remembered."""
+    for lang, want in (('en-US', 'en'), ('ja', 'ja'), ('de-DE', 'en'), ('ja-JP', 'ja')):
+        driver = make_driver(os.path.join(work, 'profile-' + lang), lang=lang)
+        try:
+            driver.get(url)
+            WebDriverWait(driver, 30).until(lambda d: d.execute_script('return !!window.madorin'))
+            texts = [driver.find_element(By.ID, i).text for i in ('open', 'fit', 'help', 'language')]
+            tip = driver.find_element(By.ID, 'open').get_attribute('title')
+            shown = driver.execute_script('return document.documentElement.lang')
+            check(shown == want, f'--lang={lang}: page language {shown}')
+            if want == 'en':
+                check(texts == ['Open', 'Fit', 'Help', '日本語'], f'--lang={lang}: buttons {texts}')
+                check(driver.title == 'Preview', f'--lang={lang}: caption {driver.title!r}')
+                check(tip.endswith(' (Ctrl+O)') and all(ord(c) < 128 for c in tip), f'--lang={lang}: tip {tip!r}')
+                driver.find_element(By.ID, 'file').send_keys(os.path.join(work, 'notes.mzd'))
+                WebDriverWait(driver, 10).until(lambda d: message(d) is not None)
+                check(message(driver) == 'Not a wooden-house drawing!', f'--lang={lang}: {message(driver)!r}')
+                close_message(driver)
+                # The switch: Japanese, and still after a reload.
+                driver.find_element(By.ID, 'language').click()
+                driver.get(url)
+                WebDriverWait(driver, 30).until(lambda d: d.execute_script('return !!window.madorin'))
+                check(driver.find_element(By.ID, 'open').text == '開く', f'--lang={lang}: the switch was not remembered')
+                check(driver.title == CAPTION, f'--lang={lang}: caption after the switch {driver.title!r}')
+            else:
+                check(texts == ['開く', '全体', 'ヘルプ', 'English'], f'--lang={lang}: buttons {texts}')
+                check(driver.title == CAPTION, f'--lang={lang}: caption {driver.title!r}')
+        finally:
+            driver.quit()
+    print('languages: English unless Japanese comes first, the switch remembered')
 def wait_for(driver, script, what, timeout=10):
     try:
         WebDriverWait(driver, timeout).until(lambda d: d.execute_script(script))
@@ -821,6 +886,7 @@ def main():
         drops(driver, madorin, work)
         styles(driver, madorin, work)
         messages(driver, work)
+        ends_early(driver, work)
         navigation(driver)
         printing(driver)
         launch_queue(driver, madorin, work)
@@ -830,6 +896,7 @@ def main():
         errors = driver.get_log('browser') if hasattr(driver, 'get_log') else []
         severe = [e for e in errors if e.get('level') == 'SEVERE']
         check(not severe, f'browser console errors: {severe}')
+        languages(url, work)
         if site:
             hosted_copy(driver, madorin, site, work, downloads)
     finally:

@@ -29,7 +29,9 @@ const char* const Usage =
     "       madorin --help | --version\n"
     "   --render, --print and --thumbnail also take the plan style:\n"
     "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
-    "       --floor-colours  --labels  --titles  --legend\n";
+    "       --floor-colours  --labels  --titles  --legend\n"
+    "   (overlaid with --floor-colours: floor-2 lines on floor-1 lines drawn wider,\n"
+    "    and --legend adds the share \"2F on 1F: 63.2 %\")\n";
 
 // The batch modes by their option; each gets the arguments after it.
 const struct {

@@ -64,6 +64,11 @@ std::int32_t LineColour(const PlanStyle& Style, int Floor) {
   }
 }
 
+bool ComparesFloors(const PlanStyle& Style) {
+  return Style.layout == FloorLayout::Overlaid && Style.floorColours && Style.floor1 &&
+         Style.floor2;
+}
+
 std::int32_t PlacedCoord(std::int32_t Origin, std::int32_t UnitShift, std::int32_t Value,
                          double Scale) {
   return PlanCoord(Origin, Clamp32(std::int64_t{Value} + UnitShift), Scale);
@@ -94,6 +99,10 @@ PlanArrangement ArrangePlan(const TDrawing& Drawing, const PlanStyle& Style) {
   else if (Style.layout == FloorLayout::SideBySide)
     LayOut(A, A.unitX, [](const TPlanBox& B) { return B.Left; },
            [](const TPlanBox& B) { return B.Right; });
+  if (ComparesFloors(Style)) {
+    A.floor2OnFloor1 = partsOnLines(Drawing.Lines2F, Drawing.Lines1F);
+    A.floor2OnFloor1Length = lengthOnLines(Drawing.Lines2F, Drawing.Lines1F);
+  }
   return A;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "PlanCompare.h"
 #include "PlanDraw.h"
 
 namespace {
@@ -327,4 +328,6 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
           DrawPlacedRect(Canvas, Places[Floor], R, View.Zoom);
         });
       });
+  madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, View.Zoom,
+                              QSize(Width, Height));
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Drawing.h"
 #include "PlanArrangement.h"
@@ -131,6 +133,45 @@ TEST(PlanArrangement, TheDefaultIsTodaysPlacementOnScreenAndPaper) {
     EXPECT_EQ(Q[1], (FloorPlace{Page.Floor2X, Page.Floor2Y, 0, 0}));
   }
   EXPECT_FALSE(ArrangePlan(D, PlanStyle{}).boxes[2]); // floor 3 is not drawn by default
+}
+
+TEST(PlanArrangement, FloorsAreComparedOnlyOverlaidInTheirColours) {
+  TDrawing D;
+  D.Lines1F = {Seg(500, 100, 1500, 100)};
+  D.Lines2F = {Seg(0, 100, 1000, 100), Seg(0, 500, 100, 500)};
+  const auto Style = [](FloorLayout Layout, bool Colours, bool Floor1) {
+    PlanStyle S;
+    S.layout = Layout;
+    S.floorColours = Colours;
+    S.floor1 = Floor1;
+    return S;
+  };
+  const struct {
+    PlanStyle style;
+    bool compared;
+  } Cases[] = {
+      {Style(FloorLayout::Overlaid, true, true), true},
+      {Style(FloorLayout::Overlaid, false, true), false},
+      {Style(FloorLayout::Overlaid, true, false), false},
+      {Style(FloorLayout::AsSet, true, true), false},
+      {Style(FloorLayout::Stacked, true, true), false},
+      {Style(FloorLayout::SideBySide, true, true), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(LayoutName(C.style.layout)) + (C.style.floorColours ? " colours" : "") +
+                 (C.style.floor1 ? " floor 1" : ""));
+    const PlanArrangement A = ArrangePlan(D, C.style);
+    EXPECT_EQ(ComparesFloors(C.style), C.compared);
+    if (!C.compared) {
+      EXPECT_TRUE(A.floor2OnFloor1.empty());
+      EXPECT_FALSE(A.floor2OnFloor1Length);
+      continue;
+    }
+    EXPECT_EQ(A.floor2OnFloor1, (std::vector<LinePart>{{0, 500, 1000}}));
+    ASSERT_TRUE(A.floor2OnFloor1Length);
+    EXPECT_DOUBLE_EQ(A.floor2OnFloor1Length->onLines, 500);
+    EXPECT_DOUBLE_EQ(A.floor2OnFloor1Length->total, 1100);
+  }
 }
 
 TEST(PlanArrangement, ShiftedCoordinatesAreCutAsEveryCoordinate) {

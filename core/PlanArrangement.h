@@ -54,6 +54,16 @@ struct PlanArrangement {
 // Whether the style compares floors 2 and 1: both shown, overlaid, each in its colour.
 bool ComparesFloors(const PlanStyle& Style);
 
+// A point Units drawing units along an axis where Origin, UnitShift and Scale put it: on a
+// whole unit exactly PlacedCoord, elsewhere cut the same way from its exact place.
+std::int32_t PlacedUnits(std::int32_t Origin, std::int32_t UnitShift, double Units, double Scale);
+
+// The stretch From..To (drawing units from the line's first end) of Line where Place and Scale
+// put it, x1 y1 x2 y2 in device pixels: ends on whole units land where the line's own would.
+// None for a line of no length.
+std::optional<std::array<std::int32_t, 4>> PlacedPart(const TLine& Line, double From, double To,
+                                                      const FloorPlace& Place, double Scale);
+
 // The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
 std::int32_t LineColour(const PlanStyle& Style, int Floor);
 

@@ -1,6 +1,8 @@
 // The plan style's layouts: where each floor lands on the device, at several zooms.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,6 +174,34 @@ TEST(PlanArrangement, FloorsAreComparedOnlyOverlaidInTheirColours) {
     EXPECT_DOUBLE_EQ(A.floor2OnFloor1Length->onLines, 500);
     EXPECT_DOUBLE_EQ(A.floor2OnFloor1Length->total, 1100);
   }
+}
+
+TEST(PlanArrangement, StretchesLandWhereTheirLinesAre) {
+  const TLine Line = Seg(0, 100, 1000, 100);
+  const FloorPlace Place{10, 5, 0, 0};
+  struct Case {
+    double from, to;
+    std::array<std::int32_t, 4> ends;
+  };
+  // Whole units through PlanCoord itself (its product is not the plain double one).
+  const auto X = [&](std::int32_t Units) { return PlanCoord(10, Units, 0.3); };
+  const std::int32_t Y = PlanCoord(5, 100, 0.3);
+  const Case Cases[] = {
+      //  from   to      x1      y1  x2       y2
+      {0,      1000,   {X(0),   Y,  X(1000), Y}}, // the line's own ends
+      {500,    1000,   {X(500), Y,  X(1000), Y}},
+      {333.3,  666.6,  {109,    Y,  209,     Y}}, // between whole units: the exact place, cut
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.from);
+    const auto Ends = PlacedPart(Line, C.from, C.to, Place, 0.3);
+    ASSERT_TRUE(Ends);
+    EXPECT_EQ(*Ends, C.ends);
+    EXPECT_EQ((*Ends)[0], PlacedUnits(10, 0, C.from, 0.3));
+  }
+  // A shift in drawing units moves the stretch as it moves the line.
+  EXPECT_EQ((*PlacedPart(Line, 0, 1000, FloorPlace{0, 0, 100, 0}, 0.3))[2], PlacedCoord(0, 100, 1000, 0.3));
+  EXPECT_FALSE(PlacedPart(Seg(5, 5, 5, 5), 0, 0, Place, 0.3)); // no length, no direction
 }
 
 TEST(PlanArrangement, ShiftedCoordinatesAreCutAsEveryCoordinate) {

@@ -68,7 +68,7 @@ const THelpRow ToolBarRows[] = {
     {"y", QT_TRANSLATE_NOOP("HelpText", "2階の上下ｵﾌｾｯﾄ (0〜300 ﾋﾟｸｾﾙ)")},
     {"zoom", QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比。数値を入力して Enter で適用、Esc で元に戻す")},
     {QT_TRANSLATE_NOOP("HelpText", "表示"),
-     QT_TRANSLATE_NOOP("HelpText", "表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)")},
+     QT_TRANSLATE_NOOP("HelpText", "表示する階・補助線・矩形、階の配置、階で色分け (凡例つき。重ねて色分けすると 1階の線に載る 2階の線を太く描き、その割合を凡例に)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)")},
 };
 
 const char* const PrintNote =

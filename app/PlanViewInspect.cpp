@@ -35,20 +35,6 @@ QString colour(TColor value) {
       .toUpper();
 }
 
-const char* listName(TPlanIndex::TList list) {
-  switch (list) {
-  case TPlanIndex::Lines1: return "Lines1F";
-  case TPlanIndex::Lines2: return "Lines2F";
-  case TPlanIndex::Rects1: return "Rects1F";
-  case TPlanIndex::Rects2: return "Rects2F";
-  }
-  return "";
-}
-
-int floorOf(TPlanIndex::TList list) {
-  return list == TPlanIndex::Lines1 || list == TPlanIndex::Rects1 ? 1 : 2;
-}
-
 // The painter as it was, back when the scope ends.
 struct PainterSave {
   explicit PainterSave(QPainter& p) : painter(p) { painter.save(); }
@@ -62,16 +48,16 @@ struct PainterSave {
 
 QString PlanView::toolTipAt(QPoint at) {
   ensureIndex();
-  const auto item = madorin::itemAt(m_drawing, *m_index, madorin::screenLayers(m_view), m_view.Zoom,
-                                    at.x(), at.y(), HoverReach);
+  const auto item = madorin::itemAt(m_drawing, *m_index,
+                                    madorin::arrangedLayers(m_drawing, arrangement(), m_view),
+                                    m_view.Zoom, at.x(), at.y(), HoverReach);
   if (!item)
     return {};
-  const QString list = QString::fromLatin1(listName(item->list));
-  const int floor = floorOf(item->list);
+  const QString list = QString::fromLatin1(madorin::listName(item->list));
+  const int floor = madorin::floorOf(item->list);
   QStringList rows;
-  if (item->list == TPlanIndex::Lines1 || item->list == TPlanIndex::Lines2) {
-    const TLine& line = (item->list == TPlanIndex::Lines1 ? m_drawing.Lines1F
-                                                          : m_drawing.Lines2F)[item->index];
+  if (madorin::isLines(item->list)) {
+    const TLine& line = madorin::linesOf(m_drawing, item->list)[item->index];
     rows << tr("%1階の線 %2[%3]").arg(floor).arg(list).arg(item->index)
          << tr("始点 %1  終点 %2").arg(point(line.X1, line.Y1), point(line.X2, line.Y2))
          << tr("長さ %1").arg(units(std::hypot(double(line.X2) - line.X1,
@@ -81,8 +67,7 @@ QString PlanView::toolTipAt(QPoint at) {
     if (!note.empty())
       rows << "Note " + QString::fromStdString(Cp932ToUtf8(note));
   } else {
-    const TColorRect& rect = (item->list == TPlanIndex::Rects1 ? m_drawing.Rects1F
-                                                               : m_drawing.Rects2F)[item->index];
+    const TColorRect& rect = madorin::rectsOf(m_drawing, item->list)[item->index];
     rows << tr("%1階の矩形 %2[%3]").arg(floor).arg(list).arg(item->index)
          << tr("始点 %1  終点 %2").arg(point(rect.X1, rect.Y1), point(rect.X2, rect.Y2))
          << tr("幅 × 高さ %1 × %2")
@@ -145,7 +130,7 @@ void PlanView::setMeasuring(bool on) {
 std::optional<PlanPoint> PlanView::measuredPoint(QPointF at, bool snap) {
   if (!(m_view.Zoom > 0) || !std::isfinite(m_view.Zoom))
     return std::nullopt;
-  const auto layers = madorin::screenLayers(m_view);
+  const auto layers = madorin::arrangedLayers(m_drawing, arrangement(), m_view);
   m_measureHoverSnapped = false;
   if (snap) {
     ensureIndex();
@@ -155,8 +140,12 @@ std::optional<PlanPoint> PlanView::measuredPoint(QPointF at, bool snap) {
       return snapped;
     }
   }
-  const madorin::PlanLayer floor1 = layers.front();
-  return PlanPoint{(at.x() - floor1.x) / m_view.Zoom, (at.y() - floor1.y) / m_view.Zoom, floor1};
+  // Nothing shown: the units where floor 1 would be.
+  const madorin::PlanLayer floor1 =
+      layers.empty() ? madorin::PlanLayer{TPlanIndex::Lines1, m_view.PanX, m_view.PanY}
+                     : layers.front();
+  return PlanPoint{(at.x() - floor1.x) / m_view.Zoom - floor1.unitX,
+                   (at.y() - floor1.y) / m_view.Zoom - floor1.unitY, floor1};
 }
 
 void PlanView::measurePress(QMouseEvent* event) {

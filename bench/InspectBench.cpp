@@ -15,6 +15,7 @@
 #include "Drawing.h"
 #include "FloorCompare.h"
 #include "Generator.h"
+#include "PlanArrangement.h"
 #include "PlanCulling.h"
 #include "PlanPick.h"
 
@@ -45,11 +46,16 @@ const TDrawing& large() {
   return drawing;
 }
 
+const TDrawing& small() {
+  static const TDrawing drawing = loadGenerated("madorin-bench-inspect-10mb.mzd", 10'000'000);
+  return drawing;
+}
+
 struct Hover {
-  TDrawing drawing = loadGenerated("madorin-bench-inspect-10mb.mzd", 10'000'000);
+  const TDrawing& drawing;
   TPlanIndex index{drawing};
   TViewState fitted, tenth;
-  Hover() {
+  explicit Hover(const TDrawing& d) : drawing(d) {
     double maxX = 1, maxY = 1;
     for (const auto* list : {&drawing.Lines1F, &drawing.Lines2F})
       for (const TLine& l : *list)
@@ -64,8 +70,42 @@ struct Hover {
 };
 
 Hover& hover() {
-  static Hover h;
+  static Hover h(small());
   return h;
+}
+
+Hover& hoverLarge() {
+  static Hover h(large());
+  return h;
+}
+
+// The window's compared floors: overlaid in colours, the stretches and the share worked out
+// once per load or style change.
+madorin::PlanStyle comparedStyle() {
+  madorin::PlanStyle style;
+  style.layout = madorin::FloorLayout::Overlaid;
+  style.floorColours = true;
+  return style;
+}
+
+void arrangeCompared(benchmark::State& state, const TDrawing& d) {
+  const madorin::PlanStyle style = comparedStyle();
+  std::size_t parts = 0;
+  for (auto _ : state) {
+    const madorin::PlanArrangement a = madorin::ArrangePlan(d, style);
+    parts = a.floor2OnFloor1.size();
+    benchmark::DoNotOptimize(parts);
+  }
+  state.counters["parts"] = double(parts);
+}
+
+void BM_ArrangeCompared10(benchmark::State& state) { arrangeCompared(state, small()); }
+void BM_ArrangeCompared100(benchmark::State& state) { arrangeCompared(state, large()); }
+void BM_FloorsCompared10(benchmark::State& state) {
+  madorin::LengthOnLines result;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(result = madorin::lengthOnLines(small().Lines2F, small().Lines1F));
+  state.counters["percent"] = result.percent();
 }
 
 void BM_FloorsCompared(benchmark::State& state) {
@@ -85,9 +125,12 @@ void BM_FloorOnItself(benchmark::State& state) {
   state.counters["percent"] = result.percent();
 }
 
-template <bool Snap> void pointQuery(benchmark::State& state, const TViewState& view) {
-  Hover& h = hover();
-  const auto layers = madorin::screenLayers(view);
+template <bool Snap>
+void pointQuery(benchmark::State& state, const TViewState& view, Hover& h = hover(),
+                bool compared = false) {
+  const auto layers =
+      compared ? madorin::arrangedLayers(h.drawing, madorin::ArrangePlan(h.drawing, comparedStyle()), view)
+               : madorin::screenLayers(view);
   std::mt19937 random(1);
   std::uniform_real_distribution<double> x(0, Width), y(0, Height);
   int hits = 0;
@@ -105,6 +148,19 @@ void BM_HoverFitted(benchmark::State& state) { pointQuery<false>(state, hover().
 void BM_HoverTenth(benchmark::State& state) { pointQuery<false>(state, hover().tenth); }
 void BM_SnapFitted(benchmark::State& state) { pointQuery<true>(state, hover().fitted); }
 void BM_SnapTenth(benchmark::State& state) { pointQuery<true>(state, hover().tenth); }
+// The 100 MB drawing, and the overlaid layout's layers (the arrangement's places).
+void BM_HoverFitted100(benchmark::State& state) {
+  pointQuery<false>(state, hoverLarge().fitted, hoverLarge());
+}
+void BM_HoverTenth100(benchmark::State& state) {
+  pointQuery<false>(state, hoverLarge().tenth, hoverLarge());
+}
+void BM_SnapTenth100(benchmark::State& state) {
+  pointQuery<true>(state, hoverLarge().tenth, hoverLarge());
+}
+void BM_HoverTenthOverlaid(benchmark::State& state) {
+  pointQuery<false>(state, hover().tenth, hover(), true);
+}
 
 BENCHMARK(BM_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -112,6 +168,13 @@ BENCHMARK(BM_HoverFitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverTenth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapFitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapTenth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTenthOverlaid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorsCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrangeCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrangeCompared100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HoverFitted100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTenth100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapTenth100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

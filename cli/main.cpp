@@ -34,6 +34,8 @@ const char* const Usage =
     "   --render, --print and --thumbnail also take the plan style:\n"
     "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
     "       --floor-colours  --labels  --titles  --legend\n"
+    "   (overlaid with --floor-colours: floor-2 lines on floor-1 lines drawn wider,\n"
+    "    and --legend adds the share \"2F on 1F: 63.2 %\")\n"
     "A batch mode warns on stderr of a drawing that ends early; with --strict such a drawing\n"
     "fails it (exit status 1, no output).\n";
 

@@ -366,6 +366,14 @@ std::string groupedUnits(double value) {
 
 } // namespace
 
+std::string onLinesLegend(const LengthOnLines& length) {
+  if (!(length.total > 0))
+    return "2F on 1F: -";
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.1f", length.percent());
+  return "2F on 1F: " + std::string(percent) + " %";
+}
+
 std::string floorsCompared(const TDrawing& drawing) {
   const LengthOnLines length = lengthOnLines(drawing.Lines2F, drawing.Lines1F);
   if (!(length.total > 0))

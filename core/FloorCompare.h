@@ -43,6 +43,9 @@ struct LengthOnLines {
 };
 LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower);
 
+// "2F on 1F: 63.2 %", the legend's line; "2F on 1F: -" when floor 2 has no line length.
+std::string onLinesLegend(const LengthOnLines& length);
+
 // "2F lines on 1F lines: 63.2 % of 12,345 units" for the drawing's floors 2 and 1.
 std::string floorsCompared(const TDrawing& drawing);
 

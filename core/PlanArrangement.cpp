@@ -64,9 +64,40 @@ std::int32_t LineColour(const PlanStyle& Style, int Floor) {
   }
 }
 
+bool ComparesFloors(const PlanStyle& Style) {
+  return Style.layout == FloorLayout::Overlaid && Style.floorColours && Style.floor1 &&
+         Style.floor2;
+}
+
 std::int32_t PlacedCoord(std::int32_t Origin, std::int32_t UnitShift, std::int32_t Value,
                          double Scale) {
   return PlanCoord(Origin, Clamp32(std::int64_t{Value} + UnitShift), Scale);
+}
+
+std::int32_t PlacedUnits(std::int32_t Origin, std::int32_t UnitShift, double Units, double Scale) {
+  const double Whole = std::round(Units);
+  if (std::abs(Units - Whole) < 1e-9 && std::abs(Whole) <= 2147483647.0)
+    return PlacedCoord(Origin, UnitShift, static_cast<std::int32_t>(Whole), Scale);
+  const double Product = std::trunc((Units + UnitShift) * Scale);
+  if (!(Product == Product))
+    return Origin;
+  return AddOffsets(Origin, static_cast<std::int32_t>(
+                                std::clamp(Product, -2147483648.0, 2147483647.0)));
+}
+
+std::optional<std::array<std::int32_t, 4>> PlacedPart(const TLine& Line, double From, double To,
+                                                      const FloorPlace& Place, double Scale) {
+  const double Dx = double(Line.X2) - Line.X1, Dy = double(Line.Y2) - Line.Y1;
+  const double Length = std::hypot(Dx, Dy);
+  if (Length == 0)
+    return std::nullopt;
+  const auto X = [&](double T) {
+    return PlacedUnits(Place.originX, Place.unitX, Line.X1 + Dx * (T / Length), Scale);
+  };
+  const auto Y = [&](double T) {
+    return PlacedUnits(Place.originY, Place.unitY, Line.Y1 + Dy * (T / Length), Scale);
+  };
+  return std::array<std::int32_t, 4>{X(From), Y(From), X(To), Y(To)};
 }
 
 PlanArrangement ArrangePlan(const TDrawing& Drawing, const PlanStyle& Style) {
@@ -94,6 +125,10 @@ PlanArrangement ArrangePlan(const TDrawing& Drawing, const PlanStyle& Style) {
   else if (Style.layout == FloorLayout::SideBySide)
     LayOut(A, A.unitX, [](const TPlanBox& B) { return B.Left; },
            [](const TPlanBox& B) { return B.Right; });
+  if (ComparesFloors(Style)) {
+    A.floor2OnFloor1 = partsOnLines(Drawing.Lines2F, Drawing.Lines1F);
+    A.floor2OnFloor1Length = lengthOnLines(Drawing.Lines2F, Drawing.Lines1F);
+  }
   return A;
 }
 

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "Drawing.h"
+#include "FloorCompare.h"
 #include "PlanExtent.h"
 #include "PlanMath.h"
 #include "PlanStyle.h"
@@ -42,7 +44,25 @@ struct PlanArrangement {
   // The layout's shifts in drawing units (0 as set and overlaid).
   std::array<std::int32_t, FloorCount> unitX{};
   std::array<std::int32_t, FloorCount> unitY{};
+  // Floor 2 laid over floor 1 (ComparesFloors): the stretches of floor-2 lines on floor-1
+  // lines, drawn thicker, and their share of the floor-2 line length, for the legend. Worked
+  // out here, once per drawing and style, because a large drawing takes a while.
+  std::vector<LinePart> floor2OnFloor1;
+  std::optional<LengthOnLines> floor2OnFloor1Length;
 };
+
+// Whether the style compares floors 2 and 1: both shown, overlaid, each in its colour.
+bool ComparesFloors(const PlanStyle& Style);
+
+// A point Units drawing units along an axis where Origin, UnitShift and Scale put it: on a
+// whole unit exactly PlacedCoord, elsewhere cut the same way from its exact place.
+std::int32_t PlacedUnits(std::int32_t Origin, std::int32_t UnitShift, double Units, double Scale);
+
+// The stretch From..To (drawing units from the line's first end) of Line where Place and Scale
+// put it, x1 y1 x2 y2 in device pixels: ends on whole units land where the line's own would.
+// None for a line of no length.
+std::optional<std::array<std::int32_t, 4>> PlacedPart(const TLine& Line, double From, double To,
+                                                      const FloorPlace& Place, double Scale);
 
 // The colour of a floor's lines (3 for floor 1's sub-lines): teal unless colour by floor.
 std::int32_t LineColour(const PlanStyle& Style, int Floor);

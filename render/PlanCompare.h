@@ -3,11 +3,15 @@
 // again with a wider pen so that they stand out. The stretches are found once per drawing
 // (partsOnLines) and drawn at every paint.
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include <QSize>
 
 #include "Canvas.h"
 #include "Drawing.h"
 #include "FloorCompare.h"
+#include "PlanArrangement.h"
 
 namespace madorin {
 
@@ -19,5 +23,12 @@ constexpr int OnLinesPenWidth = 4;
 void drawPartsOnLines(TCanvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
                       const std::vector<TLine>& upper, const std::vector<LinePart>& parts,
                       double scale, TColor colour);
+
+// The arrangement's floor-2 parts on floor-1 lines, in floor 2's colour, where Places put
+// floor 2; nothing unless the style compares floors. With a picture size, parts wholly
+// outside it are skipped (the pixels are the same, the window's frames faster).
+void drawFloorsCompared(TCanvas& canvas, const TDrawing& drawing,
+                        const PlanArrangement& arrangement, const FloorPlaces& places,
+                        double scale, std::optional<QSize> picture = std::nullopt);
 
 } // namespace madorin

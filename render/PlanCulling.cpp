@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "PlanCompare.h"
 #include "PlanDraw.h"
 
 namespace {
@@ -215,22 +216,34 @@ void DrawVisible(const std::vector<TItem>& List, const TQuery& Query, const TPla
 } // namespace
 
 struct TPlanIndex::TTrees {
-  TPackedTree Lines1, Lines2, Rects1, Rects2;
+  TPackedTree Lines1, Lines2, Rects1, Rects2, Lines3, SubLines1, Rects3;
+
+  const TPackedTree& Of(TList List) const {
+    switch (List) {
+    case TPlanIndex::Lines1: return Lines1;
+    case TPlanIndex::Lines2: return Lines2;
+    case TPlanIndex::Rects1: return Rects1;
+    case TPlanIndex::Rects2: return Rects2;
+    case TPlanIndex::Lines3: return Lines3;
+    case TPlanIndex::SubLines1: return SubLines1;
+    case TPlanIndex::Rects3: return Rects3;
+    }
+    return Lines1;
+  }
 };
 
 TPlanIndex::TPlanIndex(const TDrawing& Drawing)
     : FTrees(std::make_unique<TTrees>(
           TTrees{TPackedTree(Drawing.Lines1F), TPackedTree(Drawing.Lines2F),
-                 TPackedTree(Drawing.Rects1F), TPackedTree(Drawing.Rects2F)})) {}
+                 TPackedTree(Drawing.Rects1F), TPackedTree(Drawing.Rects2F),
+                 TPackedTree(Drawing.Lines3F), TPackedTree(Drawing.SubLines1F),
+                 TPackedTree(Drawing.Rects3F)})) {}
 
 TPlanIndex::~TPlanIndex() = default;
 
 bool TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
                        std::vector<std::uint64_t>& Found) const {
-  const TPackedTree& Tree = List == Lines1   ? FTrees->Lines1
-                            : List == Lines2 ? FTrees->Lines2
-                            : List == Rects1 ? FTrees->Rects1
-                                             : FTrees->Rects2;
+  const TPackedTree& Tree = FTrees->Of(List);
   if (Tree.Empty())
     return false;
   const TPackedTree::TBox& All = Tree.Bounds();
@@ -245,17 +258,16 @@ bool TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double
 
 void TPlanIndex::Near(TList List, double MinX, double MinY, double MaxX, double MaxY,
                       std::vector<std::uint32_t>& Items) const {
-  const TPackedTree& Tree = List == Lines1   ? FTrees->Lines1
-                            : List == Lines2 ? FTrees->Lines2
-                            : List == Rects1 ? FTrees->Rects1
-                                             : FTrees->Rects2;
+  const TPackedTree& Tree = FTrees->Of(List);
   Items.clear();
   Tree.Query(MinX, MinY, MaxX, MaxY, [&](std::uint32_t Item) { Items.push_back(Item); });
 }
 
 std::size_t TPlanIndex::MemoryBytes() const {
   return sizeof(TTrees) + FTrees->Lines1.MemoryBytes() + FTrees->Lines2.MemoryBytes() +
-         FTrees->Rects1.MemoryBytes() + FTrees->Rects2.MemoryBytes();
+         FTrees->Rects1.MemoryBytes() + FTrees->Rects2.MemoryBytes() +
+         FTrees->Lines3.MemoryBytes() + FTrees->SubLines1.MemoryBytes() +
+         FTrees->Rects3.MemoryBytes();
 }
 
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
@@ -307,6 +319,9 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
     else if (List == &Drawing.Lines2F) Which = TPlanIndex::Lines2;
     else if (List == &Drawing.Rects1F) Which = TPlanIndex::Rects1;
     else if (List == &Drawing.Rects2F) Which = TPlanIndex::Rects2;
+    else if (List == &Drawing.Lines3F) Which = TPlanIndex::Lines3;
+    else if (List == &Drawing.SubLines1F) Which = TPlanIndex::SubLines1;
+    else if (List == &Drawing.Rects3F) Which = TPlanIndex::Rects3;
     else return nullptr;
     return Index;
   };
@@ -327,4 +342,6 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
           DrawPlacedRect(Canvas, Places[Floor], R, View.Zoom);
         });
       });
+  madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, View.Zoom,
+                              QSize(Width, Height));
 }

@@ -21,7 +21,8 @@ public:
   TPlanIndex(const TPlanIndex&) = delete;
   TPlanIndex& operator=(const TPlanIndex&) = delete;
 
-  enum TList { Lines1, Lines2, Rects1, Rects2 };
+  // Floor 3 and floor 1's sub-lines after the four lists of old, whose numbers stay.
+  enum TList { Lines1, Lines2, Rects1, Rects2, Lines3, SubLines1, Rects3 };
   // Marks every item of the list whose bounds meet the box, and some of their neighbours: bit
   // I of Found (one bit per item, the rest cleared), so that they are visited in list order
   // without sorting. False when the box holds the whole list: then every item is on screen
@@ -47,8 +48,7 @@ private:
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
                      int Height, const TPlanIndex* Index);
 
-// The same for an arrangement: the lists it shows, each floor where it is placed. Floor 3
-// and the sub-lines are not in the index; their items' bounds are checked one by one.
+// The same for an arrangement: the lists it shows, each floor where it is placed.
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
                      int Height, const TPlanIndex* Index,
                      const madorin::PlanArrangement& Arrangement);

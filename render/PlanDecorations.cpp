@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include "Cp932.h"
+#include "FloorCompare.h"
 #include "PlanDraw.h"
 
 QFont PlanTextFont(double TextScale) {
@@ -76,8 +78,9 @@ void Titles(TCanvas& Canvas, const TDrawing& Drawing, int Height, const QFont& F
     Canvas.TextOut(2 * Pad, Top + Pad + I * Line, Lines[I], Font);
 }
 
-void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanStyle& Style, int Width,
-            const QFont& Font, double TextScale) {
+void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanArrangement& Arrangement,
+            int Width, const QFont& Font, double TextScale) {
+  const madorin::PlanStyle& Style = Arrangement.style;
   struct Row {
     QString name;
     TColor colour;
@@ -95,6 +98,10 @@ void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanStyle& 
     Rows.push_back({"2F", madorin::LineColour(Style, 1), Drawing.Lines2F.size() + Rects2});
   if (Style.floor3)
     Rows.push_back({"3F", madorin::LineColour(Style, 2), Drawing.Lines3F.size() + Rects3});
+  // Floors compared: one more line, text only, under the floors' rows.
+  std::optional<QString> Compared;
+  if (Arrangement.floor2OnFloor1Length)
+    Compared = QString::fromStdString(madorin::onLinesLegend(*Arrangement.floor2OnFloor1Length));
   if (Rows.empty())
     return;
   const int Pad = Scaled(4, TextScale);
@@ -107,11 +114,17 @@ void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanStyle& 
     Wide = std::max(Wide, Size.width());
     Line = std::max(Line, Size.height());
   }
+  int InnerWide = Swatch + Pad + Wide;
+  if (Compared) {
+    const QSize Size = Canvas.TextExtent(*Compared, Font);
+    InnerWide = std::max(InnerWide, Size.width());
+    Line = std::max(Line, Size.height());
+  }
+  const int Lines = static_cast<int>(Rows.size()) + (Compared ? 1 : 0);
   const int Right = Width - Pad;
-  const int Left = Right - (Pad + Swatch + Pad + Wide + Pad);
+  const int Left = Right - (Pad + InnerWide + Pad);
   const int Top = Pad;
-  Panel(Canvas, Left, Top, Right, Top + 2 * Pad + static_cast<int>(Rows.size()) * Line,
-        TextScale);
+  Panel(Canvas, Left, Top, Right, Top + 2 * Pad + Lines * Line, TextScale);
   for (std::size_t I = 0; I < Rows.size(); ++I) {
     const int Y = Top + Pad + static_cast<int>(I) * Line;
     Canvas.Pen.Color = Rows[I].colour;
@@ -120,6 +133,10 @@ void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanStyle& 
     Canvas.LineTo(Left + Pad + Swatch, Y + Line / 2);
     Canvas.Pen.Color = clBlack;
     Canvas.TextOut(Left + Pad + Swatch + Pad, Y, Texts[I], Font);
+  }
+  if (Compared) {
+    Canvas.Pen.Color = clBlack;
+    Canvas.TextOut(Left + Pad, Top + Pad + static_cast<int>(Rows.size()) * Line, *Compared, Font);
   }
 }
 
@@ -138,5 +155,5 @@ void DrawPlanDecorations(TCanvas& Canvas, const TDrawing& Drawing,
   if (Style.titles)
     Titles(Canvas, Drawing, Height, Font, TextScale);
   if (Style.legend)
-    Legend(Canvas, Drawing, Style, Width, Font, TextScale);
+    Legend(Canvas, Drawing, Arrangement, Width, Font, TextScale);
 }

@@ -1,6 +1,7 @@
 #include "PlanDraw.h"
 
 #include "Canvas.h"
+#include "PlanCompare.h"
 
 void DrawLine(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const TLine& Line,
               double Scale) {
@@ -79,6 +80,7 @@ void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
         for (const TColorRect& Rect : List)
           DrawPlacedRect(Canvas, Places[Floor], Rect, Scale);
       });
+  madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, Scale);
 }
 
 void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,

@@ -6,25 +6,15 @@
 namespace madorin {
 namespace {
 
-bool isLines(TPlanIndex::TList list) {
-  return list == TPlanIndex::Lines1 || list == TPlanIndex::Lines2;
-}
-
-const std::vector<TLine>& linesOf(const TDrawing& drawing, TPlanIndex::TList list) {
-  return list == TPlanIndex::Lines1 ? drawing.Lines1F : drawing.Lines2F;
-}
-
-const std::vector<TColorRect>& rectsOf(const TDrawing& drawing, TPlanIndex::TList list) {
-  return list == TPlanIndex::Rects1 ? drawing.Rects1F : drawing.Rects2F;
-}
-
 struct Device {
   double x1, y1, x2, y2;
 };
 
 template <class Item> Device deviceOf(const Item& item, const PlanLayer& layer, double zoom) {
-  return {double(PlanCoord(layer.x, item.X1, zoom)), double(PlanCoord(layer.y, item.Y1, zoom)),
-          double(PlanCoord(layer.x, item.X2, zoom)), double(PlanCoord(layer.y, item.Y2, zoom))};
+  return {double(PlacedCoord(layer.x, layer.unitX, item.X1, zoom)),
+          double(PlacedCoord(layer.y, layer.unitY, item.Y1, zoom)),
+          double(PlacedCoord(layer.x, layer.unitX, item.X2, zoom)),
+          double(PlacedCoord(layer.y, layer.unitY, item.Y2, zoom))};
 }
 
 double distanceToSegment(const Device& d, double x, double y) {
@@ -45,7 +35,8 @@ double distanceToArea(const Device& d, double x, double y) {
 // drawing units, a pixel wider for the truncated coordinates and the pen.
 void candidates(const TPlanIndex& index, const PlanLayer& layer, double zoom, double x, double y,
                 double reach, std::vector<std::uint32_t>& found) {
-  const double unitX = (x - layer.x) / zoom, unitY = (y - layer.y) / zoom;
+  const double unitX = (x - layer.x) / zoom - layer.unitX;
+  const double unitY = (y - layer.y) / zoom - layer.unitY;
   const double half = (reach + 2) / zoom + 1;
   index.Near(layer.list, unitX - half, unitY - half, unitX + half, unitY + half, found);
   // Equal distances go to the item drawn last: visit them in drawing order.
@@ -63,6 +54,88 @@ std::vector<PlanLayer> screenLayers(const TViewState& view) {
           {TPlanIndex::Lines2, x2, y2},
           {TPlanIndex::Rects1, view.PanX, view.PanY},
           {TPlanIndex::Rects2, x2, y2}};
+}
+
+std::vector<PlanLayer> arrangedLayers(const TDrawing& drawing, const PlanArrangement& arrangement,
+                                      const TViewState& view) {
+  const FloorPlaces places = PlaceOnScreen(arrangement, view);
+  std::vector<PlanLayer> layers;
+  const auto add = [&](TPlanIndex::TList list, int floor) {
+    const FloorPlace& p = places[floor];
+    layers.push_back({list, p.originX, p.originY, p.unitX, p.unitY});
+  };
+  ForEachShownList(
+      drawing, arrangement.style,
+      [&](const std::vector<TLine>& list, int floor, TColor) {
+        add(&list == &drawing.SubLines1F ? TPlanIndex::SubLines1
+            : floor == 0                 ? TPlanIndex::Lines1
+            : floor == 1                 ? TPlanIndex::Lines2
+                                         : TPlanIndex::Lines3,
+            floor);
+      },
+      [&](const std::vector<TColorRect>&, int floor) {
+        add(floor == 0 ? TPlanIndex::Rects1 : floor == 1 ? TPlanIndex::Rects2 : TPlanIndex::Rects3,
+            floor);
+      });
+  return layers;
+}
+
+bool isLines(TPlanIndex::TList list) {
+  switch (list) {
+  case TPlanIndex::Lines1:
+  case TPlanIndex::Lines2:
+  case TPlanIndex::Lines3:
+  case TPlanIndex::SubLines1:
+    return true;
+  case TPlanIndex::Rects1:
+  case TPlanIndex::Rects2:
+  case TPlanIndex::Rects3:
+    return false;
+  }
+  return false;
+}
+
+const std::vector<TLine>& linesOf(const TDrawing& drawing, TPlanIndex::TList list) {
+  switch (list) {
+  case TPlanIndex::Lines2: return drawing.Lines2F;
+  case TPlanIndex::Lines3: return drawing.Lines3F;
+  case TPlanIndex::SubLines1: return drawing.SubLines1F;
+  default: return drawing.Lines1F;
+  }
+}
+
+const std::vector<TColorRect>& rectsOf(const TDrawing& drawing, TPlanIndex::TList list) {
+  switch (list) {
+  case TPlanIndex::Rects2: return drawing.Rects2F;
+  case TPlanIndex::Rects3: return drawing.Rects3F;
+  default: return drawing.Rects1F;
+  }
+}
+
+int floorOf(TPlanIndex::TList list) {
+  switch (list) {
+  case TPlanIndex::Lines2:
+  case TPlanIndex::Rects2:
+    return 2;
+  case TPlanIndex::Lines3:
+  case TPlanIndex::Rects3:
+    return 3;
+  default:
+    return 1;
+  }
+}
+
+const char* listName(TPlanIndex::TList list) {
+  switch (list) {
+  case TPlanIndex::Lines1: return "Lines1F";
+  case TPlanIndex::Lines2: return "Lines2F";
+  case TPlanIndex::Rects1: return "Rects1F";
+  case TPlanIndex::Rects2: return "Rects2F";
+  case TPlanIndex::Lines3: return "Lines3F";
+  case TPlanIndex::SubLines1: return "SubLines1F";
+  case TPlanIndex::Rects3: return "Rects3F";
+  }
+  return "";
 }
 
 std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,

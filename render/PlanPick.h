@@ -8,20 +8,36 @@
 #include <vector>
 
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanCulling.h"
 #include "PlanMath.h"
 
 namespace madorin {
 
-// One list of the drawing as the screen draws it: at its floor's offsets, in device pixels.
+// One list of the drawing as the screen draws it: at its floor's origin in device pixels and
+// the layout's shift in drawing units (PlacedCoord).
 struct PlanLayer {
   TPlanIndex::TList list;
   std::int32_t x = 0;
   std::int32_t y = 0;
+  std::int32_t unitX = 0;
+  std::int32_t unitY = 0;
 };
 
-// The lists the window draws for a view, in drawing order (the later ones lie on top).
+// The lists the window draws for a view with the default style, in drawing order (the later
+// ones lie on top).
 std::vector<PlanLayer> screenLayers(const TViewState& view);
+
+// The lists an arrangement shows for a view, where it places them, in drawing order.
+std::vector<PlanLayer> arrangedLayers(const TDrawing& drawing, const PlanArrangement& arrangement,
+                                      const TViewState& view);
+
+// A list's items, its floor (1 to 3) and its name in the file ("Lines1F", "SubLines1F", ...).
+bool isLines(TPlanIndex::TList list);
+const std::vector<TLine>& linesOf(const TDrawing& drawing, TPlanIndex::TList list);
+const std::vector<TColorRect>& rectsOf(const TDrawing& drawing, TPlanIndex::TList list);
+int floorOf(TPlanIndex::TList list);
+const char* listName(TPlanIndex::TList list);
 
 struct PlanItem {
   TPlanIndex::TList list;
@@ -51,7 +67,11 @@ std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& in
 
 // Where a point of the drawing lands on the screen (not truncated: a measured line is drawn
 // between exact places).
-inline double screenX(const PlanPoint& p, double zoom) { return p.layer.x + p.x * zoom; }
-inline double screenY(const PlanPoint& p, double zoom) { return p.layer.y + p.y * zoom; }
+inline double screenX(const PlanPoint& p, double zoom) {
+  return p.layer.x + (p.x + p.layer.unitX) * zoom;
+}
+inline double screenY(const PlanPoint& p, double zoom) {
+  return p.layer.y + (p.y + p.layer.unitY) * zoom;
+}
 
 } // namespace madorin

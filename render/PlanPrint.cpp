@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "Canvas.h"
+#include "PlanCompare.h"
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
 #include "Printer.h"
@@ -89,6 +90,7 @@ void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement
         for (const TColorRect& Rect : List)
           DrawPlacedRect(Canvas, Places[Floor], Rect, Scale);
       });
+  madorin::drawFloorsCompared(Printer.Canvas(), Drawing, Arrangement, Places, Scale);
   const madorin::PlanStyle& Style = Arrangement.style;
   if (Style.labels || Style.titles || Style.legend) {
     const PageSize Page = PageOf(Printer.QtPrinter());

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "DrawingJson.h"
 #include "Cp932.h"
+#include "FloorCompare.h"
 #include "MatchMask.h"
 #include "PlanArrangement.h"
 #include "PlanExtent.h"
@@ -23,6 +25,26 @@ namespace {
 std::unique_ptr<TDumpSession>& Session() {
   static std::unique_ptr<TDumpSession> S = std::make_unique<TDumpSession>();
   return S;
+}
+
+// Counts the loads and resets, so that what is worked out from the drawing is redone after.
+std::uint64_t& Loads() {
+  static std::uint64_t N = 0;
+  return N;
+}
+
+// The arrangement of the session's drawing for the last style asked for: comparing floors on a
+// large drawing takes a while, so it is worked out once per load and style, not per frame.
+const madorin::PlanArrangement& Arranged(const madorin::PlanStyle& Style) {
+  static std::uint64_t ForLoads = 0;
+  static std::optional<madorin::PlanStyle> ForStyle;
+  static madorin::PlanArrangement Arrangement;
+  if (ForLoads != Loads() || ForStyle != Style) {
+    Arrangement = madorin::ArrangePlan(Session()->Drawing(), Style);
+    ForLoads = Loads();
+    ForStyle = Style;
+  }
+  return Arrangement;
 }
 
 template <class TList>
@@ -57,7 +79,10 @@ madorin::PlanStyle StyleOf(int Floors, int Rectangles, int Layout, int Colours) 
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void MadorinReset() { Session() = std::make_unique<TDumpSession>(); }
+EMSCRIPTEN_KEEPALIVE void MadorinReset() {
+  Session() = std::make_unique<TDumpSession>();
+  ++Loads();
+}
 
 // Loads one file's bytes as the desktop loads the file; an empty name reads nothing, as there.
 // Returns {"messages": [...], "error": null or text}, with "shape" and "argument" (the message
@@ -68,6 +93,7 @@ EMSCRIPTEN_KEEPALIVE void MadorinReset() { Session() = std::make_unique<TDumpSes
 EMSCRIPTEN_KEEPALIVE const char* MadorinLoad(const char* Name, const char* Bytes,
                                              std::size_t Size, int FromWindow) {
   static std::string Out;
+  ++Loads();
   const auto Load = [&](TDumpSession& S) {
     return *Name ? S.LoadBytes(std::string_view(Bytes, Size)) : S.LoadFile(std::string());
   };
@@ -135,9 +161,11 @@ EMSCRIPTEN_KEEPALIVE const double* MadorinFitView(int Width, int Height, int Mar
 }
 
 // What a plan style draws, where the desktop's renderer puts it, in drawing order: [lines,
-// rectangles, then x1 y1 x2 y2 colour of each line, then x1 y1 x2 y2 colour of each
-// rectangle]. On the screen X, Y is the pan and DX, DY floor 2's shift; on the printed page
-// (Page 1) Scale is the page's scale and DX, DY floor 2's offsets there.
+// rectangles, parts, then x1 y1 x2 y2 colour of each line, then x1 y1 x2 y2 colour of each
+// rectangle, then x1 y1 x2 y2 colour of each stretch of a floor-2 line on floor-1 lines (drawn
+// with the wider pen when the style compares floors)]. On the screen X, Y is the pan and DX,
+// DY floor 2's shift; on the printed page (Page 1) Scale is the page's scale and DX, DY floor
+// 2's offsets there.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std::int32_t X,
                                                                std::int32_t Y, std::int32_t DX,
                                                                std::int32_t DY, int Floors,
@@ -145,8 +173,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std
                                                                int Colours, int Page) {
   static std::vector<std::int32_t> Out;
   const TDrawing& D = Session()->Drawing();
-  const madorin::PlanArrangement A =
-      madorin::ArrangePlan(D, StyleOf(Floors, Rectangles, Layout, Colours));
+  const madorin::PlanArrangement& A = Arranged(StyleOf(Floors, Rectangles, Layout, Colours));
   madorin::FloorPlaces P;
   if (Page) {
     TPrintPlacement Placement;
@@ -159,7 +186,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std
     P = madorin::PlaceOnScreen(A, View);
   }
   std::vector<std::int32_t> Rects;
-  Out.assign(2, 0);
+  Out.assign(3, 0);
   const auto Put = [&](std::vector<std::int32_t>& To, const auto& Item, int F, std::int32_t C) {
     To.push_back(madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X1, Scale));
     To.push_back(madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y1, Scale));
@@ -180,6 +207,17 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std
           Put(Rects, R, F, R.Color);
       });
   Out.insert(Out.end(), Rects.begin(), Rects.end());
+  const std::int32_t Floor2Colour = madorin::LineColour(A.style, 1);
+  for (const madorin::LinePart& Part : A.floor2OnFloor1) {
+    if (Part.line >= D.Lines2F.size())
+      continue;
+    const auto Ends = madorin::PlacedPart(D.Lines2F[Part.line], Part.from, Part.to, P[1], Scale);
+    if (!Ends)
+      continue;
+    Out.insert(Out.end(), Ends->begin(), Ends->end());
+    Out.push_back(Floor2Colour);
+    ++Out[2];
+  }
   return Out.data();
 }
 
@@ -210,6 +248,15 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledBoxes(double Zoom, std::in
   for (std::size_t I = 0; I < std::size(Counts); ++I)
     Out[15 + I] = static_cast<std::int32_t>(Counts[I]);
   return Out;
+}
+
+// The legend's last line when the style compares floors ("2F on 1F: 63.2 %"), else "".
+EMSCRIPTEN_KEEPALIVE const char* MadorinComparedLegend(int Floors, int Rectangles, int Layout,
+                                                       int Colours) {
+  static std::string Out;
+  const madorin::PlanArrangement& A = Arranged(StyleOf(Floors, Rectangles, Layout, Colours));
+  Out = A.floor2OnFloor1Length ? madorin::onLinesLegend(*A.floor2OnFloor1Length) : std::string();
+  return Out.c_str();
 }
 
 // The drawing's six titles in UTF-8, as a JSON array.

@@ -193,7 +193,8 @@
       const Ptr = Core._MadorinStyledGeometry(Scale, X, Y, DX, DY, ...styleArgs(), Page ? 1 : 0) >> 2;
       const Lines = Core.HEAP32[Ptr];
       const Rects = Core.HEAP32[Ptr + 1];
-      return { Lines, Rects, Data: Core.HEAP32.subarray(Ptr + 2, Ptr + 2 + 5 * (Lines + Rects)) };
+      const Parts = Core.HEAP32[Ptr + 2]; // floor 2 on floor-1 lines, drawn with a wider pen
+      return { Lines, Rects, Parts, Data: Core.HEAP32.subarray(Ptr + 3, Ptr + 3 + 5 * (Lines + Rects + Parts)) };
     }
 
     const screenGeometry = () =>
@@ -214,8 +215,9 @@
       };
       // A square-capped pen covers x - Lo .. x - Lo + Pen - 1 around each point: the 2-pixel
       // pen x - 1 .. x.
-      const Lo = Pen >> 1;
-      const line = (Xa, Ya, Xb, Yb, Color) => {
+      const PlanPen = Pen, Lo = Pen >> 1;
+      const line = (Xa, Ya, Xb, Yb, Color, Pen = PlanPen) => {
+        const Lo = Pen >> 1;
         if (Ya === Yb || Xa === Xb) {
           fill(Math.min(Xa, Xb) - Lo, Math.min(Ya, Yb) - Lo, Math.max(Xa, Xb) - Lo + Pen, Math.max(Ya, Yb) - Lo + Pen, Color);
           return;
@@ -260,6 +262,7 @@
         line(R, B, L, B, Color);
         line(L, B, L, T, Color);
       }
+      for (let N = 0; N < Geo.Parts; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]), 2 * Pen);
       return Image;
     }
 
@@ -319,13 +322,21 @@
         if (Names.includes('2')) Rows.push(['2F', colourOf(1), Count(2) + (Style.rectangles ? Count(5) : 0)]);
         if (Names.includes('3')) Rows.push(['3F', colourOf(2), Count(3) + (Style.rectangles ? Count(6) : 0)]);
         const Texts = Rows.map(([Name, , N]) => `${Name}  ${N}`);
-        const W = 4 + 16 + 4 + Math.max(...Texts.map((T) => Ctx.measureText(T).width)) + 4, H = 8 + 14 * Rows.length;
+        // Floors compared: the share of floor 2 on floor-1 lines, a line of text under the rows.
+        const Compared = Core.UTF8ToString(Core._MadorinComparedLegend(...styleArgs()));
+        const Inner = Math.max(16 + 4 + Math.max(...Texts.map((T) => Ctx.measureText(T).width)),
+                               Compared ? Ctx.measureText(Compared).width : 0);
+        const W = 4 + Inner + 4, H = 8 + 14 * (Rows.length + (Compared ? 1 : 0));
         const L = Width - 4 - W;
         panel(L, 4, W, H);
         Rows.forEach(([, Colour], I) => {
           Ctx.fillStyle = Colour; Ctx.fillRect(L + 4, 8 + I * 14 + 6, 16, 2);
           Ctx.fillStyle = '#000000'; Ctx.fillText(Texts[I], L + 24, 8 + I * 14);
         });
+        if (Compared) {
+          Ctx.fillStyle = '#000000';
+          Ctx.fillText(Compared, L + 4, 8 + Rows.length * 14);
+        }
       }
       Ctx.restore();
     }
@@ -354,6 +365,8 @@
         else
           Out.push(`<rect fill="#ffffff" ${Stroke} x="${L}" y="${T}" width="${R - L}" height="${B - T}"/>`);
       }
+      for (let N = 0; N < Geo.Parts; ++N, I += 5)
+        Out.push(`<polyline fill="none" stroke="${hex(D[I + 4])}" stroke-width="${2 * Pen}" stroke-linecap="square" stroke-linejoin="miter" points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]} "/>`);
       Out.push('</svg>\n');
       return Out.join('\n');
     }

@@ -156,8 +156,8 @@
         <translation>View</translation>
     </message>
     <message>
-        <source>表示する階・補助線・矩形、階の配置、階で色分け (凡例つき)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)</source>
-        <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend), floor labels, titles, back to the default (kept for the next run)</translation>
+        <source>表示する階・補助線・矩形、階の配置、階で色分け (凡例つき。重ねて色分けすると 1階の線に載る 2階の線を太く描き、その割合を凡例に)、階ﾗﾍﾞﾙ、表題、初期設定に戻す (次回も同じ表示)</source>
+        <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend; overlaid in colours, floor-2 lines on floor-1 lines are drawn wider and the legend gives their share), floor labels, titles, back to the default (kept for the next run)</translation>
     </message>
     <message>
         <source>印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。</source>

@@ -14,6 +14,7 @@
 
 #include "FindChild.h"
 #include "MainWindow.h"
+#include "PlanArrangement.h"
 #include "PlanView.h"
 #include "RecordingDialogs.h"
 #include "TestDrawing.h"
@@ -79,6 +80,19 @@ TEST_F(InspectFixture, TheToolTipNamesTheItemUnderThePointer) {
     SCOPED_TRACE(testing::Message() << c.at.x() << ", " << c.at.y());
     EXPECT_EQ(plan().toolTipAt(c.at).toStdString(), c.tip);
   }
+}
+
+TEST_F(InspectFixture, TheToolTipFollowsThePlanStyle) {
+  madorin::PlanStyle stacked;
+  stacked.layout = madorin::FloorLayout::Stacked;
+  plan().setStyle(stacked);
+  // Floor 2 below floor 1, by the arrangement's shift, whatever the y field says.
+  const int row = madorin::PlacedCoord(plan().view().PanY, plan().arrangement().unitY[1], 100,
+                                       plan().view().Zoom);
+  ASSERT_GT(row, 200);
+  EXPECT_EQ(plan().toolTipAt({250, row}).toStdString(),
+            "2階の線 Lines2F[0]\n始点 (0, 100)  終点 (1000, 100)\n長さ 1000\n色 #00FF00   Attr 0");
+  EXPECT_EQ(plan().toolTipAt({250, 179}).toStdString(), ""); // where it lies as set
 }
 
 TEST_F(InspectFixture, HoveringShowsTheTipAndElsewhereTheZoomHint) {

@@ -131,6 +131,32 @@ TEST_F(TStyleMenuFixture, ActionsChangeThePictureAndTheFields) {
   EXPECT_GT(CountNot(Coloured.copy(Corner), White), 20);
 }
 
+TEST_F(TStyleMenuFixture, OverlaidInColoursFloorTwoOnFloorOneIsDrawnWider) {
+  // Floor 2's wall from 0 to 1000 units lies on floor 1's from 500 to 1500.
+  TAllLists D;
+  D.Lines1 = {Seg(500, 100, 1500, 100)};
+  D.Lines2 = {Seg(0, 100, 1000, 100)};
+  WriteDrawing(Plan, D);
+  auto Window = Open();
+  Named(*Window, "overlaidLayoutAction")->trigger();
+  Named(*Window, "floorColoursAction")->trigger();
+  PlanView& View = *madorin::test::child<PlanView>(Window, "planView");
+  ASSERT_TRUE(View.arrangement().floor2OnFloor1Length);
+  EXPECT_DOUBLE_EQ(View.arrangement().floor2OnFloor1Length->percent(), 50);
+  const QImage Image = Picture(*Window);
+  const auto Floor2 = [&](int X) {
+    int N = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      N += Image.pixel(X, Y) == 0xFFD2691Eu;
+    return N;
+  };
+  EXPECT_EQ(Floor2(100), 2); // on no floor-1 line
+  EXPECT_EQ(Floor2(200), 4); // on floor 1's: the wider pen
+  // The window draws what a file of the same style holds, legend and its share included.
+  EXPECT_EQ(Image, RenderPlanImage(Window->drawing(), View.view(), View.arrangement(),
+                                   Image.width(), Image.height()));
+}
+
 TEST_F(TStyleMenuFixture, TheChoiceIsRememberedAndResetGivesTheStartPicture) {
   const QString File = Dir.filePath("settings.ini");
   QImage Start, Styled;

@@ -1,5 +1,6 @@
 // The plan style's flags of the picture modes, run as users run them (no display): what they
 // draw, and the refusal of a bad value before anything is written.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,58 @@ TEST_F(TStyleFixture, LegendAndTitlesOnlyWhenAsked) {
   EXPECT_TRUE(Marked(Legend, TopRight));
   EXPECT_FALSE(Marked(Plain, BottomLeft));
   EXPECT_TRUE(Marked(Titles, BottomLeft));
+}
+
+TEST_F(TStyleFixture, OverlaidInColoursFloorTwoOnFloorOneIsThicker) {
+  // Floor 2's wall from 0 to 1000 units lies on floor 1's from 500 to 1500: at the start zoom
+  // the part from x = 149 to 299 is drawn with the wider pen, at y = 29 for both floors.
+  const QString Compared = Dir.filePath("compared.mzd");
+  TAllLists D;
+  D.Lines1 = {Seg(500, 100, 1500, 100)};
+  D.Lines2 = {Seg(0, 100, 1000, 100)};
+  WriteDrawing(Compared.toStdString(), D);
+  Plan = Compared;
+  const QStringList Overlaid{"--layout", "overlaid", "--floor-colours"};
+  const QImage Image = Render(Overlaid, "o.png");
+  const auto Column = [](const QImage& I, int X, QRgb Colour) {
+    int N = 0;
+    for (int Y = 0; Y < I.height(); ++Y)
+      N += I.pixel(X, Y) == Colour;
+    return N;
+  };
+  // The plan's pen is 2 pixels wide, the pen of the parts on lines 4.
+  const struct {
+    int x, floor2, teal;
+  } Cases[] = {
+      //  x  floor-2 pixels  teal pixels
+      {100,  2,              0},  // floor 2 alone
+      {200,  4,              0},  // on floor 1: the wider pen over both
+      {310,  0,              2},  // floor 1 alone
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(Column(Image, C.x, Floor2Colour), C.floor2) << C.x;
+    EXPECT_EQ(Column(Image, C.x, Teal), C.teal) << C.x;
+  }
+  // Not in colour, or not overlaid: no wider pen anywhere.
+  for (const QStringList& Flags :
+       {QStringList{"--layout", "overlaid"}, QStringList{"--floor-colours"}}) {
+    const QImage Plain = Render(Flags, "p.png");
+    for (int X = 0; X < Plain.width(); ++X)
+      ASSERT_TRUE(Column(Plain, X, Floor2Colour) <= 2 && Column(Plain, X, Teal) <= 2) << X;
+  }
+  // The legend gets one line more: "2F on 1F: 50.0 %".
+  const auto LegendBottom = [&](const QImage& I) {
+    int Bottom = -1;
+    for (int Y = 0; Y < 80; ++Y)
+      for (int X = 200; X < I.width(); ++X)
+        if (I.pixel(X, Y) != White && I.pixel(X, Y) != Floor2Colour && I.pixel(X, Y) != Teal)
+          Bottom = std::max(Bottom, Y);
+    return Bottom;
+  };
+  const int WithFigure = LegendBottom(Render(Overlaid + QStringList{"--legend"}, "l.png"));
+  const int Without = LegendBottom(Render({"--floor-colours", "--legend"}, "m.png"));
+  EXPECT_GT(Without, 0);
+  EXPECT_GT(WithFigure, Without + 8);
 }
 
 TEST_F(TStyleFixture, BadValuesAreRefusedAndNothingIsWritten) {

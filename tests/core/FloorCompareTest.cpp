@@ -92,6 +92,22 @@ TEST(FloorCompare, TheLineForInfo) {
   EXPECT_EQ(floorsCompared(drawing), "2F lines on 1F lines: no floor-2 line length");
 }
 
+TEST(FloorCompare, TheLineForTheLegend) {
+  //  on lines  total     legend
+  const struct {
+    double onLines, total;
+    const char* text;
+  } cases[] = {
+      {12345, 22345, "2F on 1F: 55.2 %"},
+      {632, 1000, "2F on 1F: 63.2 %"},
+      {100, 100, "2F on 1F: 100.0 %"},
+      {0, 100, "2F on 1F: 0.0 %"},
+      {0, 0, "2F on 1F: -"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(onLinesLegend(LengthOnLines{c.onLines, c.total}), c.text) << c.text;
+}
+
 // The reference takes the definition point by point: a point of the upper line lies on a lower
 // line when the perpendicular through it meets that line within the reach, and the lines run
 // within the angle. Sampled at the middle of Steps equal pieces, each true boundary costs at

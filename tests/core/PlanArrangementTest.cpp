@@ -1,7 +1,11 @@
 // The plan style's layouts: where each floor lands on the device, at several zooms.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Drawing.h"
 #include "PlanArrangement.h"
@@ -131,6 +135,73 @@ TEST(PlanArrangement, TheDefaultIsTodaysPlacementOnScreenAndPaper) {
     EXPECT_EQ(Q[1], (FloorPlace{Page.Floor2X, Page.Floor2Y, 0, 0}));
   }
   EXPECT_FALSE(ArrangePlan(D, PlanStyle{}).boxes[2]); // floor 3 is not drawn by default
+}
+
+TEST(PlanArrangement, FloorsAreComparedOnlyOverlaidInTheirColours) {
+  TDrawing D;
+  D.Lines1F = {Seg(500, 100, 1500, 100)};
+  D.Lines2F = {Seg(0, 100, 1000, 100), Seg(0, 500, 100, 500)};
+  const auto Style = [](FloorLayout Layout, bool Colours, bool Floor1) {
+    PlanStyle S;
+    S.layout = Layout;
+    S.floorColours = Colours;
+    S.floor1 = Floor1;
+    return S;
+  };
+  const struct {
+    PlanStyle style;
+    bool compared;
+  } Cases[] = {
+      {Style(FloorLayout::Overlaid, true, true), true},
+      {Style(FloorLayout::Overlaid, false, true), false},
+      {Style(FloorLayout::Overlaid, true, false), false},
+      {Style(FloorLayout::AsSet, true, true), false},
+      {Style(FloorLayout::Stacked, true, true), false},
+      {Style(FloorLayout::SideBySide, true, true), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(LayoutName(C.style.layout)) + (C.style.floorColours ? " colours" : "") +
+                 (C.style.floor1 ? " floor 1" : ""));
+    const PlanArrangement A = ArrangePlan(D, C.style);
+    EXPECT_EQ(ComparesFloors(C.style), C.compared);
+    if (!C.compared) {
+      EXPECT_TRUE(A.floor2OnFloor1.empty());
+      EXPECT_FALSE(A.floor2OnFloor1Length);
+      continue;
+    }
+    EXPECT_EQ(A.floor2OnFloor1, (std::vector<LinePart>{{0, 500, 1000}}));
+    ASSERT_TRUE(A.floor2OnFloor1Length);
+    EXPECT_DOUBLE_EQ(A.floor2OnFloor1Length->onLines, 500);
+    EXPECT_DOUBLE_EQ(A.floor2OnFloor1Length->total, 1100);
+  }
+}
+
+TEST(PlanArrangement, StretchesLandWhereTheirLinesAre) {
+  const TLine Line = Seg(0, 100, 1000, 100);
+  const FloorPlace Place{10, 5, 0, 0};
+  struct Case {
+    double from, to;
+    std::array<std::int32_t, 4> ends;
+  };
+  // Whole units through PlanCoord itself (its product is not the plain double one).
+  const auto X = [&](std::int32_t Units) { return PlanCoord(10, Units, 0.3); };
+  const std::int32_t Y = PlanCoord(5, 100, 0.3);
+  const Case Cases[] = {
+      //  from   to      x1      y1  x2       y2
+      {0,      1000,   {X(0),   Y,  X(1000), Y}}, // the line's own ends
+      {500,    1000,   {X(500), Y,  X(1000), Y}},
+      {333.3,  666.6,  {109,    Y,  209,     Y}}, // between whole units: the exact place, cut
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.from);
+    const auto Ends = PlacedPart(Line, C.from, C.to, Place, 0.3);
+    ASSERT_TRUE(Ends);
+    EXPECT_EQ(*Ends, C.ends);
+    EXPECT_EQ((*Ends)[0], PlacedUnits(10, 0, C.from, 0.3));
+  }
+  // A shift in drawing units moves the stretch as it moves the line.
+  EXPECT_EQ((*PlacedPart(Line, 0, 1000, FloorPlace{0, 0, 100, 0}, 0.3))[2], PlacedCoord(0, 100, 1000, 0.3));
+  EXPECT_FALSE(PlacedPart(Seg(5, 5, 5, 5), 0, 0, Place, 0.3)); // no length, no direction
 }
 
 TEST(PlanArrangement, ShiftedCoordinatesAreCutAsEveryCoordinate) {

@@ -2,8 +2,12 @@
 // coordinates), and floor 2's stretches on floor 1 drawn with the wider pen.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "Canvas.h"
 #include "PlanCompare.h"
+#include "PlanArrangement.h"
 #include "PlanCulling.h"
 #include "PlanDraw.h"
 #include "PlanPick.h"
@@ -56,6 +60,67 @@ TEST(PlanPick, ItemsAndSnapPointsWhereTheyAreDrawn) {
   EXPECT_EQ(mid->layer.y, 155);
   EXPECT_FALSE(snapPoint(d, index, layers, view.Zoom, 250, 250, 6));
   EXPECT_FALSE(itemAt(d, index, layers, 0.0, 139, 150, 4)); // no zoom, nothing drawn there
+}
+
+// The layers follow the plan style: stacked, floor 2 lies below floor 1 whatever the x and y
+// fields say, and floor 3 and the sub-lines are found where they are drawn, only when shown.
+TEST(PlanPick, LayersFollowTheStyle) {
+  TDrawing d = plan();
+  d.Lines3F = {Seg(0, 200, 1000, 200)};
+  d.SubLines1F = {Seg(0, 800, 1000, 800)};
+  d.Rects3F = {Box(600, 600, 700, 700, 0x00FF00)};
+  const TPlanIndex index(d);
+  const TViewState view{StartZoom, 20, 150, 0, 0};
+  PlanStyle style;
+  style.floor3 = true;
+  style.subLines = true;
+  style.layout = FloorLayout::Stacked;
+  const PlanArrangement arranged = ArrangePlan(d, style);
+  const auto layers = arrangedLayers(d, arranged, view);
+  std::vector<TPlanIndex::TList> lists;
+  for (const PlanLayer& layer : layers)
+    lists.push_back(layer.list);
+  EXPECT_EQ(lists, (std::vector<TPlanIndex::TList>{TPlanIndex::Lines1, TPlanIndex::SubLines1,
+                                                   TPlanIndex::Lines2, TPlanIndex::Lines3,
+                                                   TPlanIndex::Rects1, TPlanIndex::Rects2,
+                                                   TPlanIndex::Rects3}));
+  // Each line's own row on the screen, from the arrangement's shift: the tool tip and the
+  // drawing agree on where it is.
+  const auto row = [&](int floor, std::int32_t y) {
+    return PlacedCoord(0, arranged.unitY[floor], y, StartZoom);
+  };
+  struct Case {
+    double x, y;
+    std::optional<PlanItem> item;
+  };
+  const Case cases[] = {
+      {250, double(row(0, 800)), PlanItem{TPlanIndex::SubLines1, 0}},
+      {250, double(row(1, 100)), PlanItem{TPlanIndex::Lines2, 0}},
+      {250, double(row(2, 200)), PlanItem{TPlanIndex::Lines3, 0}},
+      {195, double(row(2, 650)), PlanItem{TPlanIndex::Rects3, 0}},
+      {250, 29 + 150, std::nullopt}, // where floor 2 would be as set
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_EQ(itemAt(d, index, layers, view.Zoom, c.x, c.y, 4), c.item);
+  }
+  // A snapped end of floor 3's line lands on the screen where the line is drawn.
+  const auto end = snapPoint(d, index, layers, view.Zoom, 1, row(2, 200) + 1, 6);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->layer.list, TPlanIndex::Lines3);
+  EXPECT_EQ(end->x, 0);
+  EXPECT_EQ(end->y, 200);
+  EXPECT_NEAR(screenY(*end, view.Zoom), row(2, 200), 1);
+  // Hidden lists are not found.
+  const auto plain = arrangedLayers(d, ArrangePlan(d, PlanStyle{}), view);
+  EXPECT_FALSE(itemAt(d, index, plain, view.Zoom, 250, row(2, 200), 4));
+  // The default style's layers are the window's of old.
+  ASSERT_EQ(plain.size(), screenLayers(view).size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i].list, screenLayers(view)[i].list);
+    EXPECT_EQ(plain[i].x, screenLayers(view)[i].x);
+    EXPECT_EQ(plain[i].y, screenLayers(view)[i].y);
+  }
 }
 
 TEST(PlanCompare, PartsOnLinesAreDrawnWider) {

@@ -298,6 +298,11 @@ def styles(driver, madorin, work):
         want = svg_items(open(svg, encoding='utf-8').read())
         got = svg_items(driver.execute_script('return window.madorin.svg()'))
         check(len(want) > 3 and got == want, f'setStyle({given}): svg() items differ from --render {flags}')
+        if given.get('layout') == 'overlaid' and given.get('floorColours'):
+            # Floor 2's stretches on floor-1 lines, after everything else, with the wider pen.
+            page = driver.execute_script('return window.madorin.svg()')
+            check(re.search(r'<polyline[^>]*stroke="#d2691e" stroke-width="4"', page) is not None,
+                  'overlaid in colours: no wider stretches of floor 2 on floor 1 in svg()')
     check(driver.execute_script("return JSON.parse(localStorage.getItem('madorin.style')).rectangles") is False,
           'the style is not remembered')
     # Outside "as set" the offset fields are off; while colour by floor is on, the legend shows

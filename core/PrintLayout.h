@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlanArrangement.h"
 #include "PlanExtent.h"
 #include "PlanMath.h"
 
@@ -65,11 +66,18 @@ struct PrintedFloor {
 struct FloorPlacement {
   PrintedFloor floor1;
   PrintedFloor floor2;
+  PrintedFloor floor3{false}; // only a plan style shows it
+  const PrintedFloor& at(int floor) const; // 0 to 2
 };
 
 // The floors as the screen shows them: floor 2 moved by its shift (screen pixels) divided by
 // the zoom. A zoom that is not positive places nothing in units; the start zoom stands in.
 FloorPlacement screenFloorPlacement(const TViewState& view);
+
+// The floors as an arrangement places them on the screen: each by its layout's shift (drawing
+// units) and, as set, floor 2 by the view's shift over the zoom and floor 3 by twice that. A
+// floor is shown when the style draws anything of it.
+FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const TViewState& view);
 
 // A box in drawing units, edges included.
 struct UnitBox {
@@ -81,6 +89,9 @@ struct UnitBox {
 
 // The box of the shown floors' items as placed; none when nothing is drawn.
 std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement);
+// The same around what the arrangement's style draws of each floor.
+std::optional<UnitBox> placedExtent(const PlanArrangement& arrangement,
+                                    const FloorPlacement& placement);
 
 // Millimetres from the paper's top-left corner.
 struct MmRect {

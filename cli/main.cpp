@@ -29,7 +29,8 @@ const char* const Usage =
     "       madorin --help | --version\n"
     "   --render, --print and --thumbnail also take the plan style:\n"
     "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
-    "       --floor-colours  --labels  --titles  --legend\n";
+    "       --floor-colours  --labels  --titles  --legend\n"
+    "   (the sheets of --print at fit or 1:N show the style too, but not the legend)\n";
 
 // The batch modes by their option; each gets the arguments after it.
 const struct {

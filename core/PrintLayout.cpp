@@ -235,6 +235,39 @@ SheetLayout layoutSheets(const std::optional<UnitBox>& extent, DrawingUnit unit,
   return layout;
 }
 
+PaperSheets layoutOnPaper(const std::optional<UnitBox>& extent, const PrintOptions& options) {
+  const PaperSize portrait = paperSize(options.paper.value_or(Paper::A4));
+  const auto sheetOf = [&](bool landscape) {
+    return landscape ? PaperSize{portrait.height, portrait.width} : portrait;
+  };
+  const auto contentOf = [&](bool landscape) {
+    const PaperSize sheet = sheetOf(landscape);
+    return contentArea(MmRect{0, 0, sheet.width, sheet.height}, options.titleBlock);
+  };
+  const auto fitOn = [&](bool landscape) {
+    const MmRect content = contentOf(landscape);
+    return fitDenominator(extent, options.unit, content.width, content.height);
+  };
+  PaperSheets out;
+  out.landscape = options.orientation == SheetOrientation::Landscape;
+  std::int64_t denominator = options.scale.denominator;
+  if (options.scale.choice == ScaleChoice::Fit) {
+    if (options.orientation == SheetOrientation::Automatic) {
+      // The larger scale wins; portrait when both give the same.
+      const std::int64_t upright = fitOn(false);
+      const std::int64_t turned = fitOn(true);
+      out.landscape = turned < upright;
+      denominator = std::min(upright, turned);
+    } else {
+      denominator = fitOn(out.landscape);
+    }
+  }
+  out.sheet = sheetOf(out.landscape);
+  out.printable = MmRect{0, 0, out.sheet.width, out.sheet.height};
+  out.layout = layoutSheets(extent, options.unit, denominator, contentOf(out.landscape));
+  return out;
+}
+
 std::string sheetPositionText(const SheetLayout& layout, std::int64_t index) {
   const std::int64_t row = index / layout.columns;
   const std::int64_t column = index % layout.columns;

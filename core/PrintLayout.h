@@ -141,6 +141,17 @@ struct SheetLayout {
 SheetLayout layoutSheets(const std::optional<UnitBox>& extent, DrawingUnit unit,
                          std::int64_t denominator, const MmRect& content);
 
+// Sheets whose printable area is the whole paper (a PDF file, the page's print): the chosen
+// paper or A4, portrait unless landscape is chosen or fit to page finds the larger scale on
+// the turned sheet. For fit to page and 1:N; the page as on screen is laid out elsewhere.
+struct PaperSheets {
+  PaperSize sheet; // as printed, turned when landscape
+  bool landscape = false;
+  MmRect printable;
+  SheetLayout layout;
+};
+PaperSheets layoutOnPaper(const std::optional<UnitBox>& extent, const PrintOptions& options);
+
 // "2/6, row 1 column 2" for the second sheet of two rows of three; index from 0, row by row.
 std::string sheetPositionText(const SheetLayout& layout, std::int64_t index);
 

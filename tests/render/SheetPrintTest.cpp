@@ -334,4 +334,49 @@ TEST_F(TSheets, StyledFloorsPrintWhereTheLayoutPutsThemAtTheRealScale) {
   }
 }
 
+// The page's print lays its sheets out in the core alone: the same sheets as a PDF file of
+// the desktop, for every paper, orientation and scale.
+TEST_F(TSheets, ThePagesLayoutIsTheDesktopsPdfLayout) {
+  TDrawing Drawing;
+  Drawing.Lines1F = {Seg(-2000, 0, 9000, 0), Seg(0, -500, 0, 3000)};
+  Drawing.Lines3F = {Seg(0, 0, 4000, 2000)};
+  PlanStyle Style;
+  ASSERT_TRUE(SetFloorsFromList(Style, "1,3"));
+  Style.layout = FloorLayout::Stacked;
+  const PlanArrangement Arrangement = ArrangePlan(Drawing, Style);
+  TViewState View;
+  View.ShiftY = 40;
+  for (const PrintScale Scale : {PrintScale{ScaleChoice::Fit, 100}, PrintScale{ScaleChoice::Fixed, 20},
+                                 PrintScale{ScaleChoice::Fixed, 100}})
+    for (const Paper Size : {Paper::A4, Paper::A3, Paper::Letter})
+      for (const SheetOrientation Turn : {SheetOrientation::Automatic, SheetOrientation::Portrait,
+                                          SheetOrientation::Landscape})
+        for (const bool TitleBlock : {false, true}) {
+          SCOPED_TRACE(testing::Message() << Scale.denominator << " " << int(Scale.choice) << " "
+                                          << paperName(Size) << " " << int(Turn) << " " << TitleBlock);
+          PrintOptions Options;
+          Options.scale = Scale;
+          Options.paper = Size;
+          Options.orientation = Turn;
+          Options.titleBlock = TitleBlock;
+          TPrinter Printer;
+          Printer.SetPdfFile(Local(Dir.filePath("unused.pdf")));
+          const SheetPlan Desktop = planSheets(Printer.QtPrinter(), SheetArea::WholeSheet, Drawing,
+                                               View, Options, "x", Arrangement);
+          const PaperSheets Page = layoutOnPaper(
+              placedExtent(Arrangement, arrangedFloorPlacement(Arrangement, View)), Options);
+          EXPECT_EQ(Page.landscape,
+                    Printer.QtPrinter().pageLayout().orientation() == QPageLayout::Landscape);
+          EXPECT_NEAR(Page.sheet.width, Desktop.printable.width, 0.01);
+          EXPECT_NEAR(Page.sheet.height, Desktop.printable.height, 0.01);
+          EXPECT_EQ(Page.layout.denominator, Desktop.layout.denominator);
+          EXPECT_EQ(Page.layout.columns, Desktop.layout.columns);
+          EXPECT_EQ(Page.layout.rows, Desktop.layout.rows);
+          EXPECT_NEAR(Page.layout.firstX, Desktop.layout.firstX, 1e-6);
+          EXPECT_NEAR(Page.layout.firstY, Desktop.layout.firstY, 1e-6);
+          EXPECT_NEAR(Page.layout.content.width, Desktop.layout.content.width, 0.01);
+          EXPECT_NEAR(Page.layout.content.height, Desktop.layout.content.height, 0.01);
+        }
+}
+
 } // namespace

@@ -505,6 +505,7 @@ def scaled_printing(driver):
             if colour == TEAL and abs((a[1] - b[1]) if along_x else (a[0] - b[0])) < 1e-3:
                 out.append(abs((b[0] - a[0]) if along_x else (b[1] - a[1])))
         return sorted(out, reverse=True)
+    measured = []
     try:
         for paper, size in (('A4', (210, 297)), ('A3', (297, 420))):
             made, pages = printed({'scale': '1:100', 'unit': 'mm', 'paper': paper})
@@ -516,6 +517,7 @@ def scaled_printing(driver):
                   f'{paper} sheet printed {width:.1f} x {height:.1f} mm')
             across, down = teal_lengths(segments, True), teal_lengths(segments, False)
             check(across and abs(across[0] - 100) <= 0.2, f'10,000 mm at 1:100 on {paper}: {across[:1]} mm')
+            measured.append(f'{paper} {across[0]:.3f} mm' if across else f'{paper} none')
             check(down and abs(down[0] - 50) <= 0.2, f'5,000 mm at 1:100 on {paper}: {down[:1]} mm')
         # 1000 x 500 mm on A4 portrait's 190 x 277 mm, neighbours sharing 10 mm: six columns
         # of two rows.
@@ -535,9 +537,21 @@ def scaled_printing(driver):
                 check(False, f'{value} taken')
             except Exception as error:  # the page's TypeError or RangeError, as Selenium has it
                 check(says in str(error), f'{value}: {error}')
+        # The dialog of the print button: a typed N out of range is named there, and nothing
+        # is printed; the box stays open until cancelled.
+        click(driver, 'print')
+        check(driver.execute_script("return document.getElementById('print-box').open"), 'print box not shown')
+        driver.execute_script("document.getElementById('print-scale').value = 'n';"
+                              "document.getElementById('print-n').value = '20000'")
+        click(driver, 'print-go')
+        said = driver.execute_script("return document.getElementById('print-error').textContent")
+        check('1:N with N from 1 to 10000' in said, f'typed 1:20000: {said!r}')
+        check(driver.execute_script("return document.getElementById('print-box').open"), 'print box closed on an error')
+        driver.execute_script("document.getElementById('print-box').close()")
     finally:
         driver.execute_script('window.madorin.setPrint({})')
-    print('scaled printing: 100.0 mm at 1:100 from the browser\'s PDF, tiled and fitted sheets')
+    print(f'scaled printing: 10,000 mm at 1:100 in the browser\'s PDF: {", ".join(measured)}; '
+          'tiled and fitted sheets')
 
 
 def drop(driver, paths):

@@ -106,6 +106,35 @@ TEST_F(TScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
   }
 }
 
+// The window's sheets take its View menu's style: floor 3 in its colour, at the real scale,
+// as in the preview.
+TEST_F(TScaledPrint, TheWindowsSheetsTakeItsStyle) {
+  const std::string File = Local(Dir.filePath("three.mzd"));
+  TAllLists Lists;
+  Lists.Lines1 = {Seg(0, 0, 500, 0)};
+  Lists.Lines3 = {Seg(0, 0, 300, 0)};
+  WriteDrawing(File, Lists);
+  MainWindow Form(Dialogs);
+  Form.loadDrawing(File);
+  madorin::test::child<QAction>(Form, "floor3Action")->trigger();
+  madorin::test::child<QAction>(Form, "floorColoursAction")->trigger();
+  Dialogs.Choose = [](PrintOptions& O) { O.scale = {ScaleChoice::Fixed, 100}; };
+  madorin::test::child<QAction>(Form, "printAction")->trigger();
+  ASSERT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
+  const auto Pages = ReadPdfStrokes(Pdf(1));
+  ASSERT_EQ(Pages.size(), 1u);
+  double Floor1 = 0, Floor3 = 0;
+  for (const TPdfSegment& S : Pages[0].Segments) {
+    const double Length = QLineF(S.From, S.To).length();
+    if (S.Color == QColor(0x00, 0x80, 0x80))
+      Floor1 = std::max(Floor1, Length);
+    else if (S.Color == QColor(0x8A, 0x2B, 0xE2))
+      Floor3 = std::max(Floor3, Length);
+  }
+  EXPECT_NEAR(Floor1, 50, 0.2); // 500 cm at 1:100
+  EXPECT_NEAR(Floor3, 30, 0.2);
+}
+
 TEST_F(TScaledPrint, MoreThanAHundredSheetsIsRefusedBeforePrinting) {
   MainWindow Form(Dialogs);
   Form.loadDrawing(Plan);

@@ -409,7 +409,8 @@
           if (Row > 0) Across(CT + 10);
           if (Row + 1 < Rows) Across(CT + CH - 10);
         }
-        const Texts = [];
+        const Texts = [], FrameTexts = [];
+        let FrameClip = '';
         if (Count > 1)
           Texts.push([CL + 15, CT - 3.5, `${Index + 1}/${Count}, row ${Row + 1} column ${Column + 1}`]);
         if (PrintChoice.titleBlock) {
@@ -418,7 +419,10 @@
           Out.push(`<rect x="${FX}" y="${FY}" width="${FW}" height="${FH}"/>`);
           for (let I = 1; I < 4; ++I) Mark(FX, FY + I * 6, FX + FW, FY + I * 6);
           [Titles, FileName, `Scale 1:${N}    1 unit = 1 ${PrintChoice.unit}`, `${Date8}    Sheet ${Index + 1}/${Count}`]
-            .forEach((T, I) => Texts.push([FX + 2, FY + I * 6 + 4.2, T]));
+            .forEach((T, I) => FrameTexts.push([FX + 2, FY + I * 6 + 4.2, T]));
+          // A long title stops at the frame rather than running over it.
+          Out.push(`<clipPath id="frame-clip-${Index}"><rect x="${FX + 1}" y="${FY}" width="${FW - 2}" height="${FH}"/></clipPath>`);
+          FrameClip = `frame-clip-${Index}`;
           const Metres = 1000 / N < 10 ? 10 : 1, Bar = Metres * 1000 / N, BY = FY + FH / 2;
           if (Bar <= CW - FW - 5) {
             Mark(CL, BY, CL + Bar, BY); Mark(CL, BY - 1.5, CL, BY + 1.5); Mark(CL + Bar, BY - 1.5, CL + Bar, BY + 1.5);
@@ -426,8 +430,9 @@
           }
         }
         Out.push('</g>');
-        for (const [X, Y, T] of Texts)
-          Out.push(`<text x="${X}" y="${Y}" font-size="3" fill="#000000">${xmlText(T)}</text>`);
+        const Text = ([X, Y, T]) => `<text x="${X}" y="${Y}" font-size="3" fill="#000000" xml:space="preserve">${xmlText(T)}</text>`;
+        Out.push(...Texts.map(Text));
+        if (FrameClip) Out.push(`<g clip-path="url(#${FrameClip})">`, ...FrameTexts.map(Text), '</g>');
         Out.push('</svg>');
         Sheets.push(Out.join('\n'));
       }

@@ -251,14 +251,15 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinPrintPlacement(double Zoom, std:
 // out as the desktop lays out a PDF file's: [sheet width, sheet height (mm), landscape,
 // denominator, mm of paper per drawing unit, content left, top, width, height (mm), columns,
 // rows, where drawing point (0, 0) lies on the first sheet x, y (mm), then x, y (drawing units)
-// and shown of floors 1 to 3]. Unit, Paper and Orientation count in the order of DrawingUnit,
+// and shown of floors 1 to 3, then present, left, top, right, bottom of what the style draws
+// of floors 1 to 3 (drawing units, before the placement)]. Unit, Paper and Orientation count in the order of DrawingUnit,
 // Paper and SheetOrientation.
 EMSCRIPTEN_KEEPALIVE const double* MadorinSheets(int Floors, int Rectangles, int Layout,
                                                  double Zoom, std::int32_t ShiftX,
                                                  std::int32_t ShiftY, int Fit, int Denominator,
                                                  int Unit, int Paper, int Orientation,
                                                  int TitleBlock) {
-  static double Out[22];
+  static double Out[37];
   const madorin::PlanArrangement A =
       madorin::ArrangePlan(Session()->Drawing(), StyleOf(Floors, Rectangles, Layout, 0));
   TViewState View;
@@ -287,6 +288,11 @@ EMSCRIPTEN_KEEPALIVE const double* MadorinSheets(int Floors, int Rectangles, int
     Out[13 + 3 * F] = static_cast<double>(P.x);
     Out[14 + 3 * F] = static_cast<double>(P.y);
     Out[15 + 3 * F] = P.shown ? 1 : 0;
+    const auto& Box = A.boxes[F];
+    double* Row = Out + 22 + 5 * F;
+    Row[0] = Box.has_value();
+    Row[1] = Box ? Box->Left : 0, Row[2] = Box ? Box->Top : 0, Row[3] = Box ? Box->Right : 0;
+    Row[4] = Box ? Box->Bottom : 0;
   }
   return Out;
 }

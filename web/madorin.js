@@ -360,7 +360,7 @@
       const H = Core._MadorinSheets(Floors, Rectangles, Layout, View.Zoom, View.ShiftX, View.ShiftY,
         Fit ? 1 : 0, Denominator, Units.indexOf(PrintChoice.unit), Papers.indexOf(PrintChoice.paper),
         Orientations.indexOf(PrintChoice.orientation), PrintChoice.titleBlock ? 1 : 0) >> 3;
-      const L = Array.from(Core.HEAPF64.subarray(H, H + 22));
+      const L = Array.from(Core.HEAPF64.subarray(H, H + 37));
       const [SheetW, SheetH, , N, K, CL, CT, CW, CH, Columns, Rows, FirstX, FirstY] = L;
       const Count = Columns * Rows;
       if (Count > 100)
@@ -397,6 +397,23 @@
             if (!L[15 + 3 * F] || !Parts[F].length) continue;
             Out.push(`<g transform="translate(${OX + L[13 + 3 * F] * K} ${OY + L[14 + 3 * F] * K}) scale(${K})">`, ...Parts[F], '</g>');
           }
+        // The style's labels inside each floor's top-left corner and its titles at the drawing
+        // area's bottom-left (in the title block when there is one), as the desktop's sheets:
+        // the window's 12-pixel face and 4-pixel inset at 96 to the inch.
+        const Inset = 4 * 25.4 / 96, Face = 12 * 25.4 / 96;
+        const Decor = [];
+        if (Style.labels && Style.layout !== 'overlaid')
+          for (let F = 0; F < 3; ++F) {
+            const B = 22 + 5 * F;
+            if (!L[15 + 3 * F] || !L[B]) continue;
+            const X = OX + (L[B + 1] + L[13 + 3 * F]) * K + Inset, Y = OY + (L[B + 2] + L[14 + 3 * F]) * K + Inset;
+            const Colour = Style.floorColours ? ['#008080', '#d2691e', '#8a2be2'][F] : '#000000';
+            Decor.push(`<text x="${X}" y="${Y + Face * 0.85}" font-size="${Face}" fill="${Colour}">${F + 1}F</text>`);
+          }
+        const TitleLines = JSON.parse(Core.UTF8ToString(Core._MadorinTitles())).filter((T) => T.length);
+        if (Style.titles && !PrintChoice.titleBlock)
+          TitleLines.forEach((T, I) => Decor.push(`<text x="${CL + 2 * Inset}" y="${CT + CH - 2 * Inset - (TitleLines.length - 1 - I) * Face * 1.2}" font-size="${Face}" fill="#000000" xml:space="preserve">${xmlText(T)}</text>`));
+        Out.push(...Decor);
         Out.push('</g>', `<g fill="none" stroke="#000000" stroke-width="${2 * 25.4 / 600}">`);
         const Mark = (X1, Y1, X2, Y2) => Out.push(`<line x1="${X1}" y1="${Y1}" x2="${X2}" y2="${Y2}"/>`);
         if (Count > 1) {

@@ -537,6 +537,21 @@ def scaled_printing(driver):
                 check(False, f'{value} taken')
             except Exception as error:  # the page's TypeError or RangeError, as Selenium has it
                 check(says in str(error), f'{value}: {error}')
+        # The style's labels go on the sheets, inside floor 1's corner (4 px of 96 to the inch
+        # from where the line starts); the legend never does.
+        driver.execute_script("window.madorin.setStyle({labels: true, legend: true})")
+        made, pages = printed({'scale': '1:100', 'unit': 'mm'})
+        texts = driver.execute_script(
+            "return [...document.querySelectorAll('#print-page svg.sheet text')]"
+            ".map(t => [t.textContent, +t.getAttribute('x')])")
+        across = teal_lengths(pages[0][2], True) if pages else []
+        starts = [min(a[0], b[0]) for colour, a, b in (pages[0][2] if pages else [])
+                  if colour == TEAL and abs(a[1] - b[1]) < 1e-3 and abs(abs(b[0] - a[0]) - 100) < 0.3]
+        labels = [x for t, x in texts if t == '1F']
+        check(len(labels) == 1 and starts and abs(labels[0] - starts[0] - 25.4 / 24) < 0.1,
+              f'label 1F on the sheet: {texts}, line from {starts}')
+        check(not any(re.match(r'\dF( sub)?  \d', t) for t, _ in texts), f'a legend on the sheet: {texts}')
+        driver.execute_script('window.madorin.setStyle({})')
         # The dialog of the print button: a typed N out of range is named there, and nothing
         # is printed; the box stays open until cancelled.
         click(driver, 'print')

@@ -72,7 +72,7 @@ const THelpRow ToolBarRows[] = {
 };
 
 const char* const PrintNote =
-    QT_TRANSLATE_NOOP("HelpText", "印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。");
+    QT_TRANSLATE_NOOP("HelpText", "印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。用紙に合わせる・1:N でも「表示」の階・配置・色分け・ﾗﾍﾞﾙ・表題どおりに印刷します (凡例は除く)。");
 
 QString Translated(const char* Text) { return QCoreApplication::translate("HelpText", Text); }
 

@@ -604,7 +604,8 @@ void MainWindow::printPlan() {
                                  qtPrinter.outputFormat() == QPrinter::PdfFormat
                                      ? madorin::SheetArea::WholeSheet
                                      : madorin::SheetArea::PrinterMargins,
-                                 m_drawing, m_planView->view(), m_printOptions, documentName());
+                                 m_drawing, m_planView->view(), m_printOptions, documentName(),
+                                 paperArrangement());
       if (plan->tooManySheets()) {
         showTooManySheets(*plan);
         return;
@@ -634,13 +635,14 @@ void MainWindow::previewPrint() {
       return;
     }
     // The sheets on the paper last chosen in the print dialog, as a PDF file would have them.
-    const QPageLayout paper = printer().QtPrinter().pageLayout();
+    const QPageLayout sheet = printer().QtPrinter().pageLayout();
+    const madorin::PlanArrangement paper = paperArrangement();
     const auto planOn = [&](QPrinter& page) {
       page.setResolution(600);
-      page.setPageSize(paper.pageSize());
-      page.setPageOrientation(paper.orientation());
+      page.setPageSize(sheet.pageSize());
+      page.setPageOrientation(sheet.orientation());
       return madorin::planSheets(page, madorin::SheetArea::WholeSheet, m_drawing,
-                                 m_planView->view(), m_printOptions, documentName());
+                                 m_planView->view(), m_printOptions, documentName(), paper);
     };
     QPrinter scratch(QPrinter::HighResolution);
     scratch.setOutputFormat(QPrinter::PdfFormat);

@@ -40,6 +40,9 @@ int RunPrint(const TArgs& Args) {
   if (!Flags)
     return Line.usageError(Error);
   const PrintOptions& Options = Flags->options;
+  // The legend belongs to the screen's corner; scaled sheets have the title block instead.
+  if (Style->style.legend && Options.scale.choice != ScaleChoice::AsScreen)
+    return Line.usageError("--legend: only with --scale as-screen (the sheets have --title-block)");
   const auto Positional = Line.read(Flags->rest);
   if (!Positional)
     return 2;
@@ -80,7 +83,7 @@ int RunPrint(const TArgs& Args) {
     } else {
       const SheetPlan Plan = planSheets(
           Printer.QtPrinter(), Settings.queue ? SheetArea::PrinterMargins : SheetArea::WholeSheet,
-          Drawing, Settings.plan.view(), Options, Name);
+          Drawing, Settings.plan.view(), Options, Name, ArrangePlan(Drawing, Style->style));
       if (Plan.tooManySheets()) {
         std::fprintf(stderr, "madorin --print: %s\n", tooManySheetsText(Plan).c_str());
         return 1;

@@ -36,6 +36,7 @@ const char* const Usage =
     "       --floor-colours  --labels  --titles  --legend\n"
     "   (overlaid with --floor-colours: floor-2 lines on floor-1 lines drawn wider,\n"
     "    and --legend adds the share \"2F on 1F: 63.2 %\")\n"
+    "   (the sheets of --print at fit or 1:N show the style too, but not the legend)\n"
     "A batch mode warns on stderr of a drawing that ends early; with --strict such a drawing\n"
     "fails it (exit status 1, no output).\n";
 

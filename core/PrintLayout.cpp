@@ -106,18 +106,20 @@ bool isScreenPage(const PrintOptions& options) {
   return options.scale.choice == ScaleChoice::AsScreen && !options.titleBlock;
 }
 
-FloorPlacement screenFloorPlacement(const TViewState& view) {
-  const long double zoom =
-      std::isfinite(view.Zoom) && view.Zoom > 0 ? view.Zoom : StartZoom;
-  FloorPlacement placement;
-  placement.floor2.x = view.ShiftX / zoom;
-  placement.floor2.y = view.ShiftY / zoom;
-  return placement;
+const PrintedFloor& FloorPlacement::at(int floor) const {
+  return floor <= 0 ? floor1 : floor == 1 ? floor2 : floor3;
 }
 
-std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement) {
-  std::optional<UnitBox> box;
-  const auto add = [&](const std::optional<TPlanBox>& floor, const PrintedFloor& place) {
+namespace {
+
+long double viewZoom(const TViewState& view) {
+  return std::isfinite(view.Zoom) && view.Zoom > 0 ? view.Zoom : StartZoom;
+}
+
+// Grows a box by each shown floor's box where the placement puts it.
+class ExtentBuilder {
+public:
+  void add(const std::optional<TPlanBox>& floor, const PrintedFloor& place) {
     if (!floor || !place.shown)
       return;
     const UnitBox item{floor->Left + place.x, floor->Top + place.y, floor->Right + place.x,
@@ -130,10 +132,50 @@ std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacem
     box->top = std::min(box->top, item.top);
     box->right = std::max(box->right, item.right);
     box->bottom = std::max(box->bottom, item.bottom);
-  };
-  add(extent.Floor1, placement.floor1);
-  add(extent.Floor2, placement.floor2);
-  return box;
+  }
+  std::optional<UnitBox> box;
+};
+
+} // namespace
+
+FloorPlacement screenFloorPlacement(const TViewState& view) {
+  const long double zoom = viewZoom(view);
+  FloorPlacement placement;
+  placement.floor2.x = view.ShiftX / zoom;
+  placement.floor2.y = view.ShiftY / zoom;
+  return placement;
+}
+
+FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const TViewState& view) {
+  const PlanStyle& style = arrangement.style;
+  const bool asSet = style.layout == FloorLayout::AsSet;
+  const long double zoom = viewZoom(view);
+  FloorPlacement placement;
+  PrintedFloor* floors[FloorCount] = {&placement.floor1, &placement.floor2, &placement.floor3};
+  const bool shown[FloorCount] = {style.floor1 || style.subLines, style.floor2, style.floor3};
+  for (int f = 0; f < FloorCount; ++f) {
+    // One more storey up, one more shift: as the screen places floor 3.
+    const long double storeys = asSet ? f : 0;
+    floors[f]->shown = shown[f];
+    floors[f]->x = arrangement.unitX[f] + storeys * view.ShiftX / zoom;
+    floors[f]->y = arrangement.unitY[f] + storeys * view.ShiftY / zoom;
+  }
+  return placement;
+}
+
+std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement) {
+  ExtentBuilder builder;
+  builder.add(extent.Floor1, placement.floor1);
+  builder.add(extent.Floor2, placement.floor2);
+  return builder.box;
+}
+
+std::optional<UnitBox> placedExtent(const PlanArrangement& arrangement,
+                                    const FloorPlacement& placement) {
+  ExtentBuilder builder;
+  for (int f = 0; f < FloorCount; ++f)
+    builder.add(arrangement.boxes[f], placement.at(f));
+  return builder.box;
 }
 
 MmRect contentArea(const MmRect& printable, bool titleBlock) {
@@ -191,6 +233,39 @@ SheetLayout layoutSheets(const std::optional<UnitBox>& extent, DrawingUnit unit,
     layout.firstY = first(spanY, content.height, layout.rows, content.top, box.top);
   }
   return layout;
+}
+
+PaperSheets layoutOnPaper(const std::optional<UnitBox>& extent, const PrintOptions& options) {
+  const PaperSize portrait = paperSize(options.paper.value_or(Paper::A4));
+  const auto sheetOf = [&](bool landscape) {
+    return landscape ? PaperSize{portrait.height, portrait.width} : portrait;
+  };
+  const auto contentOf = [&](bool landscape) {
+    const PaperSize sheet = sheetOf(landscape);
+    return contentArea(MmRect{0, 0, sheet.width, sheet.height}, options.titleBlock);
+  };
+  const auto fitOn = [&](bool landscape) {
+    const MmRect content = contentOf(landscape);
+    return fitDenominator(extent, options.unit, content.width, content.height);
+  };
+  PaperSheets out;
+  out.landscape = options.orientation == SheetOrientation::Landscape;
+  std::int64_t denominator = options.scale.denominator;
+  if (options.scale.choice == ScaleChoice::Fit) {
+    if (options.orientation == SheetOrientation::Automatic) {
+      // The larger scale wins; portrait when both give the same.
+      const std::int64_t upright = fitOn(false);
+      const std::int64_t turned = fitOn(true);
+      out.landscape = turned < upright;
+      denominator = std::min(upright, turned);
+    } else {
+      denominator = fitOn(out.landscape);
+    }
+  }
+  out.sheet = sheetOf(out.landscape);
+  out.printable = MmRect{0, 0, out.sheet.width, out.sheet.height};
+  out.layout = layoutSheets(extent, options.unit, denominator, contentOf(out.landscape));
+  return out;
 }
 
 std::string sheetPositionText(const SheetLayout& layout, std::int64_t index) {

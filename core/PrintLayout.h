@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlanArrangement.h"
 #include "PlanExtent.h"
 #include "PlanMath.h"
 
@@ -65,11 +66,18 @@ struct PrintedFloor {
 struct FloorPlacement {
   PrintedFloor floor1;
   PrintedFloor floor2;
+  PrintedFloor floor3{false}; // only a plan style shows it
+  const PrintedFloor& at(int floor) const; // 0 to 2
 };
 
 // The floors as the screen shows them: floor 2 moved by its shift (screen pixels) divided by
 // the zoom. A zoom that is not positive places nothing in units; the start zoom stands in.
 FloorPlacement screenFloorPlacement(const TViewState& view);
+
+// The floors as an arrangement places them on the screen: each by its layout's shift (drawing
+// units) and, as set, floor 2 by the view's shift over the zoom and floor 3 by twice that. A
+// floor is shown when the style draws anything of it.
+FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const TViewState& view);
 
 // A box in drawing units, edges included.
 struct UnitBox {
@@ -81,6 +89,9 @@ struct UnitBox {
 
 // The box of the shown floors' items as placed; none when nothing is drawn.
 std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement);
+// The same around what the arrangement's style draws of each floor.
+std::optional<UnitBox> placedExtent(const PlanArrangement& arrangement,
+                                    const FloorPlacement& placement);
 
 // Millimetres from the paper's top-left corner.
 struct MmRect {
@@ -129,6 +140,17 @@ struct SheetLayout {
 // area no larger than the overlap cannot tile: then the counts are held at a billion.
 SheetLayout layoutSheets(const std::optional<UnitBox>& extent, DrawingUnit unit,
                          std::int64_t denominator, const MmRect& content);
+
+// Sheets whose printable area is the whole paper (a PDF file, the page's print): the chosen
+// paper or A4, portrait unless landscape is chosen or fit to page finds the larger scale on
+// the turned sheet. For fit to page and 1:N; the page as on screen is laid out elsewhere.
+struct PaperSheets {
+  PaperSize sheet; // as printed, turned when landscape
+  bool landscape = false;
+  MmRect printable;
+  SheetLayout layout;
+};
+PaperSheets layoutOnPaper(const std::optional<UnitBox>& extent, const PrintOptions& options);
 
 // "2/6, row 1 column 2" for the second sheet of two rows of three; index from 0, row by row.
 std::string sheetPositionText(const SheetLayout& layout, std::int64_t index);

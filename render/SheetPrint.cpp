@@ -14,6 +14,7 @@
 #include "Canvas.h"
 #include "Cp932.h"
 #include "Errors.h"
+#include "PlanDecorations.h"
 #include "PlanDraw.h"
 #include "PlanExtent.h"
 #include "PlanPrint.h"
@@ -96,20 +97,32 @@ void drawScaledPlan(QPainter& painter, const DeviceMap& map, const TDrawing& dra
   const auto offsetY = [&](const PrintedFloor& floor) {
     return map.pixel(map.y(layout.originY(row)) + floor.y * layout.mmPerUnit * map.dotsPerMm);
   };
-  const PrintedFloor& f1 = plan.floors.floor1;
-  const PrintedFloor& f2 = plan.floors.floor2;
+  FloorPlaces places;
+  for (int f = 0; f < FloorCount; ++f)
+    places[f] = {offsetX(plan.floors.at(f)), offsetY(plan.floors.at(f)), 0, 0};
   {
     TCanvas canvas(painter);
     canvas.Brush.Color = clWhite;
     canvas.Brush.Style = TBrushStyle::bsSolid;
-    if (f1.shown)
-      DrawLines(canvas, offsetX(f1), offsetY(f1), drawing.Lines1F, scale);
-    if (f2.shown)
-      DrawLines(canvas, offsetX(f2), offsetY(f2), drawing.Lines2F, scale);
-    if (f1.shown)
-      DrawRects(canvas, offsetX(f1), offsetY(f1), drawing.Rects1F, scale);
-    if (f2.shown)
-      DrawRects(canvas, offsetX(f2), offsetY(f2), drawing.Rects2F, scale);
+    DrawArrangedLists(canvas, drawing, plan.arrangement, places, scale);
+    const PlanStyle& style = plan.arrangement.style;
+    if (style.labels || (style.titles && !plan.options.titleBlock)) {
+      // Decorations measured in the content area: the titles at its bottom-left, not in the
+      // margin where the crop marks are.
+      PlanArrangement decorations = plan.arrangement;
+      decorations.style.titles = style.titles && !plan.options.titleBlock;
+      decorations.style.legend = false;
+      const std::int32_t left = map.pixel(map.x(content.left));
+      const std::int32_t top = map.pixel(map.y(content.top));
+      for (FloorPlace& place : places) {
+        place.originX = map.pixel(static_cast<long double>(place.originX) - left);
+        place.originY = map.pixel(static_cast<long double>(place.originY) - top);
+      }
+      painter.translate(left, top);
+      DrawPlanDecorations(canvas, drawing, decorations, places, scale,
+                          map.pixel(map.length(content.width)),
+                          map.pixel(map.length(content.height)), map.dotsPerMm * MmPerInch / 96);
+    }
   }
   painter.restore();
 }
@@ -208,9 +221,18 @@ void drawTitleBlock(QPainter& painter, const DeviceMap& map, const SheetPlan& pl
 SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
                      const TViewState& view, const PrintOptions& options,
                      const std::string& fileName) {
+  return planSheets(printer, area, drawing, view, options, fileName,
+                    ArrangePlan(drawing, PlanStyle{}));
+}
+
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
+                     const TViewState& view, const PrintOptions& options,
+                     const std::string& fileName, const PlanArrangement& arrangement) {
   SheetPlan plan;
   plan.options = options;
-  plan.floors = screenFloorPlacement(view);
+  plan.arrangement = arrangement;
+  plan.arrangement.style.legend = false;
+  plan.floors = arrangedFloorPlacement(plan.arrangement, view);
   plan.screen = PrintPlacement(view);
   plan.fileName = fileName;
   plan.titles = decodedTitles(drawing);
@@ -224,7 +246,7 @@ SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
   else if (options.orientation == SheetOrientation::Landscape)
     orientation = QPageLayout::Landscape;
 
-  const std::optional<UnitBox> extent = placedExtent(PlanExtent(drawing), plan.floors);
+  const std::optional<UnitBox> extent = placedExtent(plan.arrangement, plan.floors);
   const bool titleBlock = options.titleBlock;
   std::int64_t denominator = options.scale.denominator;
   if (options.scale.choice == ScaleChoice::Fit) {
@@ -271,7 +293,9 @@ void paintSheet(QPainter& painter, const QPrinter& printer, const TDrawing& draw
     TCanvas canvas(painter);
     canvas.Brush.Color = clWhite;
     canvas.Brush.Style = TBrushStyle::bsSolid;
-    DrawPrintedPlan(canvas, drawing, plan.screen);
+    DrawPrintedPlan(canvas, drawing, plan.screen, plan.arrangement,
+                    map.pixel(map.length(plan.printable.width)),
+                    map.pixel(map.length(plan.printable.height)), printer.resolution() / 96.0);
   } else {
     drawScaledPlan(painter, map, drawing, plan, row, column);
   }

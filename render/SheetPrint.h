@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Drawing.h"
+#include "PlanArrangement.h"
 #include "PlanMath.h"
 #include "PrintLayout.h"
 
@@ -24,6 +25,7 @@ enum class SheetArea { WholeSheet, PrinterMargins };
 // window and --print make one, look at the count, then print it.
 struct SheetPlan {
   PrintOptions options;
+  PlanArrangement arrangement; // what the sheets show of each floor, and its labels and titles
   FloorPlacement floors;  // where the floors go at fit to page and 1:N
   TPrintPlacement screen; // the page as on screen
   SheetLayout layout;     // a single sheet as on screen
@@ -41,6 +43,12 @@ struct SheetPlan {
 SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
                      const TViewState& view, const PrintOptions& options,
                      const std::string& fileName);
+// The same for a plan style: its floors where the arrangement places them, its labels on the
+// plan and its titles at the bottom-left of the sheet's drawing area (not with a title block,
+// which holds them already). The legend is the screen's, never on sheets.
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
+                     const TViewState& view, const PrintOptions& options,
+                     const std::string& fileName, const PlanArrangement& arrangement);
 
 // "the plan needs 143 sheets at 1:100; at most 100 are printed"
 std::string tooManySheetsText(const SheetPlan& plan);

@@ -19,6 +19,7 @@
 #include "PlanExtent.h"
 #include "PlanMath.h"
 #include "PlanStyle.h"
+#include "PrintLayout.h"
 
 namespace {
 
@@ -308,6 +309,84 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinPrintPlacement(double Zoom, std:
   Out[1] = P.Floor2X;
   Out[2] = P.Floor2Y;
   return Out;
+}
+
+// The sheets of a print at fit to page (Fit 1) or 1:Denominator on whole sheets of paper, laid
+// out as the desktop lays out a PDF file's: [sheet width, sheet height (mm), landscape,
+// denominator, mm of paper per drawing unit, content left, top, width, height (mm), columns,
+// rows, where drawing point (0, 0) lies on the first sheet x, y (mm), then x, y (drawing units)
+// and shown of floors 1 to 3, then present, left, top, right, bottom of what the style draws
+// of floors 1 to 3 (drawing units, before the placement)]. Unit, Paper and Orientation count in the order of DrawingUnit,
+// Paper and SheetOrientation.
+EMSCRIPTEN_KEEPALIVE const double* MadorinSheets(int Floors, int Rectangles, int Layout,
+                                                 double Zoom, std::int32_t ShiftX,
+                                                 std::int32_t ShiftY, int Fit, int Denominator,
+                                                 int Unit, int Paper, int Orientation,
+                                                 int TitleBlock) {
+  static double Out[37];
+  const madorin::PlanArrangement A =
+      madorin::ArrangePlan(Session()->Drawing(), StyleOf(Floors, Rectangles, Layout, 0));
+  TViewState View;
+  View.Zoom = Zoom;
+  View.ShiftX = ShiftX;
+  View.ShiftY = ShiftY;
+  madorin::PrintOptions Options;
+  Options.scale = {Fit ? madorin::ScaleChoice::Fit : madorin::ScaleChoice::Fixed,
+                   std::clamp(Denominator, 1, madorin::MaxScaleDenominator)};
+  Options.unit = static_cast<madorin::DrawingUnit>(std::clamp(Unit, 0, 2));
+  Options.paper = static_cast<madorin::Paper>(std::clamp(Paper, 0, 5));
+  Options.orientation = static_cast<madorin::SheetOrientation>(std::clamp(Orientation, 0, 2));
+  Options.titleBlock = TitleBlock != 0;
+  const madorin::FloorPlacement Floors3 = madorin::arrangedFloorPlacement(A, View);
+  const madorin::PaperSheets S =
+      madorin::layoutOnPaper(madorin::placedExtent(A, Floors3), Options);
+  const madorin::SheetLayout& L = S.layout;
+  const double Head[] = {S.sheet.width,          S.sheet.height,        S.landscape ? 1.0 : 0.0,
+                         double(L.denominator),  L.mmPerUnit,           L.content.left,
+                         L.content.top,          L.content.width,       L.content.height,
+                         double(L.columns),      double(L.rows),        L.firstX,
+                         L.firstY};
+  std::copy(std::begin(Head), std::end(Head), Out);
+  for (int F = 0; F < madorin::FloorCount; ++F) {
+    const madorin::PrintedFloor& P = Floors3.at(F);
+    Out[13 + 3 * F] = static_cast<double>(P.x);
+    Out[14 + 3 * F] = static_cast<double>(P.y);
+    Out[15 + 3 * F] = P.shown ? 1 : 0;
+    const auto& Box = A.boxes[F];
+    double* Row = Out + 22 + 5 * F;
+    Row[0] = Box.has_value();
+    Row[1] = Box ? Box->Left : 0, Row[2] = Box ? Box->Top : 0, Row[3] = Box ? Box->Right : 0;
+    Row[4] = Box ? Box->Bottom : 0;
+  }
+  return Out;
+}
+
+// What a plan style draws, in drawing units as stored, in drawing order: [lines, rectangles,
+// then x1 y1 x2 y2 colour floor (0 to 2) of each line, then of each rectangle].
+EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinSheetItems(int Floors, int Rectangles,
+                                                           int Layout, int Colours) {
+  static std::vector<std::int32_t> Out;
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanStyle Style = StyleOf(Floors, Rectangles, Layout, Colours);
+  std::vector<std::int32_t> Rects;
+  Out.assign(2, 0);
+  const auto Put = [](std::vector<std::int32_t>& To, const auto& Item, int F, std::int32_t C) {
+    To.insert(To.end(), {Item.X1, Item.Y1, Item.X2, Item.Y2, C, F});
+  };
+  madorin::ForEachShownList(
+      D, Style,
+      [&](const std::vector<TLine>& List, int F, std::int32_t Colour) {
+        Out[0] += static_cast<std::int32_t>(List.size());
+        for (const TLine& Line : List)
+          Put(Out, Line, F, Colour);
+      },
+      [&](const std::vector<TColorRect>& List, int F) {
+        Out[1] += static_cast<std::int32_t>(List.size());
+        for (const TColorRect& R : List)
+          Put(Rects, R, F, R.Color);
+      });
+  Out.insert(Out.end(), Rects.begin(), Rects.end());
+  return Out.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int MadorinMatchMask(const char* Name) { return MatchMask(Name, "*mzd*"); }

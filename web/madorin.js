@@ -376,7 +376,163 @@
 
     // The page the desktop prints: scale trunc(20 x zoom) at 600 dpi, floor 1 from (0, 250),
     // floor 2 from 19 times the offsets; what lies left of or above the page is cut off.
+    // The print's choices, as the desktop's print dialog has them; the default is the page as
+    // on screen, made exactly as always.
+    const Papers = ['A4', 'A3', 'A2', 'A1', 'Letter', 'Legal'];
+    const Orientations = ['auto', 'portrait', 'landscape'];
+    const Units = ['mm', 'cm', 'm'];
+    const DefaultPrint = { scale: 'as-screen', paper: 'A4', orientation: 'auto', unit: 'cm', titleBlock: false };
+    // Checks a choice as the command line checks its flags; the messages name the option.
+    const checkedPrint = (Given) => {
+      const Next = { ...DefaultPrint, ...Given };
+      const Scale = String(Next.scale);
+      const N = /^1:([0-9]+)$/.exec(Scale);
+      if (Scale !== 'as-screen' && Scale !== 'fit' && !(N && +N[1] >= 1 && +N[1] <= 10000))
+        throw new TypeError('scale: expected as-screen, fit or 1:N with N from 1 to 10000');
+      if (!Papers.includes(Next.paper)) throw new TypeError('paper: expected A4, A3, A2, A1, Letter or Legal');
+      if (!Orientations.includes(Next.orientation))
+        throw new TypeError('orientation: expected auto, portrait or landscape');
+      if (!Units.includes(Next.unit)) throw new TypeError('unit: expected mm, cm or m');
+      return { scale: N ? `1:${+N[1]}` : Scale, paper: Next.paper, orientation: Next.orientation,
+        unit: Next.unit, titleBlock: !!Next.titleBlock };
+    };
+    let PrintChoice = DefaultPrint;
+
+    // The @page size of the sheets, by the style sheet's object model (the page's policy
+    // refuses style elements); none for the page as on screen.
+    let PageRule = null;
+    function setPageSize(Width, Height) {
+      const Sheet = [...document.styleSheets].find((S) => (S.href || '').endsWith('madorin.css'));
+      if (!Sheet) return;
+      if (PageRule) {
+        const I = [...Sheet.cssRules].indexOf(PageRule);
+        if (I >= 0) Sheet.deleteRule(I);
+        PageRule = null;
+      }
+      if (Width) {
+        const I = Sheet.insertRule(`@page { size: ${Width}mm ${Height}mm; margin: 0; }`, Sheet.cssRules.length);
+        PageRule = Sheet.cssRules[I];
+      }
+    }
+
+    const xmlText = (T) => String(T).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+    const hexOf = (C) => '#' + [C & 0xff, (C >> 8) & 0xff, (C >> 16) & 0xff].map((V) => V.toString(16).padStart(2, '0')).join('');
+
+    // Fit to page and 1:N: the plan in millimetres of paper over as many sheets as the core's
+    // layout needs (the desktop's own), each an SVG one sheet large, with its position, crop
+    // marks and the title block. Refuses, naming the count, more than 100 sheets.
+    function sheetsSvg() {
+      const Fit = PrintChoice.scale === 'fit';
+      const Denominator = Fit ? 100 : +PrintChoice.scale.slice(2);
+      const [Floors, Rectangles, Layout, Colours] = styleArgs();
+      const H = Core._MadorinSheets(Floors, Rectangles, Layout, View.Zoom, View.ShiftX, View.ShiftY,
+        Fit ? 1 : 0, Denominator, Units.indexOf(PrintChoice.unit), Papers.indexOf(PrintChoice.paper),
+        Orientations.indexOf(PrintChoice.orientation), PrintChoice.titleBlock ? 1 : 0) >> 3;
+      const L = Array.from(Core.HEAPF64.subarray(H, H + 37));
+      const [SheetW, SheetH, , N, K, CL, CT, CW, CH, Columns, Rows, FirstX, FirstY] = L;
+      const Count = Columns * Rows;
+      if (Count > 100)
+        throw new RangeError(`the plan needs ${Count} sheets at 1:${N}; at most 100 are printed`);
+      const P = Core._MadorinSheetItems(Floors, Rectangles, Layout, Colours) >> 2;
+      const Lines = Core.HEAP32[P], Rects = Core.HEAP32[P + 1];
+      const D = Core.HEAP32.subarray(P + 2, P + 2 + 6 * (Lines + Rects));
+      // Pens 2 device pixels of a 600-dpi printer, as the desktop's.
+      const Pen = (2 * 25.4 / 600) / K;
+      const LineParts = [[], [], []], RectParts = [[], [], []];
+      for (let I = 0, M = 0; M < Lines + Rects; ++M, I += 6) {
+        const F = D[I + 5], C = hexOf(D[I + 4]);
+        if (M < Lines) {
+          LineParts[F].push(`<polyline stroke="${C}" points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]}"/>`);
+          continue;
+        }
+        const X = Math.min(D[I], D[I + 2]), Y = Math.min(D[I + 1], D[I + 3]);
+        const W = Math.abs(D[I + 2] - D[I]), Ht = Math.abs(D[I + 3] - D[I + 1]);
+        RectParts[F].push(W && Ht ? `<rect fill="#ffffff" stroke="${C}" x="${X}" y="${Y}" width="${W}" height="${Ht}"/>`
+          : `<polyline fill="none" stroke="${C}" points="${D[I]},${D[I + 1]} ${D[I + 2]},${D[I + 3]}"/>`);
+      }
+      const Titles = JSON.parse(Core.UTF8ToString(Core._MadorinTitles())).filter((T) => T.trim()).join('  ');
+      const Today = new Date();
+      const Date8 = `${Today.getFullYear()}-${String(Today.getMonth() + 1).padStart(2, '0')}-${String(Today.getDate()).padStart(2, '0')}`;
+      const Sheets = [];
+      for (let Index = 0; Index < Count; ++Index) {
+        const Row = Math.floor(Index / Columns), Column = Index % Columns;
+        const OX = FirstX - Column * (CW - 10), OY = FirstY - Row * (CH - 10);
+        const Out = [`<svg class="sheet" xmlns="http://www.w3.org/2000/svg" width="${SheetW}mm" height="${SheetH}mm" viewBox="0 0 ${SheetW} ${SheetH}">`,
+          `<clipPath id="sheet-clip-${Index}"><rect x="${CL}" y="${CT}" width="${CW}" height="${CH}"/></clipPath>`,
+          `<g clip-path="url(#sheet-clip-${Index})" fill="none" stroke-width="${Pen}" stroke-linecap="square" stroke-linejoin="miter">`];
+        for (const Parts of [LineParts, RectParts])
+          for (let F = 0; F < 3; ++F) {
+            if (!L[15 + 3 * F] || !Parts[F].length) continue;
+            Out.push(`<g transform="translate(${OX + L[13 + 3 * F] * K} ${OY + L[14 + 3 * F] * K}) scale(${K})">`, ...Parts[F], '</g>');
+          }
+        // The style's labels inside each floor's top-left corner and its titles at the drawing
+        // area's bottom-left (in the title block when there is one), as the desktop's sheets:
+        // the window's 12-pixel face and 4-pixel inset at 96 to the inch.
+        const Inset = 4 * 25.4 / 96, Face = 12 * 25.4 / 96;
+        const Decor = [];
+        if (Style.labels && Style.layout !== 'overlaid')
+          for (let F = 0; F < 3; ++F) {
+            const B = 22 + 5 * F;
+            if (!L[15 + 3 * F] || !L[B]) continue;
+            const X = OX + (L[B + 1] + L[13 + 3 * F]) * K + Inset, Y = OY + (L[B + 2] + L[14 + 3 * F]) * K + Inset;
+            const Colour = Style.floorColours ? ['#008080', '#d2691e', '#8a2be2'][F] : '#000000';
+            Decor.push(`<text x="${X}" y="${Y + Face * 0.85}" font-size="${Face}" fill="${Colour}">${F + 1}F</text>`);
+          }
+        const TitleLines = JSON.parse(Core.UTF8ToString(Core._MadorinTitles())).filter((T) => T.length);
+        if (Style.titles && !PrintChoice.titleBlock)
+          TitleLines.forEach((T, I) => Decor.push(`<text x="${CL + 2 * Inset}" y="${CT + CH - 2 * Inset - (TitleLines.length - 1 - I) * Face * 1.2}" font-size="${Face}" fill="#000000" xml:space="preserve">${xmlText(T)}</text>`));
+        Out.push(...Decor);
+        Out.push('</g>', `<g fill="none" stroke="#000000" stroke-width="${2 * 25.4 / 600}">`);
+        const Mark = (X1, Y1, X2, Y2) => Out.push(`<line x1="${X1}" y1="${Y1}" x2="${X2}" y2="${Y2}"/>`);
+        if (Count > 1) {
+          // Crop marks in the margin at the content's edges and the neighbours' overlaps.
+          const Vertical = (X) => { Mark(X, CT - 7.5, X, CT - 2.5); Mark(X, CT + CH + 2.5, X, CT + CH + 7.5); };
+          const Across = (Y) => { Mark(CL - 7.5, Y, CL - 2.5, Y); Mark(CL + CW + 2.5, Y, CL + CW + 7.5, Y); };
+          Vertical(CL); Vertical(CL + CW); Across(CT); Across(CT + CH);
+          if (Column > 0) Vertical(CL + 10);
+          if (Column + 1 < Columns) Vertical(CL + CW - 10);
+          if (Row > 0) Across(CT + 10);
+          if (Row + 1 < Rows) Across(CT + CH - 10);
+        }
+        const Texts = [], FrameTexts = [];
+        let FrameClip = '';
+        if (Count > 1)
+          Texts.push([CL + 15, CT - 3.5, `${Index + 1}/${Count}, row ${Row + 1} column ${Column + 1}`]);
+        if (PrintChoice.titleBlock) {
+          // As the desktop's: a frame of four rows at the bottom right, the scale bar left of it.
+          const FW = Math.min(110, CW), FH = 24, FX = CL + CW - FW, FY = CT + CH + 32 - FH;
+          Out.push(`<rect x="${FX}" y="${FY}" width="${FW}" height="${FH}"/>`);
+          for (let I = 1; I < 4; ++I) Mark(FX, FY + I * 6, FX + FW, FY + I * 6);
+          [Titles, FileName, `Scale 1:${N}    1 unit = 1 ${PrintChoice.unit}`, `${Date8}    Sheet ${Index + 1}/${Count}`]
+            .forEach((T, I) => FrameTexts.push([FX + 2, FY + I * 6 + 4.2, T]));
+          // A long title stops at the frame rather than running over it.
+          Out.push(`<clipPath id="frame-clip-${Index}"><rect x="${FX + 1}" y="${FY}" width="${FW - 2}" height="${FH}"/></clipPath>`);
+          FrameClip = `frame-clip-${Index}`;
+          const Metres = 1000 / N < 10 ? 10 : 1, Bar = Metres * 1000 / N, BY = FY + FH / 2;
+          if (Bar <= CW - FW - 5) {
+            Mark(CL, BY, CL + Bar, BY); Mark(CL, BY - 1.5, CL, BY + 1.5); Mark(CL + Bar, BY - 1.5, CL + Bar, BY + 1.5);
+            Texts.push([CL, BY - 2.5, '0'], [CL + Bar, BY - 2.5, `${Metres} m`]);
+          }
+        }
+        Out.push('</g>');
+        const Text = ([X, Y, T]) => `<text x="${X}" y="${Y}" font-size="3" fill="#000000" xml:space="preserve">${xmlText(T)}</text>`;
+        Out.push(...Texts.map(Text));
+        if (FrameClip) Out.push(`<g clip-path="url(#${FrameClip})">`, ...FrameTexts.map(Text), '</g>');
+        Out.push('</svg>');
+        Sheets.push(Out.join('\n'));
+      }
+      return { html: Sheets.join('\n'), width: SheetW, height: SheetH, sheets: Count, denominator: N };
+    }
+
     function preparePrint() {
+      if (PrintChoice.scale !== 'as-screen') {
+        let Made;
+        try { Made = sheetsSvg(); } catch (Error) { $('print-page').innerHTML = ''; throw Error; }
+        $('print-page').innerHTML = Made.html;
+        setPageSize(Made.width, Made.height);
+        return Made;
+      }
+      setPageSize(0, 0);
       const P = Core._MadorinPrintPlacement(View.Zoom, View.ShiftX, View.ShiftY) >> 2;
       const [Scale, X2, Y2] = Core.HEAP32.subarray(P, P + 3);
       const Geo = geometry(Scale, 0, 250, X2, Y2, true);
@@ -388,7 +544,44 @@
       }
       $('print-page').innerHTML = svgOf(Geo, Width, Height,
         `width="${Width / 600}in" height="${Height / 600}in"`);
+      return { sheets: 1 };
     }
+
+    // The print button and Ctrl+P ask for the choices first; the browser's own print (its
+    // menu) prints with the last ones.
+    const PrintBox = $('print-box');
+    function showPrintChoice() {
+      const Scale = PrintChoice.scale;
+      const Offered = ['as-screen', 'fit', '1:20', '1:50', '1:100', '1:200', '1:500'];
+      $('print-scale').value = Offered.includes(Scale) ? Scale.replace('1:', '') : 'n';
+      if (Scale.startsWith('1:')) $('print-n').value = Scale.slice(2);
+      $('print-paper').value = PrintChoice.paper;
+      $('print-orientation').value = PrintChoice.orientation;
+      $('print-unit').value = PrintChoice.unit;
+      $('print-title-block').checked = PrintChoice.titleBlock;
+      $('print-error').textContent = '';
+    }
+    function askPrint() {
+      showPrintChoice();
+      if (!PrintBox.open) PrintBox.showModal();
+    }
+    $('print-go').addEventListener('click', (E) => {
+      E.preventDefault();
+      const Picked = $('print-scale').value;
+      const Scale = Picked === 'as-screen' || Picked === 'fit' ? Picked
+        : `1:${Picked === 'n' ? $('print-n').value.trim() : Picked}`;
+      try {
+        PrintChoice = checkedPrint({ scale: Scale, paper: $('print-paper').value,
+          orientation: $('print-orientation').value, unit: $('print-unit').value,
+          titleBlock: $('print-title-block').checked });
+        preparePrint();
+      } catch (Error) {
+        $('print-error').textContent = Error.message;
+        return;
+      }
+      PrintBox.close();
+      print();
+    });
 
     // ---- view changes
     // The field starts with the designed text "0.3"; every change of the zoom writes it anew.
@@ -652,14 +845,16 @@
       else if (Ctrl && (E.key === '=' || E.key === '+')) zoomBy(1, ...Centre());
       else if (Ctrl && E.key === '-') zoomBy(-1, ...Centre());
       else if (Ctrl && E.key.toLowerCase() === 'o') $('file').click();
-      else if (Ctrl && E.key.toLowerCase() === 'p') { preparePrint(); print(); }
+      else if (Ctrl && E.key.toLowerCase() === 'p') askPrint();
       else if (E.key === 'F1') $('help-box').showModal();
       else Done = false;
       if (Done) E.preventDefault();
     });
 
-    $('print').addEventListener('click', () => { preparePrint(); print(); });
-    addEventListener('beforeprint', preparePrint);
+    $('print').addEventListener('click', askPrint);
+    addEventListener('beforeprint', () => {
+      try { preparePrint(); } catch (Error) { showMessage(Error.message); }
+    });
     $('fit').addEventListener('click', fit);
     $('start-view').addEventListener('click', startView);
     $('help').addEventListener('click', () => $('help-box').showModal());
@@ -762,6 +957,14 @@
         return { ...Style };
       },
       style: () => ({ ...Style }),
+      // The print's choices by the names of the desktop's flags: scale ('as-screen', 'fit',
+      // '1:N'), paper, orientation ('auto', 'portrait', 'landscape'), unit, titleBlock. Lays the
+      // sheets out for the browser's print and gives their count and scale.
+      setPrint(Given) {
+        PrintChoice = checkedPrint(Given || {});
+        const Made = preparePrint();
+        return { ...PrintChoice, sheets: Made.sheets, denominator: Made.denominator };
+      },
       setShift(X, Y) {
         ShiftX.write(String(X));
         ShiftY.write(String(Y));

@@ -160,8 +160,8 @@
         <translation>Floors, sub-lines and rectangles shown, the floors&apos; layout, colour by floor (with a legend; overlaid in colours, floor-2 lines on floor-1 lines are drawn wider and the legend gives their share), floor labels, titles, back to the default (kept for the next run)</translation>
     </message>
     <message>
-        <source>印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。</source>
-        <translation>The print dialog&apos;s Scale page: as on screen, fit to page or 1:N (N from 1 to 10000), what one drawing unit is (mm, cm, m), and a title block with a scale bar. A plan too large for one sheet is tiled over several, overlapping by 10 mm (at most 100 sheets).</translation>
+        <source>印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。用紙に合わせる・1:N でも「表示」の階・配置・色分け・ﾗﾍﾞﾙ・表題どおりに印刷します (凡例は除く)。</source>
+        <translation>The print dialog&apos;s Scale page: as on screen, fit to page or 1:N (N from 1 to 10000), what one drawing unit is (mm, cm, m), and a title block with a scale bar. A plan too large for one sheet is tiled over several, overlapping by 10 mm (at most 100 sheets). Fit to page and 1:N also print the floors, layout, colours, labels and titles chosen in the View menu (not the legend).</translation>
     </message>
     <message>
         <source>線・矩形に ﾎﾟｲﾝﾀを重ねる</source>

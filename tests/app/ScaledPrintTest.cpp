@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +104,35 @@ TEST_F(TScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
       EXPECT_LT(QLineF(Previewed[Page].Segments[I].To, Pages[Page].Segments[I].To).length(), 0.01);
     }
   }
+}
+
+// The window's sheets take its View menu's style: floor 3 in its colour, at the real scale,
+// as in the preview.
+TEST_F(TScaledPrint, TheWindowsSheetsTakeItsStyle) {
+  const std::string File = Local(Dir.filePath("three.mzd"));
+  TAllLists Lists;
+  Lists.Lines1 = {Seg(0, 0, 500, 0)};
+  Lists.Lines3 = {Seg(0, 0, 300, 0)};
+  WriteDrawing(File, Lists);
+  MainWindow Form(Dialogs);
+  Form.loadDrawing(File);
+  madorin::test::child<QAction>(Form, "floor3Action")->trigger();
+  madorin::test::child<QAction>(Form, "floorColoursAction")->trigger();
+  Dialogs.Choose = [](PrintOptions& O) { O.scale = {ScaleChoice::Fixed, 100}; };
+  madorin::test::child<QAction>(Form, "printAction")->trigger();
+  ASSERT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
+  const auto Pages = ReadPdfStrokes(Pdf(1));
+  ASSERT_EQ(Pages.size(), 1u);
+  double Floor1 = 0, Floor3 = 0;
+  for (const TPdfSegment& S : Pages[0].Segments) {
+    const double Length = QLineF(S.From, S.To).length();
+    if (S.Color == QColor(0x00, 0x80, 0x80))
+      Floor1 = std::max(Floor1, Length);
+    else if (S.Color == QColor(0x8A, 0x2B, 0xE2))
+      Floor3 = std::max(Floor3, Length);
+  }
+  EXPECT_NEAR(Floor1, 50, 0.2); // 500 cm at 1:100
+  EXPECT_NEAR(Floor3, 30, 0.2);
 }
 
 TEST_F(TScaledPrint, MoreThanAHundredSheetsIsRefusedBeforePrinting) {
@@ -229,6 +259,7 @@ TEST_F(TScaledPrint, PrintModeFlagsAndTheirErrors) {
       {{"--units", "inch"},           2, "--units: expected mm, cm or m"},
       {{"--landscape", "--portrait"}, 2, "--landscape and --portrait"},
       {{"--scale", "1:1"},            1, "the plan needs 278 sheets at 1:1; at most 100 are printed"},
+      {{"--scale", "fit", "--legend"}, 2, "--legend: only with --scale as-screen"},
   };
   for (const TCase& Case : Cases) {
     for (bool Queue : {false, true}) {
@@ -276,6 +307,51 @@ TEST_F(TScaledPrint, PrintModeTilesAndTitlesTheSheets) {
         std::abs(std::abs(S.To.x() - S.From.x()) - 10) < 0.2)
       Bar = true;
   EXPECT_TRUE(Bar);
+}
+
+// The style's flags on scaled sheets: floor 3 stacked under floors 1 and 2 at 1:100, each
+// floor's line 50 mm long, and the floors' labels on the sheet.
+TEST_F(TScaledPrint, PrintModeSheetsTakeTheStyleFlags) {
+  const std::string File = Local(Dir.filePath("three.mzd"));
+  TAllLists Lists; // each floor 5 m by 1 m, in cm
+  Lists.Lines1 = {Seg(0, 0, 500, 0), Seg(0, 0, 0, 100)};
+  Lists.Lines2 = Lists.Lines1;
+  Lists.Lines3 = Lists.Lines1;
+  WriteDrawing(File, Lists);
+  const QString Out = Dir.filePath("three.pdf");
+  QProcess Madorin;
+  Madorin.start(Binary(), {"--print", Out, QString::fromStdString(File), "--scale", "1:100",
+                           "--floors", "1,3", "--layout", "stacked", "--floor-colours",
+                           "--labels", "--no-rectangles"});
+  ASSERT_TRUE(Madorin.waitForFinished(60000));
+  ASSERT_EQ(Madorin.exitCode(), 0) << Madorin.readAllStandardError().toStdString();
+  const auto Pages = ReadPdfStrokes(Out);
+  ASSERT_EQ(Pages.size(), 1u);
+  std::optional<QPointF> Floor1, Floor3;
+  bool Floor2 = false;
+  for (const TPdfSegment& S : Pages[0].Segments) {
+    const bool Across = std::abs(S.From.y() - S.To.y()) < 1e-6;
+    const QPointF Start(std::min(S.From.x(), S.To.x()), S.From.y());
+    if (S.Color == QColor(0x00, 0x80, 0x80) && Across) {
+      EXPECT_NEAR(std::abs(S.To.x() - S.From.x()), 50, 0.2);
+      Floor1 = Start;
+    } else if (S.Color == QColor(0x8A, 0x2B, 0xE2) && Across) {
+      EXPECT_NEAR(std::abs(S.To.x() - S.From.x()), 50, 0.2);
+      Floor3 = Start;
+    } else if (S.Color == QColor(0xD2, 0x69, 0x1E)) {
+      Floor2 = true;
+    }
+  }
+  ASSERT_TRUE(Floor1 && Floor3);
+  EXPECT_FALSE(Floor2);
+  // Stacked: floor 3 one floor's height (1 m) and a gap of 1/20 of it (5 cm) lower.
+  EXPECT_NEAR(Floor3->x() - Floor1->x(), 0, 0.1);
+  EXPECT_NEAR(Floor3->y() - Floor1->y(), 10.5, 0.1);
+  QProcess Text;
+  Text.start("pdftotext", {"-layout", Out, "-"});
+  ASSERT_TRUE(Text.waitForFinished(60000));
+  const QString Said = QString::fromUtf8(Text.readAllStandardOutput());
+  EXPECT_TRUE(Said.contains("1F") && Said.contains("3F")) << Said.toStdString();
 }
 
 } // namespace

@@ -73,6 +73,76 @@ TEST(FloorPlacement, FloorTwoMovesByItsShiftOverTheZoom) {
   EXPECT_FALSE(placedExtent(TPlanExtent{}, Start));
 }
 
+// The plan style's floors in drawing units: floor 3 one more shift up as set, the layouts'
+// own shifts, and the extent around what the style draws.
+TEST(FloorPlacement, ArrangedFloorsAndTheirExtent) {
+  const auto Line = [](std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+    TLine L;
+    L.X1 = X1;
+    L.Y1 = Y1;
+    L.X2 = X2;
+    L.Y2 = Y2;
+    return L;
+  };
+  TDrawing Drawing; // floors 1 and 3 1000 x 400 units, floor 2 a 200-unit square
+  Drawing.Lines1F = {Line(0, 0, 1000, 400)};
+  Drawing.Lines2F = {Line(0, 0, 200, 200)};
+  Drawing.Lines3F = Drawing.Lines1F;
+  Drawing.SubLines1F = {Line(-300, 0, 0, 0)};
+  const TViewState View{0.5, 100, -40}; // floor 2 by (200, -80) units
+  struct TCase {
+    const char* Floors;
+    FloorLayout Layout;
+    long double X2, Y2, X3, Y3;  // where floors 2 and 3 go
+    UnitBox Extent;
+  } Cases[] = {
+      {"1,2,3", FloorLayout::AsSet, 200, -80, 400, -160, {0, -160, 1400, 400}},
+      {"1,3", FloorLayout::AsSet, 200, -80, 400, -160, {0, -160, 1400, 400}},
+      {"1,2,3", FloorLayout::Stacked, 0, 420, 0, 640, {0, 0, 1000, 1040}},
+      {"1,3", FloorLayout::SideBySide, 0, 0, 1050, 0, {0, 0, 2050, 400}},
+      {"1,sub,2,3", FloorLayout::Overlaid, 0, 0, 0, 0, {-300, 0, 1000, 400}},
+      {"2", FloorLayout::AsSet, 200, -80, 400, -160, {200, -80, 400, 120}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Floors << " " << LayoutName(C.Layout));
+    PlanStyle Style;
+    ASSERT_TRUE(SetFloorsFromList(Style, C.Floors));
+    Style.layout = C.Layout;
+    const PlanArrangement Arrangement = ArrangePlan(Drawing, Style);
+    const FloorPlacement P = arrangedFloorPlacement(Arrangement, View);
+    EXPECT_EQ(P.floor1.shown, Style.floor1 || Style.subLines);
+    EXPECT_EQ(P.floor2.shown, Style.floor2);
+    EXPECT_EQ(P.floor3.shown, Style.floor3);
+    if (Style.floor2) {
+      EXPECT_NEAR(static_cast<double>(P.floor2.x), static_cast<double>(C.X2), 1e-9);
+      EXPECT_NEAR(static_cast<double>(P.floor2.y), static_cast<double>(C.Y2), 1e-9);
+    }
+    if (Style.floor3) {
+      EXPECT_NEAR(static_cast<double>(P.floor3.x), static_cast<double>(C.X3), 1e-9);
+      EXPECT_NEAR(static_cast<double>(P.floor3.y), static_cast<double>(C.Y3), 1e-9);
+    }
+    const auto Box = placedExtent(Arrangement, P);
+    ASSERT_TRUE(Box);
+    EXPECT_NEAR(static_cast<double>(Box->left), static_cast<double>(C.Extent.left), 1e-9);
+    EXPECT_NEAR(static_cast<double>(Box->top), static_cast<double>(C.Extent.top), 1e-9);
+    EXPECT_NEAR(static_cast<double>(Box->right), static_cast<double>(C.Extent.right), 1e-9);
+    EXPECT_NEAR(static_cast<double>(Box->bottom), static_cast<double>(C.Extent.bottom), 1e-9);
+  }
+  // The default style is the placement and extent of old.
+  const PlanArrangement Default = ArrangePlan(Drawing, PlanStyle{});
+  const FloorPlacement Old = screenFloorPlacement(View);
+  const FloorPlacement New = arrangedFloorPlacement(Default, View);
+  EXPECT_EQ(New.floor2.x, Old.floor2.x);
+  EXPECT_EQ(New.floor2.y, Old.floor2.y);
+  EXPECT_FALSE(New.floor3.shown);
+  const auto OldBox = placedExtent(PlanExtent(Drawing), Old);
+  const auto NewBox = placedExtent(Default, New);
+  ASSERT_TRUE(OldBox && NewBox);
+  EXPECT_EQ(NewBox->left, OldBox->left);
+  EXPECT_EQ(NewBox->bottom, OldBox->bottom);
+  EXPECT_EQ(NewBox->right, OldBox->right);
+}
+
 TEST(FitToPage, LargestWholeScaleThatFits) {
   struct TCase {
     UnitBox Box;

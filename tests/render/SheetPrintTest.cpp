@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QFile>
 #include <QPageLayout>
@@ -12,6 +13,7 @@
 
 #include "Drawing.h"
 #include "PdfPage.h"
+#include "PlanArrangement.h"
 #include "PlanPrint.h"
 #include "Printer.h"
 #include "SheetPrint.h"
@@ -31,13 +33,16 @@ struct TSheets : testing::Test {
 
   // The drawing printed to a PDF file at Dpi with Options; the PDF's name.
   QString Print(const TDrawing& Drawing, const PrintOptions& Options, int Dpi = 600,
-                const TViewState& View = {}) {
+                const TViewState& View = {}, const PlanStyle* Style = nullptr) {
     const QString Pdf = Dir.filePath(QString("sheets%1.pdf").arg(++Printed));
     TPrinter Printer;
     Printer.SetPdfFile(Local(Pdf));
     Printer.SetPdfResolution(Dpi);
     const SheetPlan Plan =
-        planSheets(Printer.QtPrinter(), SheetArea::WholeSheet, Drawing, View, Options, "plan.mzd");
+        Style ? planSheets(Printer.QtPrinter(), SheetArea::WholeSheet, Drawing, View, Options,
+                           "plan.mzd", ArrangePlan(Drawing, *Style))
+              : planSheets(Printer.QtPrinter(), SheetArea::WholeSheet, Drawing, View, Options,
+                           "plan.mzd");
     EXPECT_FALSE(Plan.tooManySheets());
     printSheets(Printer, Drawing, Plan);
     return Pdf;
@@ -236,6 +241,142 @@ TEST_F(TSheets, DialogsPdfIsThePageOfPrintMode) {
     PrintPlan(Printer, Drawing, PrintPlacement(TViewState{}));
   }
   EXPECT_TRUE(RasterisePdf(ModePdf) == RasterisePdf(DialogPdf));
+}
+
+// The plan style on scaled sheets: floor 3, the sub-lines and every layout land where the
+// arrangement puts them, at the real scale, and fit to page holds all of them.
+TEST_F(TSheets, StyledFloorsPrintWhereTheLayoutPutsThemAtTheRealScale) {
+  TDrawing Drawing; // each floor 10 x 4 m (unit mm), told apart by its colour
+  Drawing.Lines1F = {Seg(0, 0, 10000, 0), Seg(0, 0, 0, 4000)};
+  Drawing.Lines2F = Drawing.Lines1F;
+  Drawing.Lines3F = Drawing.Lines1F;
+  Drawing.SubLines1F = {Seg(0, 1000, 3000, 1000)};
+  const QColor Colours[] = {QColor(0x00, 0x80, 0x80), QColor(0xD2, 0x69, 0x1E),
+                            QColor(0x8A, 0x2B, 0xE2)};
+  const QColor Grey(0x80, 0x80, 0x80);
+  TViewState Shifted;
+  Shifted.Zoom = 0.5;
+  Shifted.ShiftX = 100; // 200 units, 1 mm at 1:200
+  Shifted.ShiftY = -40;
+  struct TCase {
+    const char* Name;
+    FloorLayout Layout;
+    TViewState View;
+    QPointF Floor2, Floor3; // mm from floor 1 at 1:200: stacked and side apart by a 1/20 gap
+  } Cases[] = {
+      {"as set", FloorLayout::AsSet, Shifted, {1, -0.4}, {2, -0.8}},
+      {"stacked", FloorLayout::Stacked, Shifted, {0, 21}, {0, 42}},
+      {"side by side", FloorLayout::SideBySide, Shifted, {52.5, 0}, {105, 0}},
+      {"overlaid", FloorLayout::Overlaid, Shifted, {0, 0}, {0, 0}},
+  };
+  // Where the long horizontal line of that colour starts on the page.
+  const auto StartOf = [](const TPdfPageStrokes& Page, const QColor& Colour) {
+    std::optional<QPointF> Start;
+    double Length = 0;
+    for (const TPdfSegment& S : Page.Segments)
+      if (S.Color.rgb() == Colour.rgb() && std::abs(S.From.y() - S.To.y()) < 1e-6 &&
+          QLineF(S.From, S.To).length() > Length) {
+        Length = QLineF(S.From, S.To).length();
+        Start = QPointF(std::min(S.From.x(), S.To.x()), S.From.y());
+      }
+    return std::pair(Start, Length);
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PlanStyle Style;
+    ASSERT_TRUE(SetFloorsFromList(Style, "1,2,3,sub"));
+    Style.layout = C.Layout;
+    Style.floorColours = true;
+    Style.labels = true;
+    PrintOptions Options;
+    Options.scale = {ScaleChoice::Fixed, 200};
+    Options.unit = DrawingUnit::Millimetre;
+    const auto Pages = ReadPdfStrokes(Print(Drawing, Options, 600, C.View, &Style));
+    ASSERT_EQ(Pages.size(), 1u);
+    const auto [One, OneLength] = StartOf(Pages[0], Colours[0]);
+    ASSERT_TRUE(One);
+    EXPECT_NEAR(OneLength, 50, 0.2);
+    const QPointF Expected[] = {C.Floor2, C.Floor3};
+    for (int F = 1; F < 3; ++F) {
+      SCOPED_TRACE(F + 1);
+      const auto [Start, Length] = StartOf(Pages[0], Colours[F]);
+      ASSERT_TRUE(Start);
+      EXPECT_NEAR(Length, 50, 0.2);
+      EXPECT_NEAR(Start->x() - One->x(), Expected[F - 1].x(), 0.1);
+      EXPECT_NEAR(Start->y() - One->y(), Expected[F - 1].y(), 0.1);
+    }
+    const auto [Sub, SubLength] = StartOf(Pages[0], Grey);
+    ASSERT_TRUE(Sub); // with floor 1, 5 mm below its line
+    EXPECT_NEAR(SubLength, 15, 0.2);
+    EXPECT_NEAR(Sub->x() - One->x(), 0, 0.1);
+    EXPECT_NEAR(Sub->y() - One->y(), 5, 0.1);
+
+    // Fit to page takes in every floor as laid out.
+    Options.scale = {ScaleChoice::Fit, 100};
+    Options.orientation = SheetOrientation::Portrait;
+    const auto Fitted = ReadPdfStrokes(Print(Drawing, Options, 600, C.View, &Style));
+    ASSERT_EQ(Fitted.size(), 1u);
+    int Coloured = 0;
+    for (const TPdfSegment& S : Fitted[0].Segments) {
+      if (std::none_of(std::begin(Colours), std::end(Colours),
+                       [&](const QColor& Q) { return Q.rgb() == S.Color.rgb(); }) &&
+          S.Color.rgb() != Grey.rgb())
+        continue; // the labels
+      ++Coloured;
+      for (QPointF E : {S.From, S.To}) {
+        EXPECT_GE(E.x(), 10 - 0.05);
+        EXPECT_LE(E.x(), 200 + 0.05);
+        EXPECT_GE(E.y(), 10 - 0.05);
+        EXPECT_LE(E.y(), 287 + 0.05);
+      }
+    }
+    EXPECT_GE(Coloured, 7);
+  }
+}
+
+// The page's print lays its sheets out in the core alone: the same sheets as a PDF file of
+// the desktop, for every paper, orientation and scale.
+TEST_F(TSheets, ThePagesLayoutIsTheDesktopsPdfLayout) {
+  TDrawing Drawing;
+  Drawing.Lines1F = {Seg(-2000, 0, 9000, 0), Seg(0, -500, 0, 3000)};
+  Drawing.Lines3F = {Seg(0, 0, 4000, 2000)};
+  PlanStyle Style;
+  ASSERT_TRUE(SetFloorsFromList(Style, "1,3"));
+  Style.layout = FloorLayout::Stacked;
+  const PlanArrangement Arrangement = ArrangePlan(Drawing, Style);
+  TViewState View;
+  View.ShiftY = 40;
+  for (const PrintScale Scale : {PrintScale{ScaleChoice::Fit, 100}, PrintScale{ScaleChoice::Fixed, 20},
+                                 PrintScale{ScaleChoice::Fixed, 100}})
+    for (const Paper Size : {Paper::A4, Paper::A3, Paper::Letter})
+      for (const SheetOrientation Turn : {SheetOrientation::Automatic, SheetOrientation::Portrait,
+                                          SheetOrientation::Landscape})
+        for (const bool TitleBlock : {false, true}) {
+          SCOPED_TRACE(testing::Message() << Scale.denominator << " " << int(Scale.choice) << " "
+                                          << paperName(Size) << " " << int(Turn) << " " << TitleBlock);
+          PrintOptions Options;
+          Options.scale = Scale;
+          Options.paper = Size;
+          Options.orientation = Turn;
+          Options.titleBlock = TitleBlock;
+          TPrinter Printer;
+          Printer.SetPdfFile(Local(Dir.filePath("unused.pdf")));
+          const SheetPlan Desktop = planSheets(Printer.QtPrinter(), SheetArea::WholeSheet, Drawing,
+                                               View, Options, "x", Arrangement);
+          const PaperSheets Page = layoutOnPaper(
+              placedExtent(Arrangement, arrangedFloorPlacement(Arrangement, View)), Options);
+          EXPECT_EQ(Page.landscape,
+                    Printer.QtPrinter().pageLayout().orientation() == QPageLayout::Landscape);
+          EXPECT_NEAR(Page.sheet.width, Desktop.printable.width, 0.01);
+          EXPECT_NEAR(Page.sheet.height, Desktop.printable.height, 0.01);
+          EXPECT_EQ(Page.layout.denominator, Desktop.layout.denominator);
+          EXPECT_EQ(Page.layout.columns, Desktop.layout.columns);
+          EXPECT_EQ(Page.layout.rows, Desktop.layout.rows);
+          EXPECT_NEAR(Page.layout.firstX, Desktop.layout.firstX, 1e-6);
+          EXPECT_NEAR(Page.layout.firstY, Desktop.layout.firstY, 1e-6);
+          EXPECT_NEAR(Page.layout.content.width, Desktop.layout.content.width, 0.01);
+          EXPECT_NEAR(Page.layout.content.height, Desktop.layout.content.height, 0.01);
+        }
 }
 
 } // namespace

@@ -406,6 +406,176 @@ def printing(driver):
     print('printing: the plan alone at 600 dpi, placed as the desktop prints it')
 
 
+def mzd_bytes(lines1):
+    """A drawing of floor-1 lines alone, in the form the desktop's tests write."""
+    out = ['$headerpas'] + ['10'] * 6 + ['45', '45', 'header', '0', '0', '0', '0']
+    out += ['lines', str(len(lines1) - 1)]
+    for x1, y1, x2, y2 in lines1:
+        out += [str(x1), str(y1), str(x2), str(y2), '0', '0', '']
+    out += ['lines', '-1', 'lines', '-1', 'sub lines', '-1', 'rects', '-1', 'rects', '-1',
+            'rects', '-1', 'titles'] + [''] * 6
+    for _ in range(9):
+        out += ['section', '-1']
+    return ('\r\n'.join(out) + '\r\n').encode('ascii')
+
+
+def pdf_strokes(pdf):
+    """Each page of a PDF as (width, height, [(colour, (x1, y1), (x2, y2))]) in millimetres,
+    read from the PDF's own content streams: q/Q/cm, m/l/re, RG/SC, S."""
+    objects = {int(m.group(1)): m.group(2)
+               for m in re.finditer(rb'(\d+) 0 obj(.*?)endobj', pdf, re.S)}
+
+    def stream(body):
+        data = re.search(rb'stream\r?\n(.*)endstream', body, re.S).group(1)
+        return zlib.decompress(data) if b'FlateDecode' in body else data
+
+    def media_box(body, inherited):
+        found = re.search(rb'/MediaBox\s*\[([^\]]*)\]', body)
+        return [float(v) for v in found.group(1).split()] if found else inherited
+
+    def leaves(number, inherited):  # the page tree's pages in order, with their media boxes
+        body = objects[number]
+        box = media_box(body, inherited)
+        kids = re.search(rb'/Kids\s*\[(.*?)\]', body, re.S)
+        if not kids:
+            return [(body, box)]
+        return [leaf for ref in re.findall(rb'(\d+) 0 R', kids.group(1))
+                for leaf in leaves(int(ref), box)]
+
+    root = objects[int(re.search(rb'/Root (\d+) 0 R', pdf).group(1))]
+    pages = []
+    for page, box in leaves(int(re.search(rb'/Pages (\d+) 0 R', root).group(1)), None):
+        contents = re.search(rb'/Contents\s*(\d+) 0 R', page)
+        mm = 25.4 / 72
+        segments = []
+        ctm, stack, colour, path, current = (1, 0, 0, 1, 0, 0), [], None, [], None
+        operands = []
+
+        def apply(m, x, y):
+            return (m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5])
+        for token in re.findall(rb'/[^\s/\[\]<>()]+|\[|\]|\([^)]*\)|[^\s\[\]()/]+',
+                                stream(objects[int(contents.group(1))]) if contents else b''):
+            try:
+                operands.append(float(token))
+                continue
+            except ValueError:
+                pass
+            op = token.decode('latin-1')
+            if op == 'q':
+                stack.append((ctm, colour))
+            elif op == 'Q' and stack:
+                ctm, colour = stack.pop()
+            elif op == 'cm' and len(operands) >= 6:
+                a, b, c, d, e, f = operands[-6:]
+                m = ctm
+                ctm = (a * m[0] + b * m[2], a * m[1] + b * m[3], c * m[0] + d * m[2],
+                       c * m[1] + d * m[3], e * m[0] + f * m[2] + m[4], e * m[1] + f * m[3] + m[5])
+            elif op in ('RG', 'SC', 'SCN') and len(operands) >= 3:
+                colour = tuple(round(v * 255) for v in operands[-3:])
+            elif op == 'm' and len(operands) >= 2:
+                current = apply(ctm, *operands[-2:])
+            elif op == 'l' and len(operands) >= 2 and current:
+                point = apply(ctm, *operands[-2:])
+                path.append((current, point))
+                current = point
+            elif op == 'S':
+                for a, b in path:
+                    segments.append((colour, (a[0] * mm, (box[3] - a[1]) * mm),
+                                     (b[0] * mm, (box[3] - b[1]) * mm)))
+                path = []
+            elif op in ('n', 'f', 'f*', 'B', 'b', 'W', 'h'):
+                if op not in ('W', 'h'):
+                    path = []
+            operands = []
+        pages.append(((box[2] - box[0]) * mm, (box[3] - box[1]) * mm, segments))
+    return pages
+
+
+def scaled_printing(driver):
+    """The print's choices on the page: at 1:100 with unit mm the browser's own PDF (the
+    DevTools printToPDF, @page size preferred) draws a 10,000-unit line 100 mm long on A4;
+    with unit cm the 1000 mm line is tiled over the sheets the desktop lays out."""
+    driver.execute_script('window.madorin.reset()')
+    driver.execute_script('window.madorin.setStyle({})')
+    bytes_ = base64.b64encode(mzd_bytes([(0, 0, 10000, 0), (0, 0, 0, 5000)])).decode()
+    driver.execute_script(LOAD, 'line.mzd', bytes_)
+
+    def printed(choice):
+        made = driver.execute_script('return window.madorin.setPrint(arguments[0])', choice)
+        pdf = driver.execute_cdp_cmd('Page.printToPDF', {'preferCSSPageSize': True,
+                                                         'printBackground': True})
+        return made, pdf_strokes(base64.b64decode(pdf['data']))
+
+    def teal_lengths(segments, along_x):
+        out = []
+        for colour, a, b in segments:
+            if colour == TEAL and abs((a[1] - b[1]) if along_x else (a[0] - b[0])) < 1e-3:
+                out.append(abs((b[0] - a[0]) if along_x else (b[1] - a[1])))
+        return sorted(out, reverse=True)
+    measured = []
+    try:
+        for paper, size in (('A4', (210, 297)), ('A3', (297, 420))):
+            made, pages = printed({'scale': '1:100', 'unit': 'mm', 'paper': paper})
+            check(made['sheets'] == 1 and len(pages) == 1, f'1:100 mm on {paper}: {made}, {len(pages)} pages')
+            if not pages:
+                continue
+            width, height, segments = pages[0]
+            check(abs(width - size[0]) < 0.5 and abs(height - size[1]) < 0.5,
+                  f'{paper} sheet printed {width:.1f} x {height:.1f} mm')
+            across, down = teal_lengths(segments, True), teal_lengths(segments, False)
+            check(across and abs(across[0] - 100) <= 0.2, f'10,000 mm at 1:100 on {paper}: {across[:1]} mm')
+            measured.append(f'{paper} {across[0]:.3f} mm' if across else f'{paper} none')
+            check(down and abs(down[0] - 50) <= 0.2, f'5,000 mm at 1:100 on {paper}: {down[:1]} mm')
+        # 1000 x 500 mm on A4 portrait's 190 x 277 mm, neighbours sharing 10 mm: six columns
+        # of two rows.
+        made, pages = printed({'scale': '1:100', 'unit': 'cm'})
+        check(made['sheets'] == 12 and len(pages) == 12, f'tiled: {made["sheets"]} sheets, {len(pages)} pages')
+        for width, height, segments in pages:
+            check(abs(width - 210) < 0.5 and abs(height - 297) < 0.5, f'tiled sheet {width:.1f} x {height:.1f} mm')
+        # Fit to page turns the sheet of a long plan and gives a whole 1:N.
+        made, pages = printed({'scale': 'fit', 'unit': 'cm'})
+        check(made['sheets'] == 1 and len(pages) == 1 and pages[0][0] > pages[0][1],
+              f'fit to page: {made}, {[p[:2] for p in pages]}')
+        check(made['denominator'] == 362, f'fit to page at 1:{made["denominator"]}, expected 1:362')
+        for value, says in (({'scale': '1:0'}, 'scale: expected'), ({'paper': 'B5'}, 'paper: expected'),
+                            ({'scale': '1:1', 'unit': 'm'}, 'the plan needs')):
+            try:
+                driver.execute_script('window.madorin.setPrint(arguments[0])', value)
+                check(False, f'{value} taken')
+            except Exception as error:  # the page's TypeError or RangeError, as Selenium has it
+                check(says in str(error), f'{value}: {error}')
+        # The style's labels go on the sheets, inside floor 1's corner (4 px of 96 to the inch
+        # from where the line starts); the legend never does.
+        driver.execute_script("window.madorin.setStyle({labels: true, legend: true})")
+        made, pages = printed({'scale': '1:100', 'unit': 'mm'})
+        texts = driver.execute_script(
+            "return [...document.querySelectorAll('#print-page svg.sheet text')]"
+            ".map(t => [t.textContent, +t.getAttribute('x')])")
+        across = teal_lengths(pages[0][2], True) if pages else []
+        starts = [min(a[0], b[0]) for colour, a, b in (pages[0][2] if pages else [])
+                  if colour == TEAL and abs(a[1] - b[1]) < 1e-3 and abs(abs(b[0] - a[0]) - 100) < 0.3]
+        labels = [x for t, x in texts if t == '1F']
+        check(len(labels) == 1 and starts and abs(labels[0] - starts[0] - 25.4 / 24) < 0.1,
+              f'label 1F on the sheet: {texts}, line from {starts}')
+        check(not any(re.match(r'\dF( sub)?  \d', t) for t, _ in texts), f'a legend on the sheet: {texts}')
+        driver.execute_script('window.madorin.setStyle({})')
+        # The dialog of the print button: a typed N out of range is named there, and nothing
+        # is printed; the box stays open until cancelled.
+        click(driver, 'print')
+        check(driver.execute_script("return document.getElementById('print-box').open"), 'print box not shown')
+        driver.execute_script("document.getElementById('print-scale').value = 'n';"
+                              "document.getElementById('print-n').value = '20000'")
+        click(driver, 'print-go')
+        said = driver.execute_script("return document.getElementById('print-error').textContent")
+        check('1:N with N from 1 to 10000' in said, f'typed 1:20000: {said!r}')
+        check(driver.execute_script("return document.getElementById('print-box').open"), 'print box closed on an error')
+        driver.execute_script("document.getElementById('print-box').close()")
+    finally:
+        driver.execute_script('window.madorin.setPrint({})')
+    print(f'scaled printing: 10,000 mm at 1:100 in the browser\'s PDF: {", ".join(measured)}; '
+          'tiled and fitted sheets')
+
+
 def drop(driver, paths):
     driver.execute_script("document.title = 'before drop'")
     for kind in ('dragEnter', 'dragOver', 'drop'):
@@ -894,6 +1064,7 @@ def main():
         ends_early(driver, work)
         navigation(driver)
         printing(driver)
+        scaled_printing(driver)
         launch_queue(driver, madorin, work)
         phone(driver)
         refusals = driver.execute_script('return window.cspRefusals')

@@ -245,18 +245,7 @@ TPictureSize ArrangedFitSize(const PlanArrangement& Arrangement, int LongSide, i
   }
   if (!Box)
     return {LongSide, LongSide};
-  const long double SpanX = (*Box)[2] - (*Box)[0];
-  const long double SpanY = (*Box)[3] - (*Box)[1];
-  if (SpanX <= 0 && SpanY <= 0)
-    return {LongSide, LongSide};
-  const long double Inner = std::max(1, LongSide - 2 * Margin);
-  const auto Short = [&](long double Part, long double Whole) {
-    return static_cast<int>(
-        std::clamp<long double>(std::round(Inner * Part / Whole) + 2 * Margin, 1, LongSide));
-  };
-  if (SpanX >= SpanY)
-    return {LongSide, Short(SpanY, SpanX)};
-  return {Short(SpanX, SpanY), LongSide};
+  return PictureOfSpans((*Box)[2] - (*Box)[0], (*Box)[3] - (*Box)[1], LongSide, Margin);
 }
 
 } // namespace madorin

@@ -197,8 +197,10 @@ TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin) {
   const auto Box = StartViewBox(Extent, FloorShifts::startView());
   if (!Box)
     return {LongSide, LongSide};
-  const long double SpanX = Box->Right - Box->Left;
-  const long double SpanY = Box->Bottom - Box->Top;
+  return PictureOfSpans(Box->Right - Box->Left, Box->Bottom - Box->Top, LongSide, Margin);
+}
+
+TPictureSize PictureOfSpans(long double SpanX, long double SpanY, int LongSide, int Margin) {
   if (SpanX <= 0 && SpanY <= 0)
     return {LongSide, LongSide};
   const long double Inner = std::max(1, LongSide - 2 * Margin);

@@ -85,5 +85,7 @@ std::int32_t ToPixels(double Value);
 // A picture of the whole start view: its longer side LongSide, the other in the plan's
 // aspect (margins included, at least 1). An empty or one-point plan gives a square.
 TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin);
+// The same for a plan that spans SpanX x SpanY drawing units.
+TPictureSize PictureOfSpans(long double SpanX, long double SpanY, int LongSide, int Margin);
 
 } // namespace madorin

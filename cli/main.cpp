@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "BatchRun.h"
 #include "Modes.h"
 #include "Window.h"
 
@@ -29,19 +30,23 @@ const char* const Usage =
     "       madorin --help | --version\n"
     "   --render, --print and --thumbnail also take the plan style:\n"
     "       --floors 1,2,3,sub  --no-rectangles  --layout as-set|stacked|side|overlaid\n"
-    "       --floor-colours  --labels  --titles  --legend\n";
+    "       --floor-colours  --labels  --titles  --legend\n"
+    "   Many files: madorin --render|--print|--export-dxf|--thumbnail --output-dir DIR\n"
+    "              [--recursive] [--jobs N] [--format png|svg|pdf] [--size N] IN...\n"
+    "                                          each drawing, or each in a folder, into DIR\n";
 
 // The batch modes by their option; each gets the arguments after it.
 const struct {
   std::string_view option;
   int (*run)(const TArgs&);
+  bool manyFiles; // takes --output-dir and many drawings (BatchRun.h)
 } BatchModes[] = {
-    {"--dump-json",  RunDumpJson},
-    {"--info",       RunInfo},
-    {"--render",     RunRender},
-    {"--print",      RunPrint},
-    {"--export-dxf", RunExportDxf},
-    {"--thumbnail",  RunThumbnail},
+    {"--dump-json",  RunDumpJson,  false},
+    {"--info",       RunInfo,      false},
+    {"--render",     RunRender,    true},
+    {"--print",      RunPrint,     true},
+    {"--export-dxf", RunExportDxf, true},
+    {"--thumbnail",  RunThumbnail, true},
 };
 
 } // namespace
@@ -58,8 +63,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     for (const auto& Batch : BatchModes)
-      if (Mode == Batch.option)
-        return Batch.run(TArgs(argv + 2, argv + argc));
+      if (Mode == Batch.option) {
+        const TArgs Args(argv + 2, argv + argc);
+        if (Batch.manyFiles && madorin::wantsBatch(Args))
+          return madorin::runBatch(Mode, Args);
+        return Batch.run(Args);
+      }
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

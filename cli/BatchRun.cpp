@@ -534,6 +534,8 @@ private:
       m_progress.tick(m_done);
       return;
     }
+    if (StopSignal != 0) // the workers ended by the same Ctrl+C are not failures
+      return;
     for (std::size_t I = m_running.size(); I-- > 0;) {
       if (Fds[I + 1].revents == 0)
         continue;
@@ -560,6 +562,12 @@ private:
     }
     const Job& J = m_jobs[W.job];
     std::error_code Error;
+    if (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGINT) {
+      // Ctrl+C reaches the terminal's whole process group, the workers sometimes first.
+      fs::remove_all(W.folder, Error);
+      StopSignal = SIGINT;
+      return;
+    }
     std::optional<std::string> Reason;
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || !fs::exists(W.made, Error))
       Reason = reasonOf(W, J, Status);

@@ -5,12 +5,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Generator.h"
 #include "RunProgram.h"
@@ -42,6 +47,58 @@ std::vector<std::string> filesUnder(const fs::path& folder) {
 
 bool startsWith(const std::string& text, const std::string& head) {
   return text.rfind(head, 0) == 0;
+}
+
+// The program on a terminal of its own, as a user runs it; what it wrote there and its exit
+// status. With ctrlCAfter, the user presses Ctrl+C that long after the start: the terminal
+// sends SIGINT to the program and its workers alike.
+struct TerminalRun {
+  std::string screen;
+  int status = -1;
+  std::chrono::steady_clock::duration afterCtrlC{};
+};
+TerminalRun runOnTerminal(std::vector<std::string> args,
+                          std::optional<std::chrono::milliseconds> ctrlCAfter = {}) {
+  args.insert(args.begin(), madorinBinary());
+  std::vector<char*> Argv;
+  for (std::string& A : args)
+    Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  int Terminal = -1;
+  const pid_t Pid = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
+  if (Pid == 0) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::execv(Argv[0], Argv.data());
+    ::_exit(127);
+  }
+  TerminalRun Run;
+  if (Pid < 0)
+    return Run;
+  const auto Start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> Pressed;
+  for (;;) {
+    if (ctrlCAfter && !Pressed && std::chrono::steady_clock::now() - Start > *ctrlCAfter) {
+      const char CtrlC = '\x03';
+      if (::write(Terminal, &CtrlC, 1) == 1)
+        Pressed = std::chrono::steady_clock::now();
+    }
+    pollfd P{Terminal, POLLIN, 0};
+    if (::poll(&P, 1, 20) == 0)
+      continue;
+    char Buffer[4096];
+    const ssize_t Got = ::read(Terminal, Buffer, sizeof Buffer);
+    if (Got <= 0)
+      break; // the program and its workers have closed the terminal
+    Run.screen.append(Buffer, static_cast<std::size_t>(Got));
+  }
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  ::close(Terminal);
+  if (Pressed)
+    Run.afterCtrlC = std::chrono::steady_clock::now() - *Pressed;
+  Run.status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  return Run;
 }
 
 // Two good drawings, one the loader refuses, one that cannot be read: each mode makes the two,
@@ -231,6 +288,46 @@ TEST(Batch, InterruptLeavesNoPartialFile) {
   }
   for (const auto& Entry : fs::directory_iterator(Out))
     EXPECT_FALSE(Entry.is_directory()) << Entry.path();
+}
+
+TEST(Batch, ProgressBarOnATerminalPlainLinesOtherwise) {
+  TempFolder T;
+  fs::create_directories(T / "in");
+  for (int I = 0; I < 12; ++I)
+    fs::copy_file(House, T / "in" / ("h" + std::to_string(I) + ".mzd"));
+  const TerminalRun OnTerminal =
+      runOnTerminal({"--render", "--jobs", "2", "--output-dir", T.file("a"), T.file("in")});
+  EXPECT_EQ(OnTerminal.status, 0) << OnTerminal.screen;
+  // Redrawn in place: done of total, the rate, the time left.
+  EXPECT_NE(OnTerminal.screen.find("\r\x1b[K[##############################] 12/12 files  "),
+            std::string::npos) << OnTerminal.screen;
+  EXPECT_NE(OnTerminal.screen.find(" files/s  0:00 left"), std::string::npos);
+  EXPECT_NE(OnTerminal.screen.find("12 files done, 0 failed"), std::string::npos);
+  const ProgramRun Piped =
+      runMadorin({"--render", "--jobs", "2", "--output-dir", T.file("b"), T.file("in")});
+  EXPECT_EQ(Piped.status, 0);
+  EXPECT_EQ(Piped.err.find('\r'), std::string::npos) << Piped.err;
+  EXPECT_NE(Piped.err.find("--render: [12/12] "), std::string::npos) << Piped.err;
+}
+
+// Ctrl+C on the terminal reaches the workers too: still an interrupt, not failed files.
+TEST(Batch, CtrlCOnATerminal) {
+  TempFolder T;
+  for (int I = 0; I < 6; ++I)
+    GenerateDrawing((T / ("big" + std::to_string(I) + ".mzd")).string(), 30'000'000, 7);
+  const TerminalRun Run = runOnTerminal({"--render", "--fit", "--size", "3000x3000", "--jobs",
+                                         "2", "--output-dir", T.file("out"), T.path().string()},
+                                        std::chrono::milliseconds(1500));
+  EXPECT_EQ(Run.status, 128 + SIGINT) << Run.screen;
+  EXPECT_LT(Run.afterCtrlC, std::chrono::seconds(3));
+  EXPECT_NE(Run.screen.find("interrupted: "), std::string::npos) << Run.screen;
+  EXPECT_NE(Run.screen.find(", 0 failed"), std::string::npos) << Run.screen;
+  std::error_code Error;
+  for (const auto& Entry : fs::directory_iterator(T / "out", Error)) {
+    EXPECT_FALSE(Entry.is_directory()) << Entry.path();
+    const std::string Bytes = slurp(Entry.path().string());
+    EXPECT_EQ(Bytes.substr(Bytes.size() - 8, 4), "IEND") << Entry.path();
+  }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "BatchLoad.h"
+#include "BatchRun.h"
 #include "Modes.h"
 #include "Window.h"
 
@@ -37,6 +38,9 @@ const char* const Usage =
     "   (overlaid with --floor-colours: floor-2 lines on floor-1 lines drawn wider,\n"
     "    and --legend adds the share \"2F on 1F: 63.2 %\")\n"
     "   (the sheets of --print at fit or 1:N show the style too, but not the legend)\n"
+    "   Many files: madorin --render|--print|--export-dxf|--thumbnail --output-dir DIR\n"
+    "              [--recursive] [--jobs N] [--format png|svg|pdf] [--size N] IN...\n"
+    "                                          each drawing, or each in a folder, into DIR\n"
     "A batch mode warns on stderr of a drawing that ends early; with --strict such a drawing\n"
     "fails it (exit status 1, no output).\n";
 
@@ -44,13 +48,14 @@ const char* const Usage =
 const struct {
   std::string_view option;
   int (*run)(const TArgs&);
+  bool manyFiles; // takes --output-dir and many drawings (BatchRun.h)
 } BatchModes[] = {
-    {"--dump-json",  RunDumpJson},
-    {"--info",       RunInfo},
-    {"--render",     RunRender},
-    {"--print",      RunPrint},
-    {"--export-dxf", RunExportDxf},
-    {"--thumbnail",  RunThumbnail},
+    {"--dump-json",  RunDumpJson,  false},
+    {"--info",       RunInfo,      false},
+    {"--render",     RunRender,    true},
+    {"--print",      RunPrint,     true},
+    {"--export-dxf", RunExportDxf, true},
+    {"--thumbnail",  RunThumbnail, true},
 };
 
 // Run as root without a login session (a server, a container) Qt says on every start that it
@@ -105,8 +110,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     for (const auto& Batch : BatchModes)
-      if (Mode == Batch.option)
-        return Batch.run(Rest(argc, argv, 2));
+      if (Mode == Batch.option) {
+        const TArgs Args = Rest(argc, argv, 2);
+        if (Batch.manyFiles && madorin::wantsBatch(Args))
+          return madorin::runBatch(Mode, Args);
+        return Batch.run(Args);
+      }
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.

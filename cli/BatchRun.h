@@ -1,0 +1,20 @@
+#pragma once
+// Many files at once: --render, --print, --export-dxf and --thumbnail given --output-dir DIR
+// and any number of drawings or folders. Each file is made by a worker process (the program
+// itself, run on that one file in its usual form), several at a time; outputs appear only
+// whole.
+#include <string>
+#include <string_view>
+
+#include "Modes.h"
+
+namespace madorin {
+
+// Whether Args (after the mode's option) ask for the batch form: --output-dir before any "--".
+bool wantsBatch(const TArgs& args);
+
+// Runs mode ("--render" ...) over the files; the exit status: 0 all made, 1 any failed (or
+// interrupted: 130), 2 a usage error, found before any file is started.
+int runBatch(std::string_view mode, const TArgs& args);
+
+} // namespace madorin

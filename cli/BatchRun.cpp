@@ -404,8 +404,8 @@ private:
     std::string Line = "\r\033[K[" + Bar + "] " + std::to_string(done) + "/" +
                        std::to_string(m_total) + " files";
     if (done > 0 && Seconds > 0) {
-      const double Rate = done / Seconds;
-      const long Left = std::lround((m_total - done) / Rate);
+      const double Rate = static_cast<double>(done) / Seconds;
+      const long Left = std::lround(static_cast<double>(m_total - done) / Rate);
       char Text[64];
       std::snprintf(Text, sizeof Text, "  %.1f files/s  %ld:%02ld left", Rate, Left / 60,
                     Left % 60);
@@ -482,7 +482,7 @@ private:
     W.made = W.folder / J.output.filename();
     std::vector<std::string> Args{m_self, m_mode};
     if (strictLoads())
-      Args.push_back("--strict");
+      Args.emplace_back("--strict");
     Args.insert(Args.end(), m_s.passed.begin(), m_s.passed.end());
     if (m_mode == "--thumbnail")
       Args.insert(Args.end(), {J.input.string(), W.made.string(),
@@ -490,6 +490,7 @@ private:
     else
       Args.insert(Args.end(), {W.made.string(), J.input.string()});
     std::vector<char*> Argv;
+    Argv.reserve(Args.size() + 1);
     for (std::string& A : Args)
       Argv.push_back(A.data());
     Argv.push_back(nullptr);

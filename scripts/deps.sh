@@ -12,7 +12,7 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev jq
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
   file dpkg-dev librsvg2-bin groff-base
-  locales python3 libboost-dev
+  locales python3 libboost-dev ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1077,6 +1077,7 @@ def inspecting(driver, madorin):
         check(f'Lines1F[{i}]' in text and 'Note ' + wall['Note'] in text,
               f'tip over wall Lines1F[{i}] ({wall["Note"]}): {text!r}')
     mouse(driver, 'mouseMoved', left + 2000, top + 2000)
+    check(not tip.is_displayed(), 'the tip stays after the pointer left the plan')
     a, b = lines[walls[0]], lines[walls[1]]
     want = ((b['X2'] - a['X1']) ** 2 + (b['Y2'] - a['Y1']) ** 2) ** 0.5
     before = zoom_field(driver)
@@ -1091,6 +1092,13 @@ def inspecting(driver, madorin):
     check(got and abs(float(got.group(1)) - want) < 0.051
           and float(got.group(2)) == b['X2'] - a['X1'] and float(got.group(3)) == b['Y2'] - a['Y1'],
           f'measured {text!r}, want {want:.1f} between Lines1F[{walls[0]}] and Lines1F[{walls[1]}]')
+    # Shift: the same clicks measure where they are, not between the ends.
+    for x, y in (page_point(a['X1'], a['Y1']), page_point(b['X2'], b['Y2'])):
+        x, y = x + (3 if x < left + 100 else -3), y + (2 if y < top + 100 else -2)
+        mouse(driver, 'mousePressed', x, y, 'left', modifiers=8)
+        mouse(driver, 'mouseReleased', x, y, 'left', modifiers=8)
+    unsnapped = driver.find_element(By.ID, 'measure-result').get_attribute('textContent')
+    check(unsnapped.startswith('距離 ') and unsnapped != text, f'Shift+clicks snapped: {unsnapped!r}')
     check(zoom_field(driver) == before, f'a click in measure mode changed the zoom to {zoom_field(driver)}')
     driver.find_element(By.ID, 'plan-area').send_keys('\ue00c')  # Esc
     check(driver.find_element(By.ID, 'measure').get_attribute('aria-pressed') == 'false',

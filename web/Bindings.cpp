@@ -4,6 +4,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +76,56 @@ madorin::PlanStyle StyleOf(int Floors, int Rectangles, int Layout, int Colours) 
   S.layout = static_cast<madorin::FloorLayout>(std::clamp(Layout, 0, 3));
   S.floorColours = Colours != 0;
   return S;
+}
+
+
+// A shown list as the window's tool tip names it: its name in the file and its floor.
+struct ListLabel {
+  const char* name;
+  int floor;
+};
+
+ListLabel LabelOf(const TDrawing& D, const void* List) {
+  if (List == &D.Lines1F) return {"Lines1F", 1};
+  if (List == &D.SubLines1F) return {"SubLines1F", 1};
+  if (List == &D.Lines2F) return {"Lines2F", 2};
+  if (List == &D.Lines3F) return {"Lines3F", 3};
+  if (List == &D.Rects1F) return {"Rects1F", 1};
+  if (List == &D.Rects2F) return {"Rects2F", 2};
+  return {"Rects3F", 3};
+}
+
+// Where the screen draws the items: the page's screen view placed for a style.
+madorin::FloorPlaces ScreenPlaces(const madorin::PlanArrangement& A, std::int32_t X,
+                                  std::int32_t Y, std::int32_t DX, std::int32_t DY) {
+  TViewState View;
+  View.PanX = X, View.PanY = Y, View.ShiftX = DX, View.ShiftY = DY;
+  return madorin::PlaceOnScreen(A, View);
+}
+
+// Device pixels from (Px, Py) to the segment A-B.
+double SegmentDistance(double Px, double Py, double Ax, double Ay, double Bx, double By) {
+  const double Dx = Bx - Ax, Dy = By - Ay, Length2 = Dx * Dx + Dy * Dy;
+  double T = Length2 > 0 ? ((Px - Ax) * Dx + (Py - Ay) * Dy) / Length2 : 0;
+  T = std::clamp(T, 0.0, 1.0);
+  return std::hypot(Px - (Ax + T * Dx), Py - (Ay + T * Dy));
+}
+
+// Whole units as integers, anything else to a tenth (as the window's tip writes them).
+std::string Units(double Value) {
+  char Text[64];
+  if (std::abs(Value - std::round(Value)) < 1e-9)
+    std::snprintf(Text, sizeof Text, "%lld", static_cast<long long>(std::llround(Value)));
+  else
+    std::snprintf(Text, sizeof Text, "%.1f", Value);
+  return Text;
+}
+
+std::string Hex(TColor Value) {
+  const auto V = static_cast<std::uint32_t>(Value);
+  char Text[8];
+  std::snprintf(Text, sizeof Text, "#%02X%02X%02X", V & 0xFF, (V >> 8) & 0xFF, (V >> 16) & 0xFF);
+  return Text;
 }
 
 } // namespace
@@ -387,6 +439,137 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinSheetItems(int Floors, int Recta
       });
   Out.insert(Out.end(), Rects.begin(), Rects.end());
   return Out.data();
+}
+
+// The item the pointer rests on at device pixel (Px, Py) within Reach device pixels, in the
+// screen's placement for the style: a line by its drawn segment, a rectangle by its area; among
+// items equally near, the one drawn last. Its facts as JSON (numbers already written as the
+// window's tip writes them), or "" when nothing is within reach.
+EMSCRIPTEN_KEEPALIVE const char* MadorinItemAt(double Scale, std::int32_t X, std::int32_t Y,
+                                               std::int32_t DX, std::int32_t DY, int Floors,
+                                               int Rectangles, int Layout, int Colours,
+                                               double Px, double Py, double Reach) {
+  static std::string Out;
+  Out.clear();
+  if (!(Scale > 0) || !std::isfinite(Scale))
+    return Out.c_str();
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanArrangement& A = Arranged(StyleOf(Floors, Rectangles, Layout, Colours));
+  const madorin::FloorPlaces P = ScreenPlaces(A, X, Y, DX, DY);
+  const void* BestList = nullptr;
+  std::size_t BestIndex = 0;
+  double Best = Reach;
+  // Drawing order, so that "<=" leaves the last drawn of equally near items.
+  const auto Visit = [&](const auto& List, int F, bool Area) {
+    for (std::size_t I = 0; I < List.size(); ++I) {
+      const auto& Item = List[I];
+      const double X1 = madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X1, Scale);
+      const double Y1 = madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y1, Scale);
+      const double X2 = madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X2, Scale);
+      const double Y2 = madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y2, Scale);
+      double Distance;
+      if (Area) {
+        const double Ox = std::max({std::min(X1, X2) - Px, 0.0, Px - std::max(X1, X2)});
+        const double Oy = std::max({std::min(Y1, Y2) - Py, 0.0, Py - std::max(Y1, Y2)});
+        Distance = std::hypot(Ox, Oy);
+      } else {
+        Distance = SegmentDistance(Px, Py, X1, Y1, X2, Y2);
+      }
+      if (Distance <= Best) {
+        Best = Distance;
+        BestList = &List;
+        BestIndex = I;
+      }
+    }
+  };
+  madorin::ForEachShownList(
+      D, A.style,
+      [&](const std::vector<TLine>& List, int F, std::int32_t) { Visit(List, F, false); },
+      [&](const std::vector<TColorRect>& List, int F) { Visit(List, F, true); });
+  if (!BestList)
+    return Out.c_str();
+  const ListLabel Label = LabelOf(D, BestList);
+  nlohmann::ordered_json J;
+  J["floor"] = Label.floor;
+  J["list"] = Label.name;
+  J["index"] = BestIndex;
+  const auto Facts = [&](const auto& Item) {
+    J["from"] = "(" + Units(Item.X1) + ", " + Units(Item.Y1) + ")";
+    J["to"] = "(" + Units(Item.X2) + ", " + Units(Item.Y2) + ")";
+    J["colour"] = Hex(Item.Color);
+  };
+  if (std::string_view(Label.name).find("Lines") != std::string_view::npos) {
+    const TLine& L = (*static_cast<const std::vector<TLine>*>(BestList))[BestIndex];
+    Facts(L);
+    J["line"] = true;
+    J["length"] = Units(std::hypot(double(L.X2) - L.X1, double(L.Y2) - L.Y1));
+    J["attr"] = L.Attr;
+    J["note"] = Cp932ToUtf8(std::string(L.Note.View()));
+  } else {
+    const TColorRect& R = (*static_cast<const std::vector<TColorRect>*>(BestList))[BestIndex];
+    Facts(R);
+    J["line"] = false;
+    J["width"] = Units(std::abs(double(R.X2) - R.X1));
+    J["height"] = Units(std::abs(double(R.Y2) - R.Y1));
+  }
+  Out = J.dump();
+  return Out.c_str();
+}
+
+// A measured point at device pixel (Px, Py): with Snap, the nearest end or middle of a shown
+// line within Reach device pixels, in that line's own drawing units; otherwise the point in
+// the units of the first shown list's floor. [x, y, snapped, device x, device y] of the point.
+EMSCRIPTEN_KEEPALIVE const double* MadorinMeasurePoint(double Scale, std::int32_t X,
+                                                       std::int32_t Y, std::int32_t DX,
+                                                       std::int32_t DY, int Floors,
+                                                       int Rectangles, int Layout, int Colours,
+                                                       double Px, double Py, double Reach,
+                                                       int Snap) {
+  static double Out[5];
+  std::fill(std::begin(Out), std::end(Out), 0.0);
+  if (!(Scale > 0) || !std::isfinite(Scale))
+    return Out;
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanArrangement& A = Arranged(StyleOf(Floors, Rectangles, Layout, Colours));
+  const madorin::FloorPlaces P = ScreenPlaces(A, X, Y, DX, DY);
+  int FirstFloor = -1;
+  double Best = Reach;
+  bool Snapped = false;
+  madorin::ForEachShownList(
+      D, A.style,
+      [&](const std::vector<TLine>& List, int F, std::int32_t) {
+        if (FirstFloor < 0)
+          FirstFloor = F;
+        if (!Snap)
+          return;
+        for (const TLine& L : List) {
+          const double Ends[3][2] = {{double(L.X1), double(L.Y1)},
+                                     {double(L.X2), double(L.Y2)},
+                                     {(double(L.X1) + L.X2) / 2, (double(L.Y1) + L.Y2) / 2}};
+          for (const auto& E : Ends) {
+            const double Sx = madorin::PlacedUnits(P[F].originX, P[F].unitX, E[0], Scale);
+            const double Sy = madorin::PlacedUnits(P[F].originY, P[F].unitY, E[1], Scale);
+            const double Distance = std::hypot(Px - Sx, Py - Sy);
+            if (Distance <= Best) {
+              Best = Distance;
+              Snapped = true;
+              Out[0] = E[0], Out[1] = E[1], Out[3] = Sx, Out[4] = Sy;
+            }
+          }
+        }
+      },
+      [&](const std::vector<TColorRect>&, int F) {
+        if (FirstFloor < 0)
+          FirstFloor = F;
+      });
+  Out[2] = Snapped;
+  if (!Snapped) {
+    const madorin::FloorPlace& F = P[std::max(FirstFloor, 0)];
+    Out[0] = (Px - F.originX) / Scale - F.unitX;
+    Out[1] = (Py - F.originY) / Scale - F.unitY;
+    Out[3] = Px, Out[4] = Py;
+  }
+  return Out;
 }
 
 EMSCRIPTEN_KEEPALIVE int MadorinMatchMask(const char* Name) { return MatchMask(Name, "*mzd*"); }

@@ -29,7 +29,11 @@
     'PNG で保存': 'Save as PNG', 'SVG で保存': 'Save as SVG', '増やす': 'Up', '減らす': 'Down',
     'ツールバー': 'Tool bar', '図面': 'Plan', '読み込み中…': 'Loading…', '閉じる': 'Close',
     '読み込めませんでした: ': 'Could not load: ', 'ﾌﾟﾚﾋﾞｭｰ の使い方': 'Using the Preview',
-    '表示の言語': 'Language of the page',
+    '表示の言語': 'Language of the page', '測定ﾓｰﾄﾞ (M)': 'Measure mode (M)',
+    '図面の上で線・矩形に重ねると、階・番号・端点・長さ (幅 × 高さ)・色・Attr・Note を表示します。':
+      'Resting the pointer on a line or rectangle of the plan shows its floor, number, ends, length (width × height), colour, Attr and Note.',
+    '測定 (M): 2 回クリックで 2 点間の距離と Δx、Δy を図面単位で表示 (線の端点・中点に吸着、Shift で吸着しない)。右クリックでやり直し、Esc で終了。測定中はクリックでズームしません。':
+      'Measure (M): two clicks give the distance between two points with Δx and Δy in drawing units (snapping to line ends and middles; Shift does not snap). A right click starts again, Esc ends. While measuring, a click does not zoom.',
     '図面 (*.mzd) を「開く」で選ぶか、ページのどこかにﾄﾞﾛｯﾌﾟします。ファイルはこのコンピュータの中で読まれ、どこにも送られません。':
       'Choose a drawing (*.mzd) with Open, or drop it anywhere on the page. The file is read on this computer and sent nowhere.',
     '図面の上で左 (中) ボタン: ズーム +0.01、右ボタン: −0.01。':
@@ -50,6 +54,8 @@
   const FirstLanguage = (navigator.languages && navigator.languages[0]) || navigator.language || '';
   let Language = Chosen === 'ja' || Chosen === 'en' ? Chosen : /^ja\b/i.test(FirstLanguage) ? 'ja' : 'en';
   const T = (Ja) => (Language === 'en' ? English[Ja] ?? PageEnglish[Ja] ?? Ja : Ja);
+  // A translated text with its %1, %2, ... filled in.
+  const format = (Ja, ...Args) => T(Ja).replace(/%(\d)/g, (M, N) => String(Args[N - 1] ?? M));
   // A tip such as "図面読込 (Ctrl+O)": the words translated, the keys kept.
   const tip = (Ja) => {
     const M = /^(.*?)( \([^)]*\))$/.exec(Ja);
@@ -137,6 +143,8 @@
     const View = { Zoom: StartZoom, ShiftX: 0, ShiftY: 150, PanX: 0, PanY: 0 };
     // Zoom and pans are in CSS pixels; the canvas has Ratio device pixels to each of them.
     let Ratio = 1, ViewWidth = 1, ViewHeight = 1;
+    let Measuring = false; // measure mode: its points below, where inspecting is
+    const Measure = { From: null, To: null, Hover: null };
     const penWidth = () => Math.max(1, Math.round(2 * Ratio));
     // What the plan shows and where its floors go, by the names of the desktop's style flags.
     // Remembered in this browser; the default draws the plan as it always was.
@@ -277,6 +285,7 @@
       Canvas.style.height = ViewHeight + 'px';
       Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height, penWidth()), 0, 0);
       decorate(Canvas.getContext('2d'), Width, Height);
+      drawMeasure(Canvas.getContext('2d'));
     }
 
     // Over the plan, as the desktop window writes them: floor labels, the titles at the
@@ -726,6 +735,112 @@
     });
     $('zoom').addEventListener('blur', restoreZoomText);
 
+    // ---- inspecting: the tip naming the line or rectangle under the pointer, and measure mode.
+    const HoverReach = 4, SnapReach = 6; // CSS pixels
+    const Tip = $('plan-tip'), MeasureResult = $('measure-result');
+    const viewArgs = () => [View.Zoom * Ratio, clamp32(View.PanX * Ratio), clamp32(View.PanY * Ratio),
+      clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio), ...styleArgs()];
+    const units = (V) => (Math.abs(V - Math.round(V)) < 1e-9 ? String(Math.round(V)) : V.toFixed(1));
+    function tipText(P) {
+      const Json = Core.UTF8ToString(Core._MadorinItemAt(...viewArgs(), P.X * Ratio, P.Y * Ratio, HoverReach * Ratio));
+      if (!Json) return '';
+      const I = JSON.parse(Json);
+      const Rows = I.line
+        ? [format('%1階の線 %2[%3]', I.floor, I.list, I.index), format('始点 %1  終点 %2', I.from, I.to),
+           format('長さ %1', I.length), format('色 %1', I.colour) + '   Attr ' + I.attr]
+        : [format('%1階の矩形 %2[%3]', I.floor, I.list, I.index), format('始点 %1  終点 %2', I.from, I.to),
+           format('幅 × 高さ %1 × %2', I.width, I.height), format('色 %1', I.colour)];
+      if (I.line && I.note) Rows.push('Note ' + I.note);
+      return Rows.join('\n');
+    }
+    function showTip(P) {
+      const Text = P && Core ? tipText(P) : '';
+      Tip.hidden = !Text;
+      if (!Text) return;
+      Tip.textContent = Text; // plain text: a note may hold "<"
+      const Left = Math.min(P.X + 12, Math.max(0, ViewWidth - Tip.offsetWidth));
+      const Top = P.Y + 16 + Tip.offsetHeight > ViewHeight ? Math.max(0, P.Y - 8 - Tip.offsetHeight) : P.Y + 16;
+      Tip.style.left = Left + 'px';
+      Tip.style.top = Top + 'px';
+    }
+    Canvas.addEventListener('mousemove', (E) => {
+      const P = canvasPoint(E);
+      showTip(P);
+      if (Measuring) { Measure.Hover = measuredPoint(P, !E.shiftKey); paint(); }
+    });
+    Canvas.addEventListener('mouseleave', () => {
+      showTip(null);
+      if (Measuring && Measure.Hover) { Measure.Hover = null; paint(); }
+    });
+
+    // Measure mode: points in drawing units (snapped to a line's end or middle within reach),
+    // kept with where they were on the screen when taken, in CSS pixels of the view they
+    // were taken in, so that they follow pans and zooms through the drawing coordinates.
+    function measuredPoint(P, Snap) {
+      const Ptr = Core._MadorinMeasurePoint(...viewArgs(), P.X * Ratio, P.Y * Ratio, SnapReach * Ratio, Snap ? 1 : 0) >> 3;
+      const R = Core.HEAPF64.subarray(Ptr, Ptr + 5);
+      return { X: R[0], Y: R[1], Snapped: R[2] !== 0, Px: R[3] / Ratio, Py: R[4] / Ratio,
+               PanX: View.PanX, PanY: View.PanY, Zoom: View.Zoom };
+    }
+    // Where a taken point lies in the present view, CSS pixels.
+    const placed = (M) => ({ X: (M.Px - M.PanX) / M.Zoom * View.Zoom + View.PanX,
+                             Y: (M.Py - M.PanY) / M.Zoom * View.Zoom + View.PanY });
+    const measureText = (A, B) => {
+      const Dx = B.X - A.X, Dy = B.Y - A.Y;
+      return format('距離 %1 (Δx %2, Δy %3)', units(Math.hypot(Dx, Dy)), units(Dx), units(Dy));
+    };
+    function setMeasuring(On) {
+      Measuring = On;
+      Measure.From = Measure.To = Measure.Hover = null;
+      $('measure').setAttribute('aria-pressed', On ? 'true' : 'false');
+      Area.classList.toggle('measuring', On);
+      MeasureResult.textContent = '';
+      MeasureResult.hidden = true;
+      paint();
+    }
+    function measureClick(E) {
+      if (E.button === 2) { Measure.From = Measure.To = null; MeasureResult.hidden = true; paint(); return; }
+      if (E.button !== 0) return;
+      const P = measuredPoint(canvasPoint(E), !E.shiftKey);
+      if (!Measure.From || Measure.To) { Measure.From = P; Measure.To = null; MeasureResult.hidden = true; }
+      else {
+        Measure.To = P;
+        MeasureResult.textContent = measureText(Measure.From, Measure.To);
+        MeasureResult.hidden = false;
+      }
+      paint();
+    }
+    function drawMeasure(Ctx) {
+      if (!Measuring) return;
+      const End = Measure.To || (Measure.From && Measure.Hover);
+      Ctx.save();
+      Ctx.scale(Ratio, Ratio);
+      Ctx.strokeStyle = '#ff0000';
+      Ctx.fillStyle = '#ff0000';
+      Ctx.lineWidth = 1;
+      const mark = (M) => { const Q = placed(M); Ctx.strokeRect(Q.X - 4, Q.Y - 4, 8, 8); };
+      if (Measure.Hover && Measure.Hover.Snapped) mark(Measure.Hover);
+      if (Measure.From) mark(Measure.From);
+      if (End) {
+        const A = placed(Measure.From), B = placed(End);
+        mark(End);
+        Ctx.beginPath(); Ctx.moveTo(A.X, A.Y); Ctx.lineTo(B.X, B.Y); Ctx.stroke();
+        Ctx.font = '12px "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif';
+        const Text = measureText(Measure.From, End);
+        const W = Ctx.measureText(Text).width, X = (A.X + B.X) / 2 + 6, Y = (A.Y + B.Y) / 2 - 6;
+        Ctx.fillStyle = 'rgba(255,255,255,0.85)'; Ctx.fillRect(X - 2, Y - 13, W + 4, 16);
+        Ctx.fillStyle = '#ff0000'; Ctx.fillText(Text, X, Y);
+      }
+      Ctx.restore();
+    }
+    $('measure').addEventListener('click', () => setMeasuring(!Measuring));
+    addEventListener('keydown', (E) => {
+      const Typing = E.target instanceof HTMLInputElement || document.querySelector('dialog[open]');
+      if (Typing || E.ctrlKey || E.metaKey || E.altKey) return;
+      if (E.key === 'm' || E.key === 'M') { setMeasuring(!Measuring); E.preventDefault(); }
+      else if (E.key === 'Escape' && Measuring) { setMeasuring(false); E.preventDefault(); }
+    });
+
     Canvas.addEventListener('contextmenu', (E) => E.preventDefault());
     Canvas.addEventListener('mousedown', (E) => {
       Area.focus({ preventScroll: true });
@@ -739,6 +854,7 @@
         return;
       }
       if (E.button === 1) E.preventDefault(); // no auto-scroll
+      if (Measuring) { measureClick(E); return; } // a click measures, never zooms
       press(E.button === 2);
     });
     Area.addEventListener('wheel', (E) => {

@@ -1039,6 +1039,73 @@ def bench(driver, madorin, path):
     print('desktop --info (ms, best of 5, whole process):', round(best * 1000, 1))
 
 
+def mouse(driver, kind, x, y, button='none', modifiers=0):
+    driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+        'type': kind, 'x': x, 'y': y, 'button': button, 'buttons': 1 if button == 'left' else 0,
+        'clickCount': 1 if kind != 'mouseMoved' else 0, 'modifiers': modifiers})
+
+
+def inspecting(driver, madorin):
+    """The tip over a wall of house.mzd names it with its note, and measure mode measures between
+    two wall ends (snapped from a few pixels off) what --dump-json's coordinates give, without
+    zooming; Esc leaves the mode."""
+    house = os.path.join(EXAMPLES, 'house.mzd')
+    lines = json.loads(desktop(madorin, '--dump-json', house).stdout)['Lines1F']
+    driver.execute_script('window.madorin.reset()')
+    driver.execute_script(LOAD, 'house.mzd', js_bytes(house))
+    zoom = float(zoom_field(driver))
+    ratio, left, top = driver.execute_script(
+        "const r = document.getElementById('plan').getBoundingClientRect();"
+        "return [devicePixelRatio, r.left, r.top]")
+    # The start view puts the first line's first end at the canvas's corner.
+    pan_x = -int(lines[0]['X1'] * zoom * ratio)
+    pan_y = -int(lines[0]['Y1'] * zoom * ratio)
+
+    def page_point(x, y):  # drawing units -> the window's CSS pixels
+        return left + (pan_x + int(x * zoom * ratio)) / ratio, top + (pan_y + int(y * zoom * ratio)) / ratio
+
+    walls = [i for i, l in enumerate(lines) if l['Note'] in ('外壁', '内壁')
+             and abs(l['X2'] - l['X1']) + abs(l['Y2'] - l['Y1']) > 200]
+    if not check(len(walls) >= 2, f'house.mzd: walls with notes {walls}'):
+        return
+    tip = driver.find_element(By.ID, 'plan-tip')
+    for i in walls[:3]:
+        wall = lines[i]
+        x, y = page_point((wall['X1'] + wall['X2']) / 2, (wall['Y1'] + wall['Y2']) / 2)
+        mouse(driver, 'mouseMoved', x + 1, y + 1)
+        text = tip.get_attribute('textContent') if tip.is_displayed() else ''
+        check(f'Lines1F[{i}]' in text and 'Note ' + wall['Note'] in text,
+              f'tip over wall Lines1F[{i}] ({wall["Note"]}): {text!r}')
+    mouse(driver, 'mouseMoved', left + 2000, top + 2000)
+    check(not tip.is_displayed(), 'the tip stays after the pointer left the plan')
+    a, b = lines[walls[0]], lines[walls[1]]
+    want = ((b['X2'] - a['X1']) ** 2 + (b['Y2'] - a['Y1']) ** 2) ** 0.5
+    before = zoom_field(driver)
+    click(driver, 'measure')
+    for x, y in (page_point(a['X1'], a['Y1']), page_point(b['X2'], b['Y2'])):
+        # A few pixels off the end, towards the middle of the canvas so as to stay on it.
+        x, y = x + (3 if x < left + 100 else -3), y + (2 if y < top + 100 else -2)
+        mouse(driver, 'mousePressed', x, y, 'left')
+        mouse(driver, 'mouseReleased', x, y, 'left')
+    text = driver.find_element(By.ID, 'measure-result').get_attribute('textContent')
+    got = re.match(r'距離 ([\d.]+) \(Δx (-?[\d.]+), Δy (-?[\d.]+)\)', text)
+    check(got and abs(float(got.group(1)) - want) < 0.051
+          and float(got.group(2)) == b['X2'] - a['X1'] and float(got.group(3)) == b['Y2'] - a['Y1'],
+          f'measured {text!r}, want {want:.1f} between Lines1F[{walls[0]}] and Lines1F[{walls[1]}]')
+    # Shift: the same clicks measure where they are, not between the ends.
+    for x, y in (page_point(a['X1'], a['Y1']), page_point(b['X2'], b['Y2'])):
+        x, y = x + (3 if x < left + 100 else -3), y + (2 if y < top + 100 else -2)
+        mouse(driver, 'mousePressed', x, y, 'left', modifiers=8)
+        mouse(driver, 'mouseReleased', x, y, 'left', modifiers=8)
+    unsnapped = driver.find_element(By.ID, 'measure-result').get_attribute('textContent')
+    check(unsnapped.startswith('距離 ') and unsnapped != text, f'Shift+clicks snapped: {unsnapped!r}')
+    check(zoom_field(driver) == before, f'a click in measure mode changed the zoom to {zoom_field(driver)}')
+    driver.find_element(By.ID, 'plan-area').send_keys('\ue00c')  # Esc
+    check(driver.find_element(By.ID, 'measure').get_attribute('aria-pressed') == 'false',
+          'Esc did not leave measure mode')
+    print(f'inspecting: tips over walls {walls[:3]}, measured {text!r}')
+
+
 def main():
     url, madorin = sys.argv[1], os.path.abspath(sys.argv[2])
     options = dict(zip(sys.argv[3::2], sys.argv[4::2]))
@@ -1063,6 +1130,7 @@ def main():
         messages(driver, work)
         ends_early(driver, work)
         navigation(driver)
+        inspecting(driver, madorin)
         printing(driver)
         scaled_printing(driver)
         launch_queue(driver, madorin, work)

@@ -52,7 +52,7 @@ QString translate(const char* context, const char* source) {
   if (QCoreApplication::instance())
     return QCoreApplication::translate(context, source);
   if (const QTranslator* english = englishWithoutApplication()) {
-    const QString text = english->translate(context, source);
+    QString text = english->translate(context, source);
     if (!text.isEmpty())
       return text;
   }

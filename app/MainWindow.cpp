@@ -317,7 +317,7 @@ void MainWindow::buildActions() {
 void MainWindow::buildStyleMenu() {
   m_styleMenu = new QMenu(this);
   m_styleMenu->setObjectName("styleMenu");
-  const auto checkable = [this](const char* name, const QString& text, QKeySequence key) {
+  const auto checkable = [this](const char* name, const QString& text, const QKeySequence& key) {
     QAction* action = addCommand(name, text, nullptr, key.isEmpty() ? QList<QKeySequence>{}
                                                                       : QList<QKeySequence>{key});
     action->setCheckable(true);

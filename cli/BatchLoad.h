@@ -9,7 +9,7 @@
 namespace madorin {
 
 // --strict: a drawing that ends early fails the mode (exit status 1, no output).
-void setStrictLoads(bool strict);
+void setStrictLoads(bool value);
 bool strictLoads();
 
 // Says what went wrong with File's load, if anything. True when the mode goes on with the

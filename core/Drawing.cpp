@@ -127,8 +127,9 @@ const char* filePartName(FilePart part) {
 
 TDrawing::TDrawing(const TDrawing& Other) : TDrawingFields(Other) { RebindCurBuza(Other); }
 
+// Only the addresses of Other's lists are read after the move, never their contents.
 TDrawing::TDrawing(TDrawing&& Other) noexcept : TDrawingFields(std::move(Other)) {
-  RebindCurBuza(Other);
+  RebindCurBuza(Other); // NOLINT(bugprone-use-after-move)
 }
 
 TDrawing& TDrawing::operator=(const TDrawing& Other) {
@@ -142,7 +143,7 @@ TDrawing& TDrawing::operator=(const TDrawing& Other) {
 TDrawing& TDrawing::operator=(TDrawing&& Other) noexcept {
   if (this != &Other) {
     TDrawingFields::operator=(std::move(Other));
-    RebindCurBuza(Other);
+    RebindCurBuza(Other); // NOLINT(bugprone-use-after-move): addresses only, as above
   }
   return *this;
 }

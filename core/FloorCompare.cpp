@@ -292,6 +292,7 @@ struct UpperEnds {
     if (std::pair(x2, y2) < std::pair(x1, y1))
       std::swap(x1, x2), std::swap(y1, y2);
   }
+  // NOLINTNEXTLINE(modernize-use-nullptr): the analyser's own reading of a defaulted <=>
   friend auto operator<=>(const UpperEnds&, const UpperEnds&) = default;
 };
 
@@ -341,8 +342,8 @@ LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<T
     double onLines = 0;
     if (index)
       partsOf(*index, u, length, stretches, [&](double from, double to) { onLines += to - from; });
-    result.total += copies * length;
-    result.onLines += copies * onLines;
+    result.total += static_cast<double>(copies) * length;
+    result.onLines += static_cast<double>(copies) * onLines;
   }
   return result;
 }

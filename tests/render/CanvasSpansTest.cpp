@@ -180,7 +180,7 @@ TEST(CanvasSpans, RandomOperationsOnTheBitmapDrawWhatQPainterDraws) {
                     pen.Style == TPenStyle::psSolid && pen.Mode == TPenMode::pmCopy;
       switch (r.below(25)) {
       case 0: // the window reads its bitmap between paints
-        steps.push_back("read");
+        steps.emplace_back("read");
         ASSERT_EQ(firstDifference(painter.Image(), spans.Image()), "")
             << "seed " << seed << ", " << width << "x" << height << "\n" << history(steps);
         held = spans.Image();

@@ -87,7 +87,10 @@ if app is None:
 if sys.argv[1] == "window":
     print(app.getChildAtIndex(0).name)
     sys.exit(0)
-close = [b for b in buttons(app) if "閉じる" in (b.name, b.description)]
+# Only what is on screen: the notice bar, hidden until a drawing ends early, has a close
+# button of its own.
+close = [b for b in buttons(app) if "閉じる" in (b.name, b.description)
+         and b.getState().contains(pyatspi.STATE_SHOWING)]
 if len(close) != 1:
     sys.exit(f"{len(close)} close buttons found")
 close[0].queryAction().doAction(0)

@@ -315,9 +315,11 @@ TEST(Batch, CtrlCOnATerminal) {
   TempFolder T;
   for (int I = 0; I < 6; ++I)
     GenerateDrawing((T / ("big" + std::to_string(I) + ".mzd")).string(), 30'000'000, 7);
+  // One worker, so that the six drawings take seconds even on a quiet machine: the key comes
+  // while one of them is being drawn.
   const TerminalRun Run = runOnTerminal({"--render", "--fit", "--size", "3000x3000", "--jobs",
-                                         "2", "--output-dir", T.file("out"), T.path().string()},
-                                        std::chrono::milliseconds(1500));
+                                         "1", "--output-dir", T.file("out"), T.path().string()},
+                                        std::chrono::milliseconds(700));
   EXPECT_EQ(Run.status, 128 + SIGINT) << Run.screen;
   EXPECT_LT(Run.afterCtrlC, std::chrono::seconds(3));
   EXPECT_NE(Run.screen.find("interrupted: "), std::string::npos) << Run.screen;

@@ -131,25 +131,29 @@ QString TQtDialogs::ChooseFileToSave(const QString& Filter, const QString& Sugge
   return Box.selectedFiles().first();
 }
 
-bool TQtDialogs::ChoosePrinter(TPrinter& Printer) {
-  // The whole document only; printing to a PDF file is offered, so the window can print
-  // where no print queue exists.
-  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
+namespace {
+
+// The whole document only; printing to a PDF file is offered, so the window can print where
+// no print queue exists.
+void OfferWholeDocument(QPrintDialog& Dialog) {
   Dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   Dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   Dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+}
+
+} // namespace
+
+bool TQtDialogs::ChoosePrinter(TPrinter& Printer) {
+  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
+  OfferWholeDocument(Dialog);
   return Dialog.exec() == QDialog::Accepted;
 }
 
 bool TQtDialogs::ChoosePrintOptions(TPrinter& Printer, madorin::PrintOptions& Options) {
   QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
-  Dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  Dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  Dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  OfferWholeDocument(Dialog);
   auto* Page = new madorin::PrintOptionsPage(Options); // the dialog owns it
   Dialog.setOptionTabs({Page});
   if (Dialog.exec() != QDialog::Accepted)

@@ -27,8 +27,6 @@
 
 #include "CommandLine.h"
 #include "ModeOptions.h"
-#include "PrintFlags.h"
-#include "StyleArgs.h"
 
 namespace fs = std::filesystem;
 
@@ -119,21 +117,29 @@ bool isDrawingName(const fs::path& path) {
   return hasExtension(Name, ".mzd") || hasExtension(Name, ".mzo");
 }
 
+// Every mode's settings, for reading its table of options.
+struct ModeSettings {
+  RenderSettings render;
+  PrintSettings print;
+  ExportSettings exported;
+  ThumbnailSettings thumbnail;
+
+  std::vector<Option> table(std::string_view mode) {
+    if (mode == "--render")
+      return renderOptions(render);
+    if (mode == "--print")
+      return printOptions(print);
+    if (mode == "--export-dxf")
+      return exportOptions(exported);
+    return thumbnailOptions(thumbnail);
+  }
+};
+
 // The options of the mode that take a value, so that the value is not taken for a file.
 std::set<std::string> valueOptions(std::string_view mode) {
-  std::set<std::string> Names{"--floors", "--layout"};
-  std::vector<Option> Table;
-  RenderSettings Render;
-  PrintSettings Print;
-  ExportSettings Export;
-  if (mode == "--render")
-    Table = renderOptions(Render);
-  else if (mode == "--print") {
-    Table = printOptions(Print);
-    Names.insert({"--scale", "--paper", "--units"});
-  } else if (mode == "--export-dxf")
-    Table = exportOptions(Export);
-  for (const Option& O : Table)
+  ModeSettings Settings;
+  std::set<std::string> Names;
+  for (const Option& O : Settings.table(mode))
     if (O.takesValue)
       Names.insert(O.name);
   return Names;
@@ -142,33 +148,16 @@ std::set<std::string> valueOptions(std::string_view mode) {
 // The mode's own options checked as the mode will read them, so that a mistake is told once,
 // before any file is started, and not by every worker.
 std::string checkModeOptions(std::string_view mode, const TArgs& passed) {
+  ModeSettings Settings;
   std::string Error;
-  TArgs Rest = passed;
-  if (!TakeStyleArgs(Rest, mode == "--render", Error))
-    return Error;
-  std::vector<Option> Table;
-  RenderSettings Render;
-  PrintSettings Print;
-  ExportSettings Export;
-  if (mode == "--render") {
-    Table = renderOptions(Render);
-  } else if (mode == "--print") {
-    auto Flags = parsePrintFlags(Rest, Error);
-    if (!Flags)
-      return Error;
-    Rest = std::move(Flags->rest);
-    Table = printOptions(Print);
-  } else if (mode == "--export-dxf") {
-    Table = exportOptions(Export);
-  }
-  const auto Positional = readArguments(Rest, Table, Error);
+  const auto Positional = readArguments(passed, Settings.table(mode), Error);
   if (!Positional)
     return Error;
   if (!Positional->empty())
     return "unexpected argument " + Positional->front();
-  if (Print.queue)
+  if (Settings.print.queue)
     return "--printer does not go with --output-dir";
-  return {};
+  return Settings.print.conflict();
 }
 
 // The batch options out of args, the mode's options kept for the workers, the rest inputs.

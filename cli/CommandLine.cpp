@@ -75,53 +75,105 @@ Option flagOption(std::string name, bool& target) {
           }};
 }
 
-std::optional<std::vector<std::string>> readArguments(const TArgs& args,
-                                                      const std::vector<Option>& options,
-                                                      std::string& error) {
-  std::vector<std::string> Positional;
+namespace {
+
+enum class Unknown { Refused, Kept };
+
+// One walk over args against rows: each row's option is taken with its value; "--" ends the
+// options. Every other argument is left in order, with "--" and what follows when unknown
+// options are Kept (a later pass reads them), or without "--" when they are Refused.
+std::optional<std::vector<std::string>> walk(const TArgs& args,
+                                             const std::vector<const Option*>& rows,
+                                             Unknown unknown, std::string& error) {
+  std::vector<std::string> Rest;
   std::map<const Option*, std::string> Later; // the last value of each option taken after the scan
-  bool OptionsEnded = false;
   for (std::size_t I = 0; I < args.size(); ++I) {
     const std::string& Arg = args[I];
-    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
-      Positional.push_back(Arg);
-      continue;
-    }
     if (Arg == "--") {
-      OptionsEnded = true;
+      const std::size_t From = unknown == Unknown::Kept ? I : I + 1;
+      Rest.insert(Rest.end(), args.begin() + static_cast<std::ptrdiff_t>(From), args.end());
+      break;
+    }
+    if (Arg.size() < 2 || Arg[0] != '-') {
+      Rest.push_back(Arg);
       continue;
     }
-    const auto Found = std::find_if(options.begin(), options.end(),
-                                    [&](const Option& O) { return O.name == Arg; });
-    if (Found == options.end()) {
+    const auto Found =
+        std::find_if(rows.begin(), rows.end(), [&](const Option* O) { return O->name == Arg; });
+    if (Found == rows.end()) {
+      if (unknown == Unknown::Kept) {
+        Rest.push_back(Arg);
+        continue;
+      }
       error = "unknown option " + Arg;
       return std::nullopt;
     }
+    const Option& Row = **Found;
     std::string Value;
-    if (Found->takesValue) {
+    if (Row.takesValue) {
       if (I + 1 >= args.size()) {
-        error = Arg + " needs a value";
+        error = Row.missing.empty() ? Arg + " needs a value" : Row.missing;
         return std::nullopt;
       }
       Value = args[++I];
     }
-    if (Found->takenAfterScan) {
-      Later[&*Found] = Value;
+    if (Row.takenAfterScan) {
+      Later[&Row] = Value;
       continue;
     }
-    if (error = Found->take(Value); !error.empty())
+    if (error = Row.take(Value); !error.empty())
       return std::nullopt;
   }
-  for (const Option& O : options) // in the table's order
-    if (const auto Value = Later.find(&O); Value != Later.end())
-      if (error = O.take(Value->second); !error.empty())
+  for (const Option* O : rows) // in the table's order
+    if (const auto Value = Later.find(O); Value != Later.end())
+      if (error = O->take(Value->second); !error.empty())
         return std::nullopt;
-  return Positional;
+  return Rest;
+}
+
+std::vector<const Option*> rowsOf(const std::vector<Option>& options, std::optional<Pass> pass) {
+  std::vector<const Option*> Rows;
+  for (const Option& O : options)
+    if (!pass || O.pass == *pass)
+      Rows.push_back(&O);
+  return Rows;
+}
+
+// The Style and Sheet passes: their rows out of args, the rest left for the Mode pass.
+std::optional<std::vector<std::string>> takeEarlyPasses(const TArgs& args,
+                                                        const std::vector<Option>& options,
+                                                        std::string& error) {
+  std::optional<std::vector<std::string>> Rest = args;
+  for (const Pass P : {Pass::Style, Pass::Sheet})
+    if (const auto Rows = rowsOf(options, P); !Rows.empty())
+      if (Rest = walk(*Rest, Rows, Unknown::Kept, error); !Rest)
+        break;
+  return Rest;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> readArguments(const TArgs& args,
+                                                      const std::vector<Option>& options,
+                                                      std::string& error) {
+  const auto Rest = takeEarlyPasses(args, options, error);
+  if (!Rest)
+    return std::nullopt;
+  return walk(*Rest, rowsOf(options, Pass::Mode), Unknown::Refused, error);
+}
+
+std::optional<std::vector<std::string>> takeOptions(const TArgs& args,
+                                                    const std::vector<Option>& options,
+                                                    std::string& error) {
+  return walk(args, rowsOf(options, std::nullopt), Unknown::Kept, error);
 }
 
 std::optional<std::vector<std::string>> CommandLine::read(const TArgs& args) const {
   std::string Error;
-  auto Positional = readArguments(args, options, Error);
+  auto Positional = others == Others::AreOptions ? readArguments(args, options, Error)
+                                                 : takeEarlyPasses(args, options, Error);
+  if (Positional && others == Others::AreArguments)
+    Positional = walk(*Positional, rowsOf(options, Pass::Mode), Unknown::Kept, Error);
   if (!Positional)
     usageError(Error);
   return Positional;

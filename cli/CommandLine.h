@@ -15,6 +15,12 @@
 
 namespace madorin {
 
+// When a row is read. The plan style's rows, then the sheets', are taken out of the whole line
+// first, wherever they stand, and the rest is left in order to the mode's own rows: so a
+// mistake in the style is the one told, then one in the sheets, and a style flag or word
+// among the mode's arguments is never mistaken for one of them.
+enum class Pass { Style, Sheet, Mode };
+
 // One option of a mode. take() gets the option's value (nothing for a flag) and returns what
 // is wrong with it, or "" once it is taken.
 struct Option {
@@ -24,6 +30,9 @@ struct Option {
   // Kept as given (the last one wins) and taken after every argument is read, so that an
   // unknown option later on the line is the one reported: --size has always worked this way.
   bool takenAfterScan = false;
+  Pass pass = Pass::Mode;
+  // What a missing value is told as; empty: "NAME needs a value".
+  std::string missing{};
 };
 
 // An integer option: a 32-bit integer ("+" allowed), then within [lo, hi].
@@ -81,16 +90,28 @@ struct Size {
 std::optional<Size> readSize(std::string_view text, int maxSide);
 
 // The arguments that are not options, in order, or nullopt with error set. An argument is an
-// option when it starts with "-" and is longer than "-"; "--" ends the options.
+// option when it starts with "-" and is longer than "-"; "--" ends the options. The rows are
+// read pass by pass (see Pass).
 std::optional<std::vector<std::string>> readArguments(const TArgs& args,
                                                       const std::vector<Option>& options,
                                                       std::string& error);
+// Takes the rows' options out of args, whatever their pass, and leaves every other argument
+// as it came, in order: unknown options, and "--" with all that follows it.
+std::optional<std::vector<std::string>> takeOptions(const TArgs& args,
+                                                    const std::vector<Option>& options,
+                                                    std::string& error);
+
+// Whether an argument that is no row of the table is the mode's, whatever it starts with.
+enum class Others { AreOptions, AreArguments };
 
 // A mode's command line: its name ("--render"), its usage text and its options.
 struct CommandLine {
   std::string_view mode;
   std::string_view usage;
   std::vector<Option> options;
+  // AreArguments where a program, not a person, writes the line (the thumbnail's, from a file
+  // manager): every argument but the rows' is kept as given, "--" too.
+  Others others = Others::AreOptions;
 
   // The positional arguments; on a usage error says so (see usageError) and gives nullopt.
   std::optional<std::vector<std::string>> read(const TArgs& args) const;

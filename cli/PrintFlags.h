@@ -1,7 +1,6 @@
 #pragma once
-// The print options of --print as flags: --scale, --paper, --landscape, --portrait, --units and
-// --title-block. One self-contained reader, so that any front end of the command line can take
-// them: the flags out, the rest left as they came.
+// The print sheets' options read on their own, by the front end over their rows
+// (sheetOptions in ModeOptions.h): for a caller that has only these to read.
 #include <optional>
 #include <string>
 #include <vector>

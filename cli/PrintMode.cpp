@@ -9,10 +9,8 @@
 #include "ModeOptions.h"
 #include "Modes.h"
 #include "PlanPrint.h"
-#include "PrintFlags.h"
 #include "Printer.h"
 #include "SheetPrint.h"
-#include "StyleArgs.h"
 
 using namespace madorin;
 
@@ -30,22 +28,12 @@ int RunPrint(const TArgs& Args) {
   PrintSettings Settings;
   const std::string Usage = std::string(PrintUsage) + StyleUsage;
   const CommandLine Line{"--print", Usage, printOptions(Settings)};
-  // The style's and the sheets' flags first: their values are words of their own.
-  TArgs Rest = Args;
-  std::string Error;
-  const auto Style = TakeStyleArgs(Rest, false, Error);
-  if (!Style)
-    return Line.usageError(Error);
-  const auto Flags = parsePrintFlags(Rest, Error);
-  if (!Flags)
-    return Line.usageError(Error);
-  const PrintOptions& Options = Flags->options;
-  // The legend belongs to the screen's corner; scaled sheets have the title block instead.
-  if (Style->style.legend && Options.scale.choice != ScaleChoice::AsScreen)
-    return Line.usageError("--legend: only with --scale as-screen (the sheets have --title-block)");
-  const auto Positional = Line.read(Flags->rest);
+  const auto Positional = Line.read(Args);
   if (!Positional)
     return 2;
+  if (const std::string Conflict = Settings.conflict(); !Conflict.empty())
+    return Line.usageError(Conflict);
+  const PrintOptions& Options = Settings.sheets;
   std::string Out;
   std::string File;
   if (Settings.queue) {
@@ -79,11 +67,11 @@ int RunPrint(const TArgs& Args) {
     Printer.SetDocumentName(Name);
     if (Options == PrintOptions{}) {
       PrintPlan(Printer, Drawing, PrintPlacement(Settings.plan.view()),
-                ArrangePlan(Drawing, Style->style));
+                ArrangePlan(Drawing, Settings.plan.style));
     } else {
       const SheetPlan Plan = planSheets(
           Printer.QtPrinter(), Settings.queue ? SheetArea::PrinterMargins : SheetArea::WholeSheet,
-          Drawing, Settings.plan.view(), Options, Name, ArrangePlan(Drawing, Style->style));
+          Drawing, Settings.plan.view(), Options, Name, ArrangePlan(Drawing, Settings.plan.style));
       if (Plan.tooManySheets()) {
         std::fprintf(stderr, "madorin --print: %s\n", tooManySheetsText(Plan).c_str());
         return 1;

@@ -14,7 +14,6 @@
 #include "BatchLoad.h"
 #include "PlanArrangement.h"
 #include "PlanImage.h"
-#include "StyleArgs.h"
 
 using namespace madorin;
 
@@ -41,13 +40,7 @@ int RunRender(const TArgs& Args) {
   RenderSettings Settings;
   const std::string Usage = std::string(RenderUsage) + StyleUsage;
   const CommandLine Line{"--render", Usage, renderOptions(Settings)};
-  // The style's flags first: their values are words and lists of their own.
-  TArgs Rest = Args;
-  std::string StyleError;
-  const auto Style = TakeStyleArgs(Rest, true, StyleError);
-  if (!Style)
-    return Line.usageError(StyleError);
-  const auto Positional = Line.read(Rest);
+  const auto Positional = Line.read(Args);
   if (!Positional)
     return 2;
   if (Positional->size() != 2)
@@ -64,9 +57,9 @@ int RunRender(const TArgs& Args) {
 
   BatchApplication App;
   try {
-    const PlanArrangement Arrangement = ArrangePlan(Drawing, Style->style);
+    const PlanArrangement Arrangement = ArrangePlan(Drawing, Settings.plan.style);
     TViewState View = Settings.plan.view();
-    if (Style->fit) {
+    if (Settings.fit) {
       // As Ctrl+0: with nothing drawn, the start zoom and no pan.
       const auto Fitted = FitArrangedView(Arrangement, View, Settings.width, Settings.height,
                                           FitMinZoom, FitMaxZoom, FitMargin);

@@ -1,8 +1,8 @@
 // madorin --thumbnail IN OUT.png SIZE: the picture a file manager shows for a drawing.
 // File managers run it on every file a user browses, downloads included, so it reads at most
 // 64 MiB of a regular file, gives up after a few seconds or past a memory cap, starts no GUI
-// application (no display, no dialog, no bus), and touches nothing but OUT, and OUT only once
-// the whole picture is made.
+// application (no display, no dialog, no bus; an offscreen one only for text a user asks
+// for), and touches nothing but OUT, and OUT only once the whole picture is made.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "BatchApplication.h"
 #include "CommandLine.h"
 #include "Drawing.h"
 #include "Errors.h"
@@ -31,7 +32,7 @@
 #include "PlanExtent.h"
 #include "PlanArrangement.h"
 #include "PlanImage.h"
-#include "StyleArgs.h"
+#include "ModeOptions.h"
 
 using namespace madorin;
 
@@ -189,15 +190,15 @@ QByteArray ThumbnailPng(const TDrawing& Drawing, int Size, const PlanStyle& Styl
 } // namespace
 
 int RunThumbnail(const TArgs& AllArgs) {
-  // No options of its own but the style's flags: every other argument is IN, OUT or SIZE,
-  // whatever it starts with, as a file manager passes them.
-  const CommandLine Line{"--thumbnail", ThumbnailUsage, {}};
-  TArgs Args = AllArgs;
-  std::string StyleError;
-  const auto Style = TakeStyleArgs(Args, false, StyleError);
-  if (!Style)
-    return CommandLine{"--thumbnail", std::string(ThumbnailUsage) + StyleUsage, {}}.usageError(
-        StyleError);
+  // No options of its own but the style's: every other argument is IN, OUT or SIZE, whatever
+  // it starts with, as a file manager passes them.
+  ThumbnailSettings Settings;
+  const std::string Usage = std::string(ThumbnailUsage) + StyleUsage;
+  const CommandLine Line{"--thumbnail", Usage, thumbnailOptions(Settings), Others::AreArguments};
+  const auto Read = Line.read(AllArgs);
+  if (!Read)
+    return 2;
+  const TArgs& Args = *Read;
   if (Args.size() != 3)
     return Line.usageError("IN, OUT and SIZE are needed");
   const std::string& In = Args[0];
@@ -233,7 +234,15 @@ int RunThumbnail(const TArgs& AllArgs) {
     // A part of a plan is better than none: a drawing that ends early still gets one.
     if (!madorin::reportLoad(In, Load))
       return 1;
-    const QByteArray Png = ThumbnailPng(Drawing, static_cast<int>(*Size), Style->style);
+    // Text needs fonts, and fonts a GUI application: one on the offscreen platform, never a
+    // display, and only when text is asked for (a file manager never asks).
+    std::optional<BatchApplication> Fonts;
+    const PlanStyle& Style = Settings.style;
+    if (Style.labels || Style.titles || Style.legend) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      Fonts.emplace();
+    }
+    const QByteArray Png = ThumbnailPng(Drawing, static_cast<int>(*Size), Style);
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody
     if (!WriteInPlace(Out, Png, Error)) {
       std::fprintf(stderr, "%s: %s\n", Out.c_str(), Error.c_str());

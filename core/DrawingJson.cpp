@@ -1,5 +1,6 @@
 #include "DrawingJson.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "Cp932.h"
@@ -33,6 +34,14 @@ TJson BuzasToJson(const std::vector<Buza>& List) {
   return Out;
 }
 
+// Each list under its key, in the order given (the dump's keys keep their order).
+template <class TItem>
+void AddLists(TJson& J, TJson (*ToJson)(const std::vector<TItem>&),
+              std::initializer_list<std::pair<const char*, const std::vector<TItem>*>> Lists) {
+  for (const auto& [Key, List] : Lists)
+    J[Key] = ToJson(*List);
+}
+
 } // namespace
 
 TJson DrawingToJson(const TDrawing& D) {
@@ -50,19 +59,15 @@ TJson DrawingToJson(const TDrawing& D) {
     Titles.push_back(Cp932ToUtf8(Title));
   J["Titles"] = std::move(Titles);
   J["ColorCounts"] = D.ColorCounts;
-  J["Lines1F"] = LinesToJson(D.Lines1F);
-  J["Lines2F"] = LinesToJson(D.Lines2F);
-  J["Lines3F"] = LinesToJson(D.Lines3F);
-  J["SubLines1F"] = LinesToJson(D.SubLines1F);
-  J["Rects1F"] = RectsToJson(D.Rects1F);
-  J["Rects2F"] = RectsToJson(D.Rects2F);
-  J["Rects3F"] = RectsToJson(D.Rects3F);
-  J["Buzas1"] = BuzasToJson(D.Buzas1);
-  J["Buzas2"] = BuzasToJson(D.Buzas2);
-  J["Buzas3"] = BuzasToJson(D.Buzas3);
-  J["ShortBuzas1"] = BuzasToJson(D.ShortBuzas1);
-  J["ShortBuzas2"] = BuzasToJson(D.ShortBuzas2);
-  J["ShortBuzas3"] = BuzasToJson(D.ShortBuzas3);
+  AddLists<TLine>(J, LinesToJson,
+                  {{"Lines1F", &D.Lines1F}, {"Lines2F", &D.Lines2F}, {"Lines3F", &D.Lines3F},
+                   {"SubLines1F", &D.SubLines1F}});
+  AddLists<TColorRect>(J, RectsToJson,
+                       {{"Rects1F", &D.Rects1F}, {"Rects2F", &D.Rects2F}, {"Rects3F", &D.Rects3F}});
+  AddLists<Buza>(J, BuzasToJson,
+                 {{"Buzas1", &D.Buzas1}, {"Buzas2", &D.Buzas2}, {"Buzas3", &D.Buzas3},
+                  {"ShortBuzas1", &D.ShortBuzas1}, {"ShortBuzas2", &D.ShortBuzas2},
+                  {"ShortBuzas3", &D.ShortBuzas3}});
   return J;
 }
 

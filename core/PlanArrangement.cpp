@@ -103,22 +103,10 @@ std::optional<std::array<std::int32_t, 4>> PlacedPart(const TLine& Line, double 
 PlanArrangement ArrangePlan(const TDrawing& Drawing, const PlanStyle& Style) {
   PlanArrangement A;
   A.style = Style;
-  if (Style.floor1)
-    Include(A.boxes[0], Drawing.Lines1F);
-  if (Style.subLines)
-    Include(A.boxes[0], Drawing.SubLines1F);
-  if (Style.floor2)
-    Include(A.boxes[1], Drawing.Lines2F);
-  if (Style.floor3)
-    Include(A.boxes[2], Drawing.Lines3F);
-  if (Style.rectangles) {
-    if (Style.floor1)
-      Include(A.boxes[0], Drawing.Rects1F);
-    if (Style.floor2)
-      Include(A.boxes[1], Drawing.Rects2F);
-    if (Style.floor3)
-      Include(A.boxes[2], Drawing.Rects3F);
-  }
+  ForEachShownList(
+      Drawing, Style,
+      [&](const std::vector<TLine>& List, int Floor, std::int32_t) { Include(A.boxes[Floor], List); },
+      [&](const std::vector<TColorRect>& List, int Floor) { Include(A.boxes[Floor], List); });
   if (Style.layout == FloorLayout::Stacked)
     LayOut(A, A.unitY, [](const TPlanBox& B) { return B.Top; },
            [](const TPlanBox& B) { return B.Bottom; });

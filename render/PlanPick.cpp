@@ -2,9 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace madorin {
 namespace {
+
+// The nearest of what is offered within reach; of equals the last, as it is drawn over.
+template <class T> struct Nearest {
+  double distance;
+  std::optional<T> best;
+  void offer(double d, T item) {
+    if (d <= distance) {
+      distance = d;
+      best = std::move(item);
+    }
+  }
+};
 
 struct Device {
   double x1, y1, x2, y2;
@@ -143,23 +157,18 @@ std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,
                                double y, double reach) {
   if (!usable(zoom))
     return std::nullopt;
-  std::optional<PlanItem> best;
-  double bestDistance = reach;
+  Nearest<PlanItem> nearest{reach};
   std::vector<std::uint32_t> found;
   for (const PlanLayer& layer : layers) {
     candidates(index, layer, zoom, x, y, reach, found);
-    for (const std::uint32_t i : found) {
-      const double distance =
+    for (const std::uint32_t i : found)
+      nearest.offer(
           isLines(layer.list)
               ? distanceToSegment(deviceOf(linesOf(drawing, layer.list)[i], layer, zoom), x, y)
-              : distanceToArea(deviceOf(rectsOf(drawing, layer.list)[i], layer, zoom), x, y);
-      if (distance <= bestDistance) {
-        bestDistance = distance;
-        best = PlanItem{layer.list, i};
-      }
-    }
+              : distanceToArea(deviceOf(rectsOf(drawing, layer.list)[i], layer, zoom), x, y),
+          PlanItem{layer.list, i});
   }
-  return best;
+  return nearest.best;
 }
 
 std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& index,
@@ -167,16 +176,11 @@ std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& in
                                    double y, double reach) {
   if (!usable(zoom))
     return std::nullopt;
-  std::optional<PlanPoint> best;
-  double bestDistance = reach;
+  Nearest<PlanPoint> nearest{reach};
   std::vector<std::uint32_t> found;
   const auto consider = [&](double px, double py, double unitX, double unitY,
                             const PlanLayer& layer) {
-    const double distance = std::hypot(px - x, py - y);
-    if (distance <= bestDistance) {
-      bestDistance = distance;
-      best = PlanPoint{unitX, unitY, layer};
-    }
+    nearest.offer(std::hypot(px - x, py - y), PlanPoint{unitX, unitY, layer});
   };
   for (const PlanLayer& layer : layers) {
     if (!isLines(layer.list))
@@ -192,7 +196,7 @@ std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& in
                (double(line.Y1) + line.Y2) / 2, layer);
     }
   }
-  return best;
+  return nearest.best;
 }
 
 } // namespace madorin

@@ -35,7 +35,10 @@ void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement
   Printer.EndDoc();
 }
 
-void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement) {
+namespace {
+
+// The preview's page, A4 at 600 dpi, painted on a canvas as a printer's starts.
+template <class TPaint> void PaintPreviewPage(QPrinter& Page, TPaint Paint) {
   Page.setResolution(600);
   Page.setFullPage(false);
   Page.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -44,7 +47,13 @@ void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlac
   TCanvas Canvas(Painter);
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
-  DrawPrintedPlan(Canvas, Drawing, Placement);
+  Paint(Canvas);
+}
+
+} // namespace
+
+void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement) {
+  PaintPreviewPage(Page, [&](TCanvas& Canvas) { DrawPrintedPlan(Canvas, Drawing, Placement); });
 }
 
 namespace {
@@ -102,15 +111,9 @@ void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement
 
 void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement,
                        const madorin::PlanArrangement& Arrangement) {
-  Page.setResolution(600);
-  Page.setFullPage(false);
-  Page.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                 QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-  QPainter Painter(&Page);
-  TCanvas Canvas(Painter);
-  Canvas.Brush.Color = clWhite;
-  Canvas.Brush.Style = TBrushStyle::bsSolid;
-  const PageSize Size = PageOf(Page);
-  DrawPrintedPlan(Canvas, Drawing, Placement, Arrangement, Size.width, Size.height,
-                  Size.textScale);
+  PaintPreviewPage(Page, [&](TCanvas& Canvas) {
+    const PageSize Size = PageOf(Page);
+    DrawPrintedPlan(Canvas, Drawing, Placement, Arrangement, Size.width, Size.height,
+                    Size.textScale);
+  });
 }

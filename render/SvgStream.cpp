@@ -44,6 +44,19 @@ void appendPoint(std::string& out, double x, double y) {
   out += ' ';
 }
 
+// x="…" y="…" width="…" height="…", as an image and a rectangle place themselves.
+void appendBox(std::string& out, const QRectF& r) {
+  out += "x=\"";
+  appendNumber(out, r.x());
+  out += "\" y=\"";
+  appendNumber(out, r.y());
+  out += "\" width=\"";
+  appendNumber(out, r.width());
+  out += "\" height=\"";
+  appendNumber(out, r.height());
+  out += '"';
+}
+
 void appendColour(std::string& out, const char* name, const char* opacityName,
                   const QColor& colour) {
   out += ' ';
@@ -208,15 +221,9 @@ public:
     pngOut.open(QIODevice::WriteOnly);
     image.copy(source.toAlignedRect()).save(&pngOut, "PNG");
     group();
-    m_buffer += "<image preserveAspectRatio=\"none\" x=\"";
-    appendNumber(m_buffer, r.x());
-    m_buffer += "\" y=\"";
-    appendNumber(m_buffer, r.y());
-    m_buffer += "\" width=\"";
-    appendNumber(m_buffer, r.width());
-    m_buffer += "\" height=\"";
-    appendNumber(m_buffer, r.height());
-    m_buffer += "\" xlink:href=\"data:image/png;base64,";
+    m_buffer += "<image preserveAspectRatio=\"none\" ";
+    appendBox(m_buffer, r);
+    m_buffer += " xlink:href=\"data:image/png;base64,";
     m_buffer += png.toBase64().toStdString();
     m_buffer += "\"/>\n";
     spill();
@@ -248,15 +255,9 @@ private:
 
   void rect(const QRectF& r) {
     group();
-    m_buffer += "<rect x=\"";
-    appendNumber(m_buffer, r.x());
-    m_buffer += "\" y=\"";
-    appendNumber(m_buffer, r.y());
-    m_buffer += "\" width=\"";
-    appendNumber(m_buffer, r.width());
-    m_buffer += "\" height=\"";
-    appendNumber(m_buffer, r.height());
-    m_buffer += "\"/>\n";
+    m_buffer += "<rect ";
+    appendBox(m_buffer, r);
+    m_buffer += "/>\n";
     spill();
   }
 

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the viewer need on Debian 12 (run as root).
+# Installs what a script needs on Debian 12 (run as root): with no argument everything the
+# build, the tests and the viewer need; with SECTION... those sections of scripts/packages.txt
+# (a system stage passes its own name). Only what is missing is installed.
+#   Usage: bash scripts/deps.sh [SECTION...]
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6
-  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev
-  clang libclang-rt-14-dev clang-tidy
-  xvfb xauth xdotool xclip x11-apps imagemagick
-  fonts-ipafont-gothic poppler-utils
-  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev jq
-  desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
-  file dpkg-dev librsvg2-bin groff-base
-  locales python3 libboost-dev ccache
-)
+list="$(dirname "$0")/packages.txt"
+sections=("${@:-base}")
+
+packages=()
+for section in "${sections[@]}"; do
+  found=
+  current=
+  while read -r line; do
+    line=${line%%#*}
+    line=${line%"${line##*[![:space:]]}"}
+    case $line in
+      '') ;;
+      '['*']') current=${line:1:-1}; [ "$current" = "$section" ] && found=1 ;;
+      *) if [ "$current" = "$section" ]; then read -ra words <<<"$line"; packages+=("${words[@]}"); fi ;;
+    esac
+  done <"$list"
+  [ -n "$found" ] || { echo "deps.sh: no section [$section] in $list" >&2; exit 2; }
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

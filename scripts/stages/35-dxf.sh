@@ -16,14 +16,7 @@ convert=/usr/bin/convert # ImageMagick's
 
 fail() { echo "35-dxf: FAIL: $*" >&2; exit 1; }
 
-missing=()
-for p in python3-ezdxf librecad poppler-utils imagemagick; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/deps.sh 35-dxf
 [ -x "$madorin" ] || fail "no binary at $madorin"
 if [ ! -x "$gen" ]; then
   cmake --build "$(dirname "$(dirname "$gen")")" --target madorin-gen >/dev/null

@@ -8,14 +8,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 build=${MADORIN_BUILD_DIR:-$root/build}
 
-need=()
-for p in tumbler dbus libglib2.0-bin imagemagick; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if ((${#need[@]})); then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
-fi
+bash scripts/deps.sh 45-thumbnail
 tumblerd=$(dpkg -L tumbler | grep '/tumblerd$' | head -1)
 [ -x "$tumblerd" ] || { echo "FAIL: no tumblerd in the tumbler package"; exit 1; }
 

@@ -10,15 +10,7 @@ root=$PWD
 build=${MADORIN_BUILD_DIR:-$root/build}
 
 if [ "${1:-}" != --in-session ]; then
-  need=()
-  for p in weston qt6-wayland dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 imagemagick \
-           libglib2.0-bin; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-  done
-  if ((${#need[@]})); then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
-  fi
+  bash scripts/deps.sh 46-wayland
   [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build "$build" --target madorin -j "$(nproc)"
   work=$(mktemp -d)

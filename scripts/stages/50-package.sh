@@ -22,8 +22,7 @@ echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb"
 
 # Debian's package checker: no errors; warnings are shown (the README says why each stays).
-dpkg-query -W -f='${Status}' lintian 2>/dev/null | grep -q 'install ok installed' ||
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends lintian
+bash scripts/deps.sh 50-package
 lint=$(lintian --allow-root "$deb" 2>&1) || true
 echo "${lint:-lintian: no errors, no warnings}"
 if grep -q '^E: ' <<<"$lint"; then

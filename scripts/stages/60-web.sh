@@ -7,15 +7,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 build=${MADORIN_BUILD_DIR:-$root/build} # the normal build of the test command
 
-need=()
-command -v emcmake >/dev/null || need+=(emscripten)
-command -v chromium >/dev/null || need+=(chromium)
-command -v chromedriver >/dev/null || need+=(chromium-driver)
-/usr/bin/python3 -c 'import selenium' 2>/dev/null || need+=(python3-selenium)
-if [ "${#need[@]}" -gt 0 ]; then
-  echo "installing ${need[*]}"
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+bash scripts/deps.sh 60-web
 
 bash web/build.sh
 site=build-web/site

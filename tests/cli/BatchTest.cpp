@@ -231,6 +231,10 @@ TEST(Batch, BadValuesAreUsageErrors) {
       {{"--render", "--layout", "round"}, "--layout: expected"},
       {{"--render", "--bogus"}, "unknown option --bogus"},
       {{"--print", "--printer", "queue"}, "--printer does not go with --output-dir"},
+      // Told once before any file, not by every worker.
+      {{"--print", "--legend", "--scale", "fit"}, "--legend: only with --scale as-screen"},
+      {{"--export-dxf", "--floors", "1"}, "unknown option --floors"},
+      {{"--thumbnail", "--size", "8", "--fit"}, "unknown option --fit"},
       {{"--export-dxf", "--units", "inch"}, "--units takes mm, cm or m"},
       {{"--thumbnail"}, "--size N is needed"},
       {{"--thumbnail", "--size", "0"}, "--size takes a whole number from 1 to 1024"},

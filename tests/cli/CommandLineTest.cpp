@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@
 namespace {
 
 using namespace madorin;
+
+// "a|b": the positional arguments as a table row writes them.
+std::string joined(const std::vector<std::string>& args) {
+  std::string Joined;
+  for (std::size_t I = 0; I < args.size(); ++I)
+    Joined += (I ? "|" : "") + args[I];
+  return Joined;
+}
 
 TEST(CommandLine, ReadInteger) {
   const struct {
@@ -116,9 +125,7 @@ TEST(CommandLine, ReadArguments) {
     std::string Got = Error;
     if (Positional) {
       EXPECT_EQ(Error, "");
-      Got.clear();
-      for (std::size_t I = 0; I < Positional->size(); ++I)
-        Got += (I ? "|" : "") + (*Positional)[I];
+      Got = joined(*Positional);
       const std::string Settings = std::to_string(Steps) + " " + std::to_string(Width) + "x" +
                                    std::to_string(Height) + " " + (Strict ? "1" : "0") + " " +
                                    Queue.value_or("-");
@@ -126,6 +133,121 @@ TEST(CommandLine, ReadArguments) {
     }
     EXPECT_EQ(Got, C.positional);
   }
+}
+
+// Rows of the style's and the sheets' passes are taken out of the whole line first, wherever
+// they stand, so their mistakes are the ones told; the mode's own rows read what is left.
+TEST(CommandLine, PassesTakeTheirRowsFirst) {
+  const struct {
+    std::vector<std::string> args;
+    std::string positional; // joined by "|", or the error
+    std::string settings;   // "word flag steps" after the read
+  } Cases[] = {
+      //  arguments                                          positional / error                     settings
+      {{"a", "--word", "up", "--flag", "b"},                 "a|b",                                 "up 1 0"},
+      // A later mistake of an earlier pass is told before an earlier one of the mode's.
+      {{"--what", "--word", "sideways"},                     "--word: expected up or down",         ""},
+      {{"--steps", "x", "--word", "sideways"},               "--word: expected up or down",         ""},
+      {{"--steps", "x", "--flag", "--what"},                 "--steps takes a 32-bit integer, not \"x\"", ""},
+      // A missing value is told as the row says, or as every mode says it.
+      {{"a", "--word"},                                      "--word: expected up or down",         ""},
+      {{"a", "--steps"},                                     "--steps needs a value",               ""},
+      // A style word among the mode's arguments is taken out before they are read.
+      {{"--steps", "--flag", "2"},                           "",                                    "- 1 2"},
+      // After "--" nothing is an option, in any pass.
+      {{"--", "--word", "up", "--flag"},                     "--word|up|--flag",                    "- 0 0"},
+      {{"--flag", "--", "-", "--steps"},                     "-|--steps",                           "- 1 0"},
+  };
+  for (const auto& C : Cases) {
+    std::string Word = "-";
+    bool Flag = false;
+    std::int32_t Steps = 0;
+    Option WordRow{"--word", true, [&](const std::string& V) {
+                     if (V != "up" && V != "down")
+                       return std::string("--word: expected up or down");
+                     Word = V;
+                     return std::string();
+                   }};
+    WordRow.pass = Pass::Style;
+    WordRow.missing = "--word: expected up or down";
+    Option FlagRow = flagOption("--flag", Flag);
+    FlagRow.pass = Pass::Sheet;
+    const std::vector<Option> Options = {integerOption("--steps", Steps), WordRow, FlagRow};
+    std::string Error;
+    const auto Positional = readArguments(C.args, Options, Error);
+    std::string Got = Error;
+    if (Positional) {
+      Got = joined(*Positional);
+      EXPECT_EQ(Word + " " + (Flag ? "1" : "0") + " " + std::to_string(Steps), C.settings)
+          << C.positional;
+    }
+    EXPECT_EQ(Got, C.positional);
+  }
+}
+
+// takeOptions takes some rows and leaves the rest as it came: unknown options with what
+// follows them, and "--" with all after it, for another reader.
+TEST(CommandLine, TakeOptionsLeavesTheRest) {
+  std::int32_t Steps = 0;
+  bool Flag = false;
+  const std::vector<Option> Rows = {integerOption("--steps", Steps), flagOption("--flag", Flag)};
+  std::string Error;
+  const auto Rest = takeOptions({"x", "--other", "1", "--steps", "4", "--", "--flag"}, Rows, Error);
+  ASSERT_TRUE(Rest) << Error;
+  EXPECT_EQ(*Rest, (std::vector<std::string>{"x", "--other", "1", "--", "--flag"}));
+  EXPECT_EQ(Steps, 4);
+  EXPECT_FALSE(Flag);
+  EXPECT_FALSE(takeOptions({"--steps", "four"}, Rows, Error));
+  EXPECT_EQ(Error, "--steps takes a 32-bit integer, not \"four\"");
+}
+
+// Each mode's table, read as the program reads it: the style, the sheets and the fit land in
+// the settings, and a table has no name twice (the first row would hide the second).
+TEST(CommandLine, ModeTablesFillTheirSettings) {
+  RenderSettings Render;
+  std::string Error;
+  ASSERT_TRUE(readArguments({"o.png", "--layout", "side", "--floors", "1,3", "--fit", "f.mzd",
+                             "--legend", "--size", "4x5"},
+                            renderOptions(Render), Error))
+      << Error;
+  EXPECT_EQ(Render.plan.style.layout, FloorLayout::SideBySide);
+  EXPECT_TRUE(Render.plan.style.floor3 && !Render.plan.style.floor2 && Render.plan.style.legend);
+  EXPECT_TRUE(Render.fit);
+  EXPECT_EQ(Render.width, 4);
+
+  PrintSettings Print;
+  ASSERT_TRUE(readArguments({"--scale", "1:50", "--paper", "A3", "--landscape", "--no-rectangles",
+                             "--printer", "q", "--legend"},
+                            printOptions(Print), Error))
+      << Error;
+  EXPECT_EQ(Print.sheets.scale, (PrintScale{ScaleChoice::Fixed, 50}));
+  EXPECT_EQ(Print.sheets.paper, Paper::A3);
+  EXPECT_EQ(Print.sheets.orientation, SheetOrientation::Landscape);
+  EXPECT_FALSE(Print.plan.style.rectangles);
+  EXPECT_EQ(Print.queue, "q");
+  EXPECT_EQ(Print.conflict(), "--legend: only with --scale as-screen (the sheets have --title-block)");
+  EXPECT_FALSE(readArguments({"--fit"}, printOptions(Print), Error));
+  EXPECT_EQ(Error, "unknown option --fit");
+
+  ExportSettings Export;
+  ThumbnailSettings Thumbnail;
+  for (const auto& Table : {renderOptions(Render), printOptions(Print), exportOptions(Export),
+                            thumbnailOptions(Thumbnail)}) {
+    std::set<std::string> Names;
+    for (const Option& O : Table)
+      EXPECT_TRUE(Names.insert(O.name).second) << O.name;
+  }
+}
+
+// The thumbnail's line is written by a file manager: any argument but the style's is the
+// mode's, whatever it starts with.
+TEST(CommandLine, OthersAsArguments) {
+  ThumbnailSettings Settings;
+  const CommandLine Line{"--thumbnail", "", thumbnailOptions(Settings), Others::AreArguments};
+  const auto Read = Line.read({"-in.mzd", "--layout", "stacked", "--out.png", "--", "64"});
+  ASSERT_TRUE(Read);
+  EXPECT_EQ(*Read, (std::vector<std::string>{"-in.mzd", "--out.png", "--", "64"}));
+  EXPECT_EQ(Settings.style.layout, FloorLayout::Stacked);
 }
 
 TEST(CommandLine, HasExtension) {

@@ -13,25 +13,10 @@ start_xvfb
 # Floor 1: a 1000 x 1000 frame and a middle wall at x = 500 whose note is 外壁; at the start
 # zoom the middle wall is column 149, rows 0 to 299 of the plan area.
 plan=$work/walls.mzd
-{
-  printf '$headerpas\r\n'; for _ in 1 2 3 4 5 6; do printf '10\r\n'; done
-  printf '45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n'
-  printf 'lines\r\n4\r\n'
-  for seg in "0 0 1000 0" "1000 0 1000 1000" "0 1000 1000 1000" "0 0 0 1000"; do
-    printf '%s\r\n' $seg; printf '0\r\n1\r\n\r\n'
-  done
-  printf '500\r\n0\r\n500\r\n1000\r\n8421504\r\n2\r\n\x8a\x4f\x95\xc7\r\n'
-  printf 'lines\r\n-1\r\nlines\r\n-1\r\nsub lines\r\n-1\r\n'
-  for _ in 1 2 3; do printf 'rects\r\n-1\r\n'; done
-  printf 'titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n'
-  for _ in $(seq 9); do printf 'section\r\n-1\r\n'; done
-} >"$plan"
+write_plan "$plan" "0 0 1000 0 0 1" "1000 0 1000 1000 0 1" "0 1000 1000 1000 0 1" \
+  "0 0 0 1000 0 1" '500 0 500 1000 8421504 2 \x8a\x4f\x95\xc7'
 DISPLAY= "$madorin" --render "$work/start.png" "$plan" --size 319x333
 
-grab_plan() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -crop "319x333+$((X + 2))+$((Y + 2))" +repage "$1"
-}
 # "yes" when the pixel of a picture is the measured line's red (antialiased: mostly red).
 red_at() {
   convert "$1" -format "%[fx:(p{$2,$3}.r > 0.55 && p{$2,$3}.g < 0.4 && p{$2,$3}.b < 0.4) ? 1 : 0]" info: |

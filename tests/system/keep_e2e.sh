@@ -81,20 +81,8 @@ unchanged() {
 }
 
 # The folder, dropped by our drag source (a file manager would), passes the mask by its name.
-"$drag_source" 700 200 "$work/plans/folder.mzd" >"$work/answer" 2>"$work/source.log" &
-helper_pids+=("$!")
-source_win=$(timeout 30 xdotool search --sync --onlyvisible --name '^madorin-drag-source$' |
-  head -1) || true
-[ -n "$source_win" ] || fail "the drag source did not show"
-xdotool mousemove --sync --window "$source_win" 60 60 mousedown 1
-sleep 0.1
-xdotool mousemove --sync 680 470
-sleep 0.1
-xdotool mousemove --sync --window "$win" 185 350
-sleep 0.2
-xdotool mouseup 1
-for _ in $(seq 50); do [ -s "$work/answer" ] && break; sleep 0.1; done
-[ "$(cat "$work/answer")" = copy ] || fail "the tool bar answered '$(cat "$work/answer")' to the folder"
+drag_to "$work/plans/folder.mzd" 185 350
+[ "$answer" = copy ] || fail "the tool bar answered '$answer' to the folder"
 box_text "the folder"
 grep -q 'folder.mzd' <<<"$text" || fail "the box does not name the folder: $text"
 grep -q 'これはフォルダで、ファイルではありません。' <<<"$text" || fail "no plain reason: $text"

@@ -13,26 +13,10 @@ start_xvfb
 # 3000 x 2000 units: at the start zoom 900 x 600 pixels, far larger than the plan area.
 # Floor 1: the frame and a middle wall; floor 2: one wall.
 plan=$work/large.mzd
-{
-  printf '$headerpas\r\n'; for _ in 1 2 3 4 5 6; do printf '10\r\n'; done
-  printf '45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n'
-  printf 'lines\r\n4\r\n'
-  for seg in "0 0 3000 0" "3000 0 3000 2000" "0 2000 3000 2000" "0 0 0 2000" "1500 0 1500 2000"; do
-    printf '%s\r\n' $seg; printf '0\r\n0\r\n\r\n'
-  done
-  printf 'lines\r\n0\r\n0\r\n0\r\n1000\r\n0\r\n0\r\n0\r\n\r\n'
-  printf 'lines\r\n-1\r\nsub lines\r\n-1\r\n'
-  for _ in 1 2 3; do printf 'rects\r\n-1\r\n'; done
-  printf 'titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n'
-  for _ in $(seq 9); do printf 'section\r\n-1\r\n'; done
-} >"$plan"
+write_plan "$plan" "0 0 3000 0 0 0" "3000 0 3000 2000 0 0" "0 2000 3000 2000 0 0" \
+  "0 0 0 2000 0 0" "1500 0 1500 2000 0 0" -- "0 0 1000 0 0 0"
 DISPLAY= "$madorin" --render "$work/start.png" "$plan" --size 319x333
 
-# The plan area on the screen as a picture.
-grab_plan() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -crop "319x333+$((X + 2))+$((Y + 2))" +repage "$1"
-}
 # The box of the teal pixels in a picture: "left top right bottom", or "none".
 teal_box() {
   convert "$1" -fill black +opaque 'rgb(0,128,128)' -format '%@' info: |

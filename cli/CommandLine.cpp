@@ -179,6 +179,17 @@ std::optional<std::vector<std::string>> CommandLine::read(const TArgs& args) con
   return Positional;
 }
 
+std::optional<std::vector<std::string>> CommandLine::readExactly(const TArgs& args,
+                                                                std::size_t count,
+                                                                std::string_view needed) const {
+  auto Positional = read(args);
+  if (Positional && Positional->size() != count) {
+    usageError(needed);
+    return std::nullopt;
+  }
+  return Positional;
+}
+
 int CommandLine::usageError(std::string_view error) const {
   std::fprintf(stderr, "madorin %.*s: %.*s\n%.*s", static_cast<int>(mode.size()), mode.data(),
                static_cast<int>(error.size()), error.data(), static_cast<int>(usage.size()),

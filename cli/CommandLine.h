@@ -115,6 +115,10 @@ struct CommandLine {
 
   // The positional arguments; on a usage error says so (see usageError) and gives nullopt.
   std::optional<std::vector<std::string>> read(const TArgs& args) const;
+  // The same when there are exactly count of them; else tells the usage error needed
+  // ("OUT and FILE are needed") and gives nullopt.
+  std::optional<std::vector<std::string>> readExactly(const TArgs& args, std::size_t count,
+                                                      std::string_view needed) const;
   // "madorin --render: ERROR" and the usage on stderr; the exit status of a usage error.
   int usageError(std::string_view error) const;
 };

@@ -21,11 +21,9 @@ const char* const ExportUsage = "Usage: madorin --export-dxf OUT.dxf FILE [--uni
 int RunExportDxf(const TArgs& Args) {
   ExportSettings Settings;
   const CommandLine Line{"--export-dxf", ExportUsage, exportOptions(Settings)};
-  const auto Positional = Line.read(Args);
+  const auto Positional = Line.readExactly(Args, 2, "OUT.dxf and FILE are needed");
   if (!Positional)
     return 2;
-  if (Positional->size() != 2)
-    return Line.usageError("OUT.dxf and FILE are needed");
   const std::string& Out = (*Positional)[0];
   const std::string& File = (*Positional)[1];
   // Also keeps a drawing given first by mistake from being overwritten.

@@ -40,11 +40,9 @@ int RunRender(const TArgs& Args) {
   RenderSettings Settings;
   const std::string Usage = std::string(RenderUsage) + StyleUsage;
   const CommandLine Line{"--render", Usage, renderOptions(Settings)};
-  const auto Positional = Line.read(Args);
+  const auto Positional = Line.readExactly(Args, 2, "OUT and FILE are needed");
   if (!Positional)
     return 2;
-  if (Positional->size() != 2)
-    return Line.usageError("OUT and FILE are needed");
   const std::string& Out = (*Positional)[0];
   const std::string& File = (*Positional)[1];
   const auto Format = formatOf(Out);

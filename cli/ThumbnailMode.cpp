@@ -195,12 +195,10 @@ int RunThumbnail(const TArgs& AllArgs) {
   ThumbnailSettings Settings;
   const std::string Usage = std::string(ThumbnailUsage) + StyleUsage;
   const CommandLine Line{"--thumbnail", Usage, thumbnailOptions(Settings), Others::AreArguments};
-  const auto Read = Line.read(AllArgs);
+  const auto Read = Line.readExactly(AllArgs, 3, "IN, OUT and SIZE are needed");
   if (!Read)
     return 2;
   const TArgs& Args = *Read;
-  if (Args.size() != 3)
-    return Line.usageError("IN, OUT and SIZE are needed");
   const std::string& In = Args[0];
   const std::string& Out = Args[1];
   const auto Size = readInteger(Args[2], 1, MaxSize, PlusSign::Refused);

@@ -11,7 +11,7 @@ namespace {
 // The nearest of what is offered within reach; of equals the last, as it is drawn over.
 template <class T> struct Nearest {
   double distance;
-  std::optional<T> best;
+  std::optional<T> best{};
   void offer(double d, T item) {
     if (d <= distance) {
       distance = d;
@@ -152,51 +152,62 @@ const char* listName(TPlanIndex::TList list) {
   return "";
 }
 
+namespace {
+
+enum class Layers { All, LinesOnly };
+
+// The nearest within reach of what visit(nearest, layer, i) offers for each item i of the
+// layers that lies near (x, y); nothing where the zoom draws nothing.
+template <class T, class TVisit>
+std::optional<T> nearestOf(const TPlanIndex& index, const std::vector<PlanLayer>& layers,
+                           Layers which, double zoom, double x, double y, double reach,
+                           TVisit visit) {
+  if (!usable(zoom))
+    return std::nullopt;
+  Nearest<T> nearest{reach};
+  std::vector<std::uint32_t> found;
+  for (const PlanLayer& layer : layers) {
+    if (which == Layers::LinesOnly && !isLines(layer.list))
+      continue;
+    candidates(index, layer, zoom, x, y, reach, found);
+    for (const std::uint32_t i : found)
+      visit(nearest, layer, i);
+  }
+  return nearest.best;
+}
+
+} // namespace
+
 std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,
                                const std::vector<PlanLayer>& layers, double zoom, double x,
                                double y, double reach) {
-  if (!usable(zoom))
-    return std::nullopt;
-  Nearest<PlanItem> nearest{reach};
-  std::vector<std::uint32_t> found;
-  for (const PlanLayer& layer : layers) {
-    candidates(index, layer, zoom, x, y, reach, found);
-    for (const std::uint32_t i : found)
-      nearest.offer(
-          isLines(layer.list)
-              ? distanceToSegment(deviceOf(linesOf(drawing, layer.list)[i], layer, zoom), x, y)
-              : distanceToArea(deviceOf(rectsOf(drawing, layer.list)[i], layer, zoom), x, y),
-          PlanItem{layer.list, i});
-  }
-  return nearest.best;
+  return nearestOf<PlanItem>(
+      index, layers, Layers::All, zoom, x, y, reach,
+      [&](Nearest<PlanItem>& nearest, const PlanLayer& layer, std::uint32_t i) {
+        nearest.offer(
+            isLines(layer.list)
+                ? distanceToSegment(deviceOf(linesOf(drawing, layer.list)[i], layer, zoom), x, y)
+                : distanceToArea(deviceOf(rectsOf(drawing, layer.list)[i], layer, zoom), x, y),
+            PlanItem{layer.list, i});
+      });
 }
 
 std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& index,
                                    const std::vector<PlanLayer>& layers, double zoom, double x,
                                    double y, double reach) {
-  if (!usable(zoom))
-    return std::nullopt;
-  Nearest<PlanPoint> nearest{reach};
-  std::vector<std::uint32_t> found;
-  const auto consider = [&](double px, double py, double unitX, double unitY,
-                            const PlanLayer& layer) {
-    nearest.offer(std::hypot(px - x, py - y), PlanPoint{unitX, unitY, layer});
-  };
-  for (const PlanLayer& layer : layers) {
-    if (!isLines(layer.list))
-      continue;
-    candidates(index, layer, zoom, x, y, reach, found);
-    const std::vector<TLine>& lines = linesOf(drawing, layer.list);
-    for (const std::uint32_t i : found) {
-      const TLine& line = lines[i];
-      const Device d = deviceOf(line, layer, zoom);
-      consider(d.x1, d.y1, line.X1, line.Y1, layer);
-      consider(d.x2, d.y2, line.X2, line.Y2, layer);
-      consider((d.x1 + d.x2) / 2, (d.y1 + d.y2) / 2, (double(line.X1) + line.X2) / 2,
-               (double(line.Y1) + line.Y2) / 2, layer);
-    }
-  }
-  return nearest.best;
+  return nearestOf<PlanPoint>(
+      index, layers, Layers::LinesOnly, zoom, x, y, reach,
+      [&](Nearest<PlanPoint>& nearest, const PlanLayer& layer, std::uint32_t i) {
+        const auto consider = [&](double px, double py, double unitX, double unitY) {
+          nearest.offer(std::hypot(px - x, py - y), PlanPoint{unitX, unitY, layer});
+        };
+        const TLine& line = linesOf(drawing, layer.list)[i];
+        const Device d = deviceOf(line, layer, zoom);
+        consider(d.x1, d.y1, line.X1, line.Y1);
+        consider(d.x2, d.y2, line.X2, line.Y2);
+        consider((d.x1 + d.x2) / 2, (d.y1 + d.y2) / 2, (double(line.X1) + line.X2) / 2,
+                 (double(line.Y1) + line.Y2) / 2);
+      });
 }
 
 } // namespace madorin

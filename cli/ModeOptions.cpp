@@ -12,7 +12,7 @@ namespace {
 
 // A row whose every mistake, a missing value too, is told as "NAME: expected WHAT"; with
 // showValue, a wrong value is quoted after it.
-Option expectingOption(std::string name, std::string expected, bool showValue,
+Option expectingOption(std::string name, const std::string& expected, bool showValue,
                        std::function<bool(const std::string& value)> take, Pass pass) {
   std::string Told = name + ": expected " + expected;
   Option O{std::move(name), true, {}, false, pass, Told};
@@ -26,10 +26,10 @@ Option expectingOption(std::string name, std::string expected, bool showValue,
 
 // A row of one of a few words (or a scale), read by parse into target.
 template <class T, class TParse>
-Option wordOption(std::string name, std::string expected, bool showValue, TParse parse,
+Option wordOption(std::string name, const std::string& expected, bool showValue, TParse parse,
                   T& target, Pass pass) {
   return expectingOption(
-      std::move(name), std::move(expected), showValue,
+      std::move(name), expected, showValue,
       [parse, &target](const std::string& V) {
         const auto Read = parse(V);
         if (Read)

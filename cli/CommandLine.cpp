@@ -170,9 +170,11 @@ std::optional<std::vector<std::string>> takeOptions(const TArgs& args,
 
 std::optional<std::vector<std::string>> CommandLine::read(const TArgs& args) const {
   std::string Error;
-  auto Positional = others == Others::AreOptions ? readArguments(args, options, Error)
-                                                 : takeEarlyPasses(args, options, Error);
-  if (Positional && others == Others::AreArguments)
+  std::optional<std::vector<std::string>> Positional;
+  if (others == Others::AreOptions)
+    Positional = readArguments(args, options, Error);
+  else if (Positional = takeEarlyPasses(args, options, Error); Positional)
+    // The mode's own rows too, and everything else left as it came.
     Positional = walk(*Positional, rowsOf(options, Pass::Mode), Unknown::Kept, Error);
   if (!Positional)
     usageError(Error);

@@ -20,6 +20,7 @@
 #include "FloorCompare.h"
 #include "MatchMask.h"
 #include "PagePicture.h"
+#include "PagePlace.h"
 #include "PlanArrangement.h"
 #include "PlanExtent.h"
 #include "PlanMath.h"
@@ -152,10 +153,10 @@ void VisitStyled(double Scale, std::int32_t X, std::int32_t Y, std::int32_t DX, 
   }
   const auto At = [&](const auto& Item, int F) {
     return std::array<std::int32_t, 4>{
-        madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X1, Scale),
-        madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y1, Scale),
-        madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X2, Scale),
-        madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y2, Scale)};
+        madorin::placedCoordQuick(P[F].originX, P[F].unitX, Item.X1, Scale),
+        madorin::placedCoordQuick(P[F].originY, P[F].unitY, Item.Y1, Scale),
+        madorin::placedCoordQuick(P[F].originX, P[F].unitX, Item.X2, Scale),
+        madorin::placedCoordQuick(P[F].originY, P[F].unitY, Item.Y2, Scale)};
   };
   madorin::ForEachShownList(
       D, A.style,

@@ -18,7 +18,7 @@ double roundHalfUp(double v) {
 } // namespace
 
 PagePicture::PagePicture(std::uint32_t* pixels, int width, int height, int pen)
-    : m_raster(pixels, width, height, std::ptrdiff_t{width} * 4), m_pen(pen) {
+    : m_pixels(pixels), m_raster(pixels, width, height, std::ptrdiff_t{width} * 4), m_pen(pen) {
   if (pen < 1)
     throw std::invalid_argument("PagePicture: a pen under 1 pixel");
 }

@@ -37,10 +37,21 @@ public:
 private:
   void slanted(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                std::uint32_t pixel, int pen);
+  // One pen's square about a point of a slanted line: such lines step through most pixels
+  // one by one, so a square wholly inside is written straight.
   void dab(std::int64_t x, std::int64_t y, std::uint32_t pixel, int pen) {
-    m_raster.fillRect(x - pen / 2, y - pen / 2, x - pen / 2 + pen, y - pen / 2 + pen, pixel);
+    const std::int64_t left = x - pen / 2, top = y - pen / 2;
+    if (left < 0 || top < 0 || left + pen > m_raster.width() || top + pen > m_raster.height()) {
+      m_raster.fillRect(left, top, left + pen, top + pen, pixel);
+      return;
+    }
+    std::uint32_t* row = m_pixels + top * m_raster.width() + left;
+    for (int j = 0; j < pen; ++j, row += m_raster.width())
+      for (int i = 0; i < pen; ++i)
+        row[i] = pixel;
   }
 
+  std::uint32_t* m_pixels;
   PixelRaster m_raster;
   int m_pen;
 };

@@ -206,7 +206,6 @@
     const screenGeometry = () =>
       geometry(View.Zoom * Ratio, clamp32(View.PanX * Ratio), clamp32(View.PanY * Ratio),
                clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio), false);
-    const rgba = (C) => (0xff000000 | (C & 0xffffff)) >>> 0;
 
     // ---- drawing: the picture is made by the core (the desktop's pixel rules for its 2-pixel
     // pens, Pen pixels at a device pixel ratio, no smoothing) in its own memory and put on the

@@ -1158,10 +1158,23 @@ for (let i = 0; i < 3; ++i) send(-30, false, true);
 return window.paintCount.paints;'''
 
 
+# A drag with Space held, its ten moves in one task.
+DRAG_BURST = '''
+const area = document.getElementById('plan-area'), plan = document.getElementById('plan');
+const r = plan.getBoundingClientRect();
+area.dispatchEvent(new KeyboardEvent('keydown', {key: ' ', bubbles: true, cancelable: true}));
+const at = (x, y) => ({clientX: r.left + x, clientY: r.top + y, button: 0, bubbles: true, cancelable: true});
+plan.dispatchEvent(new MouseEvent('mousedown', at(200, 150)));
+for (let i = 1; i <= 10; ++i) dispatchEvent(new MouseEvent('mousemove', at(200 - 5 * i, 150 + 4 * i)));
+dispatchEvent(new MouseEvent('mouseup', at(150, 190)));
+dispatchEvent(new KeyboardEvent('keyup', {key: ' ', bubbles: true}));
+return window.paintCount.paints;'''
+
+
 def folded_wheel(driver):
     """A burst of wheel events paints once, at the next frame, the exact picture of the view
-    after the last event; real wheel events sent one after another never paint more than once
-    a frame."""
+    after the last event; real wheel events sent one after another, and a drag with Space held,
+    never paint more than once a frame and end in the exact picture."""
     driver.execute_script('window.madorin.reset()')
     driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
     click(driver, 'fit')
@@ -1188,8 +1201,39 @@ def folded_wheel(driver):
           f'40 wheel events: {counted["paints"]} paints in {counted["frames"]} frames')
     r = driver.execute_script(SAME_AS_REFERENCE)
     check(r['differ'] == 0, f'after 40 wheel events: {r["differ"]} pixels differ from the last view\'s picture')
+    # A drag with Space held moves the plan by the pointer's way, painted once a frame at most.
+    before = first_point(driver)
+    driver.execute_script("document.getElementById('plan-area').focus()")
+    space = {'key': ' ', 'code': 'Space', 'windowsVirtualKeyCode': 32}
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', **space})
+    driver.execute_script(COUNT_PAINTS)
+    mouse(driver, 'mousePressed', left + 200, top + 150, 'left')
+    for step in range(1, 11):
+        mouse(driver, 'mouseMoved', left + 200 + 7 * step, top + 150 - 3 * step, 'left')
+    mouse(driver, 'mouseReleased', left + 270, top + 120, 'left')
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', **space})
+    next_frames(driver, 3)
+    dragged = driver.execute_script('return window.paintCount')
+    ratio = driver.execute_script('return devicePixelRatio')
+    check(first_point(driver) == (before[0] + 70 * ratio, before[1] - 30 * ratio),
+          f'Space+drag by (70, -30) moved the plan from {before} to {first_point(driver)}')
+    check(1 <= dragged['paints'] <= dragged['frames'],
+          f'Space+drag: {dragged["paints"]} paints in {dragged["frames"]} frames')
+    r = driver.execute_script(SAME_AS_REFERENCE)
+    check(r['differ'] == 0, f'after Space+drag: {r["differ"]} pixels differ from the last view\'s picture')
+    before = first_point(driver)
+    driver.execute_script(COUNT_PAINTS)
+    check(driver.execute_script(DRAG_BURST) == 0, 'a move of a Space+drag painted before the frame')
+    next_frames(driver, 3)
+    paints = driver.execute_script('return window.paintCount.paints')
+    check(paints == 1, f'ten moves of a Space+drag in one task: {paints} paints')
+    check(first_point(driver) == (before[0] - 50 * ratio, before[1] + 40 * ratio),
+          f'a Space+drag by (-50, 40) moved the plan from {before} to {first_point(driver)}')
+    r = driver.execute_script(SAME_AS_REFERENCE)
+    check(r['differ'] == 0, f'after ten folded moves: {r["differ"]} pixels differ from the last view\'s picture')
     print(f'folded wheel: a burst of 12 events painted once; 40 real events painted '
-          f'{counted["paints"]} times in {counted["frames"]} frames')
+          f'{counted["paints"]} times in {counted["frames"]} frames; a Space+drag of 10 moves '
+          f'{dragged["paints"]} times in {dragged["frames"]}, ten moves in one task once')
 
 
 # Of the addresses the page loaded and the files given, those that no cache of the worker holds.

@@ -46,6 +46,13 @@ public:
   // Every pixel.
   void fill(std::uint32_t pixel);
 
+  // Columns [left, right) and rows [top, bottom), as far as they lie in the buffer: the dab of
+  // a square pen of another width than the plan's 2 px (the page at a device pixel ratio).
+  void fillRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                std::uint32_t pixel) {
+    fillBox(left, top, right, bottom, pixel);
+  }
+
 private:
   // The pixels of columns [left, right) and rows [top, bottom) that lie in the buffer.
   void fillBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,

@@ -4,9 +4,11 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@
 #include "Cp932.h"
 #include "FloorCompare.h"
 #include "MatchMask.h"
+#include "PagePicture.h"
+#include "PagePlace.h"
 #include "PlanArrangement.h"
 #include "PlanExtent.h"
 #include "PlanMath.h"
@@ -128,6 +132,54 @@ std::string Hex(TColor Value) {
   return Text;
 }
 
+// What a plan style draws in device pixels, as OnLine, OnRect and OnPart(x1 y1 x2 y2, colour)
+// in the page's drawing order: every line, then every rectangle, then each stretch of a
+// floor-2 line on floor-1 lines. On the screen X, Y is the pan and DX, DY floor 2's shift;
+// on the printed page (Page) Scale is the page's scale and DX, DY floor 2's offsets there.
+template <class TOnLine, class TOnRect, class TOnPart>
+void VisitStyled(double Scale, std::int32_t X, std::int32_t Y, std::int32_t DX, std::int32_t DY,
+                 const madorin::PlanStyle& Style, bool Page, TOnLine OnLine, TOnRect OnRect,
+                 TOnPart OnPart) {
+  const TDrawing& D = Session()->Drawing();
+  const madorin::PlanArrangement& A = Arranged(Style);
+  madorin::FloorPlaces P;
+  if (Page) {
+    TPrintPlacement Placement;
+    Placement.Floor2X = DX;
+    Placement.Floor2Y = DY;
+    P = madorin::PlaceOnPage(A, Placement);
+  } else {
+    P = ScreenPlaces(A, X, Y, DX, DY);
+  }
+  const auto At = [&](const auto& Item, int F) {
+    return std::array<std::int32_t, 4>{
+        madorin::placedCoordQuick(P[F].originX, P[F].unitX, Item.X1, Scale),
+        madorin::placedCoordQuick(P[F].originY, P[F].unitY, Item.Y1, Scale),
+        madorin::placedCoordQuick(P[F].originX, P[F].unitX, Item.X2, Scale),
+        madorin::placedCoordQuick(P[F].originY, P[F].unitY, Item.Y2, Scale)};
+  };
+  madorin::ForEachShownList(
+      D, A.style,
+      [&](const std::vector<TLine>& List, int F, std::int32_t Colour) {
+        for (const TLine& L : List)
+          OnLine(At(L, F), Colour);
+      },
+      [](const std::vector<TColorRect>&, int) {});
+  madorin::ForEachShownList(
+      D, A.style, [](const std::vector<TLine>&, int, std::int32_t) {},
+      [&](const std::vector<TColorRect>& List, int F) {
+        for (const TColorRect& R : List)
+          OnRect(At(R, F), R.Color);
+      });
+  const std::int32_t Floor2Colour = madorin::LineColour(A.style, 1);
+  for (const madorin::LinePart& Part : A.floor2OnFloor1) {
+    if (Part.line >= D.Lines2F.size())
+      continue;
+    if (const auto Ends = madorin::PlacedPart(D.Lines2F[Part.line], Part.from, Part.to, P[1], Scale))
+      OnPart(*Ends, Floor2Colour);
+  }
+}
+
 } // namespace
 
 extern "C" {
@@ -225,53 +277,60 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* MadorinStyledGeometry(double Scale, std
                                                                int Rectangles, int Layout,
                                                                int Colours, int Page) {
   static std::vector<std::int32_t> Out;
-  const TDrawing& D = Session()->Drawing();
-  const madorin::PlanArrangement& A = Arranged(StyleOf(Floors, Rectangles, Layout, Colours));
-  madorin::FloorPlaces P;
-  if (Page) {
-    TPrintPlacement Placement;
-    Placement.Floor2X = DX;
-    Placement.Floor2Y = DY;
-    P = madorin::PlaceOnPage(A, Placement);
-  } else {
-    TViewState View;
-    View.PanX = X, View.PanY = Y, View.ShiftX = DX, View.ShiftY = DY;
-    P = madorin::PlaceOnScreen(A, View);
-  }
-  std::vector<std::int32_t> Rects;
   Out.assign(3, 0);
-  const auto Put = [&](std::vector<std::int32_t>& To, const auto& Item, int F, std::int32_t C) {
-    To.push_back(madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X1, Scale));
-    To.push_back(madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y1, Scale));
-    To.push_back(madorin::PlacedCoord(P[F].originX, P[F].unitX, Item.X2, Scale));
-    To.push_back(madorin::PlacedCoord(P[F].originY, P[F].unitY, Item.Y2, Scale));
-    To.push_back(C);
+  // Visited kind by kind, so each lands after the one before.
+  const auto Put = [](int Kind) {
+    return [Kind](const std::array<std::int32_t, 4>& At, std::int32_t Colour) {
+      ++Out[Kind];
+      Out.insert(Out.end(), At.begin(), At.end());
+      Out.push_back(Colour);
+    };
   };
-  madorin::ForEachShownList(
-      D, A.style,
-      [&](const std::vector<TLine>& List, int F, std::int32_t Colour) {
-        Out[0] += static_cast<std::int32_t>(List.size());
-        for (const TLine& L : List)
-          Put(Out, L, F, Colour);
-      },
-      [&](const std::vector<TColorRect>& List, int F) {
-        Out[1] += static_cast<std::int32_t>(List.size());
-        for (const TColorRect& R : List)
-          Put(Rects, R, F, R.Color);
-      });
-  Out.insert(Out.end(), Rects.begin(), Rects.end());
-  const std::int32_t Floor2Colour = madorin::LineColour(A.style, 1);
-  for (const madorin::LinePart& Part : A.floor2OnFloor1) {
-    if (Part.line >= D.Lines2F.size())
-      continue;
-    const auto Ends = madorin::PlacedPart(D.Lines2F[Part.line], Part.from, Part.to, P[1], Scale);
-    if (!Ends)
-      continue;
-    Out.insert(Out.end(), Ends->begin(), Ends->end());
-    Out.push_back(Floor2Colour);
-    ++Out[2];
-  }
+  VisitStyled(Scale, X, Y, DX, DY, StyleOf(Floors, Rectangles, Layout, Colours), Page != 0,
+              Put(0), Put(1), Put(2));
   return Out.data();
+}
+
+// The screen's picture of what a plan style draws (MadorinStyledGeometry's items on the
+// screen), Width x Height pixels of RGBA bytes with a pen of Pen device pixels, ready to be
+// an ImageData. Owned here until the next call; null for a size without pixels, a pen under
+// 1, or no memory for the pixels.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* MadorinStyledPicture(double Scale, std::int32_t X,
+                                                              std::int32_t Y, std::int32_t DX,
+                                                              std::int32_t DY, int Floors,
+                                                              int Rectangles, int Layout,
+                                                              int Colours, int Width, int Height,
+                                                              int Pen) {
+  static std::unique_ptr<std::uint32_t, decltype(&std::free)> Pixels{nullptr, &std::free};
+  static std::size_t Capacity = 0;
+  // Within a browser canvas's largest area; also keeps the byte count inside 32 bits.
+  constexpr std::int64_t MostPixels = std::int64_t{1} << 28;
+  if (Width <= 0 || Height <= 0 || Pen < 1 || std::int64_t{Width} * Height > MostPixels)
+    return nullptr;
+  const auto Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+  if (Count > Capacity) {
+    // malloc, not a vector: running out of memory is a null here, not an abort.
+    Pixels.reset();
+    Capacity = 0;
+    Pixels.reset(static_cast<std::uint32_t*>(std::malloc(Count * sizeof(std::uint32_t))));
+    if (!Pixels)
+      return nullptr;
+    Capacity = Count;
+  }
+  madorin::PagePicture Picture(Pixels.get(), Width, Height, Pen);
+  Picture.clear();
+  VisitStyled(
+      Scale, X, Y, DX, DY, StyleOf(Floors, Rectangles, Layout, Colours), false,
+      [&](const std::array<std::int32_t, 4>& At, std::int32_t C) {
+        Picture.line(At[0], At[1], At[2], At[3], madorin::rgbaOfColor(C));
+      },
+      [&](const std::array<std::int32_t, 4>& At, std::int32_t C) {
+        Picture.rectangle(At[0], At[1], At[2], At[3], madorin::rgbaOfColor(C));
+      },
+      [&](const std::array<std::int32_t, 4>& At, std::int32_t C) {
+        Picture.line(At[0], At[1], At[2], At[3], madorin::rgbaOfColor(C), 2);
+      });
+  return reinterpret_cast<const std::uint8_t*>(Pixels.get());
 }
 
 // What the page writes over the plan for a style (as the desktop's PlanDecorations): per floor

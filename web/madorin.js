@@ -1,5 +1,5 @@
 // The page: a drawing opened on the user's own machine, loaded and mapped to device pixels by
-// the same C++ as the desktop (madorin-core.wasm), drawn here pixel by pixel without smoothing.
+// the same C++ as the desktop (madorin-core.wasm), and drawn by it into the canvas's pixels.
 'use strict';
 
 (function () {
@@ -14,8 +14,6 @@
   const TapSlop = 10; // CSS pixels a finger may move in a tap
   const TapTime = 500; // ms from touch to lift in a tap
   const DoubleTapTime = 400; // ms between the taps of a double tap
-  const Teal = 0xff808000; // RGBA bytes 0, 128, 128, 255 in a little-endian word
-  const White = 0xffffffff;
   const Int32Min = -2147483648;
   const Int32Max = 2147483647;
 
@@ -208,73 +206,30 @@
     const screenGeometry = () =>
       geometry(View.Zoom * Ratio, clamp32(View.PanX * Ratio), clamp32(View.PanY * Ratio),
                clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio), false);
-    const rgba = (C) => (0xff000000 | (C & 0xffffff)) >>> 0;
 
-    // ---- drawing, as the desktop's canvas draws with its 2-pixel pens (Pen pixels at a device
-    // pixel ratio), without smoothing
-    function rasterise(Geo, Width, Height, Pen) {
-      const Image = new ImageData(Width, Height);
-      const Px = new Uint32Array(Image.data.buffer);
-      Px.fill(White);
-      const fill = (X0, Y0, X1, Y1, Color) => { // [X0, X1) x [Y0, Y1)
-        X0 = Math.max(0, X0); Y0 = Math.max(0, Y0);
-        X1 = Math.min(Width, X1); Y1 = Math.min(Height, Y1);
-        for (let Y = Y0; Y < Y1; ++Y) Px.fill(Color, Y * Width + X0, Y * Width + X1);
-      };
-      // A square-capped pen covers x - Lo .. x - Lo + Pen - 1 around each point: the 2-pixel
-      // pen x - 1 .. x.
-      const PlanPen = Pen, Lo = Pen >> 1;
-      const line = (Xa, Ya, Xb, Yb, Color, Pen = PlanPen) => {
-        const Lo = Pen >> 1;
-        if (Ya === Yb || Xa === Xb) {
-          fill(Math.min(Xa, Xb) - Lo, Math.min(Ya, Yb) - Lo, Math.max(Xa, Xb) - Lo + Pen, Math.max(Ya, Yb) - Lo + Pen, Color);
-          return;
-        }
-        // Only the part that can show is walked: clip to the canvas and its pen's margin.
-        let T0 = 0, T1 = 1;
-        const Dx = Xb - Xa, Dy = Yb - Ya;
-        const edges = [[-Dx, Xa + Pen], [Dx, Width + Pen - 1 - Xa], [-Dy, Ya + Pen], [Dy, Height + Pen - 1 - Ya]];
-        for (const [P, Q] of edges) {
-          if (P === 0) { if (Q < 0) return; continue; }
-          const R = Q / P;
-          if (P < 0) T0 = Math.max(T0, R); else T1 = Math.min(T1, R);
-          if (T0 > T1) return;
-        }
-        let X = Math.round(Xa + T0 * Dx), Y = Math.round(Ya + T0 * Dy);
-        const Xe = Math.round(Xa + T1 * Dx), Ye = Math.round(Ya + T1 * Dy);
-        const Sx = Xe > X ? 1 : -1, Sy = Ye > Y ? 1 : -1;
-        const Ax = Math.abs(Xe - X), Ay = Math.abs(Ye - Y);
-        let Err = Ax - Ay;
-        for (;;) {
-          fill(X - Lo, Y - Lo, X - Lo + Pen, Y - Lo + Pen, Color);
-          if (X === Xe && Y === Ye) break;
-          const E2 = 2 * Err;
-          if (E2 > -Ay) { Err -= Ay; X += Sx; }
-          if (E2 < Ax) { Err += Ax; Y += Sy; }
-        }
-      };
-      const D = Geo.Data;
-      let I = 0;
-      for (let N = 0; N < Geo.Lines; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]));
-      for (let N = 0; N < Geo.Rects; ++N, I += 5) {
-        const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
-        const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
-        const Color = rgba(D[I + 4]);
-        if (L === R || T === B) {
-          line(L, T, R, B, Color);
-          continue;
-        }
-        fill(L - Lo + Pen, T - Lo + Pen, R - Lo, B - Lo, White);
-        line(L, T, R, T, Color);
-        line(R, T, R, B, Color);
-        line(R, B, L, B, Color);
-        line(L, B, L, T, Color);
-      }
-      for (let N = 0; N < Geo.Parts; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]), 2 * Pen);
-      return Image;
+    // ---- drawing: the picture is made by the core (the desktop's pixel rules for its 2-pixel
+    // pens, Pen pixels at a device pixel ratio, no smoothing) in its own memory and put on the
+    // canvas as it is.
+    function picture(Width, Height) {
+      const Ptr = Core._MadorinStyledPicture(View.Zoom * Ratio, clamp32(View.PanX * Ratio),
+        clamp32(View.PanY * Ratio), clamp32(View.ShiftX * Ratio), clamp32(View.ShiftY * Ratio),
+        ...styleArgs(), Width, Height, penWidth());
+      if (!Ptr) throw new RangeError(`madorin: no memory for a picture of ${Width} x ${Height} pixels`);
+      // The call may have grown the memory, which replaces its buffer: the view is taken after.
+      return new ImageData(new Uint8ClampedArray(Core.HEAPU8.buffer, Ptr, 4 * Width * Height), Width, Height);
     }
 
+    // Wheel notches, drags and pointer moves come faster than pictures: they change the view
+    // at once and ask for one picture of the latest view at the next frame. Anything else
+    // paints at once, which makes a picture still asked for moot.
+    let Frame = 0;
+    function paintSoon() {
+      if (!Frame) Frame = requestAnimationFrame(() => { Frame = 0; paint(); });
+    }
+    const show = (Soon) => (Soon ? paintSoon() : paint());
+
     function paint() {
+      if (Frame) { cancelAnimationFrame(Frame); Frame = 0; }
       Ratio = window.devicePixelRatio || 1;
       ViewWidth = Math.max(1, Area.clientWidth);
       ViewHeight = Math.max(1, Area.clientHeight);
@@ -283,7 +238,7 @@
       if (Canvas.height !== Height) Canvas.height = Height;
       Canvas.style.width = ViewWidth + 'px';
       Canvas.style.height = ViewHeight + 'px';
-      Canvas.getContext('2d').putImageData(rasterise(screenGeometry(), Width, Height, penWidth()), 0, 0);
+      Canvas.getContext('2d').putImageData(picture(Width, Height), 0, 0);
       decorate(Canvas.getContext('2d'), Width, Height);
       drawMeasure(Canvas.getContext('2d'));
     }
@@ -598,7 +553,7 @@
     function showZoom() { $('zoom').value = ZoomText = Core.UTF8ToString(Core._MadorinFormatZoom(View.Zoom)); }
     function restoreZoomText() { $('zoom').value = ZoomText; }
 
-    function setZoomAbout(Zoom, Cx, Cy) {
+    function setZoomAbout(Zoom, Cx, Cy, Soon = false) {
       // The drawing point under (Cx, Cy) stays there.
       if (View.Zoom !== 0) {
         View.PanX = clamp32(Cx - (Cx - View.PanX) * (Zoom / View.Zoom));
@@ -606,12 +561,12 @@
       }
       View.Zoom = Zoom;
       showZoom();
-      paint();
+      show(Soon);
     }
 
-    function zoomBy(Notches, Cx, Cy) {
+    function zoomBy(Notches, Cx, Cy, Soon = false) {
       const From = View.Zoom <= 0 ? StartZoom : View.Zoom;
-      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, From * Math.pow(ZoomFactor, Notches))), Cx, Cy);
+      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, From * Math.pow(ZoomFactor, Notches))), Cx, Cy, Soon);
     }
 
     function press(Out) {
@@ -620,10 +575,10 @@
       paint();
     }
 
-    function panBy(Dx, Dy) {
+    function panBy(Dx, Dy, Soon = false) {
       View.PanX = clamp32(View.PanX + Dx);
       View.PanY = clamp32(View.PanY + Dy);
-      paint();
+      show(Soon);
     }
 
     function startView() {
@@ -766,7 +721,7 @@
     Canvas.addEventListener('mousemove', (E) => {
       const P = canvasPoint(E);
       showTip(P);
-      if (Measuring) { Measure.Hover = measuredPoint(P, !E.shiftKey); paint(); }
+      if (Measuring) { Measure.Hover = measuredPoint(P, !E.shiftKey); paintSoon(); }
     });
     Canvas.addEventListener('mouseleave', () => {
       showTip(null);
@@ -846,7 +801,7 @@
       Area.focus({ preventScroll: true });
       if (SpaceHeld && E.button === 0) {
         let X = E.clientX, Y = E.clientY;
-        const move = (M) => { panBy(M.clientX - X, M.clientY - Y); X = M.clientX; Y = M.clientY; };
+        const move = (M) => { panBy(M.clientX - X, M.clientY - Y, true); X = M.clientX; Y = M.clientY; };
         const up = () => { removeEventListener('mousemove', move); removeEventListener('mouseup', up); };
         addEventListener('mousemove', move);
         addEventListener('mouseup', up);
@@ -863,11 +818,11 @@
       const Dy = E.deltaY * Scale, Dx = E.deltaX * Scale;
       if (E.ctrlKey) {
         const R = Canvas.getBoundingClientRect();
-        zoomBy(Dy < 0 ? 1 : Dy > 0 ? -1 : 0, E.clientX - R.left, E.clientY - R.top);
+        zoomBy(Dy < 0 ? 1 : Dy > 0 ? -1 : 0, E.clientX - R.left, E.clientY - R.top, true);
       } else if (E.shiftKey) {
-        panBy(-Math.round(Dy || Dx), 0);
+        panBy(-Math.round(Dy || Dx), 0, true);
       } else {
-        panBy(-Math.round(Dx), -Math.round(Dy));
+        panBy(-Math.round(Dx), -Math.round(Dy), true);
       }
     }, { passive: false });
 
@@ -895,7 +850,7 @@
       if (!B || !B0) {
         View.PanX = clamp32(Gesture.PanX + Math.round(A.X - A0.X));
         View.PanY = clamp32(Gesture.PanY + Math.round(A.Y - A0.Y));
-        paint();
+        paintSoon();
         return;
       }
       const Mid = midpoint(A, B), Mid0 = midpoint(A0, B0);
@@ -904,7 +859,7 @@
       View.Zoom = Gesture.Zoom;
       View.PanX = clamp32(Gesture.PanX + Math.round(Mid.X - Mid0.X));
       View.PanY = clamp32(Gesture.PanY + Math.round(Mid.Y - Mid0.Y));
-      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, Gesture.Zoom * Spread)), Mid.X, Mid.Y);
+      setZoomAbout(Math.min(MaxZoom, Math.max(MinZoom, Gesture.Zoom * Spread)), Mid.X, Mid.Y, true);
     }
     Canvas.addEventListener('pointerdown', (E) => {
       if (E.pointerType === 'mouse') return;
@@ -942,7 +897,7 @@
       const Steps = { ArrowLeft: [PanStep, 0], ArrowRight: [-PanStep, 0], ArrowUp: [0, PanStep], ArrowDown: [0, -PanStep] };
       if (E.key in Steps && !E.ctrlKey) {
         E.preventDefault();
-        panBy(...Steps[E.key]);
+        panBy(...Steps[E.key], true); // a held key repeats faster than pictures may come
       } else if (E.key === ' ') {
         E.preventDefault();
         SpaceHeld = true;
@@ -981,7 +936,10 @@
       Link.click();
       setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
     };
-    $('save-png').addEventListener('click', () => Canvas.toBlob((B) => save(B, '.png'), 'image/png'));
+    $('save-png').addEventListener('click', () => {
+      if (Frame) paint(); // the picture of the view as it is now, not the frame before
+      Canvas.toBlob((B) => save(B, '.png'), 'image/png');
+    });
     $('save-svg').addEventListener('click', () => save(new Blob([planSvg()], { type: 'image/svg+xml' }), '.svg'));
     new ResizeObserver(paint).observe(Area);
     // Another screen or the browser's zoom changes the pixel ratio, not always the CSS size.

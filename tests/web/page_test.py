@@ -11,6 +11,7 @@ import functools
 import http.server
 import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -927,6 +928,314 @@ def phone(driver):
         driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
 
 
+# The page's own rasteriser before the picture came from the core, kept here as the reference
+# the core's picture must equal pixel for pixel: square pens of Pen pixels, a walk from pixel to
+# pixel for slanted lines over the part that can show. One fault of it is mended (below).
+OLD_RASTERISE = '''
+function rasterise(Geo, Width, Height, Pen) {
+  const White = 0xffffffff;
+  const Image = new ImageData(Width, Height);
+  const Px = new Uint32Array(Image.data.buffer);
+  Px.fill(White);
+  const fill = (X0, Y0, X1, Y1, Color) => { // [X0, X1) x [Y0, Y1)
+    X0 = Math.max(0, X0); Y0 = Math.max(0, Y0);
+    X1 = Math.min(Width, X1); Y1 = Math.min(Height, Y1);
+    // Mended here: a box wholly left of the canvas gave a negative end on the first row,
+    // which fill() counts from the end of the array, so it painted the whole canvas.
+    if (X0 >= X1) return;
+    for (let Y = Y0; Y < Y1; ++Y) Px.fill(Color, Y * Width + X0, Y * Width + X1);
+  };
+  const PlanPen = Pen, Lo = Pen >> 1;
+  const line = (Xa, Ya, Xb, Yb, Color, Pen = PlanPen) => {
+    const Lo = Pen >> 1;
+    if (Ya === Yb || Xa === Xb) {
+      fill(Math.min(Xa, Xb) - Lo, Math.min(Ya, Yb) - Lo, Math.max(Xa, Xb) - Lo + Pen, Math.max(Ya, Yb) - Lo + Pen, Color);
+      return;
+    }
+    let T0 = 0, T1 = 1;
+    const Dx = Xb - Xa, Dy = Yb - Ya;
+    const edges = [[-Dx, Xa + Pen], [Dx, Width + Pen - 1 - Xa], [-Dy, Ya + Pen], [Dy, Height + Pen - 1 - Ya]];
+    for (const [P, Q] of edges) {
+      if (P === 0) { if (Q < 0) return; continue; }
+      const R = Q / P;
+      if (P < 0) T0 = Math.max(T0, R); else T1 = Math.min(T1, R);
+      if (T0 > T1) return;
+    }
+    let X = Math.round(Xa + T0 * Dx), Y = Math.round(Ya + T0 * Dy);
+    const Xe = Math.round(Xa + T1 * Dx), Ye = Math.round(Ya + T1 * Dy);
+    const Sx = Xe > X ? 1 : -1, Sy = Ye > Y ? 1 : -1;
+    const Ax = Math.abs(Xe - X), Ay = Math.abs(Ye - Y);
+    let Err = Ax - Ay;
+    for (;;) {
+      fill(X - Lo, Y - Lo, X - Lo + Pen, Y - Lo + Pen, Color);
+      if (X === Xe && Y === Ye) break;
+      const E2 = 2 * Err;
+      if (E2 > -Ay) { Err -= Ay; X += Sx; }
+      if (E2 < Ax) { Err += Ax; Y += Sy; }
+    }
+  };
+  const rgba = (C) => (0xff000000 | (C & 0xffffff)) >>> 0;
+  const D = Geo.Data;
+  let I = 0;
+  for (let N = 0; N < Geo.Lines; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]));
+  for (let N = 0; N < Geo.Rects; ++N, I += 5) {
+    const L = Math.min(D[I], D[I + 2]), R = Math.max(D[I], D[I + 2]);
+    const T = Math.min(D[I + 1], D[I + 3]), B = Math.max(D[I + 1], D[I + 3]);
+    const Color = rgba(D[I + 4]);
+    if (L === R || T === B) {
+      line(L, T, R, B, Color);
+      continue;
+    }
+    fill(L - Lo + Pen, T - Lo + Pen, R - Lo, B - Lo, White);
+    line(L, T, R, T, Color);
+    line(R, T, R, B, Color);
+    line(R, B, L, B, Color);
+    line(L, B, L, T, Color);
+  }
+  for (let N = 0; N < Geo.Parts; ++N, I += 5) line(D[I], D[I + 1], D[I + 2], D[I + 3], rgba(D[I + 4]), 2 * Pen);
+  return Image;
+}
+'''
+
+# The canvas against the reference picture of the items svg() names (the same device
+# coordinates): the count of differing pixels, the first of them, the canvas's size and pen,
+# and how many pixels are drawn at all. The legend's corner (arguments[0] CSS pixels wide and
+# arguments[1] high, when given) is the page's writing over the plan, left out.
+SAME_AS_REFERENCE = OLD_RASTERISE + '''
+const c = document.getElementById('plan');
+const svg = new DOMParser().parseFromString(window.madorin.svg(), 'image/svg+xml').documentElement;
+const group = svg.querySelector('g');
+const pen = +group.getAttribute('stroke-width');
+const colour = (e) => {
+  const h = (e.getAttribute('stroke') || group.getAttribute('stroke')).slice(1);
+  return parseInt(h.slice(0, 2), 16) | parseInt(h.slice(2, 4), 16) << 8 | parseInt(h.slice(4, 6), 16) << 16;
+};
+const ends = (e) => e.getAttribute('points').trim().split(/[ ,]+/).map(Number);
+const lines = [], rects = [], parts = [];
+for (const e of group.children) lines.push(...ends(e), colour(e));
+for (const e of [...svg.children].slice(2)) {
+  if (e.tagName === 'rect')
+    rects.push(+e.getAttribute('x'), +e.getAttribute('y'), +e.getAttribute('x') + +e.getAttribute('width'),
+               +e.getAttribute('y') + +e.getAttribute('height'), colour(e));
+  else if (+e.getAttribute('stroke-width') === pen) rects.push(...ends(e), colour(e));
+  else parts.push(...ends(e), colour(e));
+}
+const geo = {Lines: lines.length / 5, Rects: rects.length / 5, Parts: parts.length / 5,
+             Data: Int32Array.from([...lines, ...rects, ...parts])};
+const want = new Uint32Array(rasterise(geo, c.width, c.height, pen).data.buffer);
+const got = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+const skipX = c.width - devicePixelRatio * (arguments[0] || 0), skipY = devicePixelRatio * (arguments[1] || 0);
+let differ = 0, first = null, drawn = 0;
+for (let i = 0; i < want.length; ++i) {
+  if (i % c.width >= skipX && Math.floor(i / c.width) < skipY) continue;
+  if (want[i] !== 0xffffffff) ++drawn;
+  if (got[i] !== want[i]) { if (!differ) first = [i % c.width, Math.floor(i / c.width), got[i], want[i]]; ++differ; }
+}
+return {differ, first, drawn, width: c.width, height: c.height, pen,
+        items: [geo.Lines, geo.Rects, geo.Parts], ratio: devicePixelRatio};'''
+
+
+def next_frames(driver, count=2):
+    """Waits for count animation frames of the page: what was asked for one is painted."""
+    driver.execute_async_script('''
+      const done = arguments[arguments.length - 1];
+      let n = arguments[0];
+      const step = () => (--n ? requestAnimationFrame(step) : done());
+      requestAnimationFrame(step);''', count)
+
+
+def mzd_with(lines1, lines2=(), rects1=()):
+    """A drawing of floor-1 and floor-2 lines and floor-1 rectangles (x1, y1, x2, y2, colour)."""
+    out = ['$headerpas'] + ['10'] * 6 + ['45', '45', 'header', '0', '0', '0', '0']
+    for lines in (lines1, lines2):
+        out += ['lines', str(len(lines) - 1)]
+        for x1, y1, x2, y2 in lines:
+            out += [str(x1), str(y1), str(x2), str(y2), '0', '0', '']
+    out += ['lines', '-1', 'sub lines', '-1', 'rects', str(len(rects1) - 1)]
+    for rect in rects1:
+        out += [str(v) for v in rect]
+    out += ['rects', '-1', 'rects', '-1', 'titles'] + [''] * 6
+    for _ in range(9):
+        out += ['section', '-1']
+    return ('\r\n'.join(out) + '\r\n').encode('ascii')
+
+
+def random_drawing():
+    """Slanted lines at every angle, some crossing the canvas's edges and some from near one end
+    of the 32-bit range to the other, lines along the axes and of no length, rectangles
+    large, small and flat, and floor 2 partly on floor 1's lines."""
+    rng = random.Random(22)
+    far = 2147483000
+    local = lambda: rng.randint(-300, 1500)
+    lines1 = [(local(), local(), local(), local()) for _ in range(70)]
+    lines1 += [(x, y, x + rng.randint(-400, 400), y) for x, y in ((local(), local()) for _ in range(15))]
+    lines1 += [(x, y, x, y + rng.randint(-400, 400)) for x, y in ((local(), local()) for _ in range(15))]
+    lines1 += [(x, y, x, y) for x, y in ((local(), local()) for _ in range(5))]
+    lines1 += [(-far, rng.randint(-far, far), far, rng.randint(-far, far)) for _ in range(4)]
+    lines1 += [(rng.randint(-far, far), -far, rng.randint(-far, far), far) for _ in range(4)]
+    lines1 += [(-far, -far, far, far), (local(), local(), far, -far)]
+    lines2 = [lines1[i] for i in range(0, 60, 4)] + [(local(), local(), local(), local()) for _ in range(10)]
+    rects1 = [(local(), local(), local(), local(), rng.choice((255, 32768, 16711680, 8421504))) for _ in range(25)]
+    rects1 += [(x, y, x + rng.randint(0, 300), y, 255) for x, y in ((local(), local()) for _ in range(3))]
+    # Insides are white: the huge ones cover only corners, so as to leave the lines seen.
+    rects1 += [(-far, 300, far, 300, 128), (-far, -far, 100, 60, 128), (1200, 900, far, far, 32896)]
+    return mzd_with(lines1, lines2, rects1)
+
+
+def wasm_picture(driver):
+    """The core's picture on the canvas is, pixel for pixel, the page's former script
+    rasteriser's picture of the same items, for house.mzd and a drawing of slanted lines
+    crossing the edges out to the 32-bit range, at device pixel ratios 1, 1.5 and 2 (pens of 2,
+    3 and 4 pixels), in views reached by the folded wheel too, and with the wider pen of floor 2
+    over floor 1."""
+    drawings = [('house.mzd', open(os.path.join(EXAMPLES, 'house.mzd'), 'rb').read()),
+                ('slanted.mzd', random_drawing())]
+    compared = 0
+    try:
+        for ratio in (1, 1.5, 2):
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': 640, 'height': 480, 'deviceScaleFactor': ratio, 'mobile': False})
+            driver.refresh()
+            wait_page(driver)
+            left, top = driver.execute_script(
+                "const r = document.getElementById('plan').getBoundingClientRect(); return [r.left, r.top]")
+            for name, data in drawings:
+                driver.execute_script(LOAD, name, base64.b64encode(data).decode())
+                views = [
+                    ('the start view', lambda: None),
+                    ('fitted', lambda: click(driver, 'fit')),
+                    ('three wheel notches in', lambda: [wheel(driver, left + 130, top + 90, -100, modifiers=2)
+                                                        for _ in range(3)]),
+                    ('panned by the wheel', lambda: [wheel(driver, left + 130, top + 90, 120),
+                                                     wheel(driver, left + 130, top + 90, -70, modifiers=8)]),
+                    ('zoomed out on floors compared', lambda: (
+                        driver.execute_script("window.madorin.setStyle({layout: 'overlaid', floorColours: true})"),
+                        [driver.execute_script("window.madorin.press('right')") for _ in range(4)])),
+                ]
+                for what, go in views:
+                    go()
+                    next_frames(driver)
+                    legend = (320, 80) if what.startswith('zoomed out on floors') else (0, 0)
+                    r = driver.execute_script(SAME_AS_REFERENCE, *legend)
+                    label = f'{name} at {ratio}x, {what}'
+                    check(r['ratio'] == ratio and r['pen'] == max(1, round(2 * ratio)),
+                          f'{label}: ratio {r["ratio"]}, pen {r["pen"]}')
+                    check(r['drawn'] > 100, f'{label}: only {r["drawn"]} pixels drawn')
+                    check(r['differ'] == 0, f'{label}: {r["differ"]} pixels differ from the former '
+                          f'rasteriser, the first (x, y, got, want) {r["first"]}; items {r["items"]}')
+                    if what.startswith('zoomed out on floors'):
+                        check(r['items'][2] > 0, f'{label}: no parts of floor 2 on floor 1 drawn')
+                    compared += 1
+                driver.execute_script('window.madorin.setStyle({})')
+                click(driver, 'start-view')
+    finally:
+        driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+        driver.refresh()
+        wait_page(driver)
+    print(f'wasm picture: {compared} views equal the former rasteriser pixel for pixel')
+
+
+# Counts the canvas's pictures and the animation frames from now on.
+COUNT_PAINTS = '''
+const c = document.getElementById('plan').getContext('2d');
+if (!window.paintCount) {
+  const put = c.putImageData;
+  window.paintCount = {paints: 0, frames: 0};
+  c.putImageData = function (...args) { ++window.paintCount.paints; return put.apply(this, args); };
+  const frame = () => { ++window.paintCount.frames; requestAnimationFrame(frame); };
+  requestAnimationFrame(frame);
+}
+window.paintCount.paints = window.paintCount.frames = 0;'''
+
+# Twelve wheel events in one task: notches in about a point, pans down and to the left.
+WHEEL_BURST = '''
+const area = document.getElementById('plan-area'), r = document.getElementById('plan').getBoundingClientRect();
+const send = (deltaY, ctrlKey, shiftKey) => area.dispatchEvent(new WheelEvent('wheel', {
+  deltaY, ctrlKey, shiftKey, clientX: r.left + 170, clientY: r.top + 110, bubbles: true, cancelable: true}));
+for (let i = 0; i < 6; ++i) send(-100, true, false);
+for (let i = 0; i < 3; ++i) send(40, false, false);
+for (let i = 0; i < 3; ++i) send(-30, false, true);
+return window.paintCount.paints;'''
+
+
+# A drag with Space held, its ten moves in one task.
+DRAG_BURST = '''
+const area = document.getElementById('plan-area'), plan = document.getElementById('plan');
+const r = plan.getBoundingClientRect();
+area.dispatchEvent(new KeyboardEvent('keydown', {key: ' ', bubbles: true, cancelable: true}));
+const at = (x, y) => ({clientX: r.left + x, clientY: r.top + y, button: 0, bubbles: true, cancelable: true});
+plan.dispatchEvent(new MouseEvent('mousedown', at(200, 150)));
+for (let i = 1; i <= 10; ++i) dispatchEvent(new MouseEvent('mousemove', at(200 - 5 * i, 150 + 4 * i)));
+dispatchEvent(new MouseEvent('mouseup', at(150, 190)));
+dispatchEvent(new KeyboardEvent('keyup', {key: ' ', bubbles: true}));
+return window.paintCount.paints;'''
+
+
+def folded_wheel(driver):
+    """A burst of wheel events paints once, at the next frame, the exact picture of the view
+    after the last event; real wheel events sent one after another, and a drag with Space held,
+    never paint more than once a frame and end in the exact picture."""
+    driver.execute_script('window.madorin.reset()')
+    driver.execute_script(LOAD, 'house.mzd', js_bytes(os.path.join(EXAMPLES, 'house.mzd')))
+    click(driver, 'fit')
+    fitted = plan_svg(driver)
+    driver.execute_script(COUNT_PAINTS)
+    check(driver.execute_script(WHEEL_BURST) == 0, 'a wheel event painted before the frame')
+    next_frames(driver, 3)
+    counted = driver.execute_script('return window.paintCount')
+    check(counted['paints'] == 1, f'twelve wheel events in one task: {counted["paints"]} paints')
+    check(plan_svg(driver) != fitted, 'the burst did not change the view')
+    r = driver.execute_script(SAME_AS_REFERENCE)
+    check(r['differ'] == 0 and r['drawn'] > 100,
+          f'after the burst: {r["differ"]} pixels differ from the picture of the last view, '
+          f'{r["drawn"]} drawn')
+    left, top = driver.execute_script(
+        "const r = document.getElementById('plan').getBoundingClientRect(); return [r.left, r.top]")
+    driver.execute_script(COUNT_PAINTS)
+    for _ in range(20):
+        wheel(driver, left + 170, top + 110, -100, modifiers=2)
+        wheel(driver, left + 170, top + 110, 100, modifiers=2)
+    next_frames(driver, 3)
+    counted = driver.execute_script('return window.paintCount')
+    check(1 <= counted['paints'] <= counted['frames'],
+          f'40 wheel events: {counted["paints"]} paints in {counted["frames"]} frames')
+    r = driver.execute_script(SAME_AS_REFERENCE)
+    check(r['differ'] == 0, f'after 40 wheel events: {r["differ"]} pixels differ from the last view\'s picture')
+    # A drag with Space held moves the plan by the pointer's way, painted once a frame at most.
+    before = first_point(driver)
+    driver.execute_script("document.getElementById('plan-area').focus()")
+    space = {'key': ' ', 'code': 'Space', 'windowsVirtualKeyCode': 32}
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', **space})
+    driver.execute_script(COUNT_PAINTS)
+    mouse(driver, 'mousePressed', left + 200, top + 150, 'left')
+    for step in range(1, 11):
+        mouse(driver, 'mouseMoved', left + 200 + 7 * step, top + 150 - 3 * step, 'left')
+    mouse(driver, 'mouseReleased', left + 270, top + 120, 'left')
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', **space})
+    next_frames(driver, 3)
+    dragged = driver.execute_script('return window.paintCount')
+    ratio = driver.execute_script('return devicePixelRatio')
+    check(first_point(driver) == (before[0] + 70 * ratio, before[1] - 30 * ratio),
+          f'Space+drag by (70, -30) moved the plan from {before} to {first_point(driver)}')
+    check(1 <= dragged['paints'] <= dragged['frames'],
+          f'Space+drag: {dragged["paints"]} paints in {dragged["frames"]} frames')
+    r = driver.execute_script(SAME_AS_REFERENCE)
+    check(r['differ'] == 0, f'after Space+drag: {r["differ"]} pixels differ from the last view\'s picture')
+    before = first_point(driver)
+    driver.execute_script(COUNT_PAINTS)
+    check(driver.execute_script(DRAG_BURST) == 0, 'a move of a Space+drag painted before the frame')
+    next_frames(driver, 3)
+    paints = driver.execute_script('return window.paintCount.paints')
+    check(paints == 1, f'ten moves of a Space+drag in one task: {paints} paints')
+    check(first_point(driver) == (before[0] - 50 * ratio, before[1] + 40 * ratio),
+          f'a Space+drag by (-50, 40) moved the plan from {before} to {first_point(driver)}')
+    r = driver.execute_script(SAME_AS_REFERENCE)
+    check(r['differ'] == 0, f'after ten folded moves: {r["differ"]} pixels differ from the last view\'s picture')
+    print(f'folded wheel: a burst of 12 events painted once; 40 real events painted '
+          f'{counted["paints"]} times in {counted["frames"]} frames; a Space+drag of 10 moves '
+          f'{dragged["paints"]} times in {dragged["frames"]}, ten moves in one task once')
+
+
 # Of the addresses the page loaded and the files given, those that no cache of the worker holds.
 CACHED = '''
 return (async () => {
@@ -1135,6 +1444,8 @@ def main():
         scaled_printing(driver)
         launch_queue(driver, madorin, work)
         phone(driver)
+        wasm_picture(driver)
+        folded_wheel(driver)
         refusals = driver.execute_script('return window.cspRefusals')
         check(not refusals, f'refused by the Content-Security-Policy: {refusals}')
         errors = driver.get_log('browser') if hasattr(driver, 'get_log') else []

@@ -13,6 +13,7 @@ class TCompactText {
 public:
   TCompactText() = default;
   TCompactText(std::string_view Text) { Assign(Text); }
+  TCompactText(const char* Text) : TCompactText(std::string_view(Text)) {}
   TCompactText(const TCompactText& Other) { Assign(Other.View()); }
   TCompactText(TCompactText&& Other) noexcept {
     std::memcpy(FBytes, Other.FBytes, sizeof FBytes);
@@ -35,6 +36,7 @@ public:
     Assign(Text);
     return *this;
   }
+  TCompactText& operator=(const char* Text) { return *this = std::string_view(Text); }
   ~TCompactText() { Release(); }
 
   std::string_view View() const {
@@ -51,6 +53,7 @@ public:
   bool Empty() const { return View().empty(); }
   friend bool operator==(const TCompactText& A, const TCompactText& B) { return A.View() == B.View(); }
   friend bool operator==(const TCompactText& A, std::string_view B) { return A.View() == B; }
+  friend bool operator==(const TCompactText& A, const char* B) { return A.View() == B; }
 
 private:
   // Inline: the first byte is 2 * length + 1, the text follows it. Otherwise the bytes begin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "Errors.h"
 #include "LargePages.h"
@@ -234,42 +236,37 @@ void TDrawing::Read(TTextFile& File, TLoadResult& Result) {
   Result.Layout = Full ? TFileLayout::LinePerValue : TFileLayout::LinePerValueShort;
   Part(FilePart::Header);
   ReadHeader(File);
-  Part(FilePart::Lines1F);
-  ReadLines(File, Lines1F, true);
-  Part(FilePart::Lines2F);
-  ReadLines(File, Lines2F, true);
-  Part(FilePart::Lines3F);
-  ReadLines(File, Lines3F, true);
+  const std::pair<FilePart, std::vector<TLine>*> Floors[] = {
+      {FilePart::Lines1F, &Lines1F}, {FilePart::Lines2F, &Lines2F}, {FilePart::Lines3F, &Lines3F}};
+  for (const auto& [P, List] : Floors) {
+    Part(P);
+    ReadLines(File, *List, true);
+  }
   Part(FilePart::SubLines1F);
   ReadLines(File, SubLines1F, false);
   if (Full) {
-    Part(FilePart::Rects1F);
-    ReadRects(File, Rects1F);
-    Part(FilePart::Rects2F);
-    ReadRects(File, Rects2F);
-    Part(FilePart::Rects3F);
-    ReadRects(File, Rects3F);
+    const std::pair<FilePart, std::vector<TColorRect>*> Rects[] = {
+        {FilePart::Rects1F, &Rects1F}, {FilePart::Rects2F, &Rects2F}, {FilePart::Rects3F, &Rects3F}};
+    for (const auto& [P, List] : Rects) {
+      Part(P);
+      ReadRects(File, *List);
+    }
     Part(FilePart::Titles);
     ReadTitles(File);
   }
-  Part(FilePart::Skipped1);
-  SkipRows(File);
-  Part(FilePart::Skipped2);
-  SkipRows(File);
-  Part(FilePart::Skipped3);
-  SkipRows(File);
-  Part(FilePart::Buzas1);
-  ReadBuzas(File, Buzas1, true);
-  Part(FilePart::Buzas2);
-  ReadBuzas(File, Buzas2, true);
-  Part(FilePart::Buzas3);
-  ReadBuzas(File, Buzas3, true);
-  Part(FilePart::ShortBuzas1);
-  ReadBuzas(File, ShortBuzas1, false);
-  Part(FilePart::ShortBuzas2);
-  ReadBuzas(File, ShortBuzas2, false);
-  Part(FilePart::ShortBuzas3);
-  ReadBuzas(File, ShortBuzas3, false);
+  for (const FilePart P : {FilePart::Skipped1, FilePart::Skipped2, FilePart::Skipped3}) {
+    Part(P);
+    SkipRows(File);
+  }
+  // Three lists of full member rows, then three of short ones.
+  const std::tuple<FilePart, std::vector<Buza>*, bool> Members[] = {
+      {FilePart::Buzas1, &Buzas1, true},           {FilePart::Buzas2, &Buzas2, true},
+      {FilePart::Buzas3, &Buzas3, true},           {FilePart::ShortBuzas1, &ShortBuzas1, false},
+      {FilePart::ShortBuzas2, &ShortBuzas2, false}, {FilePart::ShortBuzas3, &ShortBuzas3, false}};
+  for (const auto& [P, List, FullRows] : Members) {
+    Part(P);
+    ReadBuzas(File, *List, FullRows);
+  }
   File.Close();
 }
 

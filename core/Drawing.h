@@ -40,14 +40,14 @@ struct TColorRect {
 };
 
 // One member row; the loader fills the fields its section carries, the rest stay at start.
-// Kept small (48 bytes): a drawing holds tens of thousands of rows of about 30 bytes of file.
+// Kept small (56 bytes): a drawing holds tens of thousands of rows of about 30 bytes of file.
 struct Buza {
   TCompactText Str1; // code page 932 bytes, as all strings of the drawing
   TCompactText Str2;
   TCompactText Str3;
   double Num1 = 0;
-  double Num2 = 0;
   std::int32_t Int1 = 0;
+  double Num2 = 0;
   std::int32_t Int2 = 0;
 };
 

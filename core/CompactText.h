@@ -1,7 +1,8 @@
 #pragma once
 // A byte string in eight bytes: empty costs nothing, up to seven bytes lie in the eight
 // themselves, a longer value is one allocation holding its length and bytes. Line records
-// carry one each, large drawings hold millions of lines, and nearly every note is short.
+// carry one each and member rows three, large drawings hold millions of them, and nearly
+// every note and member name is short.
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@ class TCompactText {
 public:
   TCompactText() = default;
   TCompactText(std::string_view Text) { Assign(Text); }
+  TCompactText(const char* Text) : TCompactText(std::string_view(Text)) {}
   TCompactText(const TCompactText& Other) { Assign(Other.View()); }
   TCompactText(TCompactText&& Other) noexcept {
     std::memcpy(FBytes, Other.FBytes, sizeof FBytes);
@@ -34,6 +36,7 @@ public:
     Assign(Text);
     return *this;
   }
+  TCompactText& operator=(const char* Text) { return *this = std::string_view(Text); }
   ~TCompactText() { Release(); }
 
   std::string_view View() const {
@@ -44,9 +47,13 @@ public:
       return {};
     return {reinterpret_cast<const char*>(Data + 1), Data[0]};
   }
+  // Read where a byte string is wanted, as the std::string it replaces was.
+  operator std::string_view() const { return View(); } // NOLINT(google-explicit-constructor)
   std::string Str() const { return std::string(View()); }
   bool Empty() const { return View().empty(); }
   friend bool operator==(const TCompactText& A, const TCompactText& B) { return A.View() == B.View(); }
+  friend bool operator==(const TCompactText& A, std::string_view B) { return A.View() == B; }
+  friend bool operator==(const TCompactText& A, const char* B) { return A.View() == B; }
 
 private:
   // Inline: the first byte is 2 * length + 1, the text follows it. Otherwise the bytes begin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "Errors.h"
 #include "LargePages.h"
@@ -51,6 +53,17 @@ struct TNoList {
   void reserve(std::size_t) {}
   const char* data() const { return nullptr; }
 };
+
+// The four ends and the colour every line and rectangle row starts with.
+template <class TRow> TRow ReadEnds(TTextFile& File) {
+  TRow Row;
+  Row.X1 = File.ReadInteger();
+  Row.Y1 = File.ReadInteger();
+  Row.X2 = File.ReadInteger();
+  Row.Y2 = File.ReadInteger();
+  Row.Color = File.ReadInteger();
+  return Row;
+}
 
 } // namespace
 
@@ -223,42 +236,37 @@ void TDrawing::Read(TTextFile& File, TLoadResult& Result) {
   Result.Layout = Full ? TFileLayout::LinePerValue : TFileLayout::LinePerValueShort;
   Part(FilePart::Header);
   ReadHeader(File);
-  Part(FilePart::Lines1F);
-  ReadLines(File, Lines1F);
-  Part(FilePart::Lines2F);
-  ReadLines(File, Lines2F);
-  Part(FilePart::Lines3F);
-  ReadLines(File, Lines3F);
+  const std::pair<FilePart, std::vector<TLine>*> Floors[] = {
+      {FilePart::Lines1F, &Lines1F}, {FilePart::Lines2F, &Lines2F}, {FilePart::Lines3F, &Lines3F}};
+  for (const auto& [P, List] : Floors) {
+    Part(P);
+    ReadLines(File, *List, true);
+  }
   Part(FilePart::SubLines1F);
-  ReadSubLines(File, SubLines1F);
+  ReadLines(File, SubLines1F, false);
   if (Full) {
-    Part(FilePart::Rects1F);
-    ReadRects(File, Rects1F);
-    Part(FilePart::Rects2F);
-    ReadRects(File, Rects2F);
-    Part(FilePart::Rects3F);
-    ReadRects(File, Rects3F);
+    const std::pair<FilePart, std::vector<TColorRect>*> Rects[] = {
+        {FilePart::Rects1F, &Rects1F}, {FilePart::Rects2F, &Rects2F}, {FilePart::Rects3F, &Rects3F}};
+    for (const auto& [P, List] : Rects) {
+      Part(P);
+      ReadRects(File, *List);
+    }
     Part(FilePart::Titles);
     ReadTitles(File);
   }
-  Part(FilePart::Skipped1);
-  SkipRows(File);
-  Part(FilePart::Skipped2);
-  SkipRows(File);
-  Part(FilePart::Skipped3);
-  SkipRows(File);
-  Part(FilePart::Buzas1);
-  ReadBuzas(File, Buzas1);
-  Part(FilePart::Buzas2);
-  ReadBuzas(File, Buzas2);
-  Part(FilePart::Buzas3);
-  ReadBuzas(File, Buzas3);
-  Part(FilePart::ShortBuzas1);
-  ReadShortBuzas(File, ShortBuzas1);
-  Part(FilePart::ShortBuzas2);
-  ReadShortBuzas(File, ShortBuzas2);
-  Part(FilePart::ShortBuzas3);
-  ReadShortBuzas(File, ShortBuzas3);
+  for (const FilePart P : {FilePart::Skipped1, FilePart::Skipped2, FilePart::Skipped3}) {
+    Part(P);
+    SkipRows(File);
+  }
+  // Three lists of full member rows, then three of short ones.
+  const std::tuple<FilePart, std::vector<Buza>*, bool> Members[] = {
+      {FilePart::Buzas1, &Buzas1, true},           {FilePart::Buzas2, &Buzas2, true},
+      {FilePart::Buzas3, &Buzas3, true},           {FilePart::ShortBuzas1, &ShortBuzas1, false},
+      {FilePart::ShortBuzas2, &ShortBuzas2, false}, {FilePart::ShortBuzas3, &ShortBuzas3, false}};
+  for (const auto& [P, List, FullRows] : Members) {
+    Part(P);
+    ReadBuzas(File, *List, FullRows);
+  }
   File.Close();
 }
 
@@ -280,30 +288,17 @@ void TDrawing::ReadHeader(TTextFile& File) {
   File.ReadReal();
 }
 
-// A row is appended only once its last value is read: a failing value discards it.
-void TDrawing::ReadLines(TTextFile& File, std::vector<TLine>& List) {
-  ReadSection(File, List, LineRowBytes, [&] {
-    TLine Line;
-    Line.X1 = File.ReadInteger();
-    Line.Y1 = File.ReadInteger();
-    Line.X2 = File.ReadInteger();
-    Line.Y2 = File.ReadInteger();
-    Line.Color = File.ReadInteger();
-    Line.Attr = File.ReadInteger();
-    Line.Note = File.ReadTextView();
-    List.push_back(std::move(Line));
-  });
-}
-
-void TDrawing::ReadSubLines(TTextFile& File, std::vector<TLine>& List) {
-  FreeLines(SubLines1F);
-  ReadSection(File, List, FiveIntegerRowBytes, [&] {
-    TLine Line;
-    Line.X1 = File.ReadInteger();
-    Line.Y1 = File.ReadInteger();
-    Line.X2 = File.ReadInteger();
-    Line.Y2 = File.ReadInteger();
-    Line.Color = File.ReadInteger();
+// A row is appended only once its last value is read: a failing value discards it. Sub-lines
+// are rows of the five first values alone.
+void TDrawing::ReadLines(TTextFile& File, std::vector<TLine>& List, bool Full) {
+  if (!Full)
+    FreeLines(List);
+  ReadSection(File, List, Full ? LineRowBytes : FiveIntegerRowBytes, [&] {
+    TLine Line = ReadEnds<TLine>(File);
+    if (Full) {
+      Line.Attr = File.ReadInteger();
+      Line.Note = File.ReadTextView();
+    }
     List.push_back(std::move(Line));
   });
 }
@@ -311,12 +306,7 @@ void TDrawing::ReadSubLines(TTextFile& File, std::vector<TLine>& List) {
 void TDrawing::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
   FreeRects(List);
   ReadSection(File, List, FiveIntegerRowBytes, [&] {
-    TColorRect Rect;
-    Rect.X1 = File.ReadInteger();
-    Rect.Y1 = File.ReadInteger();
-    Rect.X2 = File.ReadInteger();
-    Rect.Y2 = File.ReadInteger();
-    Rect.Color = File.ReadInteger();
+    const TColorRect Rect = ReadEnds<TColorRect>(File);
     CountColor(Rect);
     List.push_back(Rect);
   });
@@ -338,27 +328,21 @@ void TDrawing::SkipRows(TTextFile& File) {
 }
 
 // CurBuza names a row once it is in its list; a row discarded by a failing value is no row,
-// so CurBuza then keeps naming the previous one.
-void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List) {
-  ReadSection(File, List, BuzaRowBytes, [&] {
+// so CurBuza then keeps naming the previous one. Short rows hold a name, a number and a count.
+void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List, bool Full) {
+  ReadSection(File, List, Full ? BuzaRowBytes : ShortBuzaRowBytes, [&] {
     Buza Row;
-    Row.Str1 = File.ReadTextView();
-    Row.Str2 = File.ReadTextView();
-    Row.Str3 = File.ReadTextView();
-    Row.Num1 = File.ReadReal();
-    Row.Int1 = File.ReadInteger();
-    Row.Num2 = File.ReadReal();
-    Row.Int2 = File.ReadInteger();
-    List.push_back(std::move(Row));
-    CurBuza = TBuzaRef{&List, List.size() - 1};
-  });
-}
-
-void TDrawing::ReadShortBuzas(TTextFile& File, std::vector<Buza>& List) {
-  ReadSection(File, List, ShortBuzaRowBytes, [&] {
-    Buza Row;
-    Row.Str2 = File.ReadTextView();
-    Row.Num1 = File.ReadReal();
+    if (Full) {
+      Row.Str1 = File.ReadTextView();
+      Row.Str2 = File.ReadTextView();
+      Row.Str3 = File.ReadTextView();
+      Row.Num1 = File.ReadReal();
+      Row.Int1 = File.ReadInteger();
+      Row.Num2 = File.ReadReal();
+    } else {
+      Row.Str2 = File.ReadTextView();
+      Row.Num1 = File.ReadReal();
+    }
     Row.Int2 = File.ReadInteger();
     List.push_back(std::move(Row));
     CurBuza = TBuzaRef{&List, List.size() - 1};

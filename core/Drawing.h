@@ -40,10 +40,11 @@ struct TColorRect {
 };
 
 // One member row; the loader fills the fields its section carries, the rest stay at start.
+// Kept small (56 bytes): a drawing holds tens of thousands of rows of about 30 bytes of file.
 struct Buza {
-  std::string Str1; // code page 932 bytes, as all strings of the drawing
-  std::string Str2;
-  std::string Str3;
+  TCompactText Str1; // code page 932 bytes, as all strings of the drawing
+  TCompactText Str2;
+  TCompactText Str3;
   double Num1 = 0;
   std::int32_t Int1 = 0;
   double Num2 = 0;
@@ -173,13 +174,11 @@ private:
 
   // Line-per-value layout.
   void ReadHeader(TTextFile& File);
-  void ReadLines(TTextFile& File, std::vector<TLine>& List);
-  void ReadSubLines(TTextFile& File, std::vector<TLine>& List);
+  void ReadLines(TTextFile& File, std::vector<TLine>& List, bool Full); // sub-lines: not Full
   void ReadRects(TTextFile& File, std::vector<TColorRect>& List);
   void ReadTitles(TTextFile& File);
   void SkipRows(TTextFile& File);
-  void ReadBuzas(TTextFile& File, std::vector<Buza>& List);
-  void ReadShortBuzas(TTextFile& File, std::vector<Buza>& List);
+  void ReadBuzas(TTextFile& File, std::vector<Buza>& List, bool Full); // short rows: not Full
 
   // Comma-separated layout, from line 2 on.
   void ReadCommaLayout(TTextFile& File);

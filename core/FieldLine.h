@@ -57,26 +57,28 @@ public:
   }
 
   // Item Index read as a whole number when it is the item after the last one read and
-  // nothing but "-" and one to nine digits, followed by a comma: its value is StrToInt's of the
-  // item. False, with nothing read, otherwise.
+  // nothing but "-" and one to nine digits, the whole in double quotes or not, followed by a
+  // comma: its value is StrToInt's of the item. False, with nothing read, otherwise.
   bool ShortDecimalAt(std::int32_t Index, std::int32_t& Value) const {
     const std::size_t Begin = FStop + 1;
-    // A sign, ten bytes that the digits are read from, and their comma.
+    // A quote, a sign, ten bytes that the digits are read from, a quote and the comma.
     if (Index >= FCount || static_cast<std::size_t>(Index) != FPiece + 1 || FStop == FLine.size() ||
-        FLine.size() - Begin < 12)
+        FLine.size() - Begin < 14)
       return false;
-    const char* P = FLine.data() + Begin;
-    const bool Minus = *P == '-';
-    P += Minus ? 1 : 0;
-    std::uint32_t Magnitude;
-    const std::size_t Digits = ShortDigits(P, Magnitude);
-    if (Digits == 0 || P[Digits] != ',')
+    const char* const P = FLine.data() + Begin;
+    const bool Quoted = *P == '"';
+    std::int32_t Number;
+    const std::size_t Bytes = ShortSignedDecimal(P + (Quoted ? 1 : 0), Number);
+    if (Bytes == 0)
+      return false;
+    const char* Stop = P + (Quoted ? 1 : 0) + Bytes;
+    if ((Quoted && *Stop++ != '"') || *Stop != ',')
       return false;
     FPiece = static_cast<std::size_t>(Index);
     FBegin = Begin;
-    FStop = static_cast<std::size_t>(P + Digits - FLine.data());
-    FQuotes = 0;
-    Value = Minus ? -static_cast<std::int32_t>(Magnitude) : static_cast<std::int32_t>(Magnitude);
+    FStop = static_cast<std::size_t>(Stop - FLine.data());
+    FQuotes = Quoted ? 2 : 0;
+    Value = Number;
     return true;
   }
 

@@ -129,34 +129,58 @@ struct AxisRun {
   }
 };
 
-// Overlapping or touching runs of one axis line become one: the lines along an upper line
-// count once anyway, and drawings repeat walls on the grid lines thousands of times.
-template <class Emit> void mergeRuns(std::vector<AxisRun>& runs, Emit&& emit) {
+// Overlapping or touching runs of one axis line become one, in place: the lines along an upper
+// line count once anyway, and drawings repeat walls on the grid lines thousands of times.
+void mergeRuns(std::vector<AxisRun>& runs) {
   std::sort(runs.begin(), runs.end());
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < runs.size();) {
     AxisRun run = runs[i];
     for (++i; i < runs.size() && runs[i].at == run.at && runs[i].low <= run.high; ++i)
       run.high = std::max(run.high, runs[i].high);
-    emit(run);
+    runs[kept++] = run;
   }
+  runs.resize(kept);
+  runs.shrink_to_fit(); // kept while the index is asked: give the merged rows' room back
+}
+
+enum class Kind { Across, Down, Other, Point };
+
+Kind kindOf(const TLine& line) {
+  if (line.X1 == line.X2 && line.Y1 == line.Y2)
+    return Kind::Point; // no direction: covers nothing
+  if (line.Y1 == line.Y2)
+    return Kind::Across;
+  return line.X1 == line.X2 ? Kind::Down : Kind::Other;
 }
 
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<TLine>& lower) {
-    std::vector<AxisRun> across, down;
+    // Counted first, so that each list is made once at its size.
+    std::array<std::size_t, 4> counts{};
+    for (const TLine& line : lower)
+      ++counts[static_cast<std::size_t>(kindOf(line))];
+    m_across.reserve(counts[static_cast<std::size_t>(Kind::Across)]);
+    m_down.reserve(counts[static_cast<std::size_t>(Kind::Down)]);
+    m_lines.reserve(counts[static_cast<std::size_t>(Kind::Other)]);
     for (const TLine& line : lower) {
-      if (line.Y1 == line.Y2 && line.X1 != line.X2)
-        across.push_back({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
-      else if (line.X1 == line.X2 && line.Y1 != line.Y2)
-        down.push_back({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
-      else if (line.X1 != line.X2 || line.Y1 != line.Y2)
+      switch (kindOf(line)) {
+      case Kind::Across:
+        m_across.push_back({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
+        break;
+      case Kind::Down:
+        m_down.push_back({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
+        break;
+      case Kind::Other:
         m_lines.push_back({line.X1, line.Y1, line.X2, line.Y2});
+        break;
+      case Kind::Point:
+        break;
+      }
     }
-    mergeRuns(across, [&](const AxisRun& r) { m_across.push_back(r); });
-    std::vector<AxisRun>().swap(across);
-    mergeRuns(down, [&](const AxisRun& r) { m_down.push_back(r); });
-    std::vector<AxisRun>().swap(down);
+    mergeRuns(m_across);
+    mergeRuns(m_down);
 
     std::vector<std::uint16_t> bins(m_lines.size());
     std::array<std::size_t, Bins + 1> first{};

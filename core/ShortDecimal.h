@@ -40,3 +40,16 @@ inline std::size_t ShortDigits(const char* P, std::uint32_t& Value) {
     return Digits == 0 || IsDigit(P[Digits]) ? 0 : Digits;
   }
 }
+
+// A "-" or none, then one to nine decimal digits: how many bytes that is (0 for no such
+// number) and the value. Eleven bytes from P on must be readable.
+inline std::size_t ShortSignedDecimal(const char* P, std::int32_t& Value) {
+  const bool Minus = *P == '-';
+  std::uint32_t Magnitude;
+  const std::size_t Digits = ShortDigits(P + (Minus ? 1 : 0), Magnitude);
+  if (Digits == 0)
+    return 0;
+  // At most 999,999,999: the negation cannot overflow.
+  Value = Minus ? -static_cast<std::int32_t>(Magnitude) : static_cast<std::int32_t>(Magnitude);
+  return Digits + (Minus ? 1 : 0);
+}

@@ -101,14 +101,11 @@ private:
   bool ShortDecimal(std::int32_t& Value) {
     if (FLen - FPos < ShortWindow)
       return false;
-    const char* P = FBuf + FPos;
-    const bool Minus = *P == '-';
-    P += Minus ? 1 : 0;
-    std::uint32_t Magnitude;
-    const std::size_t Digits = ShortDigits(P, Magnitude);
-    if (Digits == 0)
+    std::int32_t Number;
+    const std::size_t Bytes = ShortSignedDecimal(FBuf + FPos, Number);
+    if (Bytes == 0)
       return false;
-    P += Digits;
+    const char* const P = FBuf + FPos + Bytes;
     std::size_t End;
     if (P[0] == '\n')
       End = 1;
@@ -117,8 +114,7 @@ private:
     else
       return false;
     FPos = static_cast<std::size_t>(P - FBuf) + End;
-    // At most 999,999,999: the negation cannot overflow.
-    Value = Minus ? -static_cast<std::int32_t>(Magnitude) : static_cast<std::int32_t>(Magnitude);
+    Value = Number;
     return true;
   }
 

@@ -277,6 +277,56 @@ TEST(CommaLayout, AFloorHoldsEveryRecordItsCountAllows) {
   EXPECT_EQ(D.Lines1F.size(), 6999u);
 }
 
+// Numbers in quotes, whole or in part, read as the unquoted item's StrToInt; member texts of
+// every length kept whole, however they are stored.
+TEST(CommaLayout, QuotedNumbersAndMemberTextsOfEveryLength) {
+  struct TRecord {
+    std::string Fields; // five fields of line 8
+    std::int32_t X1, Y1, X2, Y2;
+    std::string Note;
+  };
+  const std::vector<TRecord> Records = {
+      {"\"1000\",\"-2000\",\"30000\",\"-400000\",\"wall\"",          100, -200, 3000, -40000, "wall"},
+      {"\"123456789\",\"-5\",\"0\",\"-999999999\",\"\"",              12345678, 0, 0, -99999999, ""},
+      {"\"12\"3,\"4\"5\"6\",\"\"70,-\"80\",a\"b",                     12, 45, 7, -8, "ab"},
+      {"\"1234567890\",\"00000000042\",10,\"-0\",\"12345678\"",       123456789, 4, 1, 0, "12345678"},
+      {"\"7\",\"8\",\"9\",\"10\",\"",                                   0, 0, 0, 1, ""},
+  };
+  std::string Line8;
+  for (const TRecord& R : Records)
+    Line8 += (Line8.empty() ? "" : ",") + R.Fields;
+  const std::vector<std::string> Texts = {"", "a", "1234567", "12345678", "\x92\x8c\x90\x99 a longer member name"};
+  std::string Rows;
+  for (std::size_t R = 0; R < Texts.size(); ++R)
+    Rows += "\"" + Texts[R] + "\"," + Texts[(R + 1) % Texts.size()] + ",\"" + Texts[(R + 2) % Texts.size()] +
+            "\",\"1.5\",\"" + std::to_string(R * 1000003) + "\",2.25\r\n";
+  TDrawing D;
+  ASSERT_EQ(Load(D, Join(Edited({{6, std::to_string(Records.size() - 1)}, {8, Line8},
+                                 {12, "x," + std::to_string(Texts.size())}}, 12)) + Rows), "");
+  ASSERT_EQ(D.Lines1F.size(), Records.size());
+  for (std::size_t J = 0; J < Records.size(); ++J) {
+    SCOPED_TRACE(Records[J].Fields);
+    const TRecord& R = Records[J];
+    ExpectLine(D.Lines1F[J], R.X1, R.Y1, R.X2, R.Y2, R.Note);
+  }
+  // Kept through a copy of the drawing, as the window keeps one.
+  const TDrawing& Loaded = D;
+  const TDrawing Copy = D;
+  for (const TDrawing* Drawing : {&Loaded, &Copy}) {
+    ASSERT_EQ(Drawing->Buzas1.size(), Texts.size());
+    for (std::size_t R = 0; R < Texts.size(); ++R) {
+      const Buza& B = Drawing->Buzas1[R];
+      EXPECT_EQ(B.Str1, Texts[R]) << R;
+      EXPECT_EQ(B.Str2, Texts[(R + 1) % Texts.size()]) << R;
+      EXPECT_EQ(B.Str3, Texts[(R + 2) % Texts.size()]) << R;
+      EXPECT_EQ(B.Num1, 1.5);
+      EXPECT_EQ(B.Int1, static_cast<std::int32_t>(R * 1000003)) << R;
+      EXPECT_EQ(B.Num2, 2.25);
+      EXPECT_EQ(B.Int2, static_cast<std::int32_t>(R + 1));
+    }
+  }
+}
+
 TEST(CommaLayout, LoadsFromAFile) {
   TDrawing D;
   EXPECT_TRUE(D.Load(MADORIN_EXAMPLES "/house-comma.mzd").Ok());

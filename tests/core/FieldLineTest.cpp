@@ -27,7 +27,7 @@ std::string ErrorOf(const auto& Read) {
 
 std::string RandomLine(std::mt19937& Random) {
   static const std::vector<std::string> Parts = {"455000", "-91", "\"", "\"\"", ",", ",,", "\"W5\"", "a\"b",
-                                                 "\x95\xC7", " ", "1.5", "", "\"12345678\"", "abcdefghij", "123456789", "1234567890", "-0", "+5", "$1F", "00000000042"};
+                                                 "\x95\xC7", " ", "1.5", "", "\"12345678\"", "\"-91\"", "\"7\"", "abcdefghij", "123456789", "1234567890", "-0", "+5", "$1F", "00000000042"};
   std::string Line;
   const std::size_t Count = Random() % 40;
   for (std::size_t I = 0; I < Count; ++I)

@@ -460,6 +460,7 @@ void MainWindow::loadDrawing(const std::string& fileName) {
   const TLoadResult result = next.Load(fileName);
   const bool taken = !result.Rejected() || fileName.empty();
   if (taken) {
+    m_planView->drawingChanging();
     m_drawing = std::move(next);
     updateCaption(result, fileName);
     m_planView->drawingChanged();

@@ -65,12 +65,19 @@ QPainter* TCanvas::Painter() {
       m_spans.emplace(reinterpret_cast<std::uint32_t*>(Image.bits()), Image.width(),
                       Image.height(), Image.bytesPerLine());
   }
+  if (m_spans && m_spanRows)
+    m_spans->clipRows(m_spanRows->first, m_spanRows->second);
   return FPainter;
 }
 
 void TCanvas::setPixelSpans(bool on) {
   Release();
   m_spansAllowed = on;
+}
+
+void TCanvas::limitSpanRows(int top, int bottom) {
+  Release();
+  m_spanRows.emplace(top, bottom);
 }
 
 bool TCanvas::spansTakePen() const {
@@ -257,6 +264,19 @@ void TBitmap::SetSize(int Width, int Height) {
   FImage = std::move(Next);
   FWidth = Width;
   FHeight = Height;
+}
+
+void TBitmap::adopt(QImage image) {
+  FCanvas->Release();
+  if (image.isNull()) {
+    SetSize(0, 0);
+    return;
+  }
+  if (image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  FWidth = image.width();
+  FHeight = image.height();
+  FImage = std::move(image);
 }
 
 const QImage& TBitmap::Image() const {

@@ -82,8 +82,8 @@ public:
   static constexpr double HoverReach = 4;
 
   // How long a press, a field or a resize waits for its exact picture before the moved older
-  // one answers it instead: one frame.
-  static constexpr int AnswerMilliseconds = 16;
+  // one answers it instead: within a frame, with the paint.
+  static constexpr int AnswerMilliseconds = 10;
 
   // Measure mode: two clicks give the distance between two points of the drawing, snapped to
   // line ends and middles within SnapReach pixels unless Shift is held. Clicks do not zoom

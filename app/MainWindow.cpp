@@ -176,7 +176,8 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   restoreSettings();
 }
 
-MainWindow::~MainWindow() = default;
+// The plan view, a child, outlives the drawing it draws: its worker stops first.
+MainWindow::~MainWindow() { m_planView->drawingChanging(); }
 
 QString MainWindow::caption() { return tr("ﾌﾟﾚﾋﾞｭｰ"); }
 

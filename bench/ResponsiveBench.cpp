@@ -6,6 +6,7 @@
 //   Usage: QT_QPA_PLATFORM=offscreen bench_responsive FILE
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -55,15 +56,19 @@ int main(int argc, char** argv) {
                  .value_or(TViewState{});
   job.index = std::make_shared<const TPlanIndex>(drawing);
   for (const int bands : {1, madorin::defaultBandCount()}) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int run = 0; run < 5; ++run) {
       const auto start = Clock::now();
+      const std::clock_t cpuStart = std::clock();
       const QImage picture = madorin::drawPlanPicture(drawing, job, bands);
       times.push_back(ms(Clock::now() - start));
+      cpu.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
-    std::printf("whole view %dx%d, %d band(s): median %.1f ms (of 5: min %.1f, max %.1f)\n",
+    // The CPU time (all threads) tells the split's cost apart from the other users' load.
+    std::printf("whole view %dx%d, %d band(s): median %.1f ms (of 5: min %.1f, max %.1f), "
+                "CPU %.1f ms\n",
                 width, height, bands, median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()));
+                *std::max_element(times.begin(), times.end()), median(cpu));
   }
 
   PlanView view(drawing);

@@ -3,6 +3,7 @@
 // pan shows the older picture moved until then, and a resize or a new drawing ends in their
 // exact pictures.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,26 @@ TEST_F(PlanViewTest, AResizeAndANewDrawingEndInTheirExactPictures) {
   view.drawingChanged();
   view.update();
   EXPECT_EQ(view.buffer().Image(), wholePicture(view, drawing));
+}
+
+} // namespace
+
+namespace {
+
+// Closed while a picture is being drawn: the worker stops before the view and its drawing go,
+// and nothing it posted reaches the view after (the sanitizers watch this).
+TEST(PlanViewLifetime, ClosingWhileDrawingStopsTheWorkerFirst) {
+  for (int round = 0; round < 5; ++round) {
+    auto drawing = std::make_unique<TDrawing>(busyDrawing(7 + round, 60000));
+    auto view = std::make_unique<PlanView>(*drawing);
+    view->resize(500, 400);
+    view->show();
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QTest::qWait(round * 3);
+    view.reset();
+    drawing.reset();
+    QTest::qWait(5); // any picture posted to the view, had it outlived it
+  }
 }
 
 } // namespace

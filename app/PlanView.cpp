@@ -60,6 +60,7 @@ const madorin::PlanArrangement& PlanView::arrangement() {
   if (!m_arrangementCurrent) {
     m_arrangement = madorin::ArrangePlan(m_drawing, m_arrangement.style);
     m_arrangementCurrent = true;
+    m_sharedArrangement.reset();
   }
   return m_arrangement;
 }
@@ -104,7 +105,10 @@ void PlanView::requestPicture() {
   job.view = m_view;
   job.width = width();
   job.height = height();
-  job.arrangement = arrangement();
+  const madorin::PlanArrangement& arranged = arrangement();
+  if (!m_sharedArrangement)
+    m_sharedArrangement = std::make_shared<const madorin::PlanArrangement>(arranged);
+  job.arrangement = m_sharedArrangement;
   job.index = m_index;
   m_requested = m_renderer->request(std::move(job));
 }

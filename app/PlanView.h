@@ -143,6 +143,7 @@ private:
   TViewState m_view;
   madorin::PlanArrangement m_arrangement;
   bool m_arrangementCurrent = false; // the drawing or the style changed since it was made
+  std::shared_ptr<const madorin::PlanArrangement> m_sharedArrangement; // what the worker reads
   bool m_bufferCurrent = false; // m_buffer is the picture of m_view at the area's size
   std::shared_ptr<const TPlanIndex> m_index; // built at the first pan or zoom after a load
   // The last finished picture, which stands in while the exact one is drawn.

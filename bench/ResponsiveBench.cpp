@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
 
   madorin::PlanPictureJob job;
   job.width = width, job.height = height;
-  job.arrangement = madorin::ArrangePlan(drawing, {});
-  job.view = madorin::FitArrangedView(job.arrangement, TViewState{}, width, height,
+  job.arrangement =
+      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
+  job.view = madorin::FitArrangedView(*job.arrangement, TViewState{}, width, height,
                                       PlanView::MinZoom, PlanView::MaxZoom, PlanView::FitMargin)
                  .value_or(TViewState{});
   job.index = std::make_shared<const TPlanIndex>(drawing);

@@ -27,7 +27,7 @@ void drawBand(QImage& target, const TDrawing& drawing, const PlanPictureJob& job
   canvas.Brush.Style = TBrushStyle::bsSolid;
   canvas.FillRect({0, top, job.width, bottom});
   DrawVisiblePlanBand(canvas, drawing, job.view, job.width, job.height, job.index.get(),
-                      job.arrangement, top, bottom, cancel);
+                      *job.arrangement, top, bottom, cancel);
   canvas.Release();
 }
 
@@ -73,7 +73,7 @@ QImage drawPlanPicture(const TDrawing& drawing, const PlanPictureJob& job, int b
     return {};
   // Labels, titles and the legend over the whole picture, after every item as before.
   TCanvas canvas(picture);
-  DrawPlanDecorations(canvas, drawing, job.arrangement, PlaceOnScreen(job.arrangement, job.view),
+  DrawPlanDecorations(canvas, drawing, *job.arrangement, PlaceOnScreen(*job.arrangement, job.view),
                       job.view.Zoom, job.width, job.height);
   canvas.Release();
   return picture;

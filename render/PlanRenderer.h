@@ -26,7 +26,8 @@ struct PlanPictureJob {
   TViewState view;
   int width = 0;
   int height = 0;
-  PlanArrangement arrangement;
+  // Shared: a comparison of floors in it can be large, and every request of a view has it.
+  std::shared_ptr<const PlanArrangement> arrangement = std::make_shared<const PlanArrangement>();
   std::shared_ptr<const TPlanIndex> index; // may be empty: every item's bounds are checked
 };
 

@@ -35,9 +35,9 @@ QImage wholePicture(const TDrawing& drawing, const PlanPictureJob& job) {
   bitmap.SetSize(job.width, job.height);
   ClearBuffer(bitmap);
   DrawVisiblePlan(bitmap.Canvas(), drawing, job.view, job.width, job.height, job.index.get(),
-                  job.arrangement);
-  DrawPlanDecorations(bitmap.Canvas(), drawing, job.arrangement,
-                      madorin::PlaceOnScreen(job.arrangement, job.view), job.view.Zoom,
+                  *job.arrangement);
+  DrawPlanDecorations(bitmap.Canvas(), drawing, *job.arrangement,
+                      madorin::PlaceOnScreen(*job.arrangement, job.view), job.view.Zoom,
                       job.width, job.height);
   return bitmap.Image().copy();
 }
@@ -98,7 +98,7 @@ madorin::PlanStyle randomStyle(SeededRandom& r) {
   return style;
 }
 
-PlanPictureJob randomJob(SeededRandom& r, const TDrawing* drawing, int width, int height) {
+PlanPictureJob randomJob(SeededRandom& r, int width, int height) {
   PlanPictureJob job;
   job.width = width;
   job.height = height;
@@ -111,8 +111,6 @@ PlanPictureJob randomJob(SeededRandom& r, const TDrawing* drawing, int width, in
   job.view.PanY = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
   job.view.ShiftX = r.between(-30, 30);
   job.view.ShiftY = r.between(-30, 30);
-  if (drawing)
-    job.arrangement = madorin::ArrangePlan(*drawing, randomStyle(r));
   return job;
 }
 
@@ -123,9 +121,10 @@ TEST(PlanRenderer, BandsMakeTheWholePicture) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
     SeededRandom r(seed * 104729);
     const int width = r.between(1, 160), height = r.between(1, 160);
-    PlanPictureJob job = randomJob(r, nullptr, width, height);
+    PlanPictureJob job = randomJob(r, width, height);
     const TDrawing drawing = randomDrawing(r, job.view, width, height);
-    job.arrangement = madorin::ArrangePlan(drawing, randomStyle(r));
+    job.arrangement =
+        std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, randomStyle(r)));
     if (r.below(2))
       job.index = std::make_shared<const TPlanIndex>(drawing);
     const QImage expected = wholePicture(drawing, job);
@@ -158,7 +157,8 @@ TEST(PlanRenderer, ACancelledPictureIsNeverHandedOut) {
   const TDrawing drawing = busyDrawing(300, 200, 60000);
   PlanPictureJob job;
   job.width = 300, job.height = 200, job.view.Zoom = 1;
-  job.arrangement = madorin::ArrangePlan(drawing, {});
+  job.arrangement =
+      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
   const QImage expected = wholePicture(drawing, job);
 
   std::atomic<bool> cancel{true};
@@ -184,7 +184,8 @@ TEST(PlanRenderer, ACancelledPictureIsNeverHandedOut) {
 // the view it was asked for, and the last one asked for always comes.
 TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
   const TDrawing drawing = busyDrawing(300, 200, 30000);
-  const madorin::PlanArrangement arrangement = madorin::ArrangePlan(drawing, {});
+  const auto arrangement =
+      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
   const auto index = std::make_shared<const TPlanIndex>(drawing);
   std::mutex mutex;
   std::vector<madorin::PlanPicture> handed;

@@ -224,7 +224,9 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const QString& Text, const
   P->setCompositionMode(QPainter::CompositionMode_SourceOver);
   P->setFont(Font);
   P->setPen(ColorToQColor(Pen.Color));
-  P->drawText(QPoint(X, Y + QFontMetrics(Font, P->device()).ascent()), Text);
+  // In doubles: a box near the end of the 32-bit range has its baseline past it (Qt takes a
+  // whole point as this same point).
+  P->drawText(QPointF(X, double(Y) + QFontMetrics(Font, P->device()).ascent()), Text);
   P->setCompositionMode(Mode);
   ForgetApplied(); // the painter's pen is no longer ours
 }

@@ -1,5 +1,6 @@
 // The window's picture drawn in bands on several threads and on a worker that a newer view
 // cancels, held against the picture drawn whole on one canvas as the window always drew it.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -60,7 +61,8 @@ TDrawing randomDrawing(SeededRandom& r, const TViewState& view, int width, int h
   const auto unit = [&](int extent, std::int32_t pan) -> std::int32_t {
     if (r.below(10) == 0)
       return r.below(2) ? Int32Min + r.between(0, 3) : Int32Max - r.between(0, 3);
-    return static_cast<std::int32_t>((r.between(-20, extent + 20) - pan) / zoom);
+    const double units = (double(r.between(-20, extent + 20)) - pan) / zoom;
+    return static_cast<std::int32_t>(std::clamp(units, double(Int32Min), double(Int32Max)));
   };
   TDrawing drawing;
   for (auto* list : {&drawing.Lines1F, &drawing.Lines2F, &drawing.Lines3F, &drawing.SubLines1F})

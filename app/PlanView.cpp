@@ -113,7 +113,7 @@ void PlanView::requestPicture() {
   m_requested = m_renderer->request(std::move(job));
 }
 
-// Takes the worker's newest picture; true when it is the exact one, which is then shown.
+// Takes the worker's newest finished picture, if any (true); the exact one settles.
 bool PlanView::adoptPicture() {
   std::optional<madorin::PlanPicture> picture = m_renderer->take();
   if (!picture)

@@ -176,7 +176,8 @@ MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
   restoreSettings();
 }
 
-MainWindow::~MainWindow() = default;
+// The plan view, a child, outlives the drawing it draws: its worker stops first.
+MainWindow::~MainWindow() { m_planView->drawingChanging(); }
 
 QString MainWindow::caption() { return tr("ﾌﾟﾚﾋﾞｭｰ"); }
 
@@ -460,6 +461,7 @@ void MainWindow::loadDrawing(const std::string& fileName) {
   const TLoadResult result = next.Load(fileName);
   const bool taken = !result.Rejected() || fileName.empty();
   if (taken) {
+    m_planView->drawingChanging();
     m_drawing = std::move(next);
     updateCaption(result, fileName);
     m_planView->drawingChanged();

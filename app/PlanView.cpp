@@ -1,6 +1,7 @@
 #include "PlanView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -22,13 +23,25 @@ PlanView::PlanView(const TDrawing& drawing, QWidget* parent)
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(false);
+  // Called on the worker: the picture is taken on this object's thread.
+  m_renderer = std::make_unique<madorin::PlanRenderer>(m_drawing, [this] {
+    QMetaObject::invokeMethod(this, &PlanView::takePicture, Qt::QueuedConnection);
+  });
 }
 
-PlanView::~PlanView() = default;
+// The worker stops before anything it could post to is gone.
+PlanView::~PlanView() { m_renderer.reset(); }
 
 void PlanView::setView(const TViewState& view) { changeView(view, true); }
 
+void PlanView::drawingChanging() {
+  m_renderer->halt();
+  m_requestCurrent = false;
+}
+
 void PlanView::drawingChanged() {
+  m_renderer->halt(); // in case the caller changed the drawing without saying so first
+  m_requestCurrent = false;
   m_index.reset();
   m_arrangementCurrent = false;
   m_measureFrom.reset(); // its units belong to the drawing that was shown
@@ -47,22 +60,28 @@ const madorin::PlanArrangement& PlanView::arrangement() {
   if (!m_arrangementCurrent) {
     m_arrangement = madorin::ArrangePlan(m_drawing, m_arrangement.style);
     m_arrangementCurrent = true;
+    m_sharedArrangement.reset();
   }
   return m_arrangement;
 }
 
 void PlanView::redraw() { changeView(m_view, true); }
 
-// Presses, fields and keys redraw at once, as a click is expected to; a drag or the wheel
-// only asks for a paint, and Qt folds the asks of one frame into one redraw.
+// Every change of view only says what is wanted: the worker draws the newest view, and what
+// was asked meanwhile is folded into it. Presses, fields and keys are answered by a paint at
+// once, as a click is expected to: with the exact picture if it comes within a frame, else
+// with the older one moved. A drag or the wheel only asks for a paint, and Qt folds the asks
+// of one frame into one.
 void PlanView::changeView(const TViewState& view, bool now) {
   const bool zoomed = view.Zoom != m_view.Zoom;
   m_view = view;
   m_bufferCurrent = false;
-  if (now) {
-    renderBuffer();
-    if (isVisible() && updatesEnabled())
-      repaint();
+  requestPicture();
+  if (now && isVisible() && updatesEnabled()) {
+    if (!m_bufferCurrent &&
+        m_renderer->waitFor(m_requested, std::chrono::milliseconds(AnswerMilliseconds)))
+      adoptPicture();
+    repaint();
   } else {
     update();
   }
@@ -70,37 +89,111 @@ void PlanView::changeView(const TViewState& view, bool now) {
     emit zoomChanged(m_view.Zoom);
 }
 
-void PlanView::renderBuffer() {
-  // A hidden widget hears of its size only when shown; the bitmap follows it before that too.
-  if (m_buffer.Width() != width() || m_buffer.Height() != height())
+void PlanView::requestPicture() {
+  m_requestCurrent = true;
+  if (width() <= 0 || height() <= 0) {
+    // Nothing to draw: the empty picture is exact at once.
+    m_renderer->halt();
     m_buffer.SetSize(width(), height());
-  ClearBuffer(m_buffer);
+    m_shown.reset();
+    m_bufferCurrent = true;
+    m_requested = 0;
+    emit pictureSettled();
+    return;
+  }
+  madorin::PlanPictureJob job;
+  job.view = m_view;
+  job.width = width();
+  job.height = height();
   const madorin::PlanArrangement& arranged = arrangement();
-  DrawVisiblePlan(m_buffer.Canvas(), m_drawing, m_view, m_buffer.Width(), m_buffer.Height(),
-                  m_index.get(), arranged);
-  DrawPlanDecorations(m_buffer.Canvas(), m_drawing, arranged,
-                      madorin::PlaceOnScreen(arranged, m_view), m_view.Zoom, m_buffer.Width(),
-                      m_buffer.Height());
-  m_bufferCurrent = true;
+  if (!m_sharedArrangement)
+    m_sharedArrangement = std::make_shared<const madorin::PlanArrangement>(arranged);
+  job.arrangement = m_sharedArrangement;
+  job.index = m_index;
+  m_requested = m_renderer->request(std::move(job));
+}
+
+// Takes the worker's newest finished picture, if any (true); the exact one settles.
+bool PlanView::adoptPicture() {
+  std::optional<madorin::PlanPicture> picture = m_renderer->take();
+  if (!picture)
+    return false;
+  // An older whole picture still stands in better than the one shown before it.
+  const bool exact = picture->generation == m_requested && m_requestCurrent;
+  m_shown = std::move(picture);
+  if (exact) {
+    m_buffer.adopt(m_shown->image);
+    m_bufferCurrent = true;
+    emit pictureSettled();
+  }
+  return true;
+}
+
+void PlanView::takePicture() {
+  if (adoptPicture())
+    update();
+}
+
+void PlanView::waitForExactPicture() {
+  if (m_bufferCurrent)
+    return;
+  if (!m_requestCurrent)
+    requestPicture();
+  if (m_bufferCurrent)
+    return;
+  if (m_renderer->waitFor(m_requested))
+    takePicture();
+}
+
+const TBitmap& PlanView::buffer() {
+  waitForExactPicture();
+  return m_buffer;
 }
 
 void PlanView::ensureIndex() {
   if (!m_index)
-    m_index = std::make_unique<TPlanIndex>(m_drawing);
+    m_index = std::make_shared<const TPlanIndex>(m_drawing);
 }
 
 void PlanView::paintEvent(QPaintEvent*) {
-  if (!m_bufferCurrent)
-    renderBuffer();
+  if (!m_requestCurrent)
+    requestPicture();
   QPainter painter(this);
-  TCanvas canvas(painter);
-  canvas.Draw(0, 0, m_buffer);
+  if (m_bufferCurrent) {
+    TCanvas canvas(painter);
+    canvas.Draw(0, 0, m_buffer);
+  } else {
+    paintStandIn(painter);
+  }
   paintMeasurement(painter);
+}
+
+// The last finished picture where the current view puts its drawing: a pan moves it, a zoom
+// scales it about the point both views keep in place; the rest is the white ground.
+void PlanView::paintStandIn(QPainter& painter) const {
+  painter.fillRect(rect(), Qt::white);
+  if (!m_shown || !(m_shown->view.Zoom > 0) || !(m_view.Zoom > 0) ||
+      !std::isfinite(m_shown->view.Zoom) || !std::isfinite(m_view.Zoom))
+    return;
+  // A unit u lies at pan + u * zoom in either picture.
+  const double scale = m_view.Zoom / m_shown->view.Zoom;
+  const double dx = m_view.PanX - m_shown->view.PanX * scale;
+  const double dy = m_view.PanY - m_shown->view.PanY * scale;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setTransform(QTransform(scale, 0, 0, scale, dx, dy));
+  painter.drawImage(QPointF(0, 0), m_shown->image);
+  painter.restore();
 }
 
 void PlanView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  renderBuffer();
+  m_bufferCurrent = false;
+  requestPicture();
+  // Qt paints after a resize: with the exact picture if it comes within a frame.
+  if (!m_bufferCurrent && isVisible() &&
+      m_renderer->waitFor(m_requested, std::chrono::milliseconds(AnswerMilliseconds)))
+    adoptPicture();
 }
 
 void PlanView::mousePressEvent(QMouseEvent* event) { press(event); }

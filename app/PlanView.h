@@ -2,6 +2,11 @@
 // The plan area: floors 1 and 2 of the window's drawing, drawn into an off-screen bitmap at
 // the view's zoom, floor-2 shift and pan, then copied to the screen. Mouse presses zoom by 0.01;
 // the wheel, Space+drag and the arrow keys pan; Ctrl+wheel zooms about the cursor.
+//
+// Input never waits for a picture: every change only sets the view wanted, and a worker draws
+// it. Until its picture is finished the area shows the last finished one moved and scaled to
+// the new view; a burst of presses is folded into the newest view, never played back.
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -17,6 +22,7 @@
 #include "PlanMath.h"
 #include "PlanStyle.h"
 #include "PlanPick.h"
+#include "PlanRenderer.h"
 
 class QPainter;
 
@@ -29,9 +35,14 @@ public:
   ~PlanView() override;
 
   const TViewState& view() const { return m_view; }
-  // Redraws at once (the picture is on screen when this returns).
+  // The picture of the view follows (pictureSettled).
   void setView(const TViewState& view);
-  const TBitmap& buffer() const { return m_buffer; }
+  // The exact picture of the view shown now, waited for if it is still being drawn.
+  const TBitmap& buffer();
+  // Blocks until the exact picture of the current view and size is the one shown.
+  void waitForExactPicture();
+  // Whether the area shows the exact picture of the current view (not a moved older one).
+  bool exactPictureShown() const { return m_bufferCurrent; }
 
   // What is drawn and where the floors go; redraws at once.
   const madorin::PlanStyle& style() const { return m_arrangement.style; }
@@ -39,10 +50,12 @@ public:
   // The style with the floors' extents and layout shifts of the drawing shown.
   const madorin::PlanArrangement& arrangement();
 
+  // Before the window's drawing is replaced or changed: no render may read it meanwhile.
+  void drawingChanging();
   // After every load, finished or not: what is drawn may have changed. The next paint draws
   // it anew.
   void drawingChanged();
-  // Draws the picture anew and shows it at once.
+  // Draws the picture anew (pictureSettled once it is shown).
   void redraw();
 
   // The zoom by a factor about a point of the plan area, keeping the drawing point under it
@@ -68,6 +81,10 @@ public:
   QString toolTipAt(QPoint at);
   static constexpr double HoverReach = 4;
 
+  // How long a press, a field or a resize waits for its exact picture before the moved older
+  // one answers it instead: within a frame, with the paint.
+  static constexpr int AnswerMilliseconds = 10;
+
   // Measure mode: two clicks give the distance between two points of the drawing, snapped to
   // line ends and middles within SnapReach pixels unless Shift is held. Clicks do not zoom
   // meanwhile; Esc leaves the mode. The measured line is drawn over the plan, not into the
@@ -90,6 +107,8 @@ public:
 signals:
   void zoomChanged(double zoom);
   void measuringChanged(bool on);
+  // The exact picture of the current view is on screen.
+  void pictureSettled();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -107,7 +126,10 @@ protected:
 
 private:
   void press(QMouseEvent* event);
-  void renderBuffer();
+  void requestPicture();
+  bool adoptPicture();
+  void takePicture();
+  void paintStandIn(QPainter& painter) const;
   void changeView(const TViewState& view, bool now);
   void ensureIndex();
   void setSpaceHeld(bool held);
@@ -121,8 +143,14 @@ private:
   TViewState m_view;
   madorin::PlanArrangement m_arrangement;
   bool m_arrangementCurrent = false; // the drawing or the style changed since it was made
-  bool m_bufferCurrent = false;
-  std::unique_ptr<TPlanIndex> m_index; // built at the first pan or zoom after a load
+  std::shared_ptr<const madorin::PlanArrangement> m_sharedArrangement; // what the worker reads
+  bool m_bufferCurrent = false; // m_buffer is the picture of m_view at the area's size
+  std::shared_ptr<const TPlanIndex> m_index; // built at the first pan or zoom after a load
+  // The last finished picture, which stands in while the exact one is drawn.
+  std::optional<madorin::PlanPicture> m_shown;
+  std::uint64_t m_requested = 0;  // the newest request's number
+  bool m_requestCurrent = false; // it is for the current view, size, style and drawing
+  std::unique_ptr<madorin::PlanRenderer> m_renderer; // last: its worker reads the above
   bool m_spaceHeld = false;
   bool m_panning = false;
   QPoint m_panFrom;

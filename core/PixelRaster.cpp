@@ -14,7 +14,8 @@ namespace madorin {
 
 PixelRaster::PixelRaster(std::uint32_t* pixels, int width, int height,
                          std::ptrdiff_t bytesPerLine)
-    : m_pixels(pixels), m_width(width), m_height(height), m_bytesPerLine(bytesPerLine) {
+    : m_pixels(pixels), m_width(width), m_height(height), m_bytesPerLine(bytesPerLine),
+      m_clipBottom(height) {
   if (width < 0 || height < 0)
     throw std::invalid_argument("PixelRaster: negative size");
   if (width > 0 && height > 0) {
@@ -61,12 +62,17 @@ void PixelRaster::drawRectangle(std::int32_t x1, std::int32_t y1, std::int32_t x
 
 void PixelRaster::fill(std::uint32_t pixel) { fillBox(0, 0, m_width, m_height, pixel); }
 
+void PixelRaster::clipRows(int top, int bottom) {
+  m_clipTop = std::clamp(top, 0, m_height);
+  m_clipBottom = std::clamp(bottom, m_clipTop, m_height);
+}
+
 void PixelRaster::fillBox(std::int64_t left, std::int64_t top, std::int64_t right,
                           std::int64_t bottom, std::uint32_t pixel) {
   left = std::max<std::int64_t>(left, 0);
-  top = std::max<std::int64_t>(top, 0);
+  top = std::max<std::int64_t>(top, m_clipTop);
   right = std::min<std::int64_t>(right, m_width);
-  bottom = std::min<std::int64_t>(bottom, m_height);
+  bottom = std::min<std::int64_t>(bottom, m_clipBottom);
   if (left >= right || top >= bottom)
     return;
   auto* row = reinterpret_cast<unsigned char*>(m_pixels) + top * m_bytesPerLine;

@@ -53,6 +53,10 @@ public:
     fillBox(left, top, right, bottom, pixel);
   }
 
+  // Leaves the rows outside [top, bottom) untouched from now on, so that several rasters can
+  // draw bands of one buffer side by side. The coordinates stay those of the whole buffer.
+  void clipRows(int top, int bottom);
+
 private:
   // The pixels of columns [left, right) and rows [top, bottom) that lie in the buffer.
   void fillBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -62,6 +66,8 @@ private:
   int m_width;
   int m_height;
   std::ptrdiff_t m_bytesPerLine;
+  int m_clipTop = 0;
+  int m_clipBottom; // the height until clipped
 };
 
 } // namespace madorin

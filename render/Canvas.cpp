@@ -65,12 +65,19 @@ QPainter* TCanvas::Painter() {
       m_spans.emplace(reinterpret_cast<std::uint32_t*>(Image.bits()), Image.width(),
                       Image.height(), Image.bytesPerLine());
   }
+  if (m_spans && m_spanRows)
+    m_spans->clipRows(m_spanRows->first, m_spanRows->second);
   return FPainter;
 }
 
 void TCanvas::setPixelSpans(bool on) {
   Release();
   m_spansAllowed = on;
+}
+
+void TCanvas::limitSpanRows(int top, int bottom) {
+  Release();
+  m_spanRows.emplace(top, bottom);
 }
 
 bool TCanvas::spansTakePen() const {
@@ -217,7 +224,9 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const QString& Text, const
   P->setCompositionMode(QPainter::CompositionMode_SourceOver);
   P->setFont(Font);
   P->setPen(ColorToQColor(Pen.Color));
-  P->drawText(QPoint(X, Y + QFontMetrics(Font, P->device()).ascent()), Text);
+  // In doubles: a box near the end of the 32-bit range has its baseline past it (Qt takes a
+  // whole point as this same point).
+  P->drawText(QPointF(X, double(Y) + QFontMetrics(Font, P->device()).ascent()), Text);
   P->setCompositionMode(Mode);
   ForgetApplied(); // the painter's pen is no longer ours
 }
@@ -257,6 +266,19 @@ void TBitmap::SetSize(int Width, int Height) {
   FImage = std::move(Next);
   FWidth = Width;
   FHeight = Height;
+}
+
+void TBitmap::adopt(QImage image) {
+  FCanvas->Release();
+  if (image.isNull()) {
+    SetSize(0, 0);
+    return;
+  }
+  if (image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  FWidth = image.width();
+  FHeight = image.height();
+  FImage = std::move(image);
 }
 
 const QImage& TBitmap::Image() const {

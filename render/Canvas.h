@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -98,6 +99,11 @@ public:
   // tests hold the pixels against). Takes effect from the next operation.
   void setPixelSpans(bool on);
 
+  // The pixels it writes itself (not Qt's) only in rows [top, bottom): a band's worth of the
+  // work when only those rows are kept. Qt is not clipped, since a clip moves the pixels of
+  // its slanted lines. Takes effect from the next operation.
+  void limitSpanRows(int top, int bottom);
+
 private:
   QPainter* Painter();
   void FlushLines();
@@ -120,6 +126,7 @@ private:
   bool m_spansAllowed = true;
   std::optional<madorin::PixelRaster> m_spans; // while painting on an image it can take
   bool spansTakePen() const;
+  std::optional<std::pair<int, int>> m_spanRows;
 };
 
 // A 24-bit off-screen bitmap with its canvas. The pixels live in a QImage of Format_RGB32,
@@ -142,6 +149,8 @@ public:
   TCanvas& Canvas() { return *FCanvas; }
   // The pixels, with any painting in progress finished first.
   const QImage& Image() const;
+  // Takes a finished picture's pixels as its own (Format_RGB32; another format is converted).
+  void adopt(QImage image);
 
 private:
   // Kept apart from the image, which cannot be 0 wide and still high.

@@ -169,18 +169,41 @@ struct TRange {
   double Min;
   double Max;
 };
-TRange UnitsOnScreen(std::int32_t Offset, int Extent, double Zoom) {
+// The units whose pixels can fall in [From, To) of a picture's axis.
+TRange UnitsOnScreen(std::int32_t Offset, int From, int To, double Zoom) {
   constexpr double Margin = 8;
-  TRange Range{(-Margin - Offset) / Zoom - 1, (Extent + Margin - Offset) / Zoom + 1};
+  TRange Range{(From - Margin - Offset) / Zoom - 1, (To + Margin - Offset) / Zoom + 1};
   // The product is held within 32 bits before the offset is added, so every unit past that
   // limit lands where the limit does; near the ends of the range that can be on the picture.
   constexpr double Beyond = 1e12; // past any 32-bit unit, and finite for the R-trees
-  if (double(Offset) + std::numeric_limits<std::int32_t>::max() <= Extent + Margin)
+  if (double(Offset) + std::numeric_limits<std::int32_t>::max() <= To + Margin)
     Range.Max = Beyond;
-  if (double(Offset) + std::numeric_limits<std::int32_t>::min() >= -Margin)
+  if (double(Offset) + std::numeric_limits<std::int32_t>::min() >= From - Margin)
     Range.Min = -Beyond;
   return Range;
 }
+
+TRange UnitsOnScreen(std::int32_t Offset, int Extent, double Zoom) {
+  return UnitsOnScreen(Offset, 0, Extent, Zoom);
+}
+
+// Looks at the flag once every so many items: a cancelled render stops within a batch.
+class TCancelCheck {
+public:
+  explicit TCancelCheck(const std::atomic<bool>* Flag) : FFlag(Flag) {}
+  bool Stop() {
+    if (!FFlag || FStopped)
+      return FStopped;
+    if (++FCount % 1024 == 0)
+      FStopped = FFlag->load(std::memory_order_relaxed);
+    return FStopped;
+  }
+
+private:
+  const std::atomic<bool>* FFlag;
+  unsigned FCount = 0;
+  bool FStopped = false;
+};
 
 struct TQuery {
   TRange X;
@@ -300,16 +323,25 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
                      int Height, const TPlanIndex* Index,
                      const madorin::PlanArrangement& Arrangement) {
+  DrawVisiblePlanBand(Canvas, Drawing, View, Width, Height, Index, Arrangement, 0, Height,
+                      nullptr);
+}
+
+void DrawVisiblePlanBand(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
+                         int Width, int Height, const TPlanIndex* Index,
+                         const madorin::PlanArrangement& Arrangement, int BandTop,
+                         int BandBottom, const std::atomic<bool>* Cancel) {
   if (!(View.Zoom > 0) || !std::isfinite(View.Zoom)) {
     DrawPlan(Canvas, Drawing, View, Arrangement);
     return;
   }
+  TCancelCheck Cancelled(Cancel);
   const madorin::FloorPlaces Places = madorin::PlaceOnScreen(Arrangement, View);
   // The units on screen, less the layout's shift: the items' own coordinates.
   const auto QueryOf = [&](int Floor) {
     const madorin::FloorPlace& P = Places[Floor];
     TRange X = UnitsOnScreen(P.originX, Width, View.Zoom);
-    TRange Y = UnitsOnScreen(P.originY, Height, View.Zoom);
+    TRange Y = UnitsOnScreen(P.originY, BandTop, BandBottom, View.Zoom);
     X.Min -= P.unitX, X.Max -= P.unitX;
     Y.Min -= P.unitY, Y.Max -= P.unitY;
     return TQuery{X, Y};
@@ -332,16 +364,19 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
         TPlanIndex::TList Which = TPlanIndex::Lines1;
         const TPlanIndex* ListIndex = IndexOf(&List, Which);
         DrawVisible(List, QueryOf(Floor), ListIndex, Which, Found, [&](const TLine& L) {
-          DrawPlacedLine(Canvas, Places[Floor], L, View.Zoom, Colour);
+          if (!Cancelled.Stop())
+            DrawPlacedLine(Canvas, Places[Floor], L, View.Zoom, Colour);
         });
       },
       [&](const std::vector<TColorRect>& List, int Floor) {
         TPlanIndex::TList Which = TPlanIndex::Rects1;
         const TPlanIndex* ListIndex = IndexOf(&List, Which);
         DrawVisible(List, QueryOf(Floor), ListIndex, Which, Found, [&](const TColorRect& R) {
-          DrawPlacedRect(Canvas, Places[Floor], R, View.Zoom);
+          if (!Cancelled.Stop())
+            DrawPlacedRect(Canvas, Places[Floor], R, View.Zoom);
         });
       });
-  madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, View.Zoom,
-                              QSize(Width, Height));
+  if (!Cancelled.Stop())
+    madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, View.Zoom,
+                                QSize(Width, Height));
 }

@@ -2,6 +2,7 @@
 // The screen's shortcut: only the items that can touch a picture of Width x Height are drawn,
 // in their list order, so the pixels equal those of DrawPlan. Files, paper and thumbnails
 // always draw every item.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,3 +53,12 @@ void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState&
 void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
                      int Height, const TPlanIndex* Index,
                      const madorin::PlanArrangement& Arrangement);
+
+// The same, for the rows [BandTop, BandBottom) of the picture alone: only items that can
+// touch them are drawn, whole, so that those rows get the whole picture's pixels. While
+// Cancel (if given) is set, the rest of the items are skipped: the picture is then unfinished
+// and is to be thrown away.
+void DrawVisiblePlanBand(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
+                         int Width, int Height, const TPlanIndex* Index,
+                         const madorin::PlanArrangement& Arrangement, int BandTop,
+                         int BandBottom, const std::atomic<bool>* Cancel);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +54,13 @@ void Labels(TCanvas& Canvas, const madorin::PlanArrangement& A, const madorin::F
     // however small the gap between them.
     const int Inset = Scaled(4, TextScale);
     Canvas.Pen.Color = A.style.floorColours ? madorin::LineColour(A.style, F) : clBlack;
-    Canvas.TextOut(Box->Left + Inset, Box->Top + Inset, Text, Font);
+    // Held within 32 bits: a floor at the end of the range has its label off the picture.
+    const auto Within = [](std::int32_t At, int By) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          std::int64_t{At} + By, std::numeric_limits<std::int32_t>::min(),
+          std::numeric_limits<std::int32_t>::max()));
+    };
+    Canvas.TextOut(Within(Box->Left, Inset), Within(Box->Top, Inset), Text, Font);
   }
 }
 

@@ -1,0 +1,233 @@
+// The window's picture drawn in bands on several threads and on a worker that a newer view
+// cancels, held against the picture drawn whole on one canvas as the window always drew it.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Canvas.h"
+#include "PlanCulling.h"
+#include "PlanDecorations.h"
+#include "PlanDraw.h"
+#include "PlanRenderer.h"
+#include "SeededRandom.h"
+
+namespace {
+
+using madorin::PlanPictureJob;
+using madorin::test::SeededRandom;
+
+constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
+
+// One canvas over the whole bitmap, as the window drew before it had a worker.
+QImage wholePicture(const TDrawing& drawing, const PlanPictureJob& job) {
+  TBitmap bitmap;
+  bitmap.SetSize(job.width, job.height);
+  ClearBuffer(bitmap);
+  DrawVisiblePlan(bitmap.Canvas(), drawing, job.view, job.width, job.height, job.index.get(),
+                  *job.arrangement);
+  DrawPlanDecorations(bitmap.Canvas(), drawing, *job.arrangement,
+                      madorin::PlaceOnScreen(*job.arrangement, job.view), job.view.Zoom,
+                      job.width, job.height);
+  return bitmap.Image().copy();
+}
+
+std::string firstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size())
+    return "sizes differ";
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        return "pixel " + std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
+// Units that land on or near a picture of width x height at the view's zoom, now and then one
+// at the ends of the 32-bit range; a third of the lines slanted (Qt draws those), many
+// crossing the picture from top to bottom so that they cross every band's edge.
+TDrawing randomDrawing(SeededRandom& r, const TViewState& view, int width, int height) {
+  const double zoom = view.Zoom > 0 ? view.Zoom : 1;
+  const auto unit = [&](int extent, std::int32_t pan) -> std::int32_t {
+    if (r.below(10) == 0)
+      return r.below(2) ? Int32Min + r.between(0, 3) : Int32Max - r.between(0, 3);
+    const double units = (double(r.between(-20, extent + 20)) - pan) / zoom;
+    return static_cast<std::int32_t>(std::clamp(units, double(Int32Min), double(Int32Max)));
+  };
+  TDrawing drawing;
+  for (auto* list : {&drawing.Lines1F, &drawing.Lines2F, &drawing.Lines3F, &drawing.SubLines1F})
+    for (int i = r.between(0, 80); i > 0; --i) {
+      TLine& line = list->emplace_back();
+      line.X1 = unit(width, view.PanX), line.Y1 = unit(height, view.PanY);
+      line.X2 = unit(width, view.PanX), line.Y2 = unit(height, view.PanY);
+      switch (r.below(6)) {
+      case 0: line.Y2 = line.Y1; break;
+      case 1: line.X2 = line.X1; break;
+      case 2: line.X2 = line.X1, line.Y2 = line.Y1; break;
+      default: break; // slanted
+      }
+    }
+  for (auto* list : {&drawing.Rects1F, &drawing.Rects2F, &drawing.Rects3F})
+    for (int i = r.between(0, 12); i > 0; --i)
+      list->push_back({unit(width, view.PanX), unit(height, view.PanY), unit(width, view.PanX),
+                       unit(height, view.PanY),
+                       static_cast<TColor>(r.below(2) ? 0x0000FF : r.below(0x1000000))});
+  return drawing;
+}
+
+madorin::PlanStyle randomStyle(SeededRandom& r) {
+  madorin::PlanStyle style;
+  if (r.below(3) == 0)
+    return style;
+  style.floor3 = r.below(2);
+  style.subLines = r.below(2);
+  style.rectangles = r.below(4) != 0;
+  style.layout = static_cast<madorin::FloorLayout>(r.below(4));
+  style.floorColours = r.below(2);
+  style.labels = r.below(2);
+  style.titles = r.below(3) == 0;
+  style.legend = r.below(3) == 0;
+  return style;
+}
+
+PlanPictureJob randomJob(SeededRandom& r, int width, int height) {
+  PlanPictureJob job;
+  job.width = width;
+  job.height = height;
+  switch (r.below(5)) {
+  case 0: job.view.Zoom = 1e6; break;  // coordinates held at the 32-bit ends
+  case 1: job.view.Zoom = 0; break;    // every item where its offsets are
+  default: job.view.Zoom = 0.01 + r.below(3000) / 1000.0;
+  }
+  job.view.PanX = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
+  job.view.PanY = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
+  job.view.ShiftX = r.between(-30, 30);
+  job.view.ShiftY = r.between(-30, 30);
+  return job;
+}
+
+// Each band draws every item that can touch its rows, clipped to them, spans and Qt's
+// slanted lines alike: together they make the whole picture's pixels, whatever the number of
+// bands (more bands than rows included), with and without the index, and in every layout.
+TEST(PlanRenderer, BandsMakeTheWholePicture) {
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    SeededRandom r(seed * 104729);
+    const int width = r.between(1, 160), height = r.between(1, 160);
+    PlanPictureJob job = randomJob(r, width, height);
+    const TDrawing drawing = randomDrawing(r, job.view, width, height);
+    job.arrangement =
+        std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, randomStyle(r)));
+    if (r.below(2))
+      job.index = std::make_shared<const TPlanIndex>(drawing);
+    const QImage expected = wholePicture(drawing, job);
+    for (const int bands : {1, 2, 3, 7, height + 1}) {
+      const QImage banded = madorin::drawPlanPicture(drawing, job, bands);
+      ASSERT_EQ(firstDifference(expected, banded), "")
+          << "seed " << seed << ", " << width << "x" << height << ", " << bands << " bands";
+    }
+  }
+}
+
+// A large drawing whose picture takes a while: many slanted lines across the picture.
+TDrawing busyDrawing(int width, int height, int lines) {
+  SeededRandom r(77);
+  TDrawing drawing;
+  drawing.Lines1F.reserve(static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) {
+    TLine& line = drawing.Lines1F.emplace_back();
+    line.X1 = r.between(0, width), line.Y1 = r.between(0, height);
+    line.X2 = r.between(0, width), line.Y2 = r.between(0, height);
+  }
+  for (int i = 0; i < lines / 20; ++i)
+    drawing.Rects1F.push_back({r.between(0, width), r.between(0, height), r.between(0, width),
+                               r.between(0, height), 0x0000FF});
+  return drawing;
+}
+
+// Cut short at any moment, a picture is either thrown away or whole: never half drawn.
+TEST(PlanRenderer, ACancelledPictureIsNeverHandedOut) {
+  const TDrawing drawing = busyDrawing(300, 200, 60000);
+  PlanPictureJob job;
+  job.width = 300, job.height = 200, job.view.Zoom = 1;
+  job.arrangement =
+      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
+  const QImage expected = wholePicture(drawing, job);
+
+  std::atomic<bool> cancel{true};
+  EXPECT_TRUE(madorin::drawPlanPicture(drawing, job, 2, &cancel).isNull());
+  int thrownAway = 0;
+  for (const int afterMicroseconds : {0, 200, 1000, 3000, 10000, 30000, 100000}) {
+    cancel = false;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(afterMicroseconds));
+      cancel = true;
+    });
+    const QImage picture = madorin::drawPlanPicture(drawing, job, 2, &cancel);
+    canceller.join();
+    if (picture.isNull())
+      ++thrownAway;
+    else
+      EXPECT_EQ(firstDifference(expected, picture), "") << afterMicroseconds << " us";
+  }
+  EXPECT_GT(thrownAway, 0); // the flag was heard before the end at least once
+}
+
+// Requests faster than pictures: every picture the worker hands out is the whole picture of
+// the view it was asked for, and the last one asked for always comes.
+TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
+  const TDrawing drawing = busyDrawing(300, 200, 30000);
+  const auto arrangement =
+      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
+  const auto index = std::make_shared<const TPlanIndex>(drawing);
+  std::mutex mutex;
+  std::vector<madorin::PlanPicture> handed;
+  madorin::PlanRenderer* renderer = nullptr;
+  madorin::PlanRenderer worker(drawing, [&] {
+    const std::lock_guard lock(mutex);
+    if (auto picture = renderer->take())
+      handed.push_back(std::move(*picture));
+  });
+  renderer = &worker;
+
+  std::vector<PlanPictureJob> jobs;
+  std::uint64_t last = 0;
+  for (int press = 0; press < 25; ++press) {
+    PlanPictureJob& job = jobs.emplace_back();
+    job.width = 300, job.height = 200;
+    job.view.Zoom = 1 + press % 3 * 0.25;
+    job.view.PanX = -40 * press, job.view.PanY = 7 * press;
+    job.arrangement = arrangement;
+    job.index = index;
+    last = worker.request(job);
+    std::this_thread::sleep_for(std::chrono::milliseconds(press % 4));
+  }
+  ASSERT_TRUE(worker.waitFor(last));
+  const std::lock_guard lock(mutex);
+  if (auto picture = worker.take()) // unless the callback took it first
+    handed.push_back(std::move(*picture));
+  ASSERT_FALSE(handed.empty());
+  EXPECT_EQ(handed.back().generation, last);
+  for (const madorin::PlanPicture& picture : handed) {
+    const PlanPictureJob& job = jobs.at(picture.generation - 1);
+    EXPECT_EQ(picture.view.PanX, job.view.PanX);
+    EXPECT_EQ(firstDifference(wholePicture(drawing, job), picture.image), "")
+        << "request " << picture.generation;
+  }
+  // A wait for a picture that will never come returns instead of hanging.
+  worker.halt();
+  const std::uint64_t dropped = worker.request(jobs.front());
+  worker.halt();
+  EXPECT_FALSE(worker.waitFor(dropped + 1));
+}
+
+} // namespace

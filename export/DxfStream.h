@@ -58,6 +58,8 @@ private:
     FBuffer[FUsed++] = C;
   }
   void Put(std::string_view Text) {
+    if (Text.empty())
+      return;
     if (Text.size() > Capacity - FUsed) {
       Drain();
       if (Text.size() > Capacity) {

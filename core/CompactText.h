@@ -44,7 +44,7 @@ public:
       return {FBytes + 1, static_cast<std::size_t>(static_cast<unsigned char>(FBytes[0]) >> 1)};
     const std::uint32_t* const Data = Heap();
     if (!Data)
-      return {"", 0}; // never a null pointer: callers hand data() to memcpy
+      return std::string_view(""); // never a null pointer: callers hand data() to memcpy
     return {reinterpret_cast<const char*>(Data + 1), Data[0]};
   }
   // Read where a byte string is wanted, as the std::string it replaces was.

@@ -2,15 +2,9 @@
 """Locals and parameters whose fix clang-tidy dropped (overlaps): rename them with clang-rename.
 Case changes keep lengths, so the other fixes' offsets stay valid."""
 import glob, yaml, re, subprocess, sys, os
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from names import camel  # noqa: E402
 src = os.path.realpath(sys.argv[1])
-def camel2(n):
-    if not n or not n[0].isupper(): return n
-    k = 0
-    while k < len(n) and n[k].isupper(): k += 1
-    if k == len(n) or not n[k].isalpha(): head = n[:k].lower()
-    elif k == 1: head = n[0].lower()
-    else: head = n[:k-1].lower() + n[k-1]
-    return head + n[k:]
 todo = {}
 for f in glob.glob('/work/rename/fixes/*.yaml'):
     d = yaml.safe_load(open(f)) or {}
@@ -21,7 +15,7 @@ for f in glob.glob('/work/rename/fixes/*.yaml'):
         if not m or m.group(1) not in ('local variable', 'parameter', 'pointer parameter'): continue
         p = os.path.realpath(dm['FilePath'])
         if not p.endswith('.cpp') or not p.startswith(src): continue
-        todo[(p, dm['FileOffset'])] = (m.group(2), camel2(m.group(2)))
+        todo[(p, dm['FileOffset'])] = (m.group(2), camel(m.group(2)))
 ok = 0
 for (p, off), (old, new) in sorted(todo.items()):
     if new in ('default', 'new', 'delete', 'int', 'char'): new += '_'

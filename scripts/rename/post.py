@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Rewrite clang-tidy naming fixes into the house names, keep only fixes in the source tree."""
 import sys, re, os, glob, yaml, collections
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from names import camel  # noqa: E402
 
 src = os.path.realpath(sys.argv[1]); fixdir = sys.argv[2]; outdir = sys.argv[3]
 KEYWORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
@@ -15,20 +17,6 @@ DRAWING_FIELDS = re.compile(r'^(X1|Y1|X2|Y2|Color|Attr|Note|Str[123]|Num[12]|Int
     r'Rects[123]F|CurBuza)$')
 TYPE_NAMES = {'TColor': 'ColorCode'}
 KEEP_FUNCS = re.compile(r'^(main|LLVMFuzzer.*|Madorin.*)$')
-
-def camel(n):
-    if not n or not n[0].isupper():
-        return n
-    k = 0
-    while k < len(n) and n[k].isupper():
-        k += 1
-    if k == len(n) or not n[k].isalpha():
-        head = n[:k].lower()
-    elif k == 1:
-        head = n[0].lower()
-    else:
-        head = n[:k-1].lower() + n[k-1]
-    return head + n[k:]
 
 kinds = collections.Counter(); renames = {}; odd = []
 msg_re = re.compile(r"invalid case style for (.+) '(.+)'$")

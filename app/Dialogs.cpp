@@ -17,32 +17,34 @@
 #include "PrintOptionsPage.h"
 #include "Printer.h"
 
-std::string ErrorBoxText(const std::string& Message) {
-  if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
-    return Message + ".";
-  return Message;
+namespace madorin {
+
+std::string errorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+    return message + ".";
+  return message;
 }
 
-void TDialogs::ShowCurrentError() noexcept {
-  std::string Message;
+void Dialogs::showCurrentError() noexcept {
+  std::string message;
   try {
     throw;
   } catch (const std::bad_alloc&) {
-    Message = "Out of memory";
-  } catch (const EMadorinError& E) {
-    Message = E.code() == madorin::ErrorCode::Other
-                  ? std::string(E.what())
-                  : madorin::translatedMessage(E.code(), E.argument()).toStdString();
-  } catch (const std::exception& E) {
-    Message = E.what();
+    message = "Out of memory";
+  } catch (const MadorinError& e) {
+    message = e.code() == madorin::ErrorCode::Other
+                  ? std::string(e.what())
+                  : madorin::translatedMessage(e.code(), e.argument()).toStdString();
+  } catch (const std::exception& e) {
+    message = e.what();
   } catch (...) {
-    Message = "Unknown error";
+    message = "Unknown error";
   }
   try {
-    ShowErrorBox(Message);
+    showErrorBox(message);
   } catch (...) {
     // The box itself failed (no memory left): say it where it can still be said.
-    std::fprintf(stderr, "%s\n", ErrorBoxText(Message).c_str());
+    std::fprintf(stderr, "%s\n", errorBoxText(message).c_str());
   }
 }
 
@@ -50,131 +52,133 @@ namespace {
 
 // A damaged file can name a value of megabytes in an error message, and Qt takes minutes to
 // lay such a box out: a long text shows its beginning and its end, which say what it is about.
-QString BoxText(const std::string& Text) {
-  QString Full = QString::fromStdString(Text);
-  qsizetype Head = 1000, Tail = 200;
-  if (Full.size() <= Head + Tail + 3)
-    return Full;
-  if (Full[Head - 1].isHighSurrogate())
-    --Head;
-  if (Full[Full.size() - Tail].isLowSurrogate())
-    --Tail;
-  return Full.left(Head) + QStringLiteral(" … ") + Full.right(Tail);
+QString boxText(const std::string& text) {
+  QString full = QString::fromStdString(text);
+  qsizetype head = 1000, tail = 200;
+  if (full.size() <= head + tail + 3)
+    return full;
+  if (full[head - 1].isHighSurrogate())
+    --head;
+  if (full[full.size() - tail].isLowSurrogate())
+    --tail;
+  return full.left(head) + QStringLiteral(" … ") + full.right(tail);
 }
 
-void Show(const std::string& Title, QMessageBox::Icon Icon, const std::string& Text,
-          const std::string& Detail = {}) {
-  QMessageBox Box(Icon, QString::fromStdString(Title), BoxText(Text), QMessageBox::Ok,
+void show(const std::string& title, QMessageBox::Icon icon, const std::string& text,
+          const std::string& detail = {}) {
+  QMessageBox box(icon, QString::fromStdString(title), boxText(text), QMessageBox::Ok,
                   QApplication::activeWindow());
-  if (!Detail.empty())
-    Box.setInformativeText(BoxText(Detail));
+  if (!detail.empty())
+    box.setInformativeText(boxText(detail));
   // A file's name and the reason are worth copying into a mail or a terminal.
-  for (QLabel* Label : Box.findChildren<QLabel*>())
-    Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Box.exec();
+  for (QLabel* label : box.findChildren<QLabel*>())
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box.exec();
 }
 
 } // namespace
 
-void TQtDialogs::ShowMessage(const std::string& Text, const std::string& Detail) {
-  Show(FTitle, QMessageBox::NoIcon, Text, Detail);
+void QtDialogs::showMessage(const std::string& text, const std::string& detail) {
+  show(m_title, QMessageBox::NoIcon, text, detail);
 }
 
 // The full stop follows the text as shown.
-void TQtDialogs::ShowErrorBox(const std::string& Message, const std::string& Detail) {
-  Show(FTitle, QMessageBox::Critical, ErrorBoxText(Message), Detail);
+void QtDialogs::showErrorBox(const std::string& message, const std::string& detail) {
+  show(m_title, QMessageBox::Critical, errorBoxText(message), detail);
 }
 
-void TQtDialogs::ShowInformation(const std::string& Text) {
-  Show(FTitle, QMessageBox::Information, Text);
+void QtDialogs::showInformation(const std::string& text) {
+  show(m_title, QMessageBox::Information, text);
 }
 
-QString TQtDialogs::ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
-                                     const QString& Start) {
+QString QtDialogs::chooseFileToOpen(const QStringList& filters, QString& selectedFilter,
+                                     const QString& start) {
   // Qt's own dialog: the same on every desktop. With the details hidden each entry reads
   // exactly as its description; Qt matches the patterns without regard to case.
-  QFileDialog Box(QApplication::activeWindow());
-  Box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-  Box.setAcceptMode(QFileDialog::AcceptOpen);
-  Box.setFileMode(QFileDialog::ExistingFile);
-  Box.setNameFilters(Filters);
-  if (Filters.contains(SelectedFilter))
-    Box.selectNameFilter(SelectedFilter);
-  const QFileInfo StartAt(Start);
-  if (StartAt.isDir()) {
-    Box.setDirectory(StartAt.absoluteFilePath());
-  } else if (!Start.isEmpty()) {
-    Box.setDirectory(StartAt.absolutePath());
-    Box.selectFile(StartAt.fileName());
+  QFileDialog box(QApplication::activeWindow());
+  box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::ExistingFile);
+  box.setNameFilters(filters);
+  if (filters.contains(selectedFilter))
+    box.selectNameFilter(selectedFilter);
+  const QFileInfo startAt(start);
+  if (startAt.isDir()) {
+    box.setDirectory(startAt.absoluteFilePath());
+  } else if (!start.isEmpty()) {
+    box.setDirectory(startAt.absolutePath());
+    box.selectFile(startAt.fileName());
   }
-  if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty())
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
     return {};
   // Details hidden, Qt answers with the entry's description alone.
-  const QString Selected = Box.selectedNameFilter();
-  for (const QString& Filter : Filters)
-    if (Filter == Selected || Filter.startsWith(Selected + " ("))
-      SelectedFilter = Filter;
-  return Box.selectedFiles().first();
+  const QString selected = box.selectedNameFilter();
+  for (const QString& filter : filters)
+    if (filter == selected || filter.startsWith(selected + " ("))
+      selectedFilter = filter;
+  return box.selectedFiles().first();
 }
 
-QString TQtDialogs::ChooseFileToSave(const QString& Filter, const QString& Suggested) {
-  QFileDialog Box(QApplication::activeWindow());
-  Box.setOptions(QFileDialog::DontUseNativeDialog);
-  Box.setAcceptMode(QFileDialog::AcceptSave);
-  Box.setFileMode(QFileDialog::AnyFile);
-  Box.setNameFilter(Filter);
-  const QFileInfo Start(Suggested);
-  Box.setDirectory(Start.absolutePath());
-  Box.selectFile(Start.fileName());
-  if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty())
+QString QtDialogs::chooseFileToSave(const QString& filter, const QString& suggested) {
+  QFileDialog box(QApplication::activeWindow());
+  box.setOptions(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setFileMode(QFileDialog::AnyFile);
+  box.setNameFilter(filter);
+  const QFileInfo start(suggested);
+  box.setDirectory(start.absolutePath());
+  box.selectFile(start.fileName());
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
     return {};
-  return Box.selectedFiles().first();
+  return box.selectedFiles().first();
 }
 
 namespace {
 
 // The whole document only; printing to a PDF file is offered, so the window can print where
 // no print queue exists.
-void OfferWholeDocument(QPrintDialog& Dialog) {
-  Dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  Dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  Dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  Dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+void offerWholeDocument(QPrintDialog& dialog) {
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  dialog.setPrintRange(QAbstractPrintDialog::AllPages);
 }
 
 } // namespace
 
-bool TQtDialogs::ChoosePrinter(TPrinter& Printer) {
-  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
-  OfferWholeDocument(Dialog);
-  return Dialog.exec() == QDialog::Accepted;
+bool QtDialogs::choosePrinter(Printer& printer) {
+  QPrintDialog dialog(&printer.qtPrinter(), QApplication::activeWindow());
+  offerWholeDocument(dialog);
+  return dialog.exec() == QDialog::Accepted;
 }
 
-bool TQtDialogs::ChoosePrintOptions(TPrinter& Printer, madorin::PrintOptions& Options) {
-  QPrintDialog Dialog(&Printer.QtPrinter(), QApplication::activeWindow());
-  OfferWholeDocument(Dialog);
-  auto* Page = new madorin::PrintOptionsPage(Options); // the dialog owns it
-  Dialog.setOptionTabs({Page});
-  if (Dialog.exec() != QDialog::Accepted)
+bool QtDialogs::choosePrintOptions(Printer& printer, madorin::PrintOptions& options) {
+  QPrintDialog dialog(&printer.qtPrinter(), QApplication::activeWindow());
+  offerWholeDocument(dialog);
+  auto* page = new madorin::PrintOptionsPage(options); // the dialog owns it
+  dialog.setOptionTabs({page});
+  if (dialog.exec() != QDialog::Accepted)
     return false;
-  Page->setDialogOrientation(Printer.QtPrinter().pageLayout().orientation() == QPageLayout::Landscape
+  page->setDialogOrientation(printer.qtPrinter().pageLayout().orientation() == QPageLayout::Landscape
                                  ? madorin::SheetOrientation::Landscape
                                  : madorin::SheetOrientation::Portrait);
-  const auto Chosen = Page->options();
-  if (!Chosen) {
-    ShowMessage(QCoreApplication::translate("TQtDialogs", "縮尺は 1:1 から 1:10000 までです")
+  const auto chosen = page->options();
+  if (!chosen) {
+    showMessage(QCoreApplication::translate("QtDialogs", "縮尺は 1:1 から 1:10000 までです")
                     .toStdString());
     return false;
   }
-  Options = *Chosen;
+  options = *chosen;
   return true;
 }
 
-void TQtDialogs::ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) {
-  QPrinter Preview(QPrinter::HighResolution);
-  QPrintPreviewDialog Dialog(&Preview, QApplication::activeWindow());
-  QObject::connect(&Dialog, &QPrintPreviewDialog::paintRequested, &Dialog,
-                   [&](QPrinter* Printer) { Paint(*Printer); });
-  Dialog.exec();
+void QtDialogs::showPrintPreview(const std::function<void(QPrinter&)>& paint) {
+  QPrinter preview(QPrinter::HighResolution);
+  QPrintPreviewDialog dialog(&preview, QApplication::activeWindow());
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&](QPrinter* printer) { paint(*printer); });
+  dialog.exec();
 }
+
+} // namespace madorin

@@ -9,32 +9,33 @@
 #include <algorithm>
 #include <utility>
 
+namespace madorin {
 
 namespace {
 
 // The local file paths a drag carries, in its order; web addresses and empty paths are left
 // out.
-QStringList LocalPaths(const QMimeData* Data) {
-  QStringList Paths;
-  if (!Data || !Data->hasUrls())
-    return Paths;
-  for (const QUrl& Url : Data->urls()) {
-    if (!Url.isLocalFile())
+QStringList localPaths(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls())
+    return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile())
       continue;
-    const QString Path = Url.toLocalFile();
-    if (!Path.isEmpty())
-      Paths.append(Path);
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty())
+      paths.append(path);
   }
-  return Paths;
+  return paths;
 }
 
 // Dropped files are only read, so the drop is a copy (or a link); a move would have the
 // source delete the user's file once we said yes.
-bool PickAction(Qt::DropActions Possible, Qt::DropAction& Action) {
-  if (Possible & Qt::CopyAction)
-    Action = Qt::CopyAction;
-  else if (Possible & Qt::LinkAction)
-    Action = Qt::LinkAction;
+bool pickAction(Qt::DropActions possible, Qt::DropAction& action) {
+  if (possible & Qt::CopyAction)
+    action = Qt::CopyAction;
+  else if (possible & Qt::LinkAction)
+    action = Qt::LinkAction;
   else
     return false;
   return true;
@@ -42,78 +43,78 @@ bool PickAction(Qt::DropActions Possible, Qt::DropAction& Action) {
 
 } // namespace
 
-TFileDrop::TFileDrop(QObject* parent) : QObject(parent) {}
+FileDrop::FileDrop(QObject* parent) : QObject(parent) {}
 
-TFileDrop::~TFileDrop() {
-  UnhookDropControl();
-  SetEnableDrop(false);
+FileDrop::~FileDrop() {
+  unhookDropControl();
+  setEnableDrop(false);
 }
 
-void TFileDrop::SetEnableDrop(bool Value) {
-  if (!FDropControl)
+void FileDrop::setEnableDrop(bool value) {
+  if (!m_dropControl)
     return;
-  FEnableDrop = Value;
-  if (FWndHandle)
-    FWndHandle->setAcceptDrops(Value);
+  m_enableDrop = value;
+  if (m_wndHandle)
+    m_wndHandle->setAcceptDrops(value);
 }
 
-void TFileDrop::SetDropControl(QWidget* Value) {
-  if (!Value) {
-    UnhookDropControl();
-    SetEnableDrop(false); // still acts on the old control's widget
-    FEnableDrop = false;  // also when that widget has died meanwhile
-    FDropControl = nullptr;
+void FileDrop::setDropControl(QWidget* value) {
+  if (!value) {
+    unhookDropControl();
+    setEnableDrop(false); // still acts on the old control's widget
+    m_enableDrop = false;  // also when that widget has died meanwhile
+    m_dropControl = nullptr;
     return;
   }
-  if (Value == FDropControl)
+  if (value == m_dropControl)
     return;
-  if (FTakenOver) {
+  if (m_takenOver) {
     // One take-over at a time: give the old widget back, deaf, before taking the new one.
-    UnhookDropControl();
-    SetEnableDrop(false);
+    unhookDropControl();
+    setEnableDrop(false);
   }
-  FDropControl = Value;
-  HookDropControl();
-  SetEnableDrop(true);
+  m_dropControl = value;
+  hookDropControl();
+  setEnableDrop(true);
 }
 
-void TFileDrop::HookDropControl() {
-  FWndHandle = FDropControl;
-  FWatched.clear();
-  WatchTree(FWndHandle);
-  FTakenOver = true;
+void FileDrop::hookDropControl() {
+  m_wndHandle = m_dropControl;
+  m_watched.clear();
+  watchTree(m_wndHandle);
+  m_takenOver = true;
 }
 
-void TFileDrop::UnhookDropControl() {
-  if (!FTakenOver)
+void FileDrop::unhookDropControl() {
+  if (!m_takenOver)
     return;
-  for (const QPointer<QWidget>& Widget : FWatched)
-    if (Widget)
-      Widget->removeEventFilter(this);
-  FWatched.clear();
-  FTakenOver = false;
+  for (const QPointer<QWidget>& widget : m_watched)
+    if (widget)
+      widget->removeEventFilter(this);
+  m_watched.clear();
+  m_takenOver = false;
 }
 
 // Child controls get the filter too: Qt hands a drag to the innermost widget that accepts
 // drops, and a text field would paste a file's path as text.
-void TFileDrop::WatchTree(QWidget* Widget) {
-  std::erase_if(FWatched, [](const QPointer<QWidget>& W) { return W.isNull(); });
-  if (std::find(FWatched.begin(), FWatched.end(), Widget) == FWatched.end()) {
-    Widget->installEventFilter(this);
-    FWatched.emplace_back(Widget);
+void FileDrop::watchTree(QWidget* widget) {
+  std::erase_if(m_watched, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  if (std::find(m_watched.begin(), m_watched.end(), widget) == m_watched.end()) {
+    widget->installEventFilter(this);
+    m_watched.emplace_back(widget);
   }
-  for (QWidget* Child : Widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    WatchTree(Child);
+  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    watchTree(child);
 }
 
 // Drags of local files over the taken widget or any of its children are ours; every other
 // event goes on to the widget unchanged.
-bool TFileDrop::eventFilter(QObject* Watched, QEvent* Event) {
-  switch (Event->type()) {
+bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
   case QEvent::ChildAdded: {
-    QObject* Child = static_cast<QChildEvent*>(Event)->child();
-    if (Child->isWidgetType() && FTakenOver)
-      WatchTree(static_cast<QWidget*>(Child));
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType() && m_takenOver)
+      watchTree(static_cast<QWidget*>(child));
     return false;
   }
   case QEvent::DragEnter:
@@ -121,44 +122,46 @@ bool TFileDrop::eventFilter(QObject* Watched, QEvent* Event) {
   case QEvent::Drop:
     break;
   case QEvent::DragLeave:
-    FDragTaken = false;
+    m_dragTaken = false;
     return false;
   default:
     return false;
   }
 
-  auto* Widget = qobject_cast<QWidget*>(Watched);
-  if (!FTakenOver || !FWndHandle || !Widget ||
-      (Widget != FWndHandle && !FWndHandle->isAncestorOf(Widget)))
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!m_takenOver || !m_wndHandle || !widget ||
+      (widget != m_wndHandle && !m_wndHandle->isAncestorOf(widget)))
     return false; // a child that has since moved elsewhere
-  auto* Drop = static_cast<QDropEvent*>(Event);
-  const QStringList Paths = LocalPaths(Drop->mimeData());
-  const bool Taken = std::exchange(FDragTaken, false);
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QStringList paths = localPaths(drop->mimeData());
+  const bool taken = std::exchange(m_dragTaken, false);
   // A drag taken as files stays ours to its end, even when its source can no longer hand the
   // names over at the drop: a text field must not get what is left of it as text.
-  if (Paths.isEmpty() && !(Event->type() == QEvent::Drop && Taken))
+  if (paths.isEmpty() && !(event->type() == QEvent::Drop && taken))
     return false;
 
-  Qt::DropAction Action = Qt::IgnoreAction;
-  if (Paths.isEmpty() || !FEnableDrop || !PickAction(Drop->possibleActions(), Action)) {
-    Drop->ignore();
+  Qt::DropAction action = Qt::IgnoreAction;
+  if (paths.isEmpty() || !m_enableDrop || !pickAction(drop->possibleActions(), action)) {
+    drop->ignore();
     return true;
   }
-  if (Event->type() == QEvent::Drop)
-    ReadDroppedFiles(Paths);
+  if (event->type() == QEvent::Drop)
+    readDroppedFiles(paths);
   else
-    FDragTaken = true;
-  Drop->setDropAction(Action);
-  Drop->accept();
+    m_dragTaken = true;
+  drop->setDropAction(action);
+  drop->accept();
   return true;
 }
 
 // The names are taken while the drag data is alive; filesDropped() is emitted from the event
 // loop once the drop has been answered, so a message box in a slot does not hold the drag open.
-void TFileDrop::ReadDroppedFiles(const QStringList& Paths) {
-  FFiles.clear();
-  for (const QString& Path : Paths)
-    FFiles.push_back(QFile::encodeName(Path).toStdString());
-  FFileCount = static_cast<std::int32_t>(FFiles.size());
-  QMetaObject::invokeMethod(this, [this, Paths] { emit filesDropped(Paths); }, Qt::QueuedConnection);
+void FileDrop::readDroppedFiles(const QStringList& paths) {
+  m_files.clear();
+  for (const QString& path : paths)
+    m_files.push_back(QFile::encodeName(path).toStdString());
+  m_fileCount = static_cast<std::int32_t>(m_files.size());
+  QMetaObject::invokeMethod(this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
 }
+
+} // namespace madorin

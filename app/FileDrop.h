@@ -1,5 +1,5 @@
 #pragma once
-// TFileDrop: makes one widget (and everything inside it) accept local files dropped on it,
+// FileDrop: makes one widget (and everything inside it) accept local files dropped on it,
 // keeps the names of the last drop and reports each drop with filesDropped(). Its QObject
 // parent frees it; the drop control is only observed.
 #include <QObject>
@@ -11,26 +11,27 @@
 #include <string>
 #include <vector>
 
+namespace madorin {
 
-class TFileDrop : public QObject {
+class FileDrop : public QObject {
   Q_OBJECT
 
 public:
-  explicit TFileDrop(QObject* parent = nullptr);
-  ~TFileDrop() override;
-  TFileDrop(const TFileDrop&) = delete;
-  TFileDrop& operator=(const TFileDrop&) = delete;
+  explicit FileDrop(QObject* parent = nullptr);
+  ~FileDrop() override;
+  FileDrop(const FileDrop&) = delete;
+  FileDrop& operator=(const FileDrop&) = delete;
 
   // Local file names of the last drop in the order the drag listed them, as the file
   // system's bytes (QFile::encodeName).
-  const std::vector<std::string>& Files() const { return FFiles; }
-  std::int32_t FileCount() const { return FFileCount; }
+  const std::vector<std::string>& files() const { return m_files; }
+  std::int32_t fileCount() const { return m_fileCount; }
 
-  bool EnableDrop() const { return FEnableDrop; }
-  void SetEnableDrop(bool Value);
+  bool enableDrop() const { return m_enableDrop; }
+  void setEnableDrop(bool value);
 
-  QWidget* DropControl() const { return FDropControl; }
-  void SetDropControl(QWidget* Value);
+  QWidget* dropControl() const { return m_dropControl; }
+  void setDropControl(QWidget* value);
 
 signals:
   // From the event loop, once the drop has been answered: the drop's local files in the order
@@ -38,20 +39,22 @@ signals:
   void filesDropped(const QStringList& paths);
 
 protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void HookDropControl();
-  void UnhookDropControl();
-  void WatchTree(QWidget* Widget);
-  void ReadDroppedFiles(const QStringList& Paths); // the drop's local files, in order
+  void hookDropControl();
+  void unhookDropControl();
+  void watchTree(QWidget* widget);
+  void readDroppedFiles(const QStringList& paths); // the drop's local files, in order
 
-  std::vector<std::string> FFiles;
-  std::int32_t FFileCount = 0;
-  bool FEnableDrop = false;
-  QPointer<QWidget> FWndHandle;             // the widget last taken over; acceptance acts on it
-  bool FTakenOver = false;                  // event filters installed
-  bool FDragTaken = false;                  // the drag under way was accepted as files
-  std::vector<QPointer<QWidget>> FWatched;  // FWndHandle and its descendants carrying the filter
-  QPointer<QWidget> FDropControl;           // not owned; goes null when the widget dies
+  std::vector<std::string> m_files;
+  std::int32_t m_fileCount = 0;
+  bool m_enableDrop = false;
+  QPointer<QWidget> m_wndHandle;             // the widget last taken over; acceptance acts on it
+  bool m_takenOver = false;                  // event filters installed
+  bool m_dragTaken = false;                  // the drag under way was accepted as files
+  std::vector<QPointer<QWidget>> m_watched;  // FWndHandle and its descendants carrying the filter
+  QPointer<QWidget> m_dropControl;           // not owned; goes null when the widget dies
 };
+
+} // namespace madorin

@@ -8,13 +8,15 @@
 #define MADORIN_VERSION "unknown"
 #endif
 
+namespace madorin {
+
 namespace {
 
 // One row of a table: what the user presses or sees, and what it does. Both are translated
 // in the context "HelpText"; a name of keys alone ("Ctrl+O") is the same in every language.
-struct THelpRow {
-  const char* Name;
-  const char* Does;
+struct HelpRow {
+  const char* name;
+  const char* does;
 };
 
 const char* const Intro =
@@ -22,7 +24,7 @@ const char* const Intro =
 
 const char* const Files = QT_TRANSLATE_NOOP("HelpText", "図面でないﾌｧｲﾙや読めないﾌｧｲﾙを開いても、表示中の図面はそのまま残ります。途中で終わっている図面は読めたところまで表示し、図面の上の帯でどこで終わっているかを知らせます。");
 
-const THelpRow MouseRows[] = {
+const HelpRow MouseRows[] = {
     {QT_TRANSLATE_NOOP("HelpText", "左ｸﾘｯｸ / 中ｸﾘｯｸ"),
      QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比を 0.01 大きく (左上を基点)")},
     {QT_TRANSLATE_NOOP("HelpText", "右ｸﾘｯｸ"), QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比を 0.01 小さく")},
@@ -43,7 +45,7 @@ const THelpRow MouseRows[] = {
     {QT_TRANSLATE_NOOP("HelpText", "測定ﾓｰﾄﾞで 右ｸﾘｯｸ"), QT_TRANSLATE_NOOP("HelpText", "測定をやり直す")},
 };
 
-const THelpRow KeyRows[] = {
+const HelpRow KeyRows[] = {
     {"Ctrl+O", QT_TRANSLATE_NOOP("HelpText", "図面読込")},
     {"Ctrl+Shift+O", QT_TRANSLATE_NOOP("HelpText", "最近の図面 (最後に開いた 10 個。図面読込ﾎﾞﾀﾝの矢印でも)")},
     {"Ctrl+P", QT_TRANSLATE_NOOP("HelpText", "印刷")},
@@ -63,7 +65,7 @@ const THelpRow KeyRows[] = {
     {"Ctrl+Q", QT_TRANSLATE_NOOP("HelpText", "閉じる")},
 };
 
-const THelpRow ToolBarRows[] = {
+const HelpRow ToolBarRows[] = {
     {"x", QT_TRANSLATE_NOOP("HelpText", "2階の左右ｵﾌｾｯﾄ (-10〜150 ﾋﾟｸｾﾙ)")},
     {"y", QT_TRANSLATE_NOOP("HelpText", "2階の上下ｵﾌｾｯﾄ (0〜300 ﾋﾟｸｾﾙ)")},
     {"zoom", QT_TRANSLATE_NOOP("HelpText", "ｽﾞｰﾑ比。数値を入力して Enter で適用、Esc で元に戻す")},
@@ -74,31 +76,33 @@ const THelpRow ToolBarRows[] = {
 const char* const PrintNote =
     QT_TRANSLATE_NOOP("HelpText", "印刷ﾀﾞｲｱﾛｸﾞの「縮尺」ﾍﾟｰｼﾞ: 画面どおり・用紙に合わせる・1:N (N は 1〜10000)、1図面単位 (mm, cm, m)、表題欄と縮尺バー。用紙に収まらない図面は 10 mm ずつ重ねて複数の用紙に分けます (100枚まで)。用紙に合わせる・1:N でも「表示」の階・配置・色分け・ﾗﾍﾞﾙ・表題どおりに印刷します (凡例は除く)。");
 
-QString Translated(const char* Text) { return QCoreApplication::translate("HelpText", Text); }
+QString translated(const char* text) { return QCoreApplication::translate("HelpText", text); }
 
 template <std::size_t N>
-QString Table(const char* Heading, const THelpRow (&Rows)[N]) {
-  QString Html = "<h4>" + Translated(Heading).toHtmlEscaped() + "</h4>\n<table cellpadding=\"2\">\n";
-  for (const THelpRow& Row : Rows)
-    Html += "<tr><td>" + Translated(Row.Name).toHtmlEscaped() + "</td><td>" +
-            Translated(Row.Does).toHtmlEscaped() + "</td></tr>\n";
-  return Html + "</table>\n";
+QString table(const char* heading, const HelpRow (&rows)[N]) {
+  QString html = "<h4>" + translated(heading).toHtmlEscaped() + "</h4>\n<table cellpadding=\"2\">\n";
+  for (const HelpRow& row : rows)
+    html += "<tr><td>" + translated(row.name).toHtmlEscaped() + "</td><td>" +
+            translated(row.does).toHtmlEscaped() + "</td></tr>\n";
+  return html + "</table>\n";
 }
 
 } // namespace
 
-QString HelpHtml() {
-  const QString Heading =
+QString helpHtml() {
+  const QString heading =
       QCoreApplication::translate("HelpText", "madorin %1 — 家屋図面ﾌﾟﾚﾋﾞｭｰ")
           .arg(QStringLiteral(MADORIN_VERSION));
-  const QString Manual =
+  const QString manual =
       QCoreApplication::translate("HelpText", "ﾏﾆｭｱﾙ: %1、 README: %2")
           .arg(QStringLiteral("<code>man madorin</code> (/usr/share/man/man1/madorin.1.gz)"),
                QStringLiteral("/usr/share/doc/madorin/"));
-  return "<h3>" + Heading.toHtmlEscaped() + "</h3>\n<p>" + Translated(Intro).toHtmlEscaped() +
-         "</p>\n" + Table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
-         Table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
-         Table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
-         Translated(Files).toHtmlEscaped() + "</p>\n<p>" +
-         Translated(PrintNote).toHtmlEscaped() + "</p>\n<p>" + Manual + "</p>\n";
+  return "<h3>" + heading.toHtmlEscaped() + "</h3>\n<p>" + translated(Intro).toHtmlEscaped() +
+         "</p>\n" + table(QT_TRANSLATE_NOOP("HelpText", "ﾏｳｽ"), MouseRows) +
+         table(QT_TRANSLATE_NOOP("HelpText", "ｷｰ"), KeyRows) +
+         table(QT_TRANSLATE_NOOP("HelpText", "ﾂｰﾙﾊﾞｰ"), ToolBarRows) + "<p>" +
+         translated(Files).toHtmlEscaped() + "</p>\n<p>" +
+         translated(PrintNote).toHtmlEscaped() + "</p>\n<p>" + manual + "</p>\n";
 }
+
+} // namespace madorin

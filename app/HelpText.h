@@ -3,4 +3,8 @@
 // manual is.
 #include <QString>
 
-QString HelpHtml();
+namespace madorin {
+
+QString helpHtml();
+
+} // namespace madorin

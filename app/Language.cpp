@@ -3,20 +3,24 @@
 #include <QByteArray>
 #include <QLocale>
 
-bool EnglishInterfaceWanted() {
+namespace madorin {
+
+bool englishInterfaceWanted() {
   // As gettext does, LANGUAGE is not heard in the C locale. Qt knows that for "C" and "POSIX"
   // but takes "C.UTF-8" for a locale of its own.
-  QByteArray Messages = qgetenv("LC_ALL");
-  if (Messages.isEmpty())
-    Messages = qgetenv("LC_MESSAGES");
-  if (Messages.isEmpty())
-    Messages = qgetenv("LANG");
-  if (Messages.isEmpty() || Messages == "C" || Messages == "POSIX" || Messages.startsWith("C.") ||
-      Messages.startsWith("C@"))
+  QByteArray messages = qgetenv("LC_ALL");
+  if (messages.isEmpty())
+    messages = qgetenv("LC_MESSAGES");
+  if (messages.isEmpty())
+    messages = qgetenv("LANG");
+  if (messages.isEmpty() || messages == "C" || messages == "POSIX" || messages.startsWith("C.") ||
+      messages.startsWith("C@"))
     return false;
   return QLocale::system().language() == QLocale::English;
 }
 
-bool LoadEnglishTranslation(QTranslator& Translator) {
-  return Translator.load(QStringLiteral(":/i18n/madorin_en.qm"));
+bool loadEnglishTranslation(QTranslator& translator) {
+  return translator.load(QStringLiteral(":/i18n/madorin_en.qm"));
 }
+
+} // namespace madorin

@@ -38,10 +38,10 @@ const char* const Context = "LoadReport";
 
 const QTranslator* englishWithoutApplication() {
   static const QTranslator* const english = []() -> const QTranslator* {
-    if (!EnglishInterfaceWanted())
+    if (!englishInterfaceWanted())
       return nullptr;
     static QTranslator translator;
-    return LoadEnglishTranslation(translator) ? &translator : nullptr;
+    return loadEnglishTranslation(translator) ? &translator : nullptr;
   }();
   return english;
 }
@@ -64,16 +64,16 @@ QString translatedMessage(ErrorCode code, const std::string& argument) {
   return shape.contains(QLatin1String("%1")) ? shape.arg(QString::fromStdString(argument)) : shape;
 }
 
-QString loadMessage(const TLoadResult& result) {
-  if (result.Ok())
+QString loadMessage(const LoadResult& result) {
+  if (result.ok())
     return {};
   // A text of its own has no code to look up: it is shown as it is.
   if (result.code == ErrorCode::Other || result.code == ErrorCode::None)
-    return QString::fromStdString(result.Refusal.empty() ? result.Error : result.Refusal);
+    return QString::fromStdString(result.refusal.empty() ? result.error : result.refusal);
   return translatedMessage(result.code, result.argument);
 }
 
-QString plainReason(const TLoadResult& result) {
+QString plainReason(const LoadResult& result) {
   switch (result.code) {
   case ErrorCode::FileNotFound:
     return translate(Context, QT_TRANSLATE_NOOP("LoadReport", "ファイルがありません。"));
@@ -125,7 +125,7 @@ QString partName(FilePart part) {
   return {};
 }
 
-QString endNotice(const TLoadResult& result) {
+QString endNotice(const LoadResult& result) {
   if (result.complete)
     return {};
   // Grouped as "1,234" whatever the interface's language, as the notices say it.

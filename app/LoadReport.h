@@ -20,15 +20,15 @@ QString translate(const char* context, const char* source);
 QString translatedMessage(ErrorCode code, const std::string& argument);
 
 // The refusal's or the error's main text as its box shows it ("" when the load completed).
-QString loadMessage(const TLoadResult& result);
+QString loadMessage(const LoadResult& result);
 
 // Why the system would not let the file be read, in plain words ("This is a folder, not a
 // file."); "" where the main text already says all there is.
-QString plainReason(const TLoadResult& result);
+QString plainReason(const LoadResult& result);
 
 // "This drawing ends early, at line 1,234 in floor-2 lines: what follows is missing."; "" for
 // a complete load.
-QString endNotice(const TLoadResult& result);
+QString endNotice(const LoadResult& result);
 
 // The name of a part of a drawing file, translated ("floor-2 lines").
 QString partName(FilePart part);

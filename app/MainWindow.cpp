@@ -46,6 +46,8 @@
 // Outside any namespace, as Qt requires.
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
 
+namespace madorin {
+
 namespace {
 
 const char* const DropMask = "*mzd*";
@@ -80,13 +82,13 @@ protected:
   }
 };
 
-TDxfUnits dxfUnits(madorin::DrawingUnit unit) {
+DxfUnits dxfUnits(madorin::DrawingUnit unit) {
   switch (unit) {
-  case madorin::DrawingUnit::Millimetre: return TDxfUnits::Millimetres;
-  case madorin::DrawingUnit::Centimetre: return TDxfUnits::Centimetres;
-  case madorin::DrawingUnit::Metre: return TDxfUnits::Metres;
+  case madorin::DrawingUnit::Millimetre: return DxfUnits::Millimetres;
+  case madorin::DrawingUnit::Centimetre: return DxfUnits::Centimetres;
+  case madorin::DrawingUnit::Metre: return DxfUnits::Metres;
   }
-  return TDxfUnits::Unitless;
+  return DxfUnits::Unitless;
 }
 
 QLabel* fieldLabel(QWidget* parent, const char* text, QPoint at) {
@@ -96,10 +98,10 @@ QLabel* fieldLabel(QWidget* parent, const char* text, QPoint at) {
   return label;
 }
 
-TSpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibleName,
+SpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibleName,
                      QRect place, std::int32_t min, std::int32_t max, std::int32_t increment,
                      std::int32_t value, const QString& tip) {
-  auto* edit = new TSpinEdit(parent);
+  auto* edit = new SpinEdit(parent);
   edit->setObjectName(name);
   edit->setAccessibleName(accessibleName);
   edit->setGeometry(place);
@@ -114,10 +116,10 @@ TSpinEdit* shiftEdit(QWidget* parent, const char* name, const QString& accessibl
 } // namespace
 
 template <class F> void MainWindow::guarded(F&& handler) {
-  m_dialogs.Guard(std::forward<F>(handler));
+  m_dialogs.guard(std::forward<F>(handler));
 }
 
-MainWindow::MainWindow(TDialogs& dialogs, QSettings* settings, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, QSettings* settings, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings),
       m_openFilter(openFilters().first()) {
   initIconResources();
@@ -227,19 +229,19 @@ void MainWindow::buildToolBar() {
   fields->setFixedSize(m_zoomEdit->geometry().right() + 4, 22);
   m_toolBar->addWidget(fields);
 
-  connect(m_shiftXEdit, &TSpinEdit::valueChanged, this, &MainWindow::applyShiftX);
-  connect(m_shiftYEdit, &TSpinEdit::valueChanged, this, &MainWindow::applyShiftY);
+  connect(m_shiftXEdit, &SpinEdit::valueChanged, this, &MainWindow::applyShiftX);
+  connect(m_shiftYEdit, &SpinEdit::valueChanged, this, &MainWindow::applyShiftY);
   connect(m_zoomEdit, &QLineEdit::returnPressed, this, &MainWindow::applyTypedZoom);
   zoom->onEscape = [this] { showZoom(); };
   setTabOrder(m_shiftXEdit, m_shiftYEdit);
   setTabOrder(m_shiftYEdit, m_zoomEdit);
 
   // Drops are taken on the tool bar only, docked or floating.
-  m_fileDrop = new TFileDrop(this);
+  m_fileDrop = new FileDrop(this);
   m_fileDrop->setObjectName("fileDrop");
-  m_fileDrop->SetEnableDrop(true);
-  m_fileDrop->SetDropControl(m_toolBar);
-  connect(m_fileDrop, &TFileDrop::filesDropped, this, &MainWindow::openDroppedFile);
+  m_fileDrop->setEnableDrop(true);
+  m_fileDrop->setDropControl(m_toolBar);
+  connect(m_fileDrop, &FileDrop::filesDropped, this, &MainWindow::openDroppedFile);
 }
 
 QAction* MainWindow::addCommand(const char* objectName, const QString& text, const char* icon,
@@ -402,7 +404,7 @@ void MainWindow::setPlanStyle(const madorin::PlanStyle& style) {
   // The offsets move floor 2 only as set; elsewhere the layout places it.
   const bool asSet = style.layout == madorin::FloorLayout::AsSet;
   const QString onlyAsSet = tr("配置が「設定どおり」のときだけ使えます");
-  const std::pair<TSpinEdit*, QString> fields[] = {{m_shiftXEdit, tr("左右ｵﾌｾｯﾄ")},
+  const std::pair<SpinEdit*, QString> fields[] = {{m_shiftXEdit, tr("左右ｵﾌｾｯﾄ")},
                                                    {m_shiftYEdit, tr("2F上下ｵﾌｾｯﾄ")}};
   for (const auto& [edit, tip] : fields) {
     edit->setEnabled(asSet);
@@ -411,9 +413,9 @@ void MainWindow::setPlanStyle(const madorin::PlanStyle& style) {
   }
   m_planView->setStyle(style);
   if (m_settings) {
-    m_settings->setValue("style/floors", QString::fromStdString(madorin::FloorList(style)));
+    m_settings->setValue("style/floors", QString::fromStdString(madorin::floorList(style)));
     m_settings->setValue("style/rectangles", style.rectangles);
-    const std::string_view layout = madorin::LayoutName(style.layout);
+    const std::string_view layout = madorin::layoutName(style.layout);
     m_settings->setValue("style/layout",
                          QString::fromUtf8(layout.data(), static_cast<qsizetype>(layout.size())));
     m_settings->setValue("style/floorColours", style.floorColours);
@@ -429,7 +431,7 @@ void MainWindow::applyStyleActions() {
 void MainWindow::nextLayout() {
   guarded([this] {
     madorin::PlanStyle style = checkedStyle();
-    style.layout = madorin::NextLayout(style.layout);
+    style.layout = madorin::nextLayout(style.layout);
     setPlanStyle(style);
   });
 }
@@ -457,28 +459,28 @@ void MainWindow::buildInspectActions() {
 // everything else (member rows that accumulate, a drawing kept as far as it was read) is as
 // for the one drawing of the run.
 void MainWindow::loadDrawing(const std::string& fileName) {
-  TDrawing next = m_drawing;
-  const TLoadResult result = next.Load(fileName);
-  const bool taken = !result.Rejected() || fileName.empty();
+  Drawing next = m_drawing;
+  const LoadResult result = next.load(fileName);
+  const bool taken = !result.rejected() || fileName.empty();
   if (taken) {
     m_planView->drawingChanging();
     m_drawing = std::move(next);
     updateCaption(result, fileName);
     m_planView->drawingChanged();
     showEndNotice(madorin::endNotice(result));
-    if (!result.Rejected())
+    if (!result.rejected())
       rememberRecent(fileName);
   }
   const QString shownName = fromFileName(fileName);
   QString detail = tr("ファイル: %1").arg(QDir::toNativeSeparators(shownName));
   if (const QString reason = madorin::plainReason(result); !reason.isEmpty())
     detail += "\n" + reason;
-  if (!result.Refusal.empty())
-    m_dialogs.ShowMessage(madorin::loadMessage(result).toStdString(), detail.toStdString());
+  if (!result.refusal.empty())
+    m_dialogs.showMessage(madorin::loadMessage(result).toStdString(), detail.toStdString());
   // After an error the picture stays until the plan is next painted; then it shows what was
   // read before the error.
-  if (!result.Error.empty()) {
-    m_dialogs.ShowErrorBox(madorin::loadMessage(result).toStdString(), detail.toStdString());
+  if (!result.error.empty()) {
+    m_dialogs.showErrorBox(madorin::loadMessage(result).toStdString(), detail.toStdString());
     return;
   }
   if (taken)
@@ -535,8 +537,8 @@ void MainWindow::showRecentMenu() {
 }
 
 // The file is named once its first line was read, also when the load failed part way.
-void MainWindow::updateCaption(const TLoadResult& result, const std::string& fileName) {
-  const bool named = result.Layout != TFileLayout::None && result.Layout != TFileLayout::Refused;
+void MainWindow::updateCaption(const LoadResult& result, const std::string& fileName) {
+  const bool named = result.layout != FileLayout::None && result.layout != FileLayout::Refused;
   m_fileName = named ? fileName : std::string();
   setWindowTitle(named ? QFileInfo(fromFileName(fileName)).fileName() + " - " + caption()
                        : caption());
@@ -551,7 +553,7 @@ void MainWindow::openDrawing() {
     QString start = m_lastOpened;
     if (start.isEmpty() && m_settings)
       start = m_settings->value("openFolder").toString();
-    const QString chosen = m_dialogs.ChooseFileToOpen(openFilters(), m_openFilter, start);
+    const QString chosen = m_dialogs.chooseFileToOpen(openFilters(), m_openFilter, start);
     if (chosen.isEmpty())
       return;
     m_lastOpened = chosen;
@@ -568,8 +570,8 @@ void MainWindow::openDroppedFile(const QStringList& paths) {
     if (paths.isEmpty())
       return;
     const std::string name = QFile::encodeName(paths.front()).toStdString();
-    if (!MatchMask(name, DropMask)) {
-      m_dialogs.ShowMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString(),
+    if (!matchMask(name, DropMask)) {
+      m_dialogs.showMessage(tr("図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!").toStdString(),
                             tr("ファイル: %1").arg(QDir::toNativeSeparators(fromFileName(name))).toStdString());
       return;
     }
@@ -577,13 +579,13 @@ void MainWindow::openDroppedFile(const QStringList& paths) {
   });
 }
 
-TPrinter& MainWindow::printer() {
+Printer& MainWindow::printer() {
   if (!m_printer)
-    m_printer = std::make_unique<TPrinter>();
+    m_printer = std::make_unique<Printer>();
   return *m_printer;
 }
 
-void MainWindow::setPrinter(std::unique_ptr<TPrinter> printer) { m_printer = std::move(printer); }
+void MainWindow::setPrinter(std::unique_ptr<Printer> printer) { m_printer = std::move(printer); }
 
 // Paper gets the window's style but not its legend (the command line's --legend asks for it).
 madorin::PlanArrangement MainWindow::paperArrangement() {
@@ -594,14 +596,14 @@ madorin::PlanArrangement MainWindow::paperArrangement() {
 
 void MainWindow::printPlan() {
   guarded([this] {
-    if (!m_dialogs.ChoosePrintOptions(printer(), m_printOptions))
+    if (!m_dialogs.choosePrintOptions(printer(), m_printOptions))
       return;
     if (m_settings)
       m_settings->setValue("print/unit", QString::fromUtf8(madorin::unitName(m_printOptions.unit)));
-    printer().SetDocumentName(documentName());
+    printer().setDocumentName(documentName());
     std::optional<madorin::SheetPlan> plan;
     if (!madorin::isScreenPage(m_printOptions)) {
-      QPrinter& qtPrinter = printer().QtPrinter();
+      QPrinter& qtPrinter = printer().qtPrinter();
       plan = madorin::planSheets(qtPrinter,
                                  qtPrinter.outputFormat() == QPrinter::PdfFormat
                                      ? madorin::SheetArea::WholeSheet
@@ -617,12 +619,12 @@ void MainWindow::printPlan() {
       if (plan)
         madorin::printSheets(printer(), m_drawing, *plan);
       else
-        PrintPlan(printer(), m_drawing, PrintPlacement(m_planView->view()), paperArrangement());
+        madorin::printPlan(printer(), m_drawing, printPlacement(m_planView->view()), paperArrangement());
     } catch (...) {
       // A printer that never opened has no job to abort: then the abort's own error goes to
       // the default error box, and "Printing aborted!" is not shown.
-      printer().Abort();
-      m_dialogs.ShowInformation("Printing aborted!");
+      printer().abort();
+      m_dialogs.showInformation("Printing aborted!");
     }
   });
 }
@@ -630,14 +632,14 @@ void MainWindow::printPlan() {
 void MainWindow::previewPrint() {
   guarded([this] {
     if (madorin::isScreenPage(m_printOptions)) {
-      const TPrintPlacement placement = PrintPlacement(m_planView->view());
+      const PrintPlacement placement = printPlacement(m_planView->view());
       const madorin::PlanArrangement paper = paperArrangement();
-      m_dialogs.ShowPrintPreview(
-          [&](QPrinter& page) { PaintPrintPreview(page, m_drawing, placement, paper); });
+      m_dialogs.showPrintPreview(
+          [&](QPrinter& page) { paintPrintPreview(page, m_drawing, placement, paper); });
       return;
     }
     // The sheets on the paper last chosen in the print dialog, as a PDF file would have them.
-    const QPageLayout sheet = printer().QtPrinter().pageLayout();
+    const QPageLayout sheet = printer().qtPrinter().pageLayout();
     const madorin::PlanArrangement paper = paperArrangement();
     const auto planOn = [&](QPrinter& page) {
       page.setResolution(600);
@@ -652,7 +654,7 @@ void MainWindow::previewPrint() {
       showTooManySheets(plan);
       return;
     }
-    m_dialogs.ShowPrintPreview([&](QPrinter& page) {
+    m_dialogs.showPrintPreview([&](QPrinter& page) {
       madorin::paintPreviewSheets(page, m_drawing, planOn(page));
     });
   });
@@ -668,17 +670,17 @@ void MainWindow::exportDxf() {
     } else if (!m_lastOpened.isEmpty()) {
       suggested = QFileInfo(m_lastOpened).absolutePath() + "/" + suggested;
     }
-    QString chosen = m_dialogs.ChooseFileToSave(QStringLiteral("DXF (*.dxf)"), suggested);
+    QString chosen = m_dialogs.chooseFileToSave(QStringLiteral("DXF (*.dxf)"), suggested);
     if (chosen.isEmpty())
       return;
     if (!chosen.endsWith(".dxf", Qt::CaseInsensitive))
       chosen += ".dxf";
-    ExportDxfFile(m_drawing, QFile::encodeName(chosen).toStdString(), dxfUnits(m_printOptions.unit));
+    exportDxfFile(m_drawing, QFile::encodeName(chosen).toStdString(), dxfUnits(m_printOptions.unit));
   });
 }
 
 void MainWindow::showTooManySheets(const madorin::SheetPlan& plan) {
-  m_dialogs.ShowMessage(tr("図面を印刷するには用紙が%1枚必要です(%2)。印刷できるのは%3枚までです。")
+  m_dialogs.showMessage(tr("図面を印刷するには用紙が%1枚必要です(%2)。印刷できるのは%3枚までです。")
                             .arg(plan.layout.sheets())
                             .arg(QString::fromStdString(madorin::scaleLabel(plan)))
                             .arg(madorin::MaxSheets)
@@ -694,7 +696,7 @@ void MainWindow::showHelp() {
     auto* text = new QTextBrowser(m_helpWindow);
     text->setObjectName("helpText");
     text->setOpenExternalLinks(false);
-    text->setHtml(HelpHtml());
+    text->setHtml(helpHtml());
     auto* layout = new QVBoxLayout(m_helpWindow);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text);
@@ -708,16 +710,16 @@ void MainWindow::showHelp() {
 
 void MainWindow::applyShiftX() {
   guarded([this] {
-    TViewState view = m_planView->view();
-    view.ShiftX = m_shiftXEdit->value();
+    ViewState view = m_planView->view();
+    view.shiftX = m_shiftXEdit->value();
     m_planView->setView(view);
   });
 }
 
 void MainWindow::applyShiftY() {
   guarded([this] {
-    TViewState view = m_planView->view();
-    view.ShiftY = m_shiftYEdit->value();
+    ViewState view = m_planView->view();
+    view.shiftY = m_shiftYEdit->value();
     m_planView->setView(view);
   });
 }
@@ -739,7 +741,7 @@ void MainWindow::applyTypedZoom() {
 }
 
 void MainWindow::showZoom() {
-  QString text = QString::fromStdString(FormatZoom(m_planView->view().Zoom));
+  QString text = QString::fromStdString(formatZoom(m_planView->view().zoom));
   text.replace('.', QLocale().decimalPoint());
   m_zoomEdit->setText(text);
 }
@@ -796,8 +798,8 @@ void MainWindow::restoreSettings() {
     if (floors.isEmpty())
       style.floor1 = style.floor2 = style.floor3 = style.subLines = false;
     else
-      madorin::SetFloorsFromList(style, floors.toStdString());
-    if (const auto layout = madorin::LayoutFromName(
+      madorin::setFloorsFromList(style, floors.toStdString());
+    if (const auto layout = madorin::layoutFromName(
             m_settings->value("style/layout").toString().toStdString()))
       style.layout = *layout;
     style.rectangles = m_settings->value("style/rectangles", style.rectangles).toBool();
@@ -821,3 +823,5 @@ void MainWindow::saveSettings() {
     std::fprintf(stderr, "madorin: the settings cannot be written to %s\n",
                  QFile::encodeName(m_settings->fileName()).constData());
 }
+
+} // namespace madorin

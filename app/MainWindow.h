@@ -22,21 +22,21 @@ class QLineEdit;
 class QToolButton;
 class QSettings;
 class QToolBar;
-class PlanView;
-class TDialogs;
-class TFileDrop;
-class TPrinter;
-class TSpinEdit;
 namespace madorin {
+
+class PlanView;
+class Dialogs;
+class FileDrop;
+class Printer;
+class SpinEdit;
 struct SheetPlan;
-}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
 public:
   // Settings may be null: then nothing is remembered between runs.
-  explicit MainWindow(TDialogs& dialogs, QSettings* settings = nullptr,
+  explicit MainWindow(Dialogs& dialogs, QSettings* settings = nullptr,
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -49,7 +49,7 @@ public:
   QStringList recentFiles() const { return m_recentFiles; }
   static constexpr int RecentMax = 10;
 
-  const TDrawing& drawing() const { return m_drawing; }
+  const Drawing& drawing() const { return m_drawing; }
   // Its controls are found by their object names (findChild): "planView", "shiftXEdit",
   // "shiftYEdit", "zoomEdit", "toolBar", "fileDrop", "helpWindow" and the actions
   // "openAction", "printAction", "previewAction", "helpAction", "closeAction", "fitAction",
@@ -57,8 +57,8 @@ public:
   // "styleMenuAction" and the menu "styleMenu".
 
   // The printer the print command prints on, made at its first use; tests put their own in.
-  TPrinter& printer();
-  void setPrinter(std::unique_ptr<TPrinter> printer);
+  Printer& printer();
+  void setPrinter(std::unique_ptr<Printer> printer);
 
   // The print options chosen last (the drawing unit remembered between runs); the DXF export
   // takes its $INSUNITS from the unit.
@@ -100,7 +100,7 @@ private:
   void buildInspectActions();
   QAction* addCommand(const char* objectName, const QString& text, const char* icon,
                       const QList<QKeySequence>& keys);
-  void updateCaption(const TLoadResult& result, const std::string& fileName);
+  void updateCaption(const LoadResult& result, const std::string& fileName);
   std::string documentName() const;
   void rememberRecent(const std::string& fileName);
   void showEndNotice(const QString& text);
@@ -117,18 +117,18 @@ private:
   template <class F> void guarded(F&& handler);
   void showTooManySheets(const madorin::SheetPlan& plan);
 
-  TDialogs& m_dialogs;
+  Dialogs& m_dialogs;
   QSettings* m_settings;
-  TDrawing m_drawing;
+  Drawing m_drawing;
   std::string m_fileName;      // the drawing shown, when its first line was read
   QString m_lastOpened;        // where the open dialog starts
   QString m_openFilter;        // the open dialog's entry chosen last
   PlanView* m_planView = nullptr;
   QToolBar* m_toolBar = nullptr;
-  TSpinEdit* m_shiftXEdit = nullptr;
-  TSpinEdit* m_shiftYEdit = nullptr;
+  SpinEdit* m_shiftXEdit = nullptr;
+  SpinEdit* m_shiftYEdit = nullptr;
   QLineEdit* m_zoomEdit = nullptr;
-  TFileDrop* m_fileDrop = nullptr;
+  FileDrop* m_fileDrop = nullptr;
   QAction* m_openAction = nullptr;
   QAction* m_printAction = nullptr;
   QAction* m_previewAction = nullptr;
@@ -158,6 +158,8 @@ private:
   QAction* m_resetStyleAction = nullptr;
   QAction* m_measureAction = nullptr;
   QPointer<QDialog> m_helpWindow;
-  std::unique_ptr<TPrinter> m_printer;
+  std::unique_ptr<Printer> m_printer;
   madorin::PrintOptions m_printOptions;
 };
+
+} // namespace madorin

@@ -14,9 +14,11 @@
 #include "PlanDraw.h"
 #include "PlanExtent.h"
 
-using madorin::ToPixels;
+namespace madorin {
 
-PlanView::PlanView(const TDrawing& drawing, QWidget* parent)
+using madorin::toPixels;
+
+PlanView::PlanView(const Drawing& drawing, QWidget* parent)
     : QWidget(parent), m_drawing(drawing) {
   // The bitmap covers the whole area: no background to clear first (no white flash).
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,7 +34,7 @@ PlanView::PlanView(const TDrawing& drawing, QWidget* parent)
 // The worker stops before anything it could post to is gone.
 PlanView::~PlanView() { m_renderer.reset(); }
 
-void PlanView::setView(const TViewState& view) { changeView(view, true); }
+void PlanView::setView(const ViewState& view) { changeView(view, true); }
 
 void PlanView::drawingChanging() {
   m_renderer->halt();
@@ -58,7 +60,7 @@ void PlanView::setStyle(const madorin::PlanStyle& style) {
 
 const madorin::PlanArrangement& PlanView::arrangement() {
   if (!m_arrangementCurrent) {
-    m_arrangement = madorin::ArrangePlan(m_drawing, m_arrangement.style);
+    m_arrangement = madorin::arrangePlan(m_drawing, m_arrangement.style);
     m_arrangementCurrent = true;
     m_sharedArrangement.reset();
   }
@@ -72,8 +74,8 @@ void PlanView::redraw() { changeView(m_view, true); }
 // once, as a click is expected to: with the exact picture if it comes within a frame, else
 // with the older one moved. A drag or the wheel only asks for a paint, and Qt folds the asks
 // of one frame into one.
-void PlanView::changeView(const TViewState& view, bool now) {
-  const bool zoomed = view.Zoom != m_view.Zoom;
+void PlanView::changeView(const ViewState& view, bool now) {
+  const bool zoomed = view.zoom != m_view.zoom;
   m_view = view;
   m_bufferCurrent = false;
   requestPicture();
@@ -86,7 +88,7 @@ void PlanView::changeView(const TViewState& view, bool now) {
     update();
   }
   if (zoomed)
-    emit zoomChanged(m_view.Zoom);
+    emit zoomChanged(m_view.zoom);
 }
 
 void PlanView::requestPicture() {
@@ -94,7 +96,7 @@ void PlanView::requestPicture() {
   if (width() <= 0 || height() <= 0) {
     // Nothing to draw: the empty picture is exact at once.
     m_renderer->halt();
-    m_buffer.SetSize(width(), height());
+    m_buffer.setSize(width(), height());
     m_shown.reset();
     m_bufferCurrent = true;
     m_requested = 0;
@@ -145,14 +147,14 @@ void PlanView::waitForExactPicture() {
     takePicture();
 }
 
-const TBitmap& PlanView::buffer() {
+const Bitmap& PlanView::buffer() {
   waitForExactPicture();
   return m_buffer;
 }
 
 void PlanView::ensureIndex() {
   if (!m_index)
-    m_index = std::make_shared<const TPlanIndex>(m_drawing);
+    m_index = std::make_shared<const PlanIndex>(m_drawing);
 }
 
 void PlanView::paintEvent(QPaintEvent*) {
@@ -160,8 +162,8 @@ void PlanView::paintEvent(QPaintEvent*) {
     requestPicture();
   QPainter painter(this);
   if (m_bufferCurrent) {
-    TCanvas canvas(painter);
-    canvas.Draw(0, 0, m_buffer);
+    Canvas canvas(painter);
+    canvas.draw(0, 0, m_buffer);
   } else {
     paintStandIn(painter);
   }
@@ -172,13 +174,13 @@ void PlanView::paintEvent(QPaintEvent*) {
 // scales it about the point both views keep in place; the rest is the white ground.
 void PlanView::paintStandIn(QPainter& painter) const {
   painter.fillRect(rect(), Qt::white);
-  if (!m_shown || !(m_shown->view.Zoom > 0) || !(m_view.Zoom > 0) ||
-      !std::isfinite(m_shown->view.Zoom) || !std::isfinite(m_view.Zoom))
+  if (!m_shown || !(m_shown->view.zoom > 0) || !(m_view.zoom > 0) ||
+      !std::isfinite(m_shown->view.zoom) || !std::isfinite(m_view.zoom))
     return;
   // A unit u lies at pan + u * zoom in either picture.
-  const double scale = m_view.Zoom / m_shown->view.Zoom;
-  const double dx = m_view.PanX - m_shown->view.PanX * scale;
-  const double dy = m_view.PanY - m_shown->view.PanY * scale;
+  const double scale = m_view.zoom / m_shown->view.zoom;
+  const double dx = m_view.panX - m_shown->view.panX * scale;
+  const double dy = m_view.panY - m_shown->view.panY * scale;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.setTransform(QTransform(scale, 0, 0, scale, dx, dy));
@@ -219,8 +221,8 @@ void PlanView::press(QMouseEvent* event) {
   case Qt::RightButton: out = true; break;
   default: return; // side buttons do not zoom
   }
-  TViewState view = m_view;
-  view.Zoom = ZoomStep(view.Zoom, out);
+  ViewState view = m_view;
+  view.zoom = zoomStep(view.zoom, out);
   changeView(view, true);
 }
 
@@ -233,9 +235,9 @@ void PlanView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const QPoint moved = at - m_panFrom;
   m_panFrom = at;
-  TViewState view = m_view;
-  view.PanX = AddOffsets(view.PanX, moved.x());
-  view.PanY = AddOffsets(view.PanY, moved.y());
+  ViewState view = m_view;
+  view.panX = addOffsets(view.panX, moved.x());
+  view.panY = addOffsets(view.panY, moved.y());
   changeView(view, false);
 }
 
@@ -259,12 +261,12 @@ void PlanView::wheelEvent(QWheelEvent* event) {
     return;
   }
   ensureIndex();
-  const int step = ToPixels(notches * PanStep);
-  TViewState view = m_view;
+  const int step = toPixels(notches * PanStep);
+  ViewState view = m_view;
   if (event->modifiers() & Qt::ShiftModifier || angle.y() == 0)
-    view.PanX = AddOffsets(view.PanX, step);
+    view.panX = addOffsets(view.panX, step);
   else
-    view.PanY = AddOffsets(view.PanY, step);
+    view.panY = addOffsets(view.panY, step);
   changeView(view, false);
 }
 
@@ -310,39 +312,39 @@ void PlanView::setSpaceHeld(bool held) {
 
 void PlanView::panBy(int dx, int dy) {
   ensureIndex();
-  TViewState view = m_view;
-  view.PanX = AddOffsets(view.PanX, dx);
-  view.PanY = AddOffsets(view.PanY, dy);
+  ViewState view = m_view;
+  view.panX = addOffsets(view.panX, dx);
+  view.panY = addOffsets(view.panY, dy);
   changeView(view, true);
 }
 
 void PlanView::zoomBy(double factor, QPoint anchor) {
   ensureIndex();
-  TViewState view = m_view;
-  if (!(m_view.Zoom > 0) || !std::isfinite(m_view.Zoom)) {
-    view.Zoom = StartZoom;
+  ViewState view = m_view;
+  if (!(m_view.zoom > 0) || !std::isfinite(m_view.zoom)) {
+    view.zoom = StartZoom;
     changeView(view, true);
     return;
   }
-  const double zoom = std::clamp(m_view.Zoom * factor, MinZoom, MaxZoom);
+  const double zoom = std::clamp(m_view.zoom * factor, MinZoom, MaxZoom);
   // The drawing point under the anchor, in floor-1 units, stays under it.
-  const double unitX = (anchor.x() - m_view.PanX) / m_view.Zoom;
-  const double unitY = (anchor.y() - m_view.PanY) / m_view.Zoom;
-  view.Zoom = zoom;
-  view.PanX = ToPixels(anchor.x() - unitX * zoom);
-  view.PanY = ToPixels(anchor.y() - unitY * zoom);
+  const double unitX = (anchor.x() - m_view.panX) / m_view.zoom;
+  const double unitY = (anchor.y() - m_view.panY) / m_view.zoom;
+  view.zoom = zoom;
+  view.panX = toPixels(anchor.x() - unitX * zoom);
+  view.panY = toPixels(anchor.y() - unitY * zoom);
   changeView(view, true);
 }
 
 void PlanView::setZoom(double zoom) {
   if (!(zoom > 0) || !std::isfinite(zoom))
     return;
-  zoomBy(std::clamp(zoom, MinZoom, MaxZoom) / (m_view.Zoom > 0 ? m_view.Zoom : zoom),
+  zoomBy(std::clamp(zoom, MinZoom, MaxZoom) / (m_view.zoom > 0 ? m_view.zoom : zoom),
          QPoint(0, 0));
 }
 
 void PlanView::fitDrawing() {
-  const auto fitted = madorin::FitArrangedView(arrangement(), m_view, width(), height(), MinZoom,
+  const auto fitted = madorin::fitArrangedView(arrangement(), m_view, width(), height(), MinZoom,
                                                MaxZoom, FitMargin);
   if (!fitted) {
     resetView();
@@ -353,9 +355,11 @@ void PlanView::fitDrawing() {
 }
 
 void PlanView::resetView() {
-  TViewState view = m_view;
-  view.Zoom = StartZoom;
-  view.PanX = 0;
-  view.PanY = 0;
+  ViewState view = m_view;
+  view.zoom = StartZoom;
+  view.panX = 0;
+  view.panY = 0;
   changeView(view, true);
 }
+
+} // namespace madorin

@@ -26,19 +26,21 @@
 
 class QPainter;
 
+namespace madorin {
+
 class PlanView : public QWidget {
   Q_OBJECT
 
 public:
   // The drawing is the window's; the view only reads it.
-  explicit PlanView(const TDrawing& drawing, QWidget* parent = nullptr);
+  explicit PlanView(const Drawing& drawing, QWidget* parent = nullptr);
   ~PlanView() override;
 
-  const TViewState& view() const { return m_view; }
+  const ViewState& view() const { return m_view; }
   // The picture of the view follows (pictureSettled).
-  void setView(const TViewState& view);
+  void setView(const ViewState& view);
   // The exact picture of the view shown now, waited for if it is still being drawn.
-  const TBitmap& buffer();
+  const Bitmap& buffer();
   // Blocks until the exact picture of the current view and size is the one shown.
   void waitForExactPicture();
   // Whether the area shows the exact picture of the current view (not a moved older one).
@@ -130,7 +132,7 @@ private:
   bool adoptPicture();
   void takePicture();
   void paintStandIn(QPainter& painter) const;
-  void changeView(const TViewState& view, bool now);
+  void changeView(const ViewState& view, bool now);
   void ensureIndex();
   void setSpaceHeld(bool held);
   std::optional<madorin::PlanPoint> measuredPoint(QPointF at, bool snap);
@@ -138,14 +140,14 @@ private:
   void measureMove(QMouseEvent* event);
   void paintMeasurement(QPainter& painter) const;
 
-  const TDrawing& m_drawing;
-  TBitmap m_buffer;
-  TViewState m_view;
+  const Drawing& m_drawing;
+  Bitmap m_buffer;
+  ViewState m_view;
   madorin::PlanArrangement m_arrangement;
   bool m_arrangementCurrent = false; // the drawing or the style changed since it was made
   std::shared_ptr<const madorin::PlanArrangement> m_sharedArrangement; // what the worker reads
   bool m_bufferCurrent = false; // m_buffer is the picture of m_view at the area's size
-  std::shared_ptr<const TPlanIndex> m_index; // built at the first pan or zoom after a load
+  std::shared_ptr<const PlanIndex> m_index; // built at the first pan or zoom after a load
   // The last finished picture, which stands in while the exact one is drawn.
   std::optional<madorin::PlanPicture> m_shown;
   std::uint64_t m_requested = 0;  // the newest request's number
@@ -161,3 +163,5 @@ private:
   std::optional<madorin::PlanPoint> m_measureHover; // where the next click would measure to
   bool m_measureHoverSnapped = false;
 };
+
+} // namespace madorin

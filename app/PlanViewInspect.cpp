@@ -12,6 +12,8 @@
 #include "Cp932.h"
 #include "PlanView.h"
 
+namespace madorin {
+
 using madorin::PlanPoint;
 
 namespace {
@@ -26,7 +28,7 @@ QString units(double value) {
 QString point(double x, double y) { return QString("(%1, %2)").arg(units(x), units(y)); }
 
 // 0x00BBGGRR as #RRGGBB.
-QString colour(TColor value) {
+QString colour(ColorCode value) {
   const auto v = static_cast<std::uint32_t>(value);
   return QString("#%1%2%3")
       .arg(v & 0xFF, 2, 16, QChar('0'))
@@ -50,24 +52,24 @@ QString PlanView::toolTipAt(QPoint at) {
   ensureIndex();
   const auto item = madorin::itemAt(m_drawing, *m_index,
                                     madorin::arrangedLayers(m_drawing, arrangement(), m_view),
-                                    m_view.Zoom, at.x(), at.y(), HoverReach);
+                                    m_view.zoom, at.x(), at.y(), HoverReach);
   if (!item)
     return {};
   const QString list = QString::fromLatin1(madorin::listName(item->list));
   const int floor = madorin::floorOf(item->list);
   QStringList rows;
   if (madorin::isLines(item->list)) {
-    const TLine& line = madorin::linesOf(m_drawing, item->list)[item->index];
+    const Line& line = madorin::linesOf(m_drawing, item->list)[item->index];
     rows << tr("%1階の線 %2[%3]").arg(floor).arg(list).arg(item->index)
          << tr("始点 %1  終点 %2").arg(point(line.X1, line.Y1), point(line.X2, line.Y2))
          << tr("長さ %1").arg(units(std::hypot(double(line.X2) - line.X1,
                                                double(line.Y2) - line.Y1)))
          << tr("色 %1").arg(colour(line.Color)) + "   Attr " + QString::number(line.Attr);
-    const std::string note(line.Note.View());
+    const std::string note(line.Note.view());
     if (!note.empty())
-      rows << "Note " + QString::fromStdString(Cp932ToUtf8(note));
+      rows << "Note " + QString::fromStdString(cp932ToUtf8(note));
   } else {
-    const TColorRect& rect = madorin::rectsOf(m_drawing, item->list)[item->index];
+    const ColorRect& rect = madorin::rectsOf(m_drawing, item->list)[item->index];
     rows << tr("%1階の矩形 %2[%3]").arg(floor).arg(list).arg(item->index)
          << tr("始点 %1  終点 %2").arg(point(rect.X1, rect.Y1), point(rect.X2, rect.Y2))
          << tr("幅 × 高さ %1 × %2")
@@ -128,13 +130,13 @@ void PlanView::setMeasuring(bool on) {
 // A snapped point is the line's own end or middle; any other point is read in floor 1's
 // units, where the pointer is.
 std::optional<PlanPoint> PlanView::measuredPoint(QPointF at, bool snap) {
-  if (!(m_view.Zoom > 0) || !std::isfinite(m_view.Zoom))
+  if (!(m_view.zoom > 0) || !std::isfinite(m_view.zoom))
     return std::nullopt;
   const auto layers = madorin::arrangedLayers(m_drawing, arrangement(), m_view);
   m_measureHoverSnapped = false;
   if (snap) {
     ensureIndex();
-    if (auto snapped = madorin::snapPoint(m_drawing, *m_index, layers, m_view.Zoom, at.x(),
+    if (auto snapped = madorin::snapPoint(m_drawing, *m_index, layers, m_view.zoom, at.x(),
                                           at.y(), SnapReach)) {
       m_measureHoverSnapped = true;
       return snapped;
@@ -142,10 +144,10 @@ std::optional<PlanPoint> PlanView::measuredPoint(QPointF at, bool snap) {
   }
   // Nothing shown: the units where floor 1 would be.
   const madorin::PlanLayer floor1 =
-      layers.empty() ? madorin::PlanLayer{TPlanIndex::Lines1, m_view.PanX, m_view.PanY}
+      layers.empty() ? madorin::PlanLayer{PlanIndex::Lines1, m_view.panX, m_view.panY}
                      : layers.front();
-  return PlanPoint{(at.x() - floor1.x) / m_view.Zoom - floor1.unitX,
-                   (at.y() - floor1.y) / m_view.Zoom - floor1.unitY, floor1};
+  return PlanPoint{(at.x() - floor1.x) / m_view.zoom - floor1.unitX,
+                   (at.y() - floor1.y) / m_view.zoom - floor1.unitY, floor1};
 }
 
 void PlanView::measurePress(QMouseEvent* event) {
@@ -179,7 +181,7 @@ void PlanView::paintMeasurement(QPainter& painter) const {
   if (!m_measuring)
     return;
   const PainterSave saved(painter);
-  const double zoom = m_view.Zoom;
+  const double zoom = m_view.zoom;
   const auto place = [zoom](const PlanPoint& p) {
     return QPointF(madorin::screenX(p, zoom), madorin::screenY(p, zoom));
   };
@@ -213,3 +215,5 @@ void PlanView::paintMeasurement(QPainter& painter) const {
   painter.drawRect(box);
   painter.drawText(box, Qt::AlignCenter, text);
 }
+
+} // namespace madorin

@@ -9,35 +9,36 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace madorin {
 
-std::optional<std::int32_t> ParseInt32(std::u16string_view Text) {
-  std::size_t I = 0;
-  bool Negative = false;
-  if (I < Text.size() && (Text[I] == u'+' || Text[I] == u'-')) {
-    Negative = Text[I] == u'-';
-    ++I;
+std::optional<std::int32_t> parseInt32(std::u16string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    negative = text[i] == u'-';
+    ++i;
   }
-  if (I == Text.size())
+  if (i == text.size())
     return std::nullopt;
-  std::int64_t Magnitude = 0;
-  for (; I < Text.size(); ++I) {
-    const char16_t C = Text[I];
-    if (C < u'0' || C > u'9')
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < u'0' || c > u'9')
       return std::nullopt;
-    Magnitude = Magnitude * 10 + (C - u'0');
-    if (Magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+    magnitude = magnitude * 10 + (c - u'0');
+    if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
       return std::nullopt;
   }
-  const std::int64_t Result = Negative ? -Magnitude : Magnitude;
-  if (Result > std::numeric_limits<std::int32_t>::max())
+  const std::int64_t result = negative ? -magnitude : magnitude;
+  if (result > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
-  return static_cast<std::int32_t>(Result);
+  return static_cast<std::int32_t>(result);
 }
 
 // The edit part: arrow keys step, leaving it checks the range.
-class TSpinEdit::Edit : public QLineEdit {
+class SpinEdit::Edit : public QLineEdit {
 public:
-  Edit(TSpinEdit& owner) : QLineEdit(&owner), m_owner(owner) {}
+  Edit(SpinEdit& owner) : QLineEdit(&owner), m_owner(owner) {}
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -57,10 +58,10 @@ protected:
   }
 
 private:
-  TSpinEdit& m_owner;
+  SpinEdit& m_owner;
 };
 
-TSpinEdit::TSpinEdit(QWidget* parent)
+SpinEdit::SpinEdit(QWidget* parent)
     : QWidget(parent), m_edit(new Edit(*this)), m_up(new QToolButton(this)),
       m_down(new QToolButton(this)) {
   auto* row = new QHBoxLayout(this);
@@ -86,20 +87,20 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   m_edit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); background: palette(window);"
                         " padding: 0px 1px; }");
   m_edit->setText("0");
-  connect(m_up, &QToolButton::clicked, this, &TSpinEdit::stepUp);
-  connect(m_down, &QToolButton::clicked, this, &TSpinEdit::stepDown);
+  connect(m_up, &QToolButton::clicked, this, &SpinEdit::stepUp);
+  connect(m_down, &QToolButton::clicked, this, &SpinEdit::stepDown);
   connect(m_edit, &QLineEdit::textChanged, this, [this] { emit valueChanged(value()); });
 }
 
-std::int32_t TSpinEdit::value() const {
+std::int32_t SpinEdit::value() const {
   const QString text = m_edit->text();
   const auto parsed =
-      ParseInt32(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+      parseInt32(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                      static_cast<std::size_t>(text.size())));
   return parsed ? *parsed : m_minimum;
 }
 
-void TSpinEdit::setValue(std::int32_t newValue) {
+void SpinEdit::setValue(std::int32_t newValue) {
   if (m_minimum <= m_maximum)
     newValue = std::clamp(newValue, m_minimum, m_maximum);
   const QString text = QString::number(newValue);
@@ -107,24 +108,26 @@ void TSpinEdit::setValue(std::int32_t newValue) {
     m_edit->setText(text);
 }
 
-void TSpinEdit::setRange(std::int32_t minimum, std::int32_t maximum) {
+void SpinEdit::setRange(std::int32_t minimum, std::int32_t maximum) {
   m_minimum = minimum;
   m_maximum = maximum;
 }
 
-void TSpinEdit::step(std::int64_t delta) {
+void SpinEdit::step(std::int64_t delta) {
   const std::int64_t next = std::clamp<std::int64_t>(value() + delta,
                                                      std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max());
   setValue(static_cast<std::int32_t>(next));
 }
 
-void TSpinEdit::stepUp() { step(m_singleStep); }
+void SpinEdit::stepUp() { step(m_singleStep); }
 
-void TSpinEdit::stepDown() { step(-std::int64_t{m_singleStep}); }
+void SpinEdit::stepDown() { step(-std::int64_t{m_singleStep}); }
 
-void TSpinEdit::checkOnExit() {
+void SpinEdit::checkOnExit() {
   const std::int32_t current = value();
   if (m_minimum <= m_maximum && (current < m_minimum || current > m_maximum))
     setValue(current);
 }
+
+} // namespace madorin

@@ -16,11 +16,13 @@
 
 class QToolButton;
 
-class TSpinEdit : public QWidget {
+namespace madorin {
+
+class SpinEdit : public QWidget {
   Q_OBJECT
 
 public:
-  explicit TSpinEdit(QWidget* parent = nullptr);
+  explicit SpinEdit(QWidget* parent = nullptr);
 
   std::int32_t value() const;
   // Writes the decimal text of value clamped into the range (when the range is not empty).
@@ -56,4 +58,6 @@ private:
 };
 
 // A decimal 32-bit integer: an optional sign and at least one digit, nothing else.
-std::optional<std::int32_t> ParseInt32(std::u16string_view Text);
+std::optional<std::int32_t> parseInt32(std::u16string_view text);
+
+} // namespace madorin

@@ -12,27 +12,31 @@
 #include "Language.h"
 #include "MainWindow.h"
 
-int RunWindow(const std::string& FileName) {
+namespace madorin {
+
+int runWindow(const std::string& fileName) {
   // Qt sees no argument of ours: a drawing's name must never be taken for a Qt option.
-  static int Argc = 1;
-  static char Name[] = "madorin";
-  static char* Argv[] = {Name, nullptr};
-  QApplication App(Argc, Argv);
+  static int argc = 1;
+  static char name[] = "madorin";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
   QApplication::setApplicationName("madorin");
   QApplication::setOrganizationName("madorin");
   // Before the window exists: its texts are translated as they are made.
-  QTranslator English;
-  if (EnglishInterfaceWanted()) {
-    if (LoadEnglishTranslation(English))
-      QApplication::installTranslator(&English);
+  QTranslator english;
+  if (englishInterfaceWanted()) {
+    if (loadEnglishTranslation(english))
+      QApplication::installTranslator(&english);
     else
       std::fprintf(stderr, "madorin: the English translation is missing from this build\n");
   }
-  TQtDialogs Dialogs("madorin");
-  QSettings Settings;
-  MainWindow Window(Dialogs, &Settings);
+  QtDialogs dialogs("madorin");
+  QSettings settings;
+  MainWindow window(dialogs, &settings);
   // A load error is shown before the window opens.
-  Window.loadDrawing(FileName);
-  Window.show();
+  window.loadDrawing(fileName);
+  window.show();
   return QApplication::exec();
 }
+
+} // namespace madorin

@@ -12,27 +12,29 @@
 #include "PlanCulling.h"
 #include "PlanDraw.h"
 
+using namespace madorin;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("Usage: bench_first_picture FILE\n", stderr);
     return 2;
   }
-  QGuiApplication App(argc, argv);
-  using TClock = std::chrono::steady_clock;
-  const auto Ms = [](TClock::duration D) {
-    return std::chrono::duration<double, std::milli>(D).count();
+  QGuiApplication app(argc, argv);
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
   };
-  const auto Start = TClock::now();
-  TDrawing Drawing;
-  const TLoadResult Result = Drawing.Load(argv[1]);
-  const auto Loaded = TClock::now();
-  TBitmap Buffer;
-  Buffer.SetSize(319, 333);
-  ClearBuffer(Buffer);
-  DrawVisiblePlan(Buffer.Canvas(), Drawing, TViewState{}, 319, 333, nullptr);
-  (void)Buffer.Image(); // ends the painting
-  const auto Drawn = TClock::now();
-  std::printf("load %.1f ms, first picture %.1f ms, together %.1f ms%s\n", Ms(Loaded - Start),
-              Ms(Drawn - Loaded), Ms(Drawn - Start), Result.Ok() ? "" : " (the load failed)");
-  return Result.Ok() ? 0 : 1;
+  const auto start = Clock::now();
+  Drawing drawing;
+  const LoadResult result = drawing.load(argv[1]);
+  const auto loaded = Clock::now();
+  Bitmap buffer;
+  buffer.setSize(319, 333);
+  clearBuffer(buffer);
+  drawVisiblePlan(buffer.canvas(), drawing, ViewState{}, 319, 333, nullptr);
+  (void)buffer.image(); // ends the painting
+  const auto drawn = Clock::now();
+  std::printf("load %.1f ms, first picture %.1f ms, together %.1f ms%s\n", ms(loaded - start),
+              ms(drawn - loaded), ms(drawn - start), result.ok() ? "" : " (the load failed)");
+  return result.ok() ? 0 : 1;
 }

@@ -6,40 +6,42 @@
 
 #include "Generator.h"
 
+using namespace madorin;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fputs("Usage: madorin-gen 1mb|10mb|100mb|BYTES|comma FILE\n", stderr);
     return 2;
   }
-  const std::string Size = argv[1];
-  if (Size == "comma") {
+  const std::string size = argv[1];
+  if (size == "comma") {
     try {
-      const std::uint64_t Written = GenerateCommaDrawing(argv[2]);
-      std::printf("%s: %llu bytes\n", argv[2], static_cast<unsigned long long>(Written));
-    } catch (const std::exception& E) {
-      std::fprintf(stderr, "madorin-gen: %s\n", E.what());
+      const std::uint64_t written = generateCommaDrawing(argv[2]);
+      std::printf("%s: %llu bytes\n", argv[2], static_cast<unsigned long long>(written));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "madorin-gen: %s\n", e.what());
       return 1;
     }
     return 0;
   }
-  std::uint64_t Bytes = 0;
-  if (Size == "1mb")
-    Bytes = 1'000'000;
-  else if (Size == "10mb")
-    Bytes = 10'000'000;
-  else if (Size == "100mb")
-    Bytes = 100'000'000;
+  std::uint64_t bytes = 0;
+  if (size == "1mb")
+    bytes = 1'000'000;
+  else if (size == "10mb")
+    bytes = 10'000'000;
+  else if (size == "100mb")
+    bytes = 100'000'000;
   else
-    Bytes = std::strtoull(Size.c_str(), nullptr, 10);
-  if (Bytes == 0) {
+    bytes = std::strtoull(size.c_str(), nullptr, 10);
+  if (bytes == 0) {
     std::fputs("madorin-gen: size must be a preset or a number of bytes\n", stderr);
     return 2;
   }
   try {
-    const std::uint64_t Written = GenerateDrawing(argv[2], Bytes);
-    std::printf("%s: %llu bytes\n", argv[2], static_cast<unsigned long long>(Written));
-  } catch (const std::exception& E) {
-    std::fprintf(stderr, "madorin-gen: %s\n", E.what());
+    const std::uint64_t written = generateDrawing(argv[2], bytes);
+    std::printf("%s: %llu bytes\n", argv[2], static_cast<unsigned long long>(written));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "madorin-gen: %s\n", e.what());
     return 1;
   }
   return 0;

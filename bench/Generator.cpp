@@ -5,203 +5,207 @@
 #include <stdexcept>
 #include <string>
 
+namespace madorin {
+
 namespace {
 
 constexpr int Grid = 91;
 
 // xorshift32: tiny and the same on every platform.
-class TRandom {
+class Random {
 public:
-  explicit TRandom(std::uint32_t Seed) : FState(Seed ? Seed : 1) {}
-  std::uint32_t Next() {
-    FState ^= FState << 13;
-    FState ^= FState >> 17;
-    FState ^= FState << 5;
-    return FState;
+  explicit Random(std::uint32_t seed) : m_state(seed ? seed : 1) {}
+  std::uint32_t next() {
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return m_state;
   }
-  int Below(int N) { return static_cast<int>(Next() % static_cast<std::uint32_t>(N)); }
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
 
 private:
-  std::uint32_t FState;
+  std::uint32_t m_state;
 };
 
-class TWriter {
+class Writer {
 public:
-  explicit TWriter(const std::string& FileName) : FFile(std::fopen(FileName.c_str(), "wb")) {
-    if (!FFile)
-      throw std::runtime_error("cannot create " + FileName);
-    std::setvbuf(FFile.get(), nullptr, _IOFBF, 1 << 20);
+  explicit Writer(const std::string& fileName) : m_file(std::fopen(fileName.c_str(), "wb")) {
+    if (!m_file)
+      throw std::runtime_error("cannot create " + fileName);
+    std::setvbuf(m_file.get(), nullptr, _IOFBF, 1 << 20);
   }
-  void Line(const std::string& Text) {
-    std::fputs(Text.c_str(), FFile.get());
-    std::fputs("\r\n", FFile.get());
+  void line(const std::string& text) {
+    std::fputs(text.c_str(), m_file.get());
+    std::fputs("\r\n", m_file.get());
   }
-  void Int(long long V) { std::fprintf(FFile.get(), "%lld\r\n", V); }
-  std::uint64_t Finish() {
-    if (std::fflush(FFile.get()) != 0)
+  void Int(long long v) { std::fprintf(m_file.get(), "%lld\r\n", v); }
+  std::uint64_t finish() {
+    if (std::fflush(m_file.get()) != 0)
       throw std::runtime_error("write failed");
-    return static_cast<std::uint64_t>(std::ftell(FFile.get()));
+    return static_cast<std::uint64_t>(std::ftell(m_file.get()));
   }
 
 private:
-  struct TCloser {
-    void operator()(std::FILE* F) const { std::fclose(F); }
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
   };
-  std::unique_ptr<std::FILE, TCloser> FFile;
+  std::unique_ptr<std::FILE, Closer> m_file;
 };
 
 const char* const OuterWall = "\x8a\x4f\x95\xc7"; // 外壁 in code page 932
 const std::int32_t Colors[] = {0x0000FF, 0xFF0000, 0x008000, 0x000080, 0x800000, 0x008080};
 
 // One wall piece of one module: houses sit on a 16 x 8 module plot, plots in rows of 100.
-void WallRow(TWriter& W, TRandom& R, long long Index) {
-  const long long Plot = Index / 120;
-  const long long OriginX = (Plot % 100) * 16 * Grid;
-  const long long OriginY = (Plot / 100) * 8 * Grid;
-  const int X = R.Below(11), Y = R.Below(6);
-  const bool Horizontal = R.Below(2) == 0;
-  W.Int(OriginX + X * Grid);
-  W.Int(OriginY + Y * Grid);
-  W.Int(OriginX + (X + (Horizontal ? 1 : 0)) * Grid);
-  W.Int(OriginY + (Y + (Horizontal ? 0 : 1)) * Grid);
-  const bool Outer = X == 0 || Y == 0 || X == 10 || Y == 5;
-  W.Int(Outer ? 0 : 0x808080);
-  W.Int(Outer ? 1 : 2);
-  W.Line(Outer && R.Below(8) == 0 ? OuterWall : "");
+void wallRow(Writer& w, Random& r, long long index) {
+  const long long plot = index / 120;
+  const long long originX = (plot % 100) * 16 * Grid;
+  const long long originY = (plot / 100) * 8 * Grid;
+  const int x = r.below(11), y = r.below(6);
+  const bool horizontal = r.below(2) == 0;
+  w.Int(originX + x * Grid);
+  w.Int(originY + y * Grid);
+  w.Int(originX + (x + (horizontal ? 1 : 0)) * Grid);
+  w.Int(originY + (y + (horizontal ? 0 : 1)) * Grid);
+  const bool outer = x == 0 || y == 0 || x == 10 || y == 5;
+  w.Int(outer ? 0 : 0x808080);
+  w.Int(outer ? 1 : 2);
+  w.line(outer && r.below(8) == 0 ? OuterWall : "");
 }
 
 } // namespace
 
-std::uint64_t GenerateDrawing(const std::string& FileName, std::uint64_t TargetBytes,
-                              std::uint32_t Seed) {
-  TRandom R(Seed);
-  TWriter W(FileName);
+std::uint64_t generateDrawing(const std::string& fileName, std::uint64_t targetBytes,
+                              std::uint32_t seed) {
+  Random r(seed);
+  Writer w(fileName);
   // About 40 bytes a wall row; the rest of the file is small beside the walls.
-  const long long Walls = static_cast<long long>(TargetBytes / 40);
-  const long long Floor1 = Walls * 50 / 100, Floor2 = Walls * 40 / 100, Floor3 = Walls * 4 / 100;
-  const long long Sub = Walls * 3 / 100, Rects = Walls / 100, Members = Walls / 400 + 1;
+  const long long walls = static_cast<long long>(targetBytes / 40);
+  const long long floor1 = walls * 50 / 100, floor2 = walls * 40 / 100, floor3 = walls * 4 / 100;
+  const long long sub = walls * 3 / 100, rects = walls / 100, members = walls / 400 + 1;
 
-  W.Line("$headerpas");
-  for (int V : {910, 455, 2, Grid, 0, 0})
-    W.Int(V);
-  W.Line("91.0");
-  W.Line("45.5");
-  W.Line("bench");
-  for (int I = 0; I < 4; ++I)
-    W.Line("0");
+  w.line("$headerpas");
+  for (int v : {910, 455, 2, Grid, 0, 0})
+    w.Int(v);
+  w.line("91.0");
+  w.line("45.5");
+  w.line("bench");
+  for (int i = 0; i < 4; ++i)
+    w.line("0");
 
-  long long Index = 0;
-  for (long long Count : {Floor1, Floor2, Floor3}) {
-    W.Line("lines");
-    W.Int(Count - 1);
-    for (long long I = 0; I < Count; ++I)
-      WallRow(W, R, Index++);
+  long long index = 0;
+  for (long long count : {floor1, floor2, floor3}) {
+    w.line("lines");
+    w.Int(count - 1);
+    for (long long i = 0; i < count; ++i)
+      wallRow(w, r, index++);
   }
-  W.Line("sub-lines");
-  W.Int(Sub - 1);
-  for (long long I = 0; I < Sub; ++I) {
-    const long long X = R.Below(100000), Y = R.Below(50000);
-    for (long long V : {X, Y, X + Grid, Y, 0LL})
-      W.Int(V);
+  w.line("sub-lines");
+  w.Int(sub - 1);
+  for (long long i = 0; i < sub; ++i) {
+    const long long x = r.below(100000), y = r.below(50000);
+    for (long long v : {x, y, x + Grid, y, 0LL})
+      w.Int(v);
   }
-  for (int Floor = 0; Floor < 3; ++Floor) {
-    const long long Count = Floor == 2 ? 0 : Rects;
-    W.Line("rects");
-    W.Int(Count - 1);
-    for (long long I = 0; I < Count; ++I) {
-      const long long X = R.Below(1600) * Grid, Y = R.Below(800) * Grid;
-      for (long long V : {X, Y, X + (1 + R.Below(4)) * Grid, Y + (1 + R.Below(3)) * Grid})
-        W.Int(V);
-      W.Int(Colors[R.Below(6)]);
+  for (int floor = 0; floor < 3; ++floor) {
+    const long long count = floor == 2 ? 0 : rects;
+    w.line("rects");
+    w.Int(count - 1);
+    for (long long i = 0; i < count; ++i) {
+      const long long x = r.below(1600) * Grid, y = r.below(800) * Grid;
+      for (long long v : {x, y, x + (1 + r.below(4)) * Grid, y + (1 + r.below(3)) * Grid})
+        w.Int(v);
+      w.Int(Colors[r.below(6)]);
     }
   }
-  W.Line("titles");
-  for (const char* Title : {"bench", "estate", "", "", "", ""})
-    W.Line(Title);
-  for (int S = 0; S < 3; ++S) {
-    W.Line("skipped");
-    W.Int(9);
-    for (int I = 0; I < 10; ++I) {
-      W.Int(I);
-      W.Int(I * Grid);
-      W.Line("note");
+  w.line("titles");
+  for (const char* title : {"bench", "estate", "", "", "", ""})
+    w.line(title);
+  for (int s = 0; s < 3; ++s) {
+    w.line("skipped");
+    w.Int(9);
+    for (int i = 0; i < 10; ++i) {
+      w.Int(i);
+      w.Int(i * Grid);
+      w.line("note");
     }
   }
-  for (int S = 0; S < 3; ++S) {
-    W.Line("members");
-    W.Int(Members - 1);
-    for (long long I = 0; I < Members; ++I) {
-      W.Line("\x92\x8c"); // 柱
-      W.Line("105");
-      W.Line("\x90\x99"); // 杉
-      W.Line(std::to_string(1 + R.Below(6)) + ".0");
-      W.Int(1 + R.Below(40));
-      W.Line(std::to_string(R.Below(20000)) + ".5");
-      W.Int(I + 1);
+  for (int s = 0; s < 3; ++s) {
+    w.line("members");
+    w.Int(members - 1);
+    for (long long i = 0; i < members; ++i) {
+      w.line("\x92\x8c"); // 柱
+      w.line("105");
+      w.line("\x90\x99"); // 杉
+      w.line(std::to_string(1 + r.below(6)) + ".0");
+      w.Int(1 + r.below(40));
+      w.line(std::to_string(r.below(20000)) + ".5");
+      w.Int(i + 1);
     }
   }
-  for (int S = 0; S < 3; ++S) {
-    W.Line("short members");
-    W.Int(Members - 1);
-    for (long long I = 0; I < Members; ++I) {
-      W.Line("\x8a\xd4\x92\x8c"); // 間柱
-      W.Line("3.0");
-      W.Int(R.Below(100));
+  for (int s = 0; s < 3; ++s) {
+    w.line("short members");
+    w.Int(members - 1);
+    for (long long i = 0; i < members; ++i) {
+      w.line("\x8a\xd4\x92\x8c"); // 間柱
+      w.line("3.0");
+      w.Int(r.below(100));
     }
   }
-  return W.Finish();
+  return w.finish();
 }
 
-std::uint64_t GenerateCommaDrawing(const std::string& FileName, std::uint32_t Seed) {
-  constexpr int Records = 32768; // a 16-bit count's reach
-  TRandom R(Seed);
-  TWriter W(FileName);
+std::uint64_t generateCommaDrawing(const std::string& fileName, std::uint32_t seed) {
+  constexpr int records = 32768; // a 16-bit count's reach
+  Random r(seed);
+  Writer w(fileName);
   // Coordinates are written ten times finer than the drawing keeps them.
-  const auto Record = [&](std::string& Line, long long Index) {
-    const long long Plot = Index / 120;
-    const long long X = ((Plot % 100) * 16 + R.Below(11)) * Grid * 10;
-    const long long Y = ((Plot / 100) * 8 + R.Below(6)) * Grid * 10;
-    const bool Horizontal = R.Below(2) == 0;
-    const bool Quoted = R.Below(4) == 0;
+  const auto record = [&](std::string& line, long long index) {
+    const long long plot = index / 120;
+    const long long x = ((plot % 100) * 16 + r.below(11)) * Grid * 10;
+    const long long y = ((plot / 100) * 8 + r.below(6)) * Grid * 10;
+    const bool horizontal = r.below(2) == 0;
+    const bool quoted = r.below(4) == 0;
     // Appended piece by piece: GCC 12 warns (-Wrestrict) on the concatenated form at -O2.
-    if (Quoted)
-      Line += '"';
-    Line += std::to_string(X);
-    if (Quoted)
-      Line += '"';
-    Line += ',';
-    Line += std::to_string(Y) + ',';
-    Line += std::to_string(X + (Horizontal ? Grid * 10 : 0)) + ',';
-    Line += std::to_string(Y + (Horizontal ? 0 : Grid * 10)) + ',';
-    if (R.Below(8) == 0) {
-      Line += '"';
-      Line += OuterWall;
-      Line += '"';
+    if (quoted)
+      line += '"';
+    line += std::to_string(x);
+    if (quoted)
+      line += '"';
+    line += ',';
+    line += std::to_string(y) + ',';
+    line += std::to_string(x + (horizontal ? Grid * 10 : 0)) + ',';
+    line += std::to_string(y + (horizontal ? 0 : Grid * 10)) + ',';
+    if (r.below(8) == 0) {
+      line += '"';
+      line += OuterWall;
+      line += '"';
     }
   };
-  const auto FloorLine = [&](std::string Line, long long First) {
-    for (int J = 0; J < Records; ++J) {
-      if (J)
-        Line += ',';
-      Record(Line, First + J);
+  const auto floorLine = [&](std::string line, long long first) {
+    for (int j = 0; j < records; ++j) {
+      if (j)
+        line += ',';
+      record(line, first + j);
     }
-    W.Line(Line);
+    w.line(line);
   };
 
-  W.Line("\"$heder\"");
-  W.Line("\"bench\"");
-  W.Line("\"estate\"");
-  W.Line("\"9100\",\"4550\",0.91,\"0.455\"");
-  W.Line("\"floor 1\"");
-  W.Int(Records - 1);
-  W.Line("\"lines\"");
-  FloorLine("", 0);
-  W.Int(Records - 3); // the most that floor 2 reads
-  W.Line("\"floor 2\"");
-  FloorLine("\"2F\",0,", Records);
-  W.Line("\"members\",32767");
-  for (int I = 0; I < 32767; ++I)
-    W.Line("\"\x92\x8c\",105,\"\x90\x99\"," + std::to_string(1 + R.Below(6)) + ".0," +
-           std::to_string(1 + R.Below(40)) + "," + std::to_string(R.Below(20000)) + ".5"); // 柱, 杉
-  return W.Finish();
+  w.line("\"$heder\"");
+  w.line("\"bench\"");
+  w.line("\"estate\"");
+  w.line("\"9100\",\"4550\",0.91,\"0.455\"");
+  w.line("\"floor 1\"");
+  w.Int(records - 1);
+  w.line("\"lines\"");
+  floorLine("", 0);
+  w.Int(records - 3); // the most that floor 2 reads
+  w.line("\"floor 2\"");
+  floorLine("\"2F\",0,", records);
+  w.line("\"members\",32767");
+  for (int i = 0; i < 32767; ++i)
+    w.line("\"\x92\x8c\",105,\"\x90\x99\"," + std::to_string(1 + r.below(6)) + ".0," +
+           std::to_string(1 + r.below(40)) + "," + std::to_string(r.below(20000)) + ".5"); // 柱, 杉
+  return w.finish();
 }
+
+} // namespace madorin

@@ -10,32 +10,34 @@
 #include "Drawing.h"
 #include "PlanCulling.h"
 
+using namespace madorin;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("Usage: bench_index_memory FILE\n", stderr);
     return 2;
   }
-  TDrawing Drawing;
-  if (!Drawing.Load(argv[1]).Ok()) {
+  Drawing drawing;
+  if (!drawing.load(argv[1]).ok()) {
     std::fprintf(stderr, "%s: the load failed\n", argv[1]);
     return 1;
   }
-  const double FileBytes = static_cast<double>(std::filesystem::file_size(argv[1]));
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(argv[1]));
   // Small blocks come from the heap, large ones are mapped apart: both count.
-  const auto InUse = [] {
-    const struct mallinfo2 Info = mallinfo2();
-    return Info.uordblks + Info.hblkhd;
+  const auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
   };
-  const std::size_t Before = InUse();
-  const auto Start = std::chrono::steady_clock::now();
-  const TPlanIndex Index(Drawing);
-  const auto Built = std::chrono::steady_clock::now();
-  const double Heap = static_cast<double>(InUse() - Before);
-  const std::size_t Items = Drawing.Lines1F.size() + Drawing.Lines2F.size() +
-                            Drawing.Rects1F.size() + Drawing.Rects2F.size();
+  const std::size_t before = inUse();
+  const auto start = std::chrono::steady_clock::now();
+  const PlanIndex index(drawing);
+  const auto built = std::chrono::steady_clock::now();
+  const double heap = static_cast<double>(inUse() - before);
+  const std::size_t items = drawing.Lines1F.size() + drawing.Lines2F.size() +
+                            drawing.Rects1F.size() + drawing.Rects2F.size();
   std::printf("%zu items, file %.1f MB: index %.1f MB (%.3f x the file, %.1f bytes per item), "
               "built in %.0f ms\n",
-              Items, FileBytes / 1e6, Heap / 1e6, Heap / FileBytes, Heap / double(Items),
-              std::chrono::duration<double, std::milli>(Built - Start).count());
+              items, fileBytes / 1e6, heap / 1e6, heap / fileBytes, heap / double(items),
+              std::chrono::duration<double, std::milli>(built - start).count());
   return 0;
 }

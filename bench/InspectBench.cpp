@@ -19,20 +19,22 @@
 #include "PlanCulling.h"
 #include "PlanPick.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr int Width = 1000;
 constexpr int Height = 800;
 
-TDrawing loadGenerated(const char* name, std::uint64_t bytes) {
-  TDrawing drawing;
+Drawing loadGenerated(const char* name, std::uint64_t bytes) {
+  Drawing drawing;
   const char* given = bytes > 50'000'000 ? std::getenv("MADORIN_BENCH_FILE") : nullptr;
   const std::string file = given ? given : std::string("/tmp/") + name;
   if (!given)
-    GenerateDrawing(file, bytes);
-  const TLoadResult result = drawing.Load(file);
-  if (!result.Ok())
-    std::fprintf(stderr, "load failed: %s%s\n", result.Refusal.c_str(), result.Error.c_str());
+    generateDrawing(file, bytes);
+  const LoadResult result = drawing.load(file);
+  if (!result.ok())
+    std::fprintf(stderr, "load failed: %s%s\n", result.refusal.c_str(), result.error.c_str());
   if (!given)
     std::remove(file.c_str());
   std::printf("%s: %zu floor-1 lines, %zu floor-2 lines, %zu + %zu rectangles\n", file.c_str(),
@@ -41,31 +43,31 @@ TDrawing loadGenerated(const char* name, std::uint64_t bytes) {
   return drawing;
 }
 
-const TDrawing& large() {
-  static const TDrawing drawing = loadGenerated("madorin-bench-inspect-100mb.mzd", 100'000'000);
+const Drawing& large() {
+  static const Drawing drawing = loadGenerated("madorin-bench-inspect-100mb.mzd", 100'000'000);
   return drawing;
 }
 
-const TDrawing& small() {
-  static const TDrawing drawing = loadGenerated("madorin-bench-inspect-10mb.mzd", 10'000'000);
+const Drawing& small() {
+  static const Drawing drawing = loadGenerated("madorin-bench-inspect-10mb.mzd", 10'000'000);
   return drawing;
 }
 
 struct Hover {
-  const TDrawing& drawing;
-  TPlanIndex index{drawing};
-  TViewState fitted, tenth;
-  explicit Hover(const TDrawing& d) : drawing(d) {
+  const Drawing& drawing;
+  PlanIndex index{drawing};
+  ViewState fitted, tenth;
+  explicit Hover(const Drawing& d) : drawing(d) {
     double maxX = 1, maxY = 1;
     for (const auto* list : {&drawing.Lines1F, &drawing.Lines2F})
-      for (const TLine& l : *list)
+      for (const Line& l : *list)
         maxX = std::max({maxX, double(l.X1), double(l.X2)}),
         maxY = std::max({maxY, double(l.Y1), double(l.Y2)});
-    fitted.Zoom = std::min(Width / maxX, (Height - 150) / maxY);
+    fitted.zoom = std::min(Width / maxX, (Height - 150) / maxY);
     tenth = fitted;
-    tenth.Zoom *= std::sqrt(10.0);
-    tenth.PanX = -static_cast<int>(maxX * tenth.Zoom / 3);
-    tenth.PanY = -static_cast<int>(maxY * tenth.Zoom / 3);
+    tenth.zoom *= std::sqrt(10.0);
+    tenth.panX = -static_cast<int>(maxX * tenth.zoom / 3);
+    tenth.panY = -static_cast<int>(maxY * tenth.zoom / 3);
   }
 };
 
@@ -88,28 +90,28 @@ madorin::PlanStyle comparedStyle() {
   return style;
 }
 
-void arrangeCompared(benchmark::State& state, const TDrawing& d) {
+void arrangeCompared(benchmark::State& state, const Drawing& d) {
   const madorin::PlanStyle style = comparedStyle();
   std::size_t parts = 0;
   for (auto _ : state) {
-    const madorin::PlanArrangement a = madorin::ArrangePlan(d, style);
+    const madorin::PlanArrangement a = madorin::arrangePlan(d, style);
     parts = a.floor2OnFloor1.size();
     benchmark::DoNotOptimize(parts);
   }
   state.counters["parts"] = double(parts);
 }
 
-void BM_ArrangeCompared10(benchmark::State& state) { arrangeCompared(state, small()); }
-void BM_ArrangeCompared100(benchmark::State& state) { arrangeCompared(state, large()); }
-void BM_FloorsCompared10(benchmark::State& state) {
+void bm_ArrangeCompared10(benchmark::State& state) { arrangeCompared(state, small()); }
+void bm_ArrangeCompared100(benchmark::State& state) { arrangeCompared(state, large()); }
+void bm_FloorsCompared10(benchmark::State& state) {
   madorin::LengthOnLines result;
   for (auto _ : state)
     benchmark::DoNotOptimize(result = madorin::lengthOnLines(small().Lines2F, small().Lines1F));
   state.counters["percent"] = result.percent();
 }
 
-void BM_FloorsCompared(benchmark::State& state) {
-  const TDrawing& d = large();
+void bm_FloorsCompared(benchmark::State& state) {
+  const Drawing& d = large();
   madorin::LengthOnLines result;
   for (auto _ : state)
     benchmark::DoNotOptimize(result = madorin::lengthOnLines(d.Lines2F, d.Lines1F));
@@ -117,8 +119,8 @@ void BM_FloorsCompared(benchmark::State& state) {
 }
 
 // Floor 1 against itself: every line lies on at least itself, many on others too.
-void BM_FloorOnItself(benchmark::State& state) {
-  const TDrawing& d = large();
+void bm_FloorOnItself(benchmark::State& state) {
+  const Drawing& d = large();
   madorin::LengthOnLines result;
   for (auto _ : state)
     benchmark::DoNotOptimize(result = madorin::lengthOnLines(d.Lines1F, d.Lines1F));
@@ -126,10 +128,10 @@ void BM_FloorOnItself(benchmark::State& state) {
 }
 
 template <bool Snap>
-void pointQuery(benchmark::State& state, const TViewState& view, Hover& h = hover(),
+void pointQuery(benchmark::State& state, const ViewState& view, Hover& h = hover(),
                 bool compared = false) {
   const auto layers =
-      compared ? madorin::arrangedLayers(h.drawing, madorin::ArrangePlan(h.drawing, comparedStyle()), view)
+      compared ? madorin::arrangedLayers(h.drawing, madorin::arrangePlan(h.drawing, comparedStyle()), view)
                : madorin::screenLayers(view);
   std::mt19937 random(1);
   std::uniform_real_distribution<double> x(0, Width), y(0, Height);
@@ -137,45 +139,47 @@ void pointQuery(benchmark::State& state, const TViewState& view, Hover& h = hove
   for (auto _ : state) {
     const double px = x(random), py = y(random);
     if constexpr (Snap)
-      hits += madorin::snapPoint(h.drawing, h.index, layers, view.Zoom, px, py, 6).has_value();
+      hits += madorin::snapPoint(h.drawing, h.index, layers, view.zoom, px, py, 6).has_value();
     else
-      hits += madorin::itemAt(h.drawing, h.index, layers, view.Zoom, px, py, 4).has_value();
+      hits += madorin::itemAt(h.drawing, h.index, layers, view.zoom, px, py, 4).has_value();
   }
   state.counters["hit share"] = double(hits) / double(state.iterations());
 }
 
-void BM_HoverFitted(benchmark::State& state) { pointQuery<false>(state, hover().fitted); }
-void BM_HoverTenth(benchmark::State& state) { pointQuery<false>(state, hover().tenth); }
-void BM_SnapFitted(benchmark::State& state) { pointQuery<true>(state, hover().fitted); }
-void BM_SnapTenth(benchmark::State& state) { pointQuery<true>(state, hover().tenth); }
+void bm_HoverFitted(benchmark::State& state) { pointQuery<false>(state, hover().fitted); }
+void bm_HoverTenth(benchmark::State& state) { pointQuery<false>(state, hover().tenth); }
+void bm_SnapFitted(benchmark::State& state) { pointQuery<true>(state, hover().fitted); }
+void bm_SnapTenth(benchmark::State& state) { pointQuery<true>(state, hover().tenth); }
 // The 100 MB drawing, and the overlaid layout's layers (the arrangement's places).
-void BM_HoverFitted100(benchmark::State& state) {
+void bm_HoverFitted100(benchmark::State& state) {
   pointQuery<false>(state, hoverLarge().fitted, hoverLarge());
 }
-void BM_HoverTenth100(benchmark::State& state) {
+void bm_HoverTenth100(benchmark::State& state) {
   pointQuery<false>(state, hoverLarge().tenth, hoverLarge());
 }
-void BM_SnapTenth100(benchmark::State& state) {
+void bm_SnapTenth100(benchmark::State& state) {
   pointQuery<true>(state, hoverLarge().tenth, hoverLarge());
 }
-void BM_HoverTenthOverlaid(benchmark::State& state) {
+void bm_HoverTenthOverlaid(benchmark::State& state) {
   pointQuery<false>(state, hover().tenth, hover(), true);
 }
 
-BENCHMARK(BM_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HoverFitted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoverTenth)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SnapFitted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SnapTenth)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoverTenthOverlaid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorsCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ArrangeCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ArrangeCompared100)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HoverFitted100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoverTenth100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SnapTenth100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bm_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bm_HoverFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_HoverTenth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_SnapFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_SnapTenth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_HoverTenthOverlaid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_FloorsCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bm_ArrangeCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bm_ArrangeCompared100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bm_HoverFitted100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_HoverTenth100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_SnapTenth100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace madorin
 
 BENCHMARK_MAIN();

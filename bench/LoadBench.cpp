@@ -8,101 +8,105 @@
 #include "Generator.h"
 #include "Drawing.h"
 
+namespace madorin {
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // Generated once per run, removed at exit.
-class TBenchFile {
+class BenchFile {
 public:
-  explicit TBenchFile(std::uint64_t Bytes)
-      : FPath(fs::temp_directory_path() /
-              ("madorin-bench-" + std::to_string(::getpid()) + "-" + std::to_string(Bytes) + ".mzd")) {
-    FSize = GenerateDrawing(FPath.string(), Bytes);
+  explicit BenchFile(std::uint64_t bytes)
+      : m_path(fs::temp_directory_path() /
+              ("madorin-bench-" + std::to_string(::getpid()) + "-" + std::to_string(bytes) + ".mzd")) {
+    m_size = generateDrawing(m_path.string(), bytes);
   }
-  ~TBenchFile() {
-    std::error_code Ignored;
-    fs::remove(FPath, Ignored);
+  ~BenchFile() {
+    std::error_code ignored;
+    fs::remove(m_path, ignored);
   }
-  std::string Path() const { return FPath.string(); }
-  std::uint64_t Size() const { return FSize; }
+  std::string path() const { return m_path.string(); }
+  std::uint64_t size() const { return m_size; }
 
 private:
-  fs::path FPath;
-  std::uint64_t FSize = 0;
+  fs::path m_path;
+  std::uint64_t m_size = 0;
 };
 
-const TBenchFile& File(std::uint64_t Bytes) {
-  static TBenchFile Small(1'000'000);
-  static TBenchFile Large(10'000'000);
-  return Bytes == 1'000'000 ? Small : Large;
+const BenchFile& file(std::uint64_t bytes) {
+  static BenchFile small(1'000'000);
+  static BenchFile large(10'000'000);
+  return bytes == 1'000'000 ? small : large;
 }
 
-void BM_LoadFromFile(benchmark::State& State) {
-  const TBenchFile& F = File(static_cast<std::uint64_t>(State.range(0)));
-  for (auto _ : State) {
-    TDrawing Drawing;
-    Drawing.Load(F.Path());
-    benchmark::DoNotOptimize(Drawing.Lines1F.data());
+void bm_LoadFromFile(benchmark::State& state) {
+  const BenchFile& f = file(static_cast<std::uint64_t>(state.range(0)));
+  for (auto _ : state) {
+    Drawing drawing;
+    drawing.load(f.path());
+    benchmark::DoNotOptimize(drawing.Lines1F.data());
   }
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size()));
 }
-BENCHMARK(BM_LoadFromFile)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_LoadFromFile)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 // The same drawing loaded again into one object, as the window does on every open.
-void BM_ReloadIntoOneDrawing(benchmark::State& State) {
-  const TBenchFile& F = File(static_cast<std::uint64_t>(State.range(0)));
-  TDrawing Drawing;
-  for (auto _ : State) {
-    Drawing.Load(F.Path());
-    benchmark::DoNotOptimize(Drawing.Lines1F.data());
+void bm_ReloadIntoOneDrawing(benchmark::State& state) {
+  const BenchFile& f = file(static_cast<std::uint64_t>(state.range(0)));
+  Drawing drawing;
+  for (auto _ : state) {
+    drawing.load(f.path());
+    benchmark::DoNotOptimize(drawing.Lines1F.data());
   }
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size()));
 }
-BENCHMARK(BM_ReloadIntoOneDrawing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_ReloadIntoOneDrawing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // A comma-separated drawing at that layout's limits beside a line-per-value drawing of the
 // same size in bytes: the comma reader should take no longer per byte.
-class TCommaPair {
+class CommaPair {
 public:
-  TCommaPair()
-      : FComma(fs::temp_directory_path() / ("madorin-bench-" + std::to_string(::getpid()) + "-comma.mzd")),
-        FLines(fs::temp_directory_path() / ("madorin-bench-" + std::to_string(::getpid()) + "-as-comma.mzd")) {
-    FCommaSize = GenerateCommaDrawing(FComma.string());
-    FLinesSize = GenerateDrawing(FLines.string(), FCommaSize);
+  CommaPair()
+      : m_comma(fs::temp_directory_path() / ("madorin-bench-" + std::to_string(::getpid()) + "-comma.mzd")),
+        m_lines(fs::temp_directory_path() / ("madorin-bench-" + std::to_string(::getpid()) + "-as-comma.mzd")) {
+    m_commaSize = generateCommaDrawing(m_comma.string());
+    m_linesSize = generateDrawing(m_lines.string(), m_commaSize);
   }
-  ~TCommaPair() {
-    std::error_code Ignored;
-    fs::remove(FComma, Ignored);
-    fs::remove(FLines, Ignored);
+  ~CommaPair() {
+    std::error_code ignored;
+    fs::remove(m_comma, ignored);
+    fs::remove(m_lines, ignored);
   }
-  static const TCommaPair& Get() {
-    static TCommaPair Pair;
-    return Pair;
+  static const CommaPair& get() {
+    static CommaPair pair;
+    return pair;
   }
-  std::string Path(bool Comma) const { return (Comma ? FComma : FLines).string(); }
-  std::uint64_t Size(bool Comma) const { return Comma ? FCommaSize : FLinesSize; }
+  std::string path(bool comma) const { return (comma ? m_comma : m_lines).string(); }
+  std::uint64_t size(bool comma) const { return comma ? m_commaSize : m_linesSize; }
 
 private:
-  fs::path FComma, FLines;
-  std::uint64_t FCommaSize = 0, FLinesSize = 0;
+  fs::path m_comma, m_lines;
+  std::uint64_t m_commaSize = 0, m_linesSize = 0;
 };
 
-void LoadOneOfThePair(benchmark::State& State, bool Comma) {
-  const TCommaPair& Pair = TCommaPair::Get();
-  for (auto _ : State) {
-    TDrawing Drawing;
-    Drawing.Load(Pair.Path(Comma));
-    benchmark::DoNotOptimize(Drawing.Lines1F.data());
+void loadOneOfThePair(benchmark::State& state, bool comma) {
+  const CommaPair& pair = CommaPair::get();
+  for (auto _ : state) {
+    Drawing drawing;
+    drawing.load(pair.path(comma));
+    benchmark::DoNotOptimize(drawing.Lines1F.data());
   }
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Pair.Size(Comma)));
-  State.counters["bytes"] = static_cast<double>(Pair.Size(Comma));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pair.size(comma)));
+  state.counters["bytes"] = static_cast<double>(pair.size(comma));
 }
-void BM_LoadCommaAtLimits(benchmark::State& State) { LoadOneOfThePair(State, true); }
-void BM_LoadLinePerValueOfTheSameSize(benchmark::State& State) { LoadOneOfThePair(State, false); }
-BENCHMARK(BM_LoadCommaAtLimits)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLinePerValueOfTheSameSize)->Unit(benchmark::kMillisecond);
+void bm_LoadCommaAtLimits(benchmark::State& state) { loadOneOfThePair(state, true); }
+void bm_LoadLinePerValueOfTheSameSize(benchmark::State& state) { loadOneOfThePair(state, false); }
+BENCHMARK(bm_LoadCommaAtLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_LoadLinePerValueOfTheSameSize)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace madorin
 
 BENCHMARK_MAIN();

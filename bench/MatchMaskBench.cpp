@@ -6,28 +6,32 @@
 
 #include "MatchMask.h"
 
+namespace madorin {
+
 namespace {
 
 // A path of N bytes that holds the mask's letters only at its end.
-void DropMaskOnLongPath(benchmark::State& State) {
-  std::string Name = "/home/user/";
-  Name.append(static_cast<std::size_t>(State.range(0)), 'm');
-  Name += "z.mzd";
-  for (auto _ : State)
-    benchmark::DoNotOptimize(MatchMask(Name, "*mzd*"));
-  State.SetComplexityN(State.range(0));
+void dropMaskOnLongPath(benchmark::State& state) {
+  std::string name = "/home/user/";
+  name.append(static_cast<std::size_t>(state.range(0)), 'm');
+  name += "z.mzd";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(matchMask(name, "*mzd*"));
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(DropMaskOnLongPath)->RangeMultiplier(8)->Range(64, 1 << 21)->Complexity();
+BENCHMARK(dropMaskOnLongPath)->RangeMultiplier(8)->Range(64, 1 << 21)->Complexity();
 
 // Many stars against a name that fits every one of them but the last, found nowhere.
-void ManyStarsNoMatch(benchmark::State& State) {
-  const std::string Name(static_cast<std::size_t>(State.range(0)), 'a');
-  for (auto _ : State)
-    benchmark::DoNotOptimize(MatchMask(Name, "*a*a*a*a*a*a*a*a*a*b*a"));
-  State.SetComplexityN(State.range(0));
+void manyStarsNoMatch(benchmark::State& state) {
+  const std::string name(static_cast<std::size_t>(state.range(0)), 'a');
+  for (auto _ : state)
+    benchmark::DoNotOptimize(matchMask(name, "*a*a*a*a*a*a*a*a*a*b*a"));
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ManyStarsNoMatch)->RangeMultiplier(8)->Range(64, 1 << 21)->Complexity();
+BENCHMARK(manyStarsNoMatch)->RangeMultiplier(8)->Range(64, 1 << 21)->Complexity();
 
 } // namespace
+
+} // namespace madorin
 
 BENCHMARK_MAIN();

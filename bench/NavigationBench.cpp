@@ -19,155 +19,161 @@
 #include "PlanArrangement.h"
 #include "PlanDraw.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr int Width = 1000;
 constexpr int Height = 800;
 
-struct TSetup {
-  TDrawing Drawing;
-  TViewState Fitted; // the whole drawing in view
-  TViewState Tenth;  // about a tenth of its area in view
-  TPlanIndex* Index = nullptr;
+struct Setup {
+  Drawing drawing;
+  ViewState fitted; // the whole drawing in view
+  ViewState tenth;  // about a tenth of its area in view
+  PlanIndex* index = nullptr;
 };
 
-TSetup& Setup() {
-  static TSetup S = [] {
-    TSetup Out;
+Setup& setup() {
+  static Setup s = [] {
+    Setup out;
     // MADORIN_BENCH_FILE names a drawing of one's own (the shared gen.py ones have slanted
     // lines, which the canvas still hands to Qt); it is left where it is.
-    const char* Given = std::getenv("MADORIN_BENCH_FILE");
-    const std::string File = Given ? Given : "/tmp/madorin-bench-navigation-10mb.mzd";
-    if (!Given)
-      GenerateDrawing(File, 10'000'000);
-    const TLoadResult Result = Out.Drawing.Load(File);
-    if (!Result.Ok())
-      std::fprintf(stderr, "load failed: %s%s\n", Result.Refusal.c_str(), Result.Error.c_str());
-    if (!Given)
-      std::remove(File.c_str());
-    double MaxX = 1, MaxY = 1;
-    for (const auto* List : {&Out.Drawing.Lines1F, &Out.Drawing.Lines2F})
-      for (const TLine& L : *List)
-        MaxX = std::max({MaxX, double(L.X1), double(L.X2)}),
-        MaxY = std::max({MaxY, double(L.Y1), double(L.Y2)});
-    Out.Fitted.Zoom = std::min(Width / MaxX, (Height - 150) / MaxY);
-    Out.Tenth = Out.Fitted;
-    Out.Tenth.Zoom *= std::sqrt(10.0);
-    Out.Tenth.PanX = -static_cast<int>(MaxX * Out.Tenth.Zoom / 3);
-    Out.Tenth.PanY = -static_cast<int>(MaxY * Out.Tenth.Zoom / 3);
-    static TPlanIndex Index(Out.Drawing);
-    Out.Index = &Index;
+    const char* given = std::getenv("MADORIN_BENCH_FILE");
+    const std::string file = given ? given : "/tmp/madorin-bench-navigation-10mb.mzd";
+    if (!given)
+      generateDrawing(file, 10'000'000);
+    const LoadResult result = out.drawing.load(file);
+    if (!result.ok())
+      std::fprintf(stderr, "load failed: %s%s\n", result.refusal.c_str(), result.error.c_str());
+    if (!given)
+      std::remove(file.c_str());
+    double maxX = 1, maxY = 1;
+    for (const auto* list : {&out.drawing.Lines1F, &out.drawing.Lines2F})
+      for (const Line& l : *list)
+        maxX = std::max({maxX, double(l.X1), double(l.X2)}),
+        maxY = std::max({maxY, double(l.Y1), double(l.Y2)});
+    out.fitted.zoom = std::min(Width / maxX, (Height - 150) / maxY);
+    out.tenth = out.fitted;
+    out.tenth.zoom *= std::sqrt(10.0);
+    out.tenth.panX = -static_cast<int>(maxX * out.tenth.zoom / 3);
+    out.tenth.panY = -static_cast<int>(maxY * out.tenth.zoom / 3);
+    static PlanIndex index(out.drawing);
+    out.index = &index;
     std::printf("drawing: %zu + %zu lines, %zu + %zu rectangles; fitted zoom %.4f\n",
-                Out.Drawing.Lines1F.size(), Out.Drawing.Lines2F.size(),
-                Out.Drawing.Rects1F.size(), Out.Drawing.Rects2F.size(), Out.Fitted.Zoom);
-    return Out;
+                out.drawing.Lines1F.size(), out.drawing.Lines2F.size(),
+                out.drawing.Rects1F.size(), out.drawing.Rects2F.size(), out.fitted.zoom);
+    return out;
   }();
-  return S;
+  return s;
 }
 
-void Redraw(TBitmap& Buffer, const TViewState& View, bool Culled, bool Indexed = true) {
-  ClearBuffer(Buffer);
-  if (Culled)
-    DrawVisiblePlan(Buffer.Canvas(), Setup().Drawing, View, Width, Height,
-                    Indexed ? Setup().Index : nullptr);
+void redraw(Bitmap& buffer, const ViewState& view, bool culled, bool indexed = true) {
+  clearBuffer(buffer);
+  if (culled)
+    drawVisiblePlan(buffer.canvas(), setup().drawing, view, Width, Height,
+                    indexed ? setup().index : nullptr);
   else
-    DrawPlan(Buffer.Canvas(), Setup().Drawing, View);
-  benchmark::DoNotOptimize(Buffer.Image().constBits()); // ends the painting
+    drawPlan(buffer.canvas(), setup().drawing, view);
+  benchmark::DoNotOptimize(buffer.image().constBits()); // ends the painting
 }
 
 // One frame of a drag: the view moves a few pixels and the picture is drawn anew.
-void BM_PanFrameTenth(benchmark::State& State) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  TViewState View = Setup().Tenth;
-  int Step = 0;
-  for (auto _ : State) {
-    View.PanX += (Step % 40 < 20) ? 7 : -7;
-    View.PanY += (Step % 60 < 30) ? 5 : -5;
-    ++Step;
-    Redraw(Buffer, View, true);
+void bm_PanFrameTenth(benchmark::State& state) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  ViewState view = setup().tenth;
+  int step = 0;
+  for (auto _ : state) {
+    view.panX += (step % 40 < 20) ? 7 : -7;
+    view.panY += (step % 60 < 30) ? 5 : -5;
+    ++step;
+    redraw(buffer, view, true);
   }
 }
 
 // The same frame as the window draws it now, through a plan style: the default (target: as
 // fast as above) and the floors stacked in their colours.
-void PanFrameStyled(benchmark::State& State, const madorin::PlanStyle& Style) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  const madorin::PlanArrangement Arrangement = madorin::ArrangePlan(Setup().Drawing, Style);
-  TViewState View = Setup().Tenth;
-  int Step = 0;
-  for (auto _ : State) {
-    View.PanX += (Step % 40 < 20) ? 7 : -7;
-    View.PanY += (Step % 60 < 30) ? 5 : -5;
-    ++Step;
-    ClearBuffer(Buffer);
-    DrawVisiblePlan(Buffer.Canvas(), Setup().Drawing, View, Width, Height, Setup().Index,
-                    Arrangement);
-    benchmark::DoNotOptimize(Buffer.Image().constBits());
+void panFrameStyled(benchmark::State& state, const madorin::PlanStyle& style) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  const madorin::PlanArrangement arrangement = madorin::arrangePlan(setup().drawing, style);
+  ViewState view = setup().tenth;
+  int step = 0;
+  for (auto _ : state) {
+    view.panX += (step % 40 < 20) ? 7 : -7;
+    view.panY += (step % 60 < 30) ? 5 : -5;
+    ++step;
+    clearBuffer(buffer);
+    drawVisiblePlan(buffer.canvas(), setup().drawing, view, Width, Height, setup().index,
+                    arrangement);
+    benchmark::DoNotOptimize(buffer.image().constBits());
   }
 }
-void BM_PanFrameTenthDefaultStyle(benchmark::State& State) {
-  PanFrameStyled(State, madorin::PlanStyle{});
+void bm_PanFrameTenthDefaultStyle(benchmark::State& state) {
+  panFrameStyled(state, madorin::PlanStyle{});
 }
-void BM_PanFrameTenthStacked(benchmark::State& State) {
-  madorin::PlanStyle Style;
-  Style.layout = madorin::FloorLayout::Stacked;
-  Style.floorColours = true;
-  PanFrameStyled(State, Style);
+void bm_PanFrameTenthStacked(benchmark::State& state) {
+  madorin::PlanStyle style;
+  style.layout = madorin::FloorLayout::Stacked;
+  style.floorColours = true;
+  panFrameStyled(state, style);
 }
 
 // The same frame with every item's bounds checked instead of asking the index.
-void BM_PanFrameTenthScan(benchmark::State& State) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  for (auto _ : State)
-    Redraw(Buffer, Setup().Tenth, true, false);
+void bm_PanFrameTenthScan(benchmark::State& state) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  for (auto _ : state)
+    redraw(buffer, setup().tenth, true, false);
 }
 
-void BM_FullViewCulled(benchmark::State& State) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  for (auto _ : State)
-    Redraw(Buffer, Setup().Fitted, true);
+void bm_FullViewCulled(benchmark::State& state) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  for (auto _ : state)
+    redraw(buffer, setup().fitted, true);
 }
 
-void BM_FullViewEveryItem(benchmark::State& State) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  for (auto _ : State)
-    Redraw(Buffer, Setup().Fitted, false);
+void bm_FullViewEveryItem(benchmark::State& state) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  for (auto _ : state)
+    redraw(buffer, setup().fitted, false);
 }
 
 // What a pan frame at a tenth cost before culling: every item handed to the painter.
-void BM_PanFrameTenthEveryItem(benchmark::State& State) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  for (auto _ : State)
-    Redraw(Buffer, Setup().Tenth, false);
+void bm_PanFrameTenthEveryItem(benchmark::State& state) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  for (auto _ : state)
+    redraw(buffer, setup().tenth, false);
 }
 
-void BM_BuildIndex(benchmark::State& State) {
-  for (auto _ : State) {
-    TPlanIndex Index(Setup().Drawing);
-    benchmark::DoNotOptimize(&Index);
+void bm_BuildIndex(benchmark::State& state) {
+  for (auto _ : state) {
+    PlanIndex index(setup().drawing);
+    benchmark::DoNotOptimize(&index);
   }
 }
 
-BENCHMARK(BM_PanFrameTenth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanFrameTenthDefaultStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanFrameTenthStacked)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanFrameTenthScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanFrameTenthEveryItem)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullViewCulled)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullViewEveryItem)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bm_PanFrameTenth)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_PanFrameTenthDefaultStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_PanFrameTenthStacked)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_PanFrameTenthScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_PanFrameTenthEveryItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_FullViewCulled)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_FullViewEveryItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
+} // namespace madorin
+
+using namespace madorin;
+
 int main(int argc, char** argv) {
-  QGuiApplication App(argc, argv); // painters want one; nothing is shown
-  (void)Setup();
+  QGuiApplication app(argc, argv); // painters want one; nothing is shown
+  (void)setup();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -23,6 +23,8 @@
 #include "PlanDraw.h"
 #include "PlanMath.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr int Width = 1000;
@@ -30,7 +32,7 @@ constexpr int Height = 800;
 
 struct DeviceItem {
   std::int32_t x1, y1, x2, y2;
-  TColor color;
+  ColorCode color;
   bool isRect;
 };
 
@@ -40,14 +42,14 @@ struct Scene {
   std::size_t lines = 0, slanted = 0, rects = 0;
 };
 
-Scene sceneOf(const TDrawing& drawing, const TViewState& view) {
+Scene sceneOf(const Drawing& drawing, const ViewState& view) {
   Scene scene;
-  const std::int32_t floor2X = AddOffsets(view.PanX, view.ShiftX);
-  const std::int32_t floor2Y = AddOffsets(view.PanY, view.ShiftY);
+  const std::int32_t floor2X = addOffsets(view.panX, view.shiftX);
+  const std::int32_t floor2Y = addOffsets(view.panY, view.shiftY);
   const auto add = [&](const auto& list, std::int32_t dx, std::int32_t dy, bool isRect) {
     for (const auto& r : list) {
-      DeviceItem it{PlanCoord(dx, r.X1, view.Zoom), PlanCoord(dy, r.Y1, view.Zoom),
-                    PlanCoord(dx, r.X2, view.Zoom), PlanCoord(dy, r.Y2, view.Zoom),
+      DeviceItem it{planCoord(dx, r.X1, view.zoom), planCoord(dy, r.Y1, view.zoom),
+                    planCoord(dx, r.X2, view.zoom), planCoord(dy, r.Y2, view.zoom),
                     isRect ? r.Color : PlanLineColor, isRect};
       // The pen reaches one pixel past each end; nothing further out can show.
       if (std::max(it.x1, it.x2) < -1 || std::min(it.x1, it.x2) > Width ||
@@ -60,15 +62,15 @@ Scene sceneOf(const TDrawing& drawing, const TViewState& view) {
         ++scene.slanted;
     }
   };
-  add(drawing.Lines1F, view.PanX, view.PanY, false);
+  add(drawing.Lines1F, view.panX, view.panY, false);
   add(drawing.Lines2F, floor2X, floor2Y, false);
-  add(drawing.Rects1F, view.PanX, view.PanY, true);
+  add(drawing.Rects1F, view.panX, view.panY, true);
   add(drawing.Rects2F, floor2X, floor2Y, true);
   return scene;
 }
 
 struct Setup {
-  TDrawing drawing;
+  Drawing drawing;
   Scene whole; // the whole drawing fitted into view
   Scene tenth; // about a tenth of its area
 };
@@ -81,24 +83,24 @@ const Setup& setup() {
     const char* given = std::getenv("MADORIN_BENCH_FILE");
     const std::string file = given ? given : "/tmp/madorin-bench-raster-10mb.mzd";
     if (!given)
-      GenerateDrawing(file, 10'000'000);
-    const TLoadResult result = out.drawing.Load(file);
+      generateDrawing(file, 10'000'000);
+    const LoadResult result = out.drawing.load(file);
     if (!given)
       std::remove(file.c_str());
-    if (!result.Ok())
-      std::fprintf(stderr, "load failed: %s%s\n", result.Refusal.c_str(), result.Error.c_str());
+    if (!result.ok())
+      std::fprintf(stderr, "load failed: %s%s\n", result.refusal.c_str(), result.error.c_str());
     // The views of the navigation benchmark.
     double maxX = 1, maxY = 1;
     for (const auto* list : {&out.drawing.Lines1F, &out.drawing.Lines2F})
-      for (const TLine& l : *list)
+      for (const Line& l : *list)
         maxX = std::max({maxX, double(l.X1), double(l.X2)}),
         maxY = std::max({maxY, double(l.Y1), double(l.Y2)});
-    TViewState fitted;
-    fitted.Zoom = std::min(Width / maxX, (Height - 150) / maxY);
-    TViewState tenth = fitted;
-    tenth.Zoom *= std::sqrt(10.0);
-    tenth.PanX = -static_cast<int>(maxX * tenth.Zoom / 3);
-    tenth.PanY = -static_cast<int>(maxY * tenth.Zoom / 3);
+    ViewState fitted;
+    fitted.zoom = std::min(Width / maxX, (Height - 150) / maxY);
+    ViewState tenth = fitted;
+    tenth.zoom *= std::sqrt(10.0);
+    tenth.panX = -static_cast<int>(maxX * tenth.zoom / 3);
+    tenth.panY = -static_cast<int>(maxY * tenth.zoom / 3);
     out.whole = sceneOf(out.drawing, fitted);
     out.tenth = sceneOf(out.drawing, tenth);
     for (const auto& [name, scene] : {std::pair{"whole", &out.whole}, {"tenth", &out.tenth}})
@@ -109,23 +111,23 @@ const Setup& setup() {
   return s;
 }
 
-void penFor(TCanvas& canvas, const DeviceItem& it) {
-  canvas.Pen.Color = it.color;
-  canvas.Pen.Width = PlanPenWidth;
+void penFor(Canvas& canvas, const DeviceItem& it) {
+  canvas.pen.Color = it.color;
+  canvas.pen.width = PlanPenWidth;
 }
 
 // Today: every item through the canvas.
 void drawByCanvas(QImage& image, const Scene& scene) {
-  TCanvas canvas(image);
-  canvas.Brush.Color = clWhite;
-  canvas.FillRect({0, 0, Width, Height});
+  Canvas canvas(image);
+  canvas.brush.Color = clWhite;
+  canvas.fillRect({0, 0, Width, Height});
   for (const DeviceItem& it : scene.items) {
     penFor(canvas, it);
     if (it.isRect) {
-      canvas.Rectangle(it.x1, it.y1, it.x2, it.y2);
+      canvas.rectangle(it.x1, it.y1, it.x2, it.y2);
     } else {
-      canvas.MoveTo(it.x1, it.y1);
-      canvas.LineTo(it.x2, it.y2);
+      canvas.moveTo(it.x1, it.y1);
+      canvas.lineTo(it.x2, it.y2);
     }
   }
 }
@@ -136,7 +138,7 @@ void drawByCanvas(QImage& image, const Scene& scene) {
 void drawBySpans(QImage& image, const Scene& scene, bool slantedToo) {
   madorin::PixelRaster raster(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
                               image.height(), image.bytesPerLine());
-  TCanvas canvas(image);
+  Canvas canvas(image);
   const std::uint32_t white = madorin::pixelOfColor(clWhite);
   const std::uint32_t teal = madorin::pixelOfColor(PlanLineColor);
   raster.fill(white);
@@ -144,17 +146,17 @@ void drawBySpans(QImage& image, const Scene& scene, bool slantedToo) {
   for (const DeviceItem& it : scene.items) {
     if (it.isRect) {
       if (!linesDone) {
-        canvas.Release();
+        canvas.release();
         linesDone = true;
       }
       raster.drawRectangle(it.x1, it.y1, it.x2, it.y2, madorin::pixelOfColor(it.color), white);
     } else if (!raster.drawLine(it.x1, it.y1, it.x2, it.y2, teal) && slantedToo) {
       penFor(canvas, it);
-      canvas.MoveTo(it.x1, it.y1);
-      canvas.LineTo(it.x2, it.y2);
+      canvas.moveTo(it.x1, it.y1);
+      canvas.lineTo(it.x2, it.y2);
     }
   }
-  canvas.Release();
+  canvas.release();
 }
 
 template <class Draw> void run(benchmark::State& state, const Scene& scene, Draw draw) {
@@ -166,27 +168,27 @@ template <class Draw> void run(benchmark::State& state, const Scene& scene, Draw
   state.counters["items"] = static_cast<double>(scene.items.size());
 }
 
-void BM_WholeCanvas(benchmark::State& s) { run(s, setup().whole, drawByCanvas); }
-void BM_WholeSpans(benchmark::State& s) {
+void bm_WholeCanvas(benchmark::State& s) { run(s, setup().whole, drawByCanvas); }
+void bm_WholeSpans(benchmark::State& s) {
   run(s, setup().whole, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, true); });
 }
-void BM_WholeSpansNoSlanted(benchmark::State& s) {
+void bm_WholeSpansNoSlanted(benchmark::State& s) {
   run(s, setup().whole, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, false); });
 }
-void BM_TenthCanvas(benchmark::State& s) { run(s, setup().tenth, drawByCanvas); }
-void BM_TenthSpans(benchmark::State& s) {
+void bm_TenthCanvas(benchmark::State& s) { run(s, setup().tenth, drawByCanvas); }
+void bm_TenthSpans(benchmark::State& s) {
   run(s, setup().tenth, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, true); });
 }
-void BM_TenthSpansNoSlanted(benchmark::State& s) {
+void bm_TenthSpansNoSlanted(benchmark::State& s) {
   run(s, setup().tenth, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, false); });
 }
 
-BENCHMARK(BM_WholeCanvas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeSpans)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeSpansNoSlanted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TenthCanvas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TenthSpans)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TenthSpansNoSlanted)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_WholeCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_WholeSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_WholeSpansNoSlanted)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_TenthCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_TenthSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_TenthSpansNoSlanted)->Unit(benchmark::kMillisecond);
 
 // A benchmark of two different pictures would measure nothing: say so before timing.
 bool samePictures(const Scene& scene) {
@@ -197,6 +199,10 @@ bool samePictures(const Scene& scene) {
 }
 
 } // namespace
+
+} // namespace madorin
+
+using namespace madorin;
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv); // painters want one; nothing is shown

@@ -18,6 +18,8 @@
 #include "PlanDraw.h"
 #include "Drawing.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr int Width = 1000;
@@ -29,172 +31,176 @@ constexpr int ShiftX = 0;
 constexpr int ShiftY = 150;
 
 // Walls of up to 3 m on a plan that fills the bitmap at the start zoom; half on each floor.
-const TDrawing& Plan() {
-  static const TDrawing Drawing = [] {
-    TDrawing D;
-    std::mt19937 Random(1);
-    std::uniform_int_distribution<int> X(0, 3300), Y(0, 2100), Run(-300, 300);
-    std::uniform_int_distribution<int> Side(30, 300);
-    const TColor Colours[] = {0x0000FF, 0xFF0000, 0x008000, 0x000080, 0x800000, 0x008080};
-    for (int I = 0; I < Segments; ++I) {
-      TLine L;
-      L.X1 = X(Random);
-      L.Y1 = Y(Random);
-      const bool Across = I % 2 == 0;
-      L.X2 = L.X1 + (Across ? Run(Random) : 0);
-      L.Y2 = L.Y1 + (Across ? 0 : Run(Random));
-      (I % 2 ? D.Lines2F : D.Lines1F).push_back(std::move(L));
+const Drawing& plan() {
+  static const Drawing drawing = [] {
+    Drawing d;
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> x(0, 3300), y(0, 2100), run(-300, 300);
+    std::uniform_int_distribution<int> side(30, 300);
+    const ColorCode colours[] = {0x0000FF, 0xFF0000, 0x008000, 0x000080, 0x800000, 0x008080};
+    for (int i = 0; i < Segments; ++i) {
+      Line l;
+      l.X1 = x(random);
+      l.Y1 = y(random);
+      const bool across = i % 2 == 0;
+      l.X2 = l.X1 + (across ? run(random) : 0);
+      l.Y2 = l.Y1 + (across ? 0 : run(random));
+      (i % 2 ? d.Lines2F : d.Lines1F).push_back(std::move(l));
     }
-    for (int I = 0; I < Rects; ++I) {
-      const int X1 = X(Random), Y1 = Y(Random);
-      (I % 2 ? D.Rects2F : D.Rects1F)
-          .push_back({X1, Y1, X1 + Side(Random), Y1 + Side(Random), Colours[I % 6]});
+    for (int i = 0; i < Rects; ++i) {
+      const int x1 = x(random), y1 = y(random);
+      (i % 2 ? d.Rects2F : d.Rects1F)
+          .push_back({x1, y1, x1 + side(random), y1 + side(random), colours[i % 6]});
     }
-    return D;
+    return d;
   }();
-  return Drawing;
+  return drawing;
 }
 
 // The window's redraw: ClearBuffer and the four lists through DrawLines / DrawRects.
-void BM_PlanRedraw(benchmark::State& State) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  for (auto _ : State) {
-    ClearBuffer(Buffer);
-    DrawPlan(Buffer.Canvas(), Plan(), TViewState{Zoom, ShiftX, ShiftY});
-    benchmark::DoNotOptimize(Buffer.Image().constBits()); // ends the painting
+void bm_PlanRedraw(benchmark::State& state) {
+  Bitmap buffer;
+  buffer.setSize(Width, Height);
+  for (auto _ : state) {
+    clearBuffer(buffer);
+    drawPlan(buffer.canvas(), plan(), ViewState{Zoom, ShiftX, ShiftY});
+    benchmark::DoNotOptimize(buffer.image().constBits()); // ends the painting
   }
 }
 
 // The same items, mapped beforehand, for the plain drawings.
-struct TMapped {
-  std::vector<QLine> Lines;
-  std::vector<std::pair<QRectF, QColor>> Boxes;
+struct Mapped {
+  std::vector<QLine> lines;
+  std::vector<std::pair<QRectF, QColor>> boxes;
 };
 
-const TMapped& Mapped() {
-  static const TMapped M = [] {
-    TMapped Out;
-    const TDrawing& D = Plan();
-    auto AddLines = [&](const std::vector<TLine>& List, int Dx, int Dy) {
-      for (const TLine& L : List)
-        Out.Lines.emplace_back(PlanCoord(Dx, L.X1, Zoom), PlanCoord(Dy, L.Y1, Zoom),
-                               PlanCoord(Dx, L.X2, Zoom), PlanCoord(Dy, L.Y2, Zoom));
+const Mapped& mapped() {
+  static const Mapped m = [] {
+    Mapped out;
+    const Drawing& d = plan();
+    auto addLines = [&](const std::vector<Line>& list, int dx, int dy) {
+      for (const Line& l : list)
+        out.lines.emplace_back(planCoord(dx, l.X1, Zoom), planCoord(dy, l.Y1, Zoom),
+                               planCoord(dx, l.X2, Zoom), planCoord(dy, l.Y2, Zoom));
     };
-    auto AddRects = [&](const std::vector<TColorRect>& List, int Dx, int Dy) {
-      for (const TColorRect& R : List) {
-        const int X1 = PlanCoord(Dx, R.X1, Zoom), X2 = PlanCoord(Dx, R.X2, Zoom);
-        const int Y1 = PlanCoord(Dy, R.Y1, Zoom), Y2 = PlanCoord(Dy, R.Y2, Zoom);
-        Out.Boxes.emplace_back(QRectF(X1, Y1, X2 - X1, Y2 - Y1), ColorToQColor(R.Color));
+    auto addRects = [&](const std::vector<ColorRect>& list, int dx, int dy) {
+      for (const ColorRect& r : list) {
+        const int x1 = planCoord(dx, r.X1, Zoom), x2 = planCoord(dx, r.X2, Zoom);
+        const int y1 = planCoord(dy, r.Y1, Zoom), y2 = planCoord(dy, r.Y2, Zoom);
+        out.boxes.emplace_back(QRectF(x1, y1, x2 - x1, y2 - y1), colorToQColor(r.Color));
       }
     };
-    AddLines(D.Lines1F, 0, 0);
-    AddLines(D.Lines2F, ShiftX, ShiftY);
-    AddRects(D.Rects1F, 0, 0);
-    AddRects(D.Rects2F, ShiftX, ShiftY);
-    return Out;
+    addLines(d.Lines1F, 0, 0);
+    addLines(d.Lines2F, ShiftX, ShiftY);
+    addRects(d.Rects1F, 0, 0);
+    addRects(d.Rects2F, ShiftX, ShiftY);
+    return out;
   }();
-  return M;
+  return m;
 }
 
-void PlainBoxes(QPainter& P, const TMapped& M) {
-  P.setBrush(Qt::white);
-  for (const auto& [Rect, Colour] : M.Boxes) {
-    P.setPen(QPen(Colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    P.drawRect(Rect);
+void plainBoxes(QPainter& p, const Mapped& m) {
+  p.setBrush(Qt::white);
+  for (const auto& [Rect, Colour] : m.boxes) {
+    p.setPen(QPen(Colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(Rect);
   }
 }
 
 // Plain QPainter, every segment in one drawLines call.
-void BM_PlainBatched(benchmark::State& State) {
-  QImage Image(Width, Height, QImage::Format_RGB32);
-  const TMapped& M = Mapped();
-  for (auto _ : State) {
-    QPainter P(&Image);
-    P.fillRect(Image.rect(), Qt::white);
-    P.setPen(QPen(QColor(0, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    P.drawLines(M.Lines.data(), static_cast<int>(M.Lines.size()));
-    PlainBoxes(P, M);
-    P.end();
-    benchmark::DoNotOptimize(Image.constBits());
+void bm_PlainBatched(benchmark::State& state) {
+  QImage image(Width, Height, QImage::Format_RGB32);
+  const Mapped& m = mapped();
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setPen(QPen(QColor(0, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawLines(m.lines.data(), static_cast<int>(m.lines.size()));
+    plainBoxes(p, m);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
   }
 }
 
 // Plain QPainter, one drawLine call per segment.
-void BM_PlainPerLine(benchmark::State& State) {
-  QImage Image(Width, Height, QImage::Format_RGB32);
-  const TMapped& M = Mapped();
-  for (auto _ : State) {
-    QPainter P(&Image);
-    P.fillRect(Image.rect(), Qt::white);
-    P.setPen(QPen(QColor(0, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    for (const QLine& L : M.Lines)
-      P.drawLine(L);
-    PlainBoxes(P, M);
-    P.end();
-    benchmark::DoNotOptimize(Image.constBits());
+void bm_PlainPerLine(benchmark::State& state) {
+  QImage image(Width, Height, QImage::Format_RGB32);
+  const Mapped& m = mapped();
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setPen(QPen(QColor(0, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    for (const QLine& l : m.lines)
+      p.drawLine(l);
+    plainBoxes(p, m);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
   }
 }
 
 // Several short repetitions of each, interleaved; the fastest of each counts, as the least
 // disturbed by other work on the machine.
-BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
-BENCHMARK(BM_PlainBatched)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
-BENCHMARK(BM_PlainPerLine)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(bm_PlanRedraw)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(bm_PlainBatched)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(bm_PlainPerLine)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
 // Console output as usual, and the times kept for the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter {
 public:
-  TRatioReporter() : ConsoleReporter(OO_Tabular) {}
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   // Per iteration, ms, the fastest repetition. Real time is what a user waits; CPU time is
   // what the drawing costs when other work shares the machine.
-  std::map<std::string, std::pair<double, double>> Times;
-  void ReportRuns(const std::vector<Run>& Reports) override {
-    for (const Run& R : Reports) {
-      if (R.run_type != Run::RT_Iteration)
+  std::map<std::string, std::pair<double, double>> times;
+  void ReportRuns(const std::vector<Run>& reports) override {
+    for (const Run& r : reports) {
+      if (r.run_type != Run::RT_Iteration)
         continue;
-      auto [It, New] = Times.try_emplace(R.run_name.function_name, R.GetAdjustedRealTime(),
-                                         R.GetAdjustedCPUTime());
+      auto [It, New] = times.try_emplace(r.run_name.function_name, r.GetAdjustedRealTime(),
+                                         r.GetAdjustedCPUTime());
       if (!New) {
-        It->second.first = std::min(It->second.first, R.GetAdjustedRealTime());
-        It->second.second = std::min(It->second.second, R.GetAdjustedCPUTime());
+        It->second.first = std::min(It->second.first, r.GetAdjustedRealTime());
+        It->second.second = std::min(It->second.second, r.GetAdjustedCPUTime());
       }
     }
-    ConsoleReporter::ReportRuns(Reports);
+    ConsoleReporter::ReportRuns(reports);
   }
 };
 
 } // namespace
 
+} // namespace madorin
+
+using namespace madorin;
+
 int main(int argc, char** argv) {
-  QGuiApplication App(argc, argv); // fonts and painters want one; nothing is shown
-  (void)Plan();
-  (void)Mapped();
+  QGuiApplication app(argc, argv); // fonts and painters want one; nothing is shown
+  (void)plan();
+  (void)mapped();
   // Repetitions of the three in random order, so that other work on the machine falls on all
   // of them alike.
-  std::vector<char*> Args(argv, argv + argc);
-  std::string Interleave = "--benchmark_enable_random_interleaving=true";
-  Args.insert(Args.begin() + 1, Interleave.data());
-  int Count = static_cast<int>(Args.size());
-  benchmark::Initialize(&Count, Args.data());
-  TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const auto Ours = Reporter.Times.find("BM_PlanRedraw");
-  std::pair<double, double> Plain{0, 0};
-  for (const char* Name : {"BM_PlainBatched", "BM_PlainPerLine"})
-    if (auto It = Reporter.Times.find(Name); It != Reporter.Times.end()) {
-      Plain.first = Plain.first == 0 ? It->second.first : std::min(Plain.first, It->second.first);
-      Plain.second =
-          Plain.second == 0 ? It->second.second : std::min(Plain.second, It->second.second);
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto ours = reporter.times.find("BM_PlanRedraw");
+  std::pair<double, double> plain{0, 0};
+  for (const char* name : {"BM_PlainBatched", "BM_PlainPerLine"})
+    if (auto it = reporter.times.find(name); it != reporter.times.end()) {
+      plain.first = plain.first == 0 ? it->second.first : std::min(plain.first, it->second.first);
+      plain.second =
+          plain.second == 0 ? it->second.second : std::min(plain.second, it->second.second);
     }
-  if (Ours == Reporter.Times.end() || Plain.first == 0)
+  if (ours == reporter.times.end() || plain.first == 0)
     return 0; // filtered: no ratio to tell
-  const double RealRatio = Ours->second.first / Plain.first;
-  const double CpuRatio = Ours->second.second / Plain.second;
+  const double realRatio = ours->second.first / plain.first;
+  const double cpuRatio = ours->second.second / plain.second;
   std::printf("plan redraw: real %.1f ms, cpu %.1f ms; fastest plain QPainter: real %.1f ms, "
               "cpu %.1f ms\n",
-              Ours->second.first, Ours->second.second, Plain.first, Plain.second);
-  std::printf("ratio: real %.2f x, cpu %.2f x (target <= 1.3 x) %s\n", RealRatio, CpuRatio,
-              CpuRatio <= 1.3 ? "met" : "MISSED");
-  return CpuRatio <= 1.3 ? 0 : 1;
+              ours->second.first, ours->second.second, plain.first, plain.second);
+  std::printf("ratio: real %.2f x, cpu %.2f x (target <= 1.3 x) %s\n", realRatio, cpuRatio,
+              cpuRatio <= 1.3 ? "met" : "MISSED");
+  return cpuRatio <= 1.3 ? 0 : 1;
 }

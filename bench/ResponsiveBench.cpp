@@ -21,6 +21,8 @@
 #include "PlanRenderer.h"
 #include "PlanView.h"
 
+namespace madorin {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -34,6 +36,10 @@ double median(std::vector<double> values) {
 
 } // namespace
 
+} // namespace madorin
+
+using namespace madorin;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("Usage: bench_responsive FILE\n", stderr);
@@ -41,21 +47,21 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   constexpr int width = 1000, height = 800;
-  TDrawing drawing;
-  const TLoadResult result = drawing.Load(argv[1]);
-  if (!result.Ok()) {
-    std::fprintf(stderr, "load failed: %s%s\n", result.Refusal.c_str(), result.Error.c_str());
+  Drawing drawing;
+  const LoadResult result = drawing.load(argv[1]);
+  if (!result.ok()) {
+    std::fprintf(stderr, "load failed: %s%s\n", result.refusal.c_str(), result.error.c_str());
     return 1;
   }
 
   madorin::PlanPictureJob job;
   job.width = width, job.height = height;
   job.arrangement =
-      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
-  job.view = madorin::FitArrangedView(*job.arrangement, TViewState{}, width, height,
+      std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, {}));
+  job.view = madorin::fitArrangedView(*job.arrangement, ViewState{}, width, height,
                                       PlanView::MinZoom, PlanView::MaxZoom, PlanView::FitMargin)
-                 .value_or(TViewState{});
-  job.index = std::make_shared<const TPlanIndex>(drawing);
+                 .value_or(ViewState{});
+  job.index = std::make_shared<const PlanIndex>(drawing);
   for (const int bands : {1, madorin::defaultBandCount()}) {
     std::vector<double> times, cpu;
     for (int run = 0; run < 5; ++run) {

@@ -10,8 +10,8 @@ char batchName[] = "madorin";
 char* batchArgv[] = {batchName, nullptr};
 
 bool unset(const char* name) {
-  const char* Value = std::getenv(name);
-  return Value == nullptr || *Value == '\0';
+  const char* value = std::getenv(name);
+  return value == nullptr || *value == '\0';
 }
 } // namespace
 

@@ -21,12 +21,12 @@ void say(const std::string& file, const QString& text) {
 void setStrictLoads(bool value) { strict = value; }
 bool strictLoads() { return strict; }
 
-bool reportLoad(const std::string& file, const TLoadResult& result) {
-  if (!result.Ok()) {
+bool reportLoad(const std::string& file, const LoadResult& result) {
+  if (!result.ok()) {
     // As the box shows it: the main text (an error with its full stop), then the plain reason.
     QString text = loadMessage(result);
-    if (!result.Error.empty())
-      text = QString::fromStdString(ErrorBoxText(text.toStdString()));
+    if (!result.error.empty())
+      text = QString::fromStdString(errorBoxText(text.toStdString()));
     if (const QString reason = plainReason(result); !reason.isEmpty())
       text += ' ' + reason;
     say(file, text);

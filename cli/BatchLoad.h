@@ -14,6 +14,6 @@ bool strictLoads();
 
 // Says what went wrong with File's load, if anything. True when the mode goes on with the
 // drawing: the load completed, or it ended early and loads are not strict.
-bool reportLoad(const std::string& file, const TLoadResult& result);
+bool reportLoad(const std::string& file, const LoadResult& result);
 
 } // namespace madorin

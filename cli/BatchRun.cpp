@@ -28,9 +28,10 @@
 #include "CommandLine.h"
 #include "ModeOptions.h"
 
+namespace madorin {
+
 namespace fs = std::filesystem;
 
-namespace madorin {
 namespace {
 
 const char* const BatchUsage =
@@ -51,10 +52,10 @@ constexpr std::size_t MaxReasonBytes = 64 * 1024;
 volatile sig_atomic_t StopSignal = 0;
 int WakeWrite = -1;
 
-void OnStop(int Signal) {
-  StopSignal = Signal;
-  const char Byte = 0;
-  [[maybe_unused]] const auto Written = ::write(WakeWrite, &Byte, 1);
+void onStop(int signal) {
+  StopSignal = signal;
+  const char byte = 0;
+  [[maybe_unused]] const auto written = ::write(WakeWrite, &byte, 1);
 }
 
 class Fd {
@@ -88,7 +89,7 @@ struct Settings {
   bool recursive = false;
   std::string extension; // of the outputs: ".png" ...
   std::optional<std::int64_t> thumbnailSize;
-  TArgs passed;              // the mode's own options, given to every worker
+  Args passed;              // the mode's own options, given to every worker
   std::vector<std::string> inputs;
 };
 
@@ -104,17 +105,17 @@ struct Failure {
 };
 
 int coreCount() {
-  cpu_set_t Set;
-  CPU_ZERO(&Set);
-  if (::sched_getaffinity(0, sizeof Set, &Set) == 0 && CPU_COUNT(&Set) > 0)
-    return CPU_COUNT(&Set);
-  const long Online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return Online > 0 ? static_cast<int>(std::min<long>(Online, MaxJobs)) : 1;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return CPU_COUNT(&set);
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(std::min<long>(online, MaxJobs)) : 1;
 }
 
 bool isDrawingName(const fs::path& path) {
-  const std::string Name = path.filename().string();
-  return hasExtension(Name, ".mzd") || hasExtension(Name, ".mzo");
+  const std::string name = path.filename().string();
+  return hasExtension(name, ".mzd") || hasExtension(name, ".mzo");
 }
 
 // Every mode's settings, for reading its table of options.
@@ -137,85 +138,85 @@ struct ModeSettings {
 
 // The options of the mode that take a value, so that the value is not taken for a file.
 std::set<std::string> valueOptions(std::string_view mode) {
-  ModeSettings Settings;
-  std::set<std::string> Names;
-  for (const Option& O : Settings.table(mode))
-    if (O.takesValue)
-      Names.insert(O.name);
-  return Names;
+  ModeSettings settings;
+  std::set<std::string> names;
+  for (const Option& o : settings.table(mode))
+    if (o.takesValue)
+      names.insert(o.name);
+  return names;
 }
 
 // The mode's own options checked as the mode will read them, so that a mistake is told once,
 // before any file is started, and not by every worker.
-std::string checkModeOptions(std::string_view mode, const TArgs& passed) {
-  ModeSettings Settings;
-  std::string Error;
-  const auto Positional = readArguments(passed, Settings.table(mode), Error);
-  if (!Positional)
-    return Error;
-  if (!Positional->empty())
-    return "unexpected argument " + Positional->front();
-  if (Settings.print.queue)
+std::string checkModeOptions(std::string_view mode, const Args& passed) {
+  ModeSettings settings;
+  std::string error;
+  const auto positional = readArguments(passed, settings.table(mode), error);
+  if (!positional)
+    return error;
+  if (!positional->empty())
+    return "unexpected argument " + positional->front();
+  if (settings.print.queue)
     return "--printer does not go with --output-dir";
-  return Settings.print.conflict();
+  return settings.print.conflict();
 }
 
 // The batch options out of args, the mode's options kept for the workers, the rest inputs.
-std::string readSettings(std::string_view mode, const TArgs& args, Settings& s) {
-  const std::set<std::string> Valued = valueOptions(mode);
-  std::optional<std::string> Format;
-  bool OptionsEnded = false;
-  for (std::size_t I = 0; I < args.size(); ++I) {
-    const std::string& Arg = args[I];
-    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
-      s.inputs.push_back(Arg);
+std::string readSettings(std::string_view mode, const Args& args, Settings& s) {
+  const std::set<std::string> valued = valueOptions(mode);
+  std::optional<std::string> format;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      s.inputs.push_back(arg);
       continue;
     }
-    if (Arg == "--") {
-      OptionsEnded = true;
+    if (arg == "--") {
+      optionsEnded = true;
       continue;
     }
-    const bool Batch = Arg == "--output-dir" || Arg == "--jobs" ||
-                       (Arg == "--format" && mode == "--render") ||
-                       (Arg == "--size" && mode == "--thumbnail");
-    if (Arg == "--recursive") {
+    const bool batch = arg == "--output-dir" || arg == "--jobs" ||
+                       (arg == "--format" && mode == "--render") ||
+                       (arg == "--size" && mode == "--thumbnail");
+    if (arg == "--recursive") {
       s.recursive = true;
       continue;
     }
-    if (!Batch && !Valued.count(Arg)) {
-      s.passed.push_back(Arg);
+    if (!batch && !valued.count(arg)) {
+      s.passed.push_back(arg);
       continue;
     }
-    if (I + 1 >= args.size())
-      return Arg + " needs a value";
-    const std::string& Value = args[++I];
-    if (!Batch) {
-      s.passed.push_back(Arg);
-      s.passed.push_back(Value);
-    } else if (Arg == "--output-dir") {
-      if (Value.empty())
+    if (i + 1 >= args.size())
+      return arg + " needs a value";
+    const std::string& value = args[++i];
+    if (!batch) {
+      s.passed.push_back(arg);
+      s.passed.push_back(value);
+    } else if (arg == "--output-dir") {
+      if (value.empty())
         return "--output-dir needs a folder";
-      s.outputDir = Value;
-    } else if (Arg == "--jobs") {
-      const auto Jobs = readInteger(Value, 1, MaxJobs, PlusSign::Refused);
-      if (!Jobs)
-        return "--jobs takes 1 to " + std::to_string(MaxJobs) + ", not \"" + Value + "\"";
-      s.jobs = static_cast<int>(*Jobs);
-    } else if (Arg == "--format") {
-      if (Value != "png" && Value != "svg" && Value != "pdf")
-        return "--format takes png, svg or pdf, not \"" + Value + "\"";
-      Format = Value;
+      s.outputDir = value;
+    } else if (arg == "--jobs") {
+      const auto jobs = readInteger(value, 1, MaxJobs, PlusSign::Refused);
+      if (!jobs)
+        return "--jobs takes 1 to " + std::to_string(MaxJobs) + ", not \"" + value + "\"";
+      s.jobs = static_cast<int>(*jobs);
+    } else if (arg == "--format") {
+      if (value != "png" && value != "svg" && value != "pdf")
+        return "--format takes png, svg or pdf, not \"" + value + "\"";
+      format = value;
     } else {
-      s.thumbnailSize = readInteger(Value, 1, MaxThumbnailSize, PlusSign::Refused);
+      s.thumbnailSize = readInteger(value, 1, MaxThumbnailSize, PlusSign::Refused);
       if (!s.thumbnailSize)
-        return "--size takes a whole number from 1 to 1024, not \"" + Value + "\"";
+        return "--size takes a whole number from 1 to 1024, not \"" + value + "\"";
     }
   }
   if (mode == "--thumbnail" && !s.thumbnailSize)
     return "--size N is needed with --output-dir";
   if (s.inputs.empty())
     return "a drawing or a folder is needed";
-  s.extension = mode == "--render"     ? "." + Format.value_or("png")
+  s.extension = mode == "--render"     ? "." + format.value_or("png")
                 : mode == "--print"      ? ".pdf"
                 : mode == "--export-dxf" ? ".dxf"
                                          : ".png";
@@ -232,45 +233,45 @@ fs::path withExtension(fs::path path, const std::string& extension) {
 // Every drawing named or found, with its output. Sorted within a folder, so the order and the
 // messages do not depend on the file system.
 std::string collectJobs(const Settings& s, std::vector<Job>& jobs) {
-  std::error_code Error;
-  const fs::path OutDir = fs::absolute(s.outputDir, Error);
-  for (const std::string& Input : s.inputs) {
-    const fs::path In = fs::absolute(Input, Error);
-    if (!fs::is_directory(In, Error)) {
+  std::error_code error;
+  const fs::path outDir = fs::absolute(s.outputDir, error);
+  for (const std::string& input : s.inputs) {
+    const fs::path in = fs::absolute(input, error);
+    if (!fs::is_directory(in, error)) {
       // Made or failed in its turn: a missing file is one failure among the others.
-      jobs.push_back({In, OutDir / withExtension(In.filename(), s.extension), Input});
+      jobs.push_back({in, outDir / withExtension(in.filename(), s.extension), input});
       continue;
     }
-    std::vector<fs::path> Found;
-    const auto Add = [&](const fs::directory_entry& Entry) {
-      std::error_code E;
-      if (!Entry.is_directory(E) && isDrawingName(Entry.path()))
-        Found.push_back(Entry.path());
+    std::vector<fs::path> found;
+    const auto add = [&](const fs::directory_entry& entry) {
+      std::error_code e;
+      if (!entry.is_directory(e) && isDrawingName(entry.path()))
+        found.push_back(entry.path());
     };
     if (s.recursive) {
-      fs::recursive_directory_iterator It(In, fs::directory_options::skip_permission_denied, Error);
-      if (Error)
-        return Input + ": " + Error.message();
-      for (; It != fs::recursive_directory_iterator(); It.increment(Error)) {
-        if (Error)
-          return Input + ": " + Error.message();
-        Add(*It);
+      fs::recursive_directory_iterator it(in, fs::directory_options::skip_permission_denied, error);
+      if (error)
+        return input + ": " + error.message();
+      for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (error)
+          return input + ": " + error.message();
+        add(*it);
       }
     } else {
-      fs::directory_iterator It(In, Error);
-      if (Error)
-        return Input + ": " + Error.message();
-      for (; It != fs::directory_iterator(); It.increment(Error)) {
-        if (Error)
-          return Input + ": " + Error.message();
-        Add(*It);
+      fs::directory_iterator it(in, error);
+      if (error)
+        return input + ": " + error.message();
+      for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error)
+          return input + ": " + error.message();
+        add(*it);
       }
     }
-    std::sort(Found.begin(), Found.end());
-    for (const fs::path& File : Found) {
-      const fs::path Relative = File.lexically_relative(In);
-      jobs.push_back({File, OutDir / withExtension(Relative, s.extension),
-                      (fs::path(Input) / Relative).string()});
+    std::sort(found.begin(), found.end());
+    for (const fs::path& file : found) {
+      const fs::path relative = file.lexically_relative(in);
+      jobs.push_back({file, outDir / withExtension(relative, s.extension),
+                      (fs::path(input) / relative).string()});
     }
   }
   return {};
@@ -278,31 +279,31 @@ std::string collectJobs(const Settings& s, std::vector<Job>& jobs) {
 
 // Two names of one file, whether it exists yet or not.
 bool sameFile(const fs::path& a, const fs::path& b) {
-  std::error_code Error;
-  if (fs::weakly_canonical(a, Error) == fs::weakly_canonical(b, Error) && !Error)
+  std::error_code error;
+  if (fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error) && !error)
     return true;
-  return fs::equivalent(a, b, Error);
+  return fs::equivalent(a, b, error);
 }
 
 // An output that would overwrite an input, or two inputs made into one output: refused before
 // anything is written.
 std::string checkOutputs(const std::vector<Job>& jobs) {
-  std::map<fs::path, const Job*> Outputs;
-  std::vector<fs::path> Inputs;
-  for (const Job& J : jobs) {
-    std::error_code Error;
-    Inputs.push_back(fs::weakly_canonical(J.input, Error));
+  std::map<fs::path, const Job*> outputs;
+  std::vector<fs::path> inputs;
+  for (const Job& j : jobs) {
+    std::error_code error;
+    inputs.push_back(fs::weakly_canonical(j.input, error));
   }
-  for (const Job& J : jobs) {
-    std::error_code Error;
-    const fs::path Out = fs::weakly_canonical(J.output, Error);
-    for (std::size_t I = 0; I < jobs.size(); ++I)
-      if (Out == Inputs[I] || sameFile(J.output, jobs[I].input))
-        return J.output.string() + " would overwrite the input " + jobs[I].shown;
-    const auto [At, New] = Outputs.emplace(Out, &J);
+  for (const Job& j : jobs) {
+    std::error_code error;
+    const fs::path out = fs::weakly_canonical(j.output, error);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+      if (out == inputs[i] || sameFile(j.output, jobs[i].input))
+        return j.output.string() + " would overwrite the input " + jobs[i].shown;
+    const auto [At, New] = outputs.emplace(out, &j);
     if (!New)
-      return J.output.string() + " would be made from both " + At->second->shown + " and " +
-             J.shown;
+      return j.output.string() + " would be made from both " + At->second->shown + " and " +
+             j.shown;
   }
   return {};
 }
@@ -319,30 +320,30 @@ struct Worker {
 
 std::string firstLine(std::string text) {
   text.erase(0, text.find_first_not_of(" \n"));
-  if (const auto End = text.find('\n'); End != std::string::npos)
-    text.resize(End);
+  if (const auto end = text.find('\n'); end != std::string::npos)
+    text.resize(end);
   return text;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty())
     return;
-  for (std::size_t At = text.find(from); At != std::string::npos;
-       At = text.find(from, At + to.size()))
-    text.replace(At, from.size(), to);
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
 }
 
 // Why a worker did not make its file, in the words of the mode run on one file, with the names
 // the user gave.
 std::string reasonOf(const Worker& w, const Job& job, int status) {
-  std::string Said = firstLine(w.said);
-  replaceAll(Said, w.made.string(), job.output.string());
-  const std::string Prefix = job.input.string() + ": ";
-  if (Said.rfind(Prefix, 0) == 0)
-    Said.erase(0, Prefix.size());
-  replaceAll(Said, job.input.string(), job.shown);
-  if (!Said.empty())
-    return Said;
+  std::string said = firstLine(w.said);
+  replaceAll(said, w.made.string(), job.output.string());
+  const std::string prefix = job.input.string() + ": ";
+  if (said.rfind(prefix, 0) == 0)
+    said.erase(0, prefix.size());
+  replaceAll(said, job.input.string(), job.shown);
+  if (!said.empty())
+    return said;
   if (WIFSIGNALED(status))
     return std::string("stopped by signal ") + ::strsignal(WTERMSIG(status));
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
@@ -384,23 +385,23 @@ public:
 
 private:
   void draw(std::size_t done) {
-    constexpr std::size_t Width = 30;
-    const double Seconds =
+    constexpr std::size_t width = 30;
+    const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    const std::size_t Filled = m_total ? done * Width / m_total : Width;
-    std::string Bar(Filled, '#');
-    Bar.resize(Width, '.');
-    std::string Line = "\r\033[K[" + Bar + "] " + std::to_string(done) + "/" +
+    const std::size_t filled = m_total ? done * width / m_total : width;
+    std::string bar(filled, '#');
+    bar.resize(width, '.');
+    std::string line = "\r\033[K[" + bar + "] " + std::to_string(done) + "/" +
                        std::to_string(m_total) + " files";
-    if (done > 0 && Seconds > 0) {
-      const double Rate = static_cast<double>(done) / Seconds;
-      const long Left = std::lround(static_cast<double>(m_total - done) / Rate);
-      char Text[64];
-      std::snprintf(Text, sizeof Text, "  %.1f files/s  %ld:%02ld left", Rate, Left / 60,
-                    Left % 60);
-      Line += Text;
+    if (done > 0 && seconds > 0) {
+      const double rate = static_cast<double>(done) / seconds;
+      const long left = std::lround(static_cast<double>(m_total - done) / rate);
+      char text[64];
+      std::snprintf(text, sizeof text, "  %.1f files/s  %ld:%02ld left", rate, left / 60,
+                    left % 60);
+      line += text;
     }
-    std::fputs(Line.c_str(), stderr);
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     m_drawn = true;
   }
@@ -414,9 +415,9 @@ private:
 
 // The program's own file, run again as each worker.
 std::string selfPath() {
-  std::error_code Error;
-  const fs::path Self = fs::read_symlink("/proc/self/exe", Error);
-  return Error ? std::string("/proc/self/exe") : Self.string();
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string("/proc/self/exe") : self.string();
 }
 
 class Batch {
@@ -426,25 +427,25 @@ public:
         m_progress(mode, m_jobs.size()), m_self(selfPath()) {}
 
   int run() {
-    int Wake[2];
-    if (::pipe2(Wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
       std::fprintf(stderr, "madorin %s: %s\n", m_mode.c_str(), std::strerror(errno));
       return 1;
     }
-    m_wakeRead = Fd(Wake[0]);
-    m_wakeWrite = Fd(Wake[1]);
-    WakeWrite = Wake[1];
-    struct sigaction Action {};
-    Action.sa_handler = OnStop;
-    sigemptyset(&Action.sa_mask);
-    for (int Signal : {SIGINT, SIGTERM, SIGHUP})
-      ::sigaction(Signal, &Action, nullptr);
+    m_wakeRead = Fd(wake[0]);
+    m_wakeWrite = Fd(wake[1]);
+    WakeWrite = wake[1];
+    struct sigaction action {};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+      ::sigaction(signal, &action, nullptr);
 
-    std::size_t Next = 0;
-    while ((Next < m_jobs.size() || !m_running.empty()) && StopSignal == 0) {
-      while (Next < m_jobs.size() && static_cast<int>(m_running.size()) < m_s.jobs &&
+    std::size_t next = 0;
+    while ((next < m_jobs.size() || !m_running.empty()) && StopSignal == 0) {
+      while (next < m_jobs.size() && static_cast<int>(m_running.size()) < m_s.jobs &&
              StopSignal == 0)
-        start(Next++);
+        start(next++);
       wait();
     }
     if (StopSignal != 0)
@@ -455,123 +456,123 @@ public:
 
 private:
   void start(std::size_t index) {
-    const Job& J = m_jobs[index];
-    std::error_code Error;
-    fs::create_directories(J.output.parent_path(), Error);
-    Worker W;
-    W.job = index;
-    W.folder = J.output.parent_path() /
+    const Job& j = m_jobs[index];
+    std::error_code error;
+    fs::create_directories(j.output.parent_path(), error);
+    Worker w;
+    w.job = index;
+    w.folder = j.output.parent_path() /
                (".madorin-batch-" + std::to_string(::getpid()) + "-" + std::to_string(index));
-    if (!Error)
-      fs::create_directory(W.folder, Error);
-    if (Error) {
-      fail(index, J.output.parent_path().string() + ": " + Error.message());
+    if (!error)
+      fs::create_directory(w.folder, error);
+    if (error) {
+      fail(index, j.output.parent_path().string() + ": " + error.message());
       return;
     }
-    W.made = W.folder / J.output.filename();
-    std::vector<std::string> Args{m_self, m_mode};
+    w.made = w.folder / j.output.filename();
+    std::vector<std::string> args{m_self, m_mode};
     if (strictLoads())
-      Args.emplace_back("--strict");
-    Args.insert(Args.end(), m_s.passed.begin(), m_s.passed.end());
+      args.emplace_back("--strict");
+    args.insert(args.end(), m_s.passed.begin(), m_s.passed.end());
     if (m_mode == "--thumbnail")
-      Args.insert(Args.end(), {J.input.string(), W.made.string(),
+      args.insert(args.end(), {j.input.string(), w.made.string(),
                                std::to_string(*m_s.thumbnailSize)});
     else
-      Args.insert(Args.end(), {W.made.string(), J.input.string()});
-    std::vector<char*> Argv;
-    Argv.reserve(Args.size() + 1);
-    for (std::string& A : Args)
-      Argv.push_back(A.data());
-    Argv.push_back(nullptr);
+      args.insert(args.end(), {w.made.string(), j.input.string()});
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
 
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0) {
-      fs::remove_all(W.folder, Error);
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+      fs::remove_all(w.folder, error);
       fail(index, std::strerror(errno));
       return;
     }
-    Fd ReadEnd(Pipe[0]), WriteEnd(Pipe[1]);
-    const pid_t Parent = ::getpid();
-    const pid_t Pid = ::fork();
-    if (Pid == 0) {
+    Fd readEnd(pipe[0]), writeEnd(pipe[1]);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
       // Only async-signal-safe calls from here to exec.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() != Parent)
+      if (::getppid() != parent)
         ::_exit(127);
       struct sigaction Default {};
       Default.sa_handler = SIG_DFL;
-      for (int Signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(Signal, &Default, nullptr);
-      const int Null = ::open("/dev/null", O_RDWR);
-      ::dup2(Null, STDIN_FILENO);
-      ::dup2(Null, STDOUT_FILENO);
-      ::dup2(WriteEnd.get(), STDERR_FILENO);
-      ::execv(Argv[0], Argv.data());
+      for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &Default, nullptr);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(writeEnd.get(), STDERR_FILENO);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    if (Pid < 0) {
-      fs::remove_all(W.folder, Error);
+    if (pid < 0) {
+      fs::remove_all(w.folder, error);
       fail(index, std::strerror(errno));
       return;
     }
-    W.pid = Pid;
-    W.errors = std::move(ReadEnd);
-    m_running.push_back(std::move(W));
+    w.pid = pid;
+    w.errors = std::move(readEnd);
+    m_running.push_back(std::move(w));
   }
 
   // Until a worker ends, a signal comes or the bar is due.
   void wait() {
-    std::vector<pollfd> Fds{{m_wakeRead.get(), POLLIN, 0}};
-    for (const Worker& W : m_running)
-      Fds.push_back({W.errors.get(), POLLIN, 0});
-    if (::poll(Fds.data(), Fds.size(), 250) <= 0) {
+    std::vector<pollfd> fds{{m_wakeRead.get(), POLLIN, 0}};
+    for (const Worker& w : m_running)
+      fds.push_back({w.errors.get(), POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), 250) <= 0) {
       m_progress.tick(m_done);
       return;
     }
     if (StopSignal != 0) // the workers ended by the same Ctrl+C are not failures
       return;
-    for (std::size_t I = m_running.size(); I-- > 0;) {
-      if (Fds[I + 1].revents == 0)
+    for (std::size_t i = m_running.size(); i-- > 0;) {
+      if (fds[i + 1].revents == 0)
         continue;
-      Worker& W = m_running[I];
-      char Buffer[4096];
-      const ssize_t Got = ::read(W.errors.get(), Buffer, sizeof Buffer);
-      if (Got < 0 && errno == EINTR)
+      Worker& w = m_running[i];
+      char buffer[4096];
+      const ssize_t got = ::read(w.errors.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR)
         continue;
-      if (Got > 0) {
-        if (W.said.size() < MaxReasonBytes)
-          W.said.append(Buffer, static_cast<std::size_t>(Got));
+      if (got > 0) {
+        if (w.said.size() < MaxReasonBytes)
+          w.said.append(buffer, static_cast<std::size_t>(got));
         continue;
       }
-      finish(I);
+      finish(i);
     }
   }
 
   void finish(std::size_t runningIndex) {
-    Worker W = std::move(m_running[runningIndex]);
+    Worker w = std::move(m_running[runningIndex]);
     m_running.erase(m_running.begin() + static_cast<std::ptrdiff_t>(runningIndex));
-    W.errors.reset();
-    int Status = 0;
-    while (::waitpid(W.pid, &Status, 0) < 0 && errno == EINTR) {
+    w.errors.reset();
+    int status = 0;
+    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    const Job& J = m_jobs[W.job];
-    std::error_code Error;
-    if (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGINT) {
+    const Job& j = m_jobs[w.job];
+    std::error_code error;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) {
       // Ctrl+C reaches the terminal's whole process group, the workers sometimes first.
-      fs::remove_all(W.folder, Error);
+      fs::remove_all(w.folder, error);
       StopSignal = SIGINT;
       return;
     }
-    std::optional<std::string> Reason;
-    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || !fs::exists(W.made, Error))
-      Reason = reasonOf(W, J, Status);
-    else if (::rename(W.made.c_str(), J.output.c_str()) != 0)
-      Reason = J.output.string() + ": " + std::strerror(errno);
-    fs::remove_all(W.folder, Error);
-    if (Reason)
-      fail(W.job, *Reason);
+    std::optional<std::string> reason;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(w.made, error))
+      reason = reasonOf(w, j, status);
+    else if (::rename(w.made.c_str(), j.output.c_str()) != 0)
+      reason = j.output.string() + ": " + std::strerror(errno);
+    fs::remove_all(w.folder, error);
+    if (reason)
+      fail(w.job, *reason);
     else
-      m_progress.ended(++m_done, J, nullptr);
+      m_progress.ended(++m_done, j, nullptr);
   }
 
   void fail(std::size_t index, std::string reason) {
@@ -581,14 +582,14 @@ private:
 
   // Ctrl+C: the workers stopped at once, their unfinished files with them.
   int stop() {
-    for (const Worker& W : m_running)
-      ::kill(W.pid, SIGKILL);
-    for (Worker& W : m_running) {
-      int Status = 0;
-      while (::waitpid(W.pid, &Status, 0) < 0 && errno == EINTR) {
+    for (const Worker& w : m_running)
+      ::kill(w.pid, SIGKILL);
+    for (Worker& w : m_running) {
+      int status = 0;
+      while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
       }
-      std::error_code Error;
-      fs::remove_all(W.folder, Error);
+      std::error_code error;
+      fs::remove_all(w.folder, error);
     }
     m_progress.clear();
     std::fprintf(stderr, "madorin %s: interrupted: %zu of %zu files done, %zu failed\n",
@@ -597,11 +598,11 @@ private:
   }
 
   int summary() const {
-    const std::size_t Made = m_done - m_failures.size();
-    std::fprintf(stderr, "madorin %s: %zu %s done, %zu failed%s\n", m_mode.c_str(), Made,
-                 Made == 1 ? "file" : "files", m_failures.size(), m_failures.empty() ? "" : ":");
-    for (const Failure& F : m_failures)
-      std::fprintf(stderr, "  %s: %s\n", F.shown.c_str(), F.reason.c_str());
+    const std::size_t made = m_done - m_failures.size();
+    std::fprintf(stderr, "madorin %s: %zu %s done, %zu failed%s\n", m_mode.c_str(), made,
+                 made == 1 ? "file" : "files", m_failures.size(), m_failures.empty() ? "" : ":");
+    for (const Failure& f : m_failures)
+      std::fprintf(stderr, "  %s: %s\n", f.shown.c_str(), f.reason.c_str());
     return m_failures.empty() ? 0 : 1;
   }
 
@@ -618,30 +619,30 @@ private:
 
 } // namespace
 
-bool wantsBatch(const TArgs& args) {
-  for (const std::string& Arg : args) {
-    if (Arg == "--")
+bool wantsBatch(const Args& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--")
       return false;
-    if (Arg == "--output-dir")
+    if (arg == "--output-dir")
       return true;
   }
   return false;
 }
 
-int runBatch(std::string_view mode, const TArgs& args) {
-  const CommandLine Line{mode, BatchUsage, {}};
-  Settings S;
-  if (const std::string Error = readSettings(mode, args, S); !Error.empty())
-    return Line.usageError(Error);
-  std::vector<Job> Jobs;
-  if (const std::string Error = collectJobs(S, Jobs); !Error.empty()) {
+int runBatch(std::string_view mode, const Args& args) {
+  const CommandLine line{mode, BatchUsage, {}};
+  Settings s;
+  if (const std::string error = readSettings(mode, args, s); !error.empty())
+    return line.usageError(error);
+  std::vector<Job> jobs;
+  if (const std::string error = collectJobs(s, jobs); !error.empty()) {
     std::fprintf(stderr, "madorin %.*s: %s\n", static_cast<int>(mode.size()), mode.data(),
-                 Error.c_str());
+                 error.c_str());
     return 1;
   }
-  if (const std::string Error = checkOutputs(Jobs); !Error.empty())
-    return Line.usageError(Error);
-  return Batch(mode, std::move(S), std::move(Jobs)).run();
+  if (const std::string error = checkOutputs(jobs); !error.empty())
+    return line.usageError(error);
+  return Batch(mode, std::move(s), std::move(jobs)).run();
 }
 
 } // namespace madorin

@@ -11,10 +11,10 @@
 namespace madorin {
 
 // Whether Args (after the mode's option) ask for the batch form: --output-dir before any "--".
-bool wantsBatch(const TArgs& args);
+bool wantsBatch(const Args& args);
 
 // Runs mode ("--render" ...) over the files; the exit status: 0 all made, 1 any failed (or
 // interrupted: 130), 2 a usage error, found before any file is started.
-int runBatch(std::string_view mode, const TArgs& args);
+int runBatch(std::string_view mode, const Args& args);
 
 } // namespace madorin

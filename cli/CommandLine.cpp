@@ -5,65 +5,64 @@
 #include <cstdio>
 #include <map>
 
-
 namespace madorin {
 
 std::optional<std::int64_t> readInteger(std::string_view text, std::int64_t lo, std::int64_t hi,
                                         PlusSign plus) {
-  const char* First = text.data();
-  const char* Last = First + text.size();
-  if (plus == PlusSign::Accepted && First != Last && *First == '+')
-    ++First;
-  std::int64_t Value = 0;
-  const auto [End, Error] = std::from_chars(First, Last, Value);
-  if (Error != std::errc() || End != Last || First == Last || Value < lo || Value > hi)
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (plus == PlusSign::Accepted && first != last && *first == '+')
+    ++first;
+  std::int64_t value = 0;
+  const auto [End, Error] = std::from_chars(first, last, value);
+  if (Error != std::errc() || End != last || first == last || value < lo || value > hi)
     return std::nullopt;
-  return Value;
+  return value;
 }
 
 std::optional<Size> readSize(std::string_view text, int maxSide) {
-  const auto X = text.find_first_of("xX");
-  if (X == std::string_view::npos)
+  const auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos)
     return std::nullopt;
-  const auto Width = readInteger(text.substr(0, X), 1, maxSide);
-  const auto Height = readInteger(text.substr(X + 1), 1, maxSide);
-  if (!Width || !Height)
+  const auto width = readInteger(text.substr(0, x), 1, maxSide);
+  const auto height = readInteger(text.substr(x + 1), 1, maxSide);
+  if (!width || !height)
     return std::nullopt;
-  return Size{static_cast<int>(*Width), static_cast<int>(*Height)};
+  return Size{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
 Option integerOption(std::string name, std::int32_t& target, std::int32_t lo, std::int32_t hi) {
-  Option O{std::move(name), true, {}};
-  O.take = [Name = O.name, &target, lo, hi](const std::string& Value) {
-    const auto Number = readInteger(Value, INT32_MIN, INT32_MAX);
-    if (!Number)
-      return Name + " takes a 32-bit integer, not \"" + Value + "\"";
-    if (*Number < lo || *Number > hi)
-      return Name + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not \"" +
-             Value + "\"";
-    target = static_cast<std::int32_t>(*Number);
+  Option o{std::move(name), true, {}};
+  o.take = [name = o.name, &target, lo, hi](const std::string& value) {
+    const auto number = readInteger(value, INT32_MIN, INT32_MAX);
+    if (!number)
+      return name + " takes a 32-bit integer, not \"" + value + "\"";
+    if (*number < lo || *number > hi)
+      return name + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not \"" +
+             value + "\"";
+    target = static_cast<std::int32_t>(*number);
     return std::string();
   };
-  return O;
+  return o;
 }
 
 Option sizeOption(std::string name, int& width, int& height, int maxSide) {
-  Option O{std::move(name), true, {}};
-  O.take = [Name = O.name, &width, &height, maxSide](const std::string& Value) {
-    const auto Read = readSize(Value, maxSide);
-    if (!Read)
-      return Name + " takes WIDTHxHEIGHT, each 1 to " + std::to_string(maxSide) + ", not \"" +
-             Value + "\"";
-    width = Read->width;
-    height = Read->height;
+  Option o{std::move(name), true, {}};
+  o.take = [name = o.name, &width, &height, maxSide](const std::string& value) {
+    const auto read = readSize(value, maxSide);
+    if (!read)
+      return name + " takes WIDTHxHEIGHT, each 1 to " + std::to_string(maxSide) + ", not \"" +
+             value + "\"";
+    width = read->width;
+    height = read->height;
     return std::string();
   };
-  return O;
+  return o;
 }
 
 Option textOption(std::string name, std::optional<std::string>& target) {
-  return {std::move(name), true, [&target](const std::string& Value) {
-            target = Value;
+  return {std::move(name), true, [&target](const std::string& value) {
+            target = value;
             return std::string();
           }};
 }
@@ -82,114 +81,114 @@ enum class Unknown { Refused, Kept };
 // One walk over args against rows: each row's option is taken with its value; "--" ends the
 // options. Every other argument is left in order, with "--" and what follows when unknown
 // options are Kept (a later pass reads them), or without "--" when they are Refused.
-std::optional<std::vector<std::string>> walk(const TArgs& args,
+std::optional<std::vector<std::string>> walk(const Args& args,
                                              const std::vector<const Option*>& rows,
                                              Unknown unknown, std::string& error) {
-  std::vector<std::string> Rest;
-  std::map<const Option*, std::string> Later; // the last value of each option taken after the scan
-  for (std::size_t I = 0; I < args.size(); ++I) {
-    const std::string& Arg = args[I];
-    if (Arg == "--") {
-      const std::size_t From = unknown == Unknown::Kept ? I : I + 1;
-      Rest.insert(Rest.end(), args.begin() + static_cast<std::ptrdiff_t>(From), args.end());
+  std::vector<std::string> rest;
+  std::map<const Option*, std::string> later; // the last value of each option taken after the scan
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      const std::size_t from = unknown == Unknown::Kept ? i : i + 1;
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(from), args.end());
       break;
     }
-    if (Arg.size() < 2 || Arg[0] != '-') {
-      Rest.push_back(Arg);
+    if (arg.size() < 2 || arg[0] != '-') {
+      rest.push_back(arg);
       continue;
     }
-    const auto Found =
-        std::find_if(rows.begin(), rows.end(), [&](const Option* O) { return O->name == Arg; });
-    if (Found == rows.end()) {
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const Option* o) { return o->name == arg; });
+    if (found == rows.end()) {
       if (unknown == Unknown::Kept) {
-        Rest.push_back(Arg);
+        rest.push_back(arg);
         continue;
       }
-      error = "unknown option " + Arg;
+      error = "unknown option " + arg;
       return std::nullopt;
     }
-    const Option& Row = **Found;
-    std::string Value;
-    if (Row.takesValue) {
-      if (I + 1 >= args.size()) {
-        error = Row.missing.empty() ? Arg + " needs a value" : Row.missing;
+    const Option& row = **found;
+    std::string value;
+    if (row.takesValue) {
+      if (i + 1 >= args.size()) {
+        error = row.missing.empty() ? arg + " needs a value" : row.missing;
         return std::nullopt;
       }
-      Value = args[++I];
+      value = args[++i];
     }
-    if (Row.takenAfterScan) {
-      Later[&Row] = Value;
+    if (row.takenAfterScan) {
+      later[&row] = value;
       continue;
     }
-    if (error = Row.take(Value); !error.empty())
+    if (error = row.take(value); !error.empty())
       return std::nullopt;
   }
-  for (const Option* O : rows) // in the table's order
-    if (const auto Value = Later.find(O); Value != Later.end())
-      if (error = O->take(Value->second); !error.empty())
+  for (const Option* o : rows) // in the table's order
+    if (const auto value = later.find(o); value != later.end())
+      if (error = o->take(value->second); !error.empty())
         return std::nullopt;
-  return Rest;
+  return rest;
 }
 
 std::vector<const Option*> rowsOf(const std::vector<Option>& options, std::optional<Pass> pass) {
-  std::vector<const Option*> Rows;
-  for (const Option& O : options)
-    if (!pass || O.pass == *pass)
-      Rows.push_back(&O);
-  return Rows;
+  std::vector<const Option*> rows;
+  for (const Option& o : options)
+    if (!pass || o.pass == *pass)
+      rows.push_back(&o);
+  return rows;
 }
 
 // The Style and Sheet passes: their rows out of args, the rest left for the Mode pass.
-std::optional<std::vector<std::string>> takeEarlyPasses(const TArgs& args,
+std::optional<std::vector<std::string>> takeEarlyPasses(const Args& args,
                                                         const std::vector<Option>& options,
                                                         std::string& error) {
-  std::optional<std::vector<std::string>> Rest = args;
-  for (const Pass P : {Pass::Style, Pass::Sheet})
-    if (const auto Rows = rowsOf(options, P); !Rows.empty())
-      if (Rest = walk(*Rest, Rows, Unknown::Kept, error); !Rest)
+  std::optional<std::vector<std::string>> rest = args;
+  for (const Pass p : {Pass::Style, Pass::Sheet})
+    if (const auto rows = rowsOf(options, p); !rows.empty())
+      if (rest = walk(*rest, rows, Unknown::Kept, error); !rest)
         break;
-  return Rest;
+  return rest;
 }
 
 } // namespace
 
-std::optional<std::vector<std::string>> readArguments(const TArgs& args,
+std::optional<std::vector<std::string>> readArguments(const Args& args,
                                                       const std::vector<Option>& options,
                                                       std::string& error) {
-  const auto Rest = takeEarlyPasses(args, options, error);
-  if (!Rest)
+  const auto rest = takeEarlyPasses(args, options, error);
+  if (!rest)
     return std::nullopt;
-  return walk(*Rest, rowsOf(options, Pass::Mode), Unknown::Refused, error);
+  return walk(*rest, rowsOf(options, Pass::Mode), Unknown::Refused, error);
 }
 
-std::optional<std::vector<std::string>> takeOptions(const TArgs& args,
+std::optional<std::vector<std::string>> takeOptions(const Args& args,
                                                     const std::vector<Option>& options,
                                                     std::string& error) {
   return walk(args, rowsOf(options, std::nullopt), Unknown::Kept, error);
 }
 
-std::optional<std::vector<std::string>> CommandLine::read(const TArgs& args) const {
-  std::string Error;
-  std::optional<std::vector<std::string>> Positional;
+std::optional<std::vector<std::string>> CommandLine::read(const Args& args) const {
+  std::string error;
+  std::optional<std::vector<std::string>> positional;
   if (others == Others::AreOptions)
-    Positional = readArguments(args, options, Error);
-  else if (Positional = takeEarlyPasses(args, options, Error); Positional)
+    positional = readArguments(args, options, error);
+  else if (positional = takeEarlyPasses(args, options, error); positional)
     // The mode's own rows too, and everything else left as it came.
-    Positional = walk(*Positional, rowsOf(options, Pass::Mode), Unknown::Kept, Error);
-  if (!Positional)
-    usageError(Error);
-  return Positional;
+    positional = walk(*positional, rowsOf(options, Pass::Mode), Unknown::Kept, error);
+  if (!positional)
+    usageError(error);
+  return positional;
 }
 
-std::optional<std::vector<std::string>> CommandLine::readExactly(const TArgs& args,
+std::optional<std::vector<std::string>> CommandLine::readExactly(const Args& args,
                                                                 std::size_t count,
                                                                 std::string_view needed) const {
-  auto Positional = read(args);
-  if (Positional && Positional->size() != count) {
+  auto positional = read(args);
+  if (positional && positional->size() != count) {
     usageError(needed);
     return std::nullopt;
   }
-  return Positional;
+  return positional;
 }
 
 int CommandLine::usageError(std::string_view error) const {
@@ -202,10 +201,10 @@ int CommandLine::usageError(std::string_view error) const {
 bool hasExtension(std::string_view name, std::string_view extension) {
   if (name.size() < extension.size())
     return false;
-  const std::string_view End = name.substr(name.size() - extension.size());
-  for (std::size_t I = 0; I < End.size(); ++I) {
-    const char C = End[I] >= 'A' && End[I] <= 'Z' ? static_cast<char>(End[I] - 'A' + 'a') : End[I];
-    if (C != extension[I])
+  const std::string_view end = name.substr(name.size() - extension.size());
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+    if (c != extension[i])
       return false;
   }
   return true;

@@ -49,13 +49,13 @@ Option flagOption(std::string name, bool& target);
 template <class T> using Choices = std::vector<std::pair<std::string_view, T>>;
 // "mm, cm or m"
 template <class T> std::string listChoices(const Choices<T>& choices) {
-  std::string List;
-  for (std::size_t I = 0; I < choices.size(); ++I) {
-    if (I > 0)
-      List += I + 1 == choices.size() ? " or " : ", ";
-    List += choices[I].first;
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0)
+      list += i + 1 == choices.size() ? " or " : ", ";
+    list += choices[i].first;
   }
-  return List;
+  return list;
 }
 template <class T> std::optional<T> readChoice(std::string_view text, const Choices<T>& choices) {
   for (const auto& [Word, Value] : choices)
@@ -65,15 +65,15 @@ template <class T> std::optional<T> readChoice(std::string_view text, const Choi
 }
 // One of the words, exactly as written.
 template <class T> Option choiceOption(std::string name, Choices<T> choices, T& target) {
-  Option O{std::move(name), true, {}};
-  O.take = [Name = O.name, Choices = std::move(choices), &target](const std::string& Value) {
-    const auto Chosen = readChoice(Value, Choices);
-    if (!Chosen)
-      return Name + " takes " + listChoices(Choices) + ", not \"" + Value + "\"";
-    target = *Chosen;
+  Option o{std::move(name), true, {}};
+  o.take = [name = o.name, choices = std::move(choices), &target](const std::string& value) {
+    const auto chosen = readChoice(value, choices);
+    if (!chosen)
+      return name + " takes " + listChoices(choices) + ", not \"" + value + "\"";
+    target = *chosen;
     return std::string();
   };
-  return O;
+  return o;
 }
 
 // Command-line numbers take a leading "+" (a shell user writes +5 for a shift) except where
@@ -92,12 +92,12 @@ std::optional<Size> readSize(std::string_view text, int maxSide);
 // The arguments that are not options, in order, or nullopt with error set. An argument is an
 // option when it starts with "-" and is longer than "-"; "--" ends the options. The rows are
 // read pass by pass (see Pass).
-std::optional<std::vector<std::string>> readArguments(const TArgs& args,
+std::optional<std::vector<std::string>> readArguments(const Args& args,
                                                       const std::vector<Option>& options,
                                                       std::string& error);
 // Takes the rows' options out of args, whatever their pass, and leaves every other argument
 // as it came, in order: unknown options, and "--" with all that follows it.
-std::optional<std::vector<std::string>> takeOptions(const TArgs& args,
+std::optional<std::vector<std::string>> takeOptions(const Args& args,
                                                     const std::vector<Option>& options,
                                                     std::string& error);
 
@@ -114,10 +114,10 @@ struct CommandLine {
   Others others = Others::AreOptions;
 
   // The positional arguments; on a usage error says so (see usageError) and gives nullopt.
-  std::optional<std::vector<std::string>> read(const TArgs& args) const;
+  std::optional<std::vector<std::string>> read(const Args& args) const;
   // The same when there are exactly count of them; else tells the usage error needed
   // ("OUT and FILE are needed") and gives nullopt.
-  std::optional<std::vector<std::string>> readExactly(const TArgs& args, std::size_t count,
+  std::optional<std::vector<std::string>> readExactly(const Args& args, std::size_t count,
                                                       std::string_view needed) const;
   // "madorin --render: ERROR" and the usage on stderr; the exit status of a usage error.
   int usageError(std::string_view error) const;

@@ -6,27 +6,31 @@
 #include "BatchLoad.h"
 #include "Modes.h"
 
-int RunDumpJson(const TArgs& Args) {
-  if (Args.empty()) {
+namespace madorin {
+
+int runDumpJson(const Args& args) {
+  if (args.empty()) {
     std::fputs("Usage: madorin --dump-json FILE...\n", stderr);
     return 2;
   }
   // Each file in turn into one drawing, as the window does, up to the first error.
-  TDumpSession Session;
-  int Status = 0;
-  bool Failed = false;
-  for (const std::string& File : Args) {
-    const TLoadResult Load = Session.LoadFile(File);
-    if (!madorin::reportLoad(File, Load)) {
-      Status = 1;
-      Failed = Failed || Load.Ok(); // only --strict fails a load that went through
+  DumpSession session;
+  int status = 0;
+  bool failed = false;
+  for (const std::string& file : args) {
+    const LoadResult load = session.loadFile(file);
+    if (!madorin::reportLoad(file, load)) {
+      status = 1;
+      failed = failed || load.ok(); // only --strict fails a load that went through
     }
-    if (Session.Stopped())
+    if (session.stopped())
       break;
   }
-  if (Failed)
-    return Status; // --strict: no output for a drawing that ends early
-  std::cout << Session.Dump();
+  if (failed)
+    return status; // --strict: no output for a drawing that ends early
+  std::cout << session.dump();
   std::cout.flush();
-  return Status;
+  return status;
 }
+
+} // namespace madorin

@@ -10,6 +10,8 @@
 #include "ModeOptions.h"
 #include "Modes.h"
 
+namespace madorin {
+
 using namespace madorin;
 
 namespace {
@@ -18,26 +20,28 @@ const char* const ExportUsage = "Usage: madorin --export-dxf OUT.dxf FILE [--uni
 
 } // namespace
 
-int RunExportDxf(const TArgs& Args) {
-  ExportSettings Settings;
-  const CommandLine Line{"--export-dxf", ExportUsage, exportOptions(Settings)};
-  const auto Positional = Line.readExactly(Args, 2, "OUT.dxf and FILE are needed");
-  if (!Positional)
+int runExportDxf(const Args& args) {
+  ExportSettings settings;
+  const CommandLine line{"--export-dxf", ExportUsage, exportOptions(settings)};
+  const auto positional = line.readExactly(args, 2, "OUT.dxf and FILE are needed");
+  if (!positional)
     return 2;
-  const std::string& Out = (*Positional)[0];
-  const std::string& File = (*Positional)[1];
+  const std::string& out = (*positional)[0];
+  const std::string& file = (*positional)[1];
   // Also keeps a drawing given first by mistake from being overwritten.
-  if (!hasExtension(Out, ".dxf"))
-    return Line.usageError("OUT must end in .dxf");
+  if (!hasExtension(out, ".dxf"))
+    return line.usageError("OUT must end in .dxf");
 
-  TDrawing Drawing;
-  if (!reportLoad(File, Drawing.Load(File)))
+  Drawing drawing;
+  if (!reportLoad(file, drawing.load(file)))
     return 1;
   try {
-    ExportDxfFile(Drawing, Out, Settings.units);
-  } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s\n", E.what());
+    exportDxfFile(drawing, out, settings.units);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
   return 0;
 }
+
+} // namespace madorin

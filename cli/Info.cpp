@@ -12,86 +12,90 @@
 #include "Drawing.h"
 #include "Modes.h"
 
+namespace madorin {
+
 namespace {
 
-std::string Real(double Value) {
-  char Buffer[64];
-  const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  return std::string(Buffer, R.ptr);
+std::string real(double value) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, r.ptr);
 }
 
-std::string LayoutName(const std::string& FileName, TFileLayout Layout) {
-  if (FileName.empty())
+std::string layoutName(const std::string& fileName, FileLayout layout) {
+  if (fileName.empty())
     return "none (empty file name)";
-  switch (Layout) {
-  case TFileLayout::None: return "unreadable";
-  case TFileLayout::LinePerValue: return "line-per-value, full variant ($headerpas)";
-  case TFileLayout::LinePerValueShort: return "line-per-value, short variant ($headerpasp)";
-  case TFileLayout::Comma: return "comma-separated (\"$heder\")";
-  case TFileLayout::Comma2: return "comma-separated (\"$heder2\")";
-  case TFileLayout::Refused: return "not a drawing";
+  switch (layout) {
+  case FileLayout::None: return "unreadable";
+  case FileLayout::LinePerValue: return "line-per-value, full variant ($headerpas)";
+  case FileLayout::LinePerValueShort: return "line-per-value, short variant ($headerpasp)";
+  case FileLayout::Comma: return "comma-separated (\"$heder\")";
+  case FileLayout::Comma2: return "comma-separated (\"$heder2\")";
+  case FileLayout::Refused: return "not a drawing";
   }
   return "unreadable";
 }
 
 // 124,000: as the notices write line numbers.
-std::string Grouped(std::uint64_t Value) {
-  std::string Digits = std::to_string(Value);
-  for (std::size_t At = Digits.size(); At > 3; At -= 3)
-    Digits.insert(At - 3, ",");
-  return Digits;
+std::string grouped(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3)
+    digits.insert(at - 3, ",");
+  return digits;
 }
 
-void PrintCount(const char* Name, std::size_t Count) { std::printf("  %-12s %zu\n", Name, Count); }
+void printCount(const char* name, std::size_t count) { std::printf("  %-12s %zu\n", name, count); }
 
 } // namespace
 
-int RunInfo(const TArgs& Args) {
-  if (Args.size() != 1) {
+int runInfo(const Args& args) {
+  if (args.size() != 1) {
     std::fputs("Usage: madorin --info FILE\n", stderr);
     return 2;
   }
-  const std::string& FileName = Args[0];
-  TDrawing Drawing;
-  const TLoadResult Result = Drawing.Load(FileName);
+  const std::string& fileName = args[0];
+  Drawing drawing;
+  const LoadResult result = drawing.load(fileName);
 
-  std::printf("File:        %s\n", FileName.c_str());
-  std::printf("Layout:      %s\n", LayoutName(FileName, Result.Layout).c_str());
-  std::printf("Dim1, Dim2:  %d, %d\n", Drawing.Dim1, Drawing.Dim2);
-  std::printf("HdrInt:      %d %d %d %d %d %d\n", Drawing.HdrInt1, Drawing.HdrInt2, Drawing.HdrInt3,
-              Drawing.HdrInt4, Drawing.HdrInt5, Drawing.HdrInt6);
-  std::printf("HdrNum:      %s, %s\n", Real(Drawing.HdrNum1).c_str(), Real(Drawing.HdrNum2).c_str());
+  std::printf("File:        %s\n", fileName.c_str());
+  std::printf("Layout:      %s\n", layoutName(fileName, result.layout).c_str());
+  std::printf("Dim1, Dim2:  %d, %d\n", drawing.Dim1, drawing.Dim2);
+  std::printf("HdrInt:      %d %d %d %d %d %d\n", drawing.HdrInt1, drawing.HdrInt2, drawing.HdrInt3,
+              drawing.HdrInt4, drawing.HdrInt5, drawing.HdrInt6);
+  std::printf("HdrNum:      %s, %s\n", real(drawing.HdrNum1).c_str(), real(drawing.HdrNum2).c_str());
   std::printf("Titles:\n");
-  for (std::size_t I = 0; I < Drawing.Titles.size(); ++I)
-    std::printf("  %zu  %s\n", I + 1, Cp932ToUtf8(Drawing.Titles[I]).c_str());
+  for (std::size_t i = 0; i < drawing.Titles.size(); ++i)
+    std::printf("  %zu  %s\n", i + 1, cp932ToUtf8(drawing.Titles[i]).c_str());
   std::printf("Records:\n");
-  PrintCount("Lines1F", Drawing.Lines1F.size());
-  PrintCount("Lines2F", Drawing.Lines2F.size());
-  PrintCount("Lines3F", Drawing.Lines3F.size());
-  PrintCount("SubLines1F", Drawing.SubLines1F.size());
-  PrintCount("Rects1F", Drawing.Rects1F.size());
-  PrintCount("Rects2F", Drawing.Rects2F.size());
-  PrintCount("Rects3F", Drawing.Rects3F.size());
-  PrintCount("Buzas1", Drawing.Buzas1.size());
-  PrintCount("Buzas2", Drawing.Buzas2.size());
-  PrintCount("Buzas3", Drawing.Buzas3.size());
-  PrintCount("ShortBuzas1", Drawing.ShortBuzas1.size());
-  PrintCount("ShortBuzas2", Drawing.ShortBuzas2.size());
-  PrintCount("ShortBuzas3", Drawing.ShortBuzas3.size());
-  const auto& C = Drawing.ColorCounts;
-  std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", C[0], C[1],
-              C[2], C[3], C[4], C[5]);
+  printCount("Lines1F", drawing.Lines1F.size());
+  printCount("Lines2F", drawing.Lines2F.size());
+  printCount("Lines3F", drawing.Lines3F.size());
+  printCount("SubLines1F", drawing.SubLines1F.size());
+  printCount("Rects1F", drawing.Rects1F.size());
+  printCount("Rects2F", drawing.Rects2F.size());
+  printCount("Rects3F", drawing.Rects3F.size());
+  printCount("Buzas1", drawing.Buzas1.size());
+  printCount("Buzas2", drawing.Buzas2.size());
+  printCount("Buzas3", drawing.Buzas3.size());
+  printCount("ShortBuzas1", drawing.ShortBuzas1.size());
+  printCount("ShortBuzas2", drawing.ShortBuzas2.size());
+  printCount("ShortBuzas3", drawing.ShortBuzas3.size());
+  const auto& c = drawing.ColorCounts;
+  std::printf("ColorCounts: red %d, blue %d, green %d, maroon %d, navy %d, olive %d\n", c[0], c[1],
+              c[2], c[3], c[4], c[5]);
   // Only a file that was read can be whole or not.
-  if (!Result.Rejected() && Result.complete)
+  if (!result.rejected() && result.complete)
     std::printf("Complete:    yes\n");
-  else if (!Result.Rejected())
-    std::printf("Complete:    no, the file ends at line %s in %s\n", Grouped(Result.endLine).c_str(),
-                madorin::filePartName(Result.endPart));
-  std::printf("%s\n", madorin::floorsCompared(Drawing).c_str());
+  else if (!result.rejected())
+    std::printf("Complete:    no, the file ends at line %s in %s\n", grouped(result.endLine).c_str(),
+                madorin::filePartName(result.endPart));
+  std::printf("%s\n", madorin::floorsCompared(drawing).c_str());
   std::fflush(stdout);
 
   // The Complete line says it already: stderr only hears of a refusal, an error, or --strict.
-  if (!Result.Ok() || (!Result.complete && madorin::strictLoads()))
-    return madorin::reportLoad(FileName, Result) ? 0 : 1;
+  if (!result.ok() || (!result.complete && madorin::strictLoads()))
+    return madorin::reportLoad(fileName, result) ? 0 : 1;
   return 0;
 }
+
+} // namespace madorin

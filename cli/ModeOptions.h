@@ -23,7 +23,7 @@ struct PlanSettings {
   std::int32_t shiftX = 0;
   std::int32_t shiftY = 150;
   PlanStyle style;
-  TViewState view() const;
+  ViewState view() const;
 };
 
 struct RenderSettings {
@@ -42,7 +42,7 @@ struct PrintSettings {
 };
 
 struct ExportSettings {
-  TDxfUnits units = TDxfUnits::Unitless;
+  DxfUnits units = DxfUnits::Unitless;
 };
 
 struct ThumbnailSettings {

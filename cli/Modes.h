@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
-using TArgs = std::vector<std::string>; // the arguments after the mode's option
+namespace madorin {
 
-int RunDumpJson(const TArgs& Args);
-int RunInfo(const TArgs& Args);
+using Args = std::vector<std::string>; // the arguments after the mode's option
+
+int runDumpJson(const Args& args);
+int runInfo(const Args& args);
 // OUT FILE [--zoom-steps N] [--shift-x N] [--shift-y N] [--size WxH]
-int RunRender(const TArgs& Args);
+int runRender(const Args& args);
 // OUT.pdf FILE, or --printer QUEUE FILE; [--zoom-steps N] [--shift-x N] [--shift-y N]
-int RunPrint(const TArgs& Args);
+int runPrint(const Args& args);
 // OUT.dxf FILE [--units mm|cm|m]
-int RunExportDxf(const TArgs& Args);
+int runExportDxf(const Args& args);
 // IN OUT.png SIZE: the whole plan, SIZE pixels on its longer side, for file managers.
-int RunThumbnail(const TArgs& Args);
+int runThumbnail(const Args& args);
+
+} // namespace madorin

@@ -6,12 +6,12 @@
 namespace madorin {
 
 std::optional<PrintFlags> parsePrintFlags(const std::vector<std::string>& args, std::string& error) {
-  PrintFlags Flags;
-  auto Rest = takeOptions(args, sheetOptions(Flags.options), error);
-  if (!Rest)
+  PrintFlags flags;
+  auto rest = takeOptions(args, sheetOptions(flags.options), error);
+  if (!rest)
     return std::nullopt;
-  Flags.rest = std::move(*Rest);
-  return Flags;
+  flags.rest = std::move(*rest);
+  return flags;
 }
 
 } // namespace madorin

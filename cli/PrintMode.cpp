@@ -12,6 +12,8 @@
 #include "Printer.h"
 #include "SheetPrint.h"
 
+namespace madorin {
+
 using namespace madorin;
 
 namespace {
@@ -24,65 +26,67 @@ const char* const PrintUsage =
 
 } // namespace
 
-int RunPrint(const TArgs& Args) {
-  PrintSettings Settings;
-  const std::string Usage = std::string(PrintUsage) + StyleUsage;
-  const CommandLine Line{"--print", Usage, printOptions(Settings)};
-  const auto Positional = Line.read(Args);
-  if (!Positional)
+int runPrint(const Args& args) {
+  PrintSettings settings;
+  const std::string usage = std::string(PrintUsage) + StyleUsage;
+  const CommandLine line{"--print", usage, printOptions(settings)};
+  const auto positional = line.read(args);
+  if (!positional)
     return 2;
-  if (const std::string Conflict = Settings.conflict(); !Conflict.empty())
-    return Line.usageError(Conflict);
-  const PrintOptions& Options = Settings.sheets;
-  std::string Out;
-  std::string File;
-  if (Settings.queue) {
-    if (Positional->size() != 1)
-      return Line.usageError("FILE is needed, and nothing else, with --printer");
-    File = (*Positional)[0];
+  if (const std::string conflict = settings.conflict(); !conflict.empty())
+    return line.usageError(conflict);
+  const PrintOptions& options = settings.sheets;
+  std::string out;
+  std::string file;
+  if (settings.queue) {
+    if (positional->size() != 1)
+      return line.usageError("FILE is needed, and nothing else, with --printer");
+    file = (*positional)[0];
   } else {
-    if (Positional->size() != 2)
-      return Line.usageError("OUT.pdf and FILE are needed");
-    Out = (*Positional)[0];
-    File = (*Positional)[1];
+    if (positional->size() != 2)
+      return line.usageError("OUT.pdf and FILE are needed");
+    out = (*positional)[0];
+    file = (*positional)[1];
     // Also keeps a drawing given first by mistake from being overwritten.
-    if (!hasExtension(Out, ".pdf"))
-      return Line.usageError("OUT must end in .pdf");
+    if (!hasExtension(out, ".pdf"))
+      return line.usageError("OUT must end in .pdf");
   }
 
-  TDrawing Drawing;
-  if (!reportLoad(File, Drawing.Load(File)))
+  Drawing drawing;
+  if (!reportLoad(file, drawing.load(file)))
     return 1;
 
-  BatchApplication App;
-  TPrinter Printer;
+  BatchApplication app;
+  Printer printer;
   try {
-    if (Settings.queue)
-      Printer.SetQueue(*Settings.queue);
+    if (settings.queue)
+      printer.setQueue(*settings.queue);
     else
-      Printer.SetPdfFile(Out);
+      printer.setPdfFile(out);
     // Jobs and PDFs are named by the drawing's file name.
-    const auto Slash = File.rfind('/');
-    const std::string Name = Slash == std::string::npos ? File : File.substr(Slash + 1);
-    Printer.SetDocumentName(Name);
-    if (Options == PrintOptions{}) {
-      PrintPlan(Printer, Drawing, PrintPlacement(Settings.plan.view()),
-                ArrangePlan(Drawing, Settings.plan.style));
+    const auto slash = file.rfind('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    printer.setDocumentName(name);
+    if (options == PrintOptions{}) {
+      printPlan(printer, drawing, printPlacement(settings.plan.view()),
+                arrangePlan(drawing, settings.plan.style));
     } else {
-      const SheetPlan Plan = planSheets(
-          Printer.QtPrinter(), Settings.queue ? SheetArea::PrinterMargins : SheetArea::WholeSheet,
-          Drawing, Settings.plan.view(), Options, Name, ArrangePlan(Drawing, Settings.plan.style));
-      if (Plan.tooManySheets()) {
-        std::fprintf(stderr, "madorin --print: %s\n", tooManySheetsText(Plan).c_str());
+      const SheetPlan plan = planSheets(
+          printer.qtPrinter(), settings.queue ? SheetArea::PrinterMargins : SheetArea::WholeSheet,
+          drawing, settings.plan.view(), options, name, arrangePlan(drawing, settings.plan.style));
+      if (plan.tooManySheets()) {
+        std::fprintf(stderr, "madorin --print: %s\n", tooManySheetsText(plan).c_str());
         return 1;
       }
-      printSheets(Printer, Drawing, Plan);
+      printSheets(printer, drawing, plan);
     }
-  } catch (const std::exception& E) {
-    if (Printer.Printing())
-      Printer.Abort();
-    std::fprintf(stderr, "madorin --print: %s\n", E.what());
+  } catch (const std::exception& e) {
+    if (printer.printing())
+      printer.abort();
+    std::fprintf(stderr, "madorin --print: %s\n", e.what());
     return 1;
   }
   return 0;
 }
+
+} // namespace madorin

@@ -15,6 +15,8 @@
 #include "PlanArrangement.h"
 #include "PlanImage.h"
 
+namespace madorin {
+
 using namespace madorin;
 
 namespace {
@@ -25,10 +27,10 @@ const char* const RenderUsage =
     "       OUT ends in .png, .svg or .pdf\n";
 
 // The format named by OUT's extension, in any case.
-std::optional<TRenderFormat> formatOf(const std::string& name) {
-  const Choices<TRenderFormat> Formats = {
-      {".png", TRenderFormat::Png}, {".svg", TRenderFormat::Svg}, {".pdf", TRenderFormat::Pdf}};
-  for (const auto& [Extension, Format] : Formats)
+std::optional<RenderFormat> formatOf(const std::string& name) {
+  const Choices<RenderFormat> formats = {
+      {".png", RenderFormat::Png}, {".svg", RenderFormat::Svg}, {".pdf", RenderFormat::Pdf}};
+  for (const auto& [Extension, Format] : formats)
     if (hasExtension(name, Extension))
       return Format;
   return std::nullopt;
@@ -36,50 +38,52 @@ std::optional<TRenderFormat> formatOf(const std::string& name) {
 
 } // namespace
 
-int RunRender(const TArgs& Args) {
-  RenderSettings Settings;
-  const std::string Usage = std::string(RenderUsage) + StyleUsage;
-  const CommandLine Line{"--render", Usage, renderOptions(Settings)};
-  const auto Positional = Line.readExactly(Args, 2, "OUT and FILE are needed");
-  if (!Positional)
+int runRender(const Args& args) {
+  RenderSettings settings;
+  const std::string usage = std::string(RenderUsage) + StyleUsage;
+  const CommandLine line{"--render", usage, renderOptions(settings)};
+  const auto positional = line.readExactly(args, 2, "OUT and FILE are needed");
+  if (!positional)
     return 2;
-  const std::string& Out = (*Positional)[0];
-  const std::string& File = (*Positional)[1];
-  const auto Format = formatOf(Out);
-  if (!Format)
-    return Line.usageError("OUT must end in .png, .svg or .pdf");
+  const std::string& out = (*positional)[0];
+  const std::string& file = (*positional)[1];
+  const auto format = formatOf(out);
+  if (!format)
+    return line.usageError("OUT must end in .png, .svg or .pdf");
 
-  TDrawing Drawing;
-  if (!reportLoad(File, Drawing.Load(File)))
+  Drawing drawing;
+  if (!reportLoad(file, drawing.load(file)))
     return 1;
 
-  BatchApplication App;
+  BatchApplication app;
   try {
-    const PlanArrangement Arrangement = ArrangePlan(Drawing, Settings.plan.style);
-    TViewState View = Settings.plan.view();
-    if (Settings.fit) {
+    const PlanArrangement arrangement = arrangePlan(drawing, settings.plan.style);
+    ViewState view = settings.plan.view();
+    if (settings.fit) {
       // As Ctrl+0: with nothing drawn, the start zoom and no pan.
-      const auto Fitted = FitArrangedView(Arrangement, View, Settings.width, Settings.height,
+      const auto fitted = fitArrangedView(arrangement, view, settings.width, settings.height,
                                           FitMinZoom, FitMaxZoom, FitMargin);
-      if (Fitted) {
-        View = *Fitted;
+      if (fitted) {
+        view = *fitted;
       } else {
-        View.Zoom = StartZoom;
-        View.PanX = View.PanY = 0;
+        view.zoom = StartZoom;
+        view.panX = view.panY = 0;
       }
     }
     // Written as it is made (an SVG is never whole in memory); the file appears at the commit.
-    QSaveFile Saved(QFile::decodeName(QByteArray::fromStdString(Out)));
-    const bool Opened = Saved.open(QIODevice::WriteOnly);
-    if (Opened)
-      WritePlan(Saved, Drawing, View, Arrangement, Settings.width, Settings.height, *Format);
-    if (!Opened || !Saved.commit()) {
-      std::fprintf(stderr, "%s: %s\n", Out.c_str(), Saved.errorString().toLocal8Bit().constData());
+    QSaveFile saved(QFile::decodeName(QByteArray::fromStdString(out)));
+    const bool opened = saved.open(QIODevice::WriteOnly);
+    if (opened)
+      writePlan(saved, drawing, view, arrangement, settings.width, settings.height, *format);
+    if (!opened || !saved.commit()) {
+      std::fprintf(stderr, "%s: %s\n", out.c_str(), saved.errorString().toLocal8Bit().constData());
       return 1;
     }
-  } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s: %s\n", Out.c_str(), E.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", out.c_str(), e.what());
     return 1;
   }
   return 0;
 }
+
+} // namespace madorin

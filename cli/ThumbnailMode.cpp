@@ -34,6 +34,8 @@
 #include "PlanImage.h"
 #include "ModeOptions.h"
 
+namespace madorin {
+
 using namespace madorin;
 
 namespace {
@@ -58,200 +60,202 @@ constexpr bool UnderAddressSanitizer = false;
 constexpr bool UnderAddressSanitizer = false;
 #endif
 
-void GiveUp(int) {
-  static const char Message[] = "madorin --thumbnail: time limit reached\n";
-  [[maybe_unused]] const auto Written = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+void giveUp(int) {
+  static const char message[] = "madorin --thumbnail: time limit reached\n";
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
   ::_exit(1);
 }
 
-void LowerLimit(int Resource, rlim_t Value) {
-  rlimit Limit{};
-  if (::getrlimit(Resource, &Limit) != 0)
+void lowerLimit(int resource, rlim_t value) {
+  rlimit limit{};
+  if (::getrlimit(resource, &limit) != 0)
     return;
-  Limit.rlim_cur = std::min(Limit.rlim_cur, Value);
-  Limit.rlim_max = std::min(Limit.rlim_max, Value);
-  ::setrlimit(Resource, &Limit);
+  limit.rlim_cur = std::min(limit.rlim_cur, value);
+  limit.rlim_max = std::min(limit.rlim_max, value);
+  ::setrlimit(resource, &limit);
 }
 
-void LimitResources() {
+void limitResources() {
   // The clock starts first: whoever sees the handler in place knows the limit runs.
   ::alarm(TimeLimitSeconds);
-  struct sigaction Action {};
-  Action.sa_handler = GiveUp;
-  sigemptyset(&Action.sa_mask);
-  ::sigaction(SIGALRM, &Action, nullptr);
-  LowerLimit(RLIMIT_CORE, 0); // a crash leaves no core file beside the drawing
+  struct sigaction action {};
+  action.sa_handler = giveUp;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  lowerLimit(RLIMIT_CORE, 0); // a crash leaves no core file beside the drawing
   // The sanitizers reserve terabytes of address space for their shadow memory.
   if (!UnderAddressSanitizer)
-    LowerLimit(RLIMIT_AS, MemoryCap);
+    lowerLimit(RLIMIT_AS, MemoryCap);
 }
 
-class TFd {
+class Fd {
 public:
-  explicit TFd(int Fd) : FFd(Fd) {}
-  ~TFd() {
-    if (FFd >= 0)
-      ::close(FFd);
+  explicit Fd(int fd) : m_fd(fd) {}
+  ~Fd() {
+    if (m_fd >= 0)
+      ::close(m_fd);
   }
-  TFd(TFd&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
+  Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return m_fd; }
   // Closes now, to hear whether the last writes reached the file.
-  bool Close() {
-    const int Fd = FFd;
-    FFd = -1;
-    return ::close(Fd) == 0;
+  bool close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
   }
 
 private:
-  int FFd;
+  int m_fd;
 };
 
 // An open regular file of at most MaxFileBytes, or a closed one with the reason in Error.
-TFd OpenSmallFile(const std::string& Path, std::string& Error) {
+Fd openSmallFile(const std::string& path, std::string& error) {
   // Non-blocking: a named pipe must not hold the open until a writer comes.
-  TFd File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  struct stat Info {};
-  if (File.Get() < 0 || ::fstat(File.Get(), &Info) != 0)
-    Error = std::strerror(errno);
-  else if (!S_ISREG(Info.st_mode))
-    Error = "not a regular file";
-  else if (Info.st_size > MaxFileBytes)
-    Error = "larger than 64 MiB";
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
+    error = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode))
+    error = "not a regular file";
+  else if (info.st_size > MaxFileBytes)
+    error = "larger than 64 MiB";
   else
-    return File;
-  return TFd(-1);
+    return file;
+  return Fd(-1);
 }
 
 // The same name, or two names of one file (a link): writing OUT would destroy IN.
-bool SameFile(const std::string& In, const std::string& Out) {
-  if (In == Out)
+bool sameFile(const std::string& in, const std::string& out) {
+  if (in == out)
     return true;
-  struct stat A {}, B {};
-  return ::stat(In.c_str(), &A) == 0 && ::stat(Out.c_str(), &B) == 0 && A.st_dev == B.st_dev &&
-         A.st_ino == B.st_ino;
+  struct stat a {}, b {};
+  return ::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 // In place, not through a temporary file and a rename: a thumbnail service hands us a file it
 // created and keeps open, and reads what is written into that very file.
-bool WriteInPlace(const std::string& Path, const QByteArray& Bytes, std::string& Error) {
-  TFd File(::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-  if (File.Get() < 0) {
-    Error = std::strerror(errno);
+bool writeInPlace(const std::string& path, const QByteArray& bytes, std::string& error) {
+  Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  if (file.get() < 0) {
+    error = std::strerror(errno);
     return false;
   }
-  qsizetype Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t Put = ::write(File.Get(), Bytes.constData() + Done,
-                                static_cast<std::size_t>(Bytes.size() - Done));
-    if (Put < 0 && errno == EINTR)
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(file.get(), bytes.constData() + done,
+                                static_cast<std::size_t>(bytes.size() - done));
+    if (put < 0 && errno == EINTR)
       continue;
-    if (Put < 0) {
-      Error = std::strerror(errno);
+    if (put < 0) {
+      error = std::strerror(errno);
       return false;
     }
-    Done += Put;
+    done += put;
   }
-  if (!File.Close()) {
-    Error = std::strerror(errno);
+  if (!file.close()) {
+    error = std::strerror(errno);
     return false;
   }
   return true;
 }
 
 // The whole start view at Size on its longer side, as a PNG (24-bit RGB).
-QByteArray ThumbnailPng(const TDrawing& Drawing, int Size, const PlanStyle& Style) {
+QByteArray thumbnailPng(const Drawing& drawing, int size, const PlanStyle& style) {
   // Room for the half of a 2-pixel pen that lies outside the outermost lines.
-  const int Margin = std::min(2, Size / 8);
-  const PlanArrangement Arrangement = ArrangePlan(Drawing, Style);
-  TPictureSize Picture;
-  TViewState View;
-  if (DefaultPlacement(Style)) {
-    const TPlanExtent Extent = PlanExtent(Drawing);
-    Picture = FitSize(Extent, Size, Margin);
-    View = FitView(Extent, Picture, Margin, FloorShifts::startView());
+  const int margin = std::min(2, size / 8);
+  const PlanArrangement arrangement = arrangePlan(drawing, style);
+  PictureSize picture;
+  ViewState view;
+  if (defaultPlacement(style)) {
+    const PlanExtent extent = planExtent(drawing);
+    picture = fitSize(extent, size, margin);
+    view = fitView(extent, picture, margin, FloorShifts::startView());
   } else {
     // Floors laid out, or others shown: fitted as the window fits them.
-    Picture = ArrangedFitSize(Arrangement, Size, Margin);
-    View = FitArrangedView(Arrangement, View, Picture.Width, Picture.Height, FitMinZoom,
-                           FitMaxZoom, Margin)
-               .value_or(View);
+    picture = arrangedFitSize(arrangement, size, margin);
+    view = fitArrangedView(arrangement, view, picture.width, picture.height, FitMinZoom,
+                           FitMaxZoom, margin)
+               .value_or(view);
   }
-  const QImage Image = RenderPlanImage(Drawing, View, Arrangement, Picture.Width, Picture.Height);
-  QByteArray Png;
-  QBuffer Output(&Png);
-  Output.open(QIODevice::WriteOnly);
-  if (Image.isNull() || !Image.convertToFormat(QImage::Format_RGB888).save(&Output, "PNG"))
-    throw EMadorinError("the PNG image could not be made");
-  return Png;
+  const QImage image = renderPlanImage(drawing, view, arrangement, picture.width, picture.height);
+  QByteArray png;
+  QBuffer output(&png);
+  output.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.convertToFormat(QImage::Format_RGB888).save(&output, "PNG"))
+    throw MadorinError("the PNG image could not be made");
+  return png;
 }
 
 } // namespace
 
-int RunThumbnail(const TArgs& AllArgs) {
+int runThumbnail(const Args& allArgs) {
   // No options of its own but the style's: every other argument is IN, OUT or SIZE, whatever
   // it starts with, as a file manager passes them.
-  ThumbnailSettings Settings;
-  const std::string Usage = std::string(ThumbnailUsage) + StyleUsage;
-  const CommandLine Line{"--thumbnail", Usage, thumbnailOptions(Settings), Others::AreArguments};
-  const auto Read = Line.readExactly(AllArgs, 3, "IN, OUT and SIZE are needed");
-  if (!Read)
+  ThumbnailSettings settings;
+  const std::string usage = std::string(ThumbnailUsage) + StyleUsage;
+  const CommandLine line{"--thumbnail", usage, thumbnailOptions(settings), Others::AreArguments};
+  const auto read = line.readExactly(allArgs, 3, "IN, OUT and SIZE are needed");
+  if (!read)
     return 2;
-  const TArgs& Args = *Read;
-  const std::string& In = Args[0];
-  const std::string& Out = Args[1];
-  const auto Size = readInteger(Args[2], 1, MaxSize, PlusSign::Refused);
-  const char* Wrong = !Size                        ? "SIZE takes a whole number from 1 to 1024"
-                      : !hasExtension(Out, ".png") ? "OUT must end in .png"
-                      : SameFile(In, Out)          ? "OUT must not be IN"
+  const Args& args = *read;
+  const std::string& in = args[0];
+  const std::string& out = args[1];
+  const auto size = readInteger(args[2], 1, MaxSize, PlusSign::Refused);
+  const char* wrong = !size                        ? "SIZE takes a whole number from 1 to 1024"
+                      : !hasExtension(out, ".png") ? "OUT must end in .png"
+                      : sameFile(in, out)          ? "OUT must not be IN"
                                                    : nullptr;
-  if (Wrong)
-    return Line.usageError(Wrong);
+  if (wrong)
+    return line.usageError(wrong);
 
-  LimitResources();
-  std::string Error;
+  limitResources();
+  std::string error;
   try {
-    const TFd File = OpenSmallFile(In, Error);
-    if (File.Get() < 0) {
+    const Fd file = openSmallFile(in, error);
+    if (file.get() < 0) {
       // A file that cannot be opened, or a folder, is said as every mode says it; our own
       // limits in the same form.
-      struct stat Info {};
-      if (::stat(In.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) {
-        TDrawing Unread;
-        madorin::reportLoad(In, Unread.Load(In));
+      struct stat info {};
+      if (::stat(in.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        Drawing unread;
+        madorin::reportLoad(in, unread.load(in));
       } else {
-        std::fprintf(stderr, "madorin: %s: %s\n", In.c_str(), Error.c_str());
+        std::fprintf(stderr, "madorin: %s: %s\n", in.c_str(), error.c_str());
       }
       return 1;
     }
     // The loader reads the very file checked above, through its descriptor, whatever is
     // renamed or replaced meanwhile.
-    TDrawing Drawing;
-    const TLoadResult Load = Drawing.Load("/proc/self/fd/" + std::to_string(File.Get()));
+    Drawing drawing;
+    const LoadResult load = drawing.load("/proc/self/fd/" + std::to_string(file.get()));
     // A part of a plan is better than none: a drawing that ends early still gets one.
-    if (!madorin::reportLoad(In, Load))
+    if (!madorin::reportLoad(in, load))
       return 1;
     // Text needs fonts, and fonts a GUI application: one on the offscreen platform, never a
     // display, and only when text is asked for (a file manager never asks).
-    std::optional<BatchApplication> Fonts;
-    const PlanStyle& Style = Settings.style;
-    if (Style.labels || Style.titles || Style.legend) {
+    std::optional<BatchApplication> fonts;
+    const PlanStyle& style = settings.style;
+    if (style.labels || style.titles || style.legend) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      Fonts.emplace();
+      fonts.emplace();
     }
-    const QByteArray Png = ThumbnailPng(Drawing, static_cast<int>(*Size), Style);
+    const QByteArray png = thumbnailPng(drawing, static_cast<int>(*size), style);
     ::alarm(0); // from here on only OUT is written, and a half-written OUT helps nobody
-    if (!WriteInPlace(Out, Png, Error)) {
-      std::fprintf(stderr, "%s: %s\n", Out.c_str(), Error.c_str());
+    if (!writeInPlace(out, png, error)) {
+      std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
       return 1;
     }
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory\n", In.c_str());
+    std::fprintf(stderr, "%s: out of memory\n", in.c_str());
     return 1;
-  } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s: %s\n", In.c_str(), E.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", in.c_str(), e.what());
     return 1;
   }
   return 0;
 }
+
+} // namespace madorin

@@ -12,6 +12,8 @@
 #include "Modes.h"
 #include "Window.h"
 
+namespace madorin {
+
 namespace {
 
 const char* const Usage =
@@ -47,51 +49,55 @@ const char* const Usage =
 // The batch modes by their option; each gets the arguments after it.
 const struct {
   std::string_view option;
-  int (*run)(const TArgs&);
+  int (*run)(const Args&);
   bool manyFiles; // takes --output-dir and many drawings (BatchRun.h)
 } BatchModes[] = {
-    {"--dump-json",  RunDumpJson,  false},
-    {"--info",       RunInfo,      false},
-    {"--render",     RunRender,    true},
-    {"--print",      RunPrint,     true},
-    {"--export-dxf", RunExportDxf, true},
-    {"--thumbnail",  RunThumbnail, true},
+    {"--dump-json",  runDumpJson,  false},
+    {"--info",       runInfo,      false},
+    {"--render",     runRender,    true},
+    {"--print",      runPrint,     true},
+    {"--export-dxf", runExportDxf, true},
+    {"--thumbnail",  runThumbnail, true},
 };
 
 // Run as root without a login session (a server, a container) Qt says on every start that it
 // picked a runtime folder for itself: true, harmless, and noise to scripts that read stderr.
 // That one message goes; every other message of Qt's is passed on as before.
 QtMessageHandler QtOwnHandler = nullptr;
-void QuietRuntimeDirNotice(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-  if (Type == QtWarningMsg && Text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+void quietRuntimeDirNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
     return;
-  QtOwnHandler(Type, Context, Text);
+  QtOwnHandler(type, context, text);
 }
 
-TArgs Arguments(int Argc, char** Argv, int From) {
-  TArgs Args;
-  for (int I = From; I < Argc; ++I)
-    Args.emplace_back(Argv[I]);
-  return Args;
+Args arguments(int argc, char** argv, int from) {
+  Args args;
+  for (int i = from; i < argc; ++i)
+    args.emplace_back(argv[i]);
+  return args;
 }
 
 // --strict, anywhere before a "--" among a batch mode's arguments, is for all of them alike.
-TArgs WithoutStrict(TArgs Args) {
-  for (auto It = Args.begin(); It != Args.end() && *It != "--"; ++It)
-    if (*It == "--strict") {
+Args withoutStrict(Args args) {
+  for (auto it = args.begin(); it != args.end() && *it != "--"; ++it)
+    if (*it == "--strict") {
       madorin::setStrictLoads(true);
-      Args.erase(It);
-      return WithoutStrict(std::move(Args));
+      args.erase(it);
+      return withoutStrict(std::move(args));
     }
-  return Args;
+  return args;
 }
 
-TArgs Rest(int Argc, char** Argv, int From) { return WithoutStrict(Arguments(Argc, Argv, From)); }
+Args rest(int argc, char** argv, int from) { return withoutStrict(arguments(argc, argv, from)); }
 
 } // namespace
 
+} // namespace madorin
+
+using namespace madorin;
+
 int main(int argc, char** argv) {
-  QtOwnHandler = qInstallMessageHandler(QuietRuntimeDirNotice);
+  QtOwnHandler = qInstallMessageHandler(quietRuntimeDirNotice);
   // "madorin --strict --render ...": the flag may come before the mode too.
   if (argc >= 3 && std::strcmp(argv[1], "--strict") == 0 && argv[2][0] == '-' &&
       std::strcmp(argv[2], "--") != 0) {
@@ -100,33 +106,33 @@ int main(int argc, char** argv) {
     --argc;
   }
   if (argc >= 2) {
-    const std::string Mode = argv[1];
-    if (Mode == "--help" || Mode == "-h") {
+    const std::string mode = argv[1];
+    if (mode == "--help" || mode == "-h") {
       std::fputs(Usage, stdout);
       return 0;
     }
-    if (Mode == "--version") {
+    if (mode == "--version") {
       std::printf("madorin %s\n", MADORIN_VERSION);
       return 0;
     }
-    for (const auto& Batch : BatchModes)
-      if (Mode == Batch.option) {
-        const TArgs Args = Rest(argc, argv, 2);
-        if (Batch.manyFiles && madorin::wantsBatch(Args))
-          return madorin::runBatch(Mode, Args);
-        return Batch.run(Args);
+    for (const auto& batch : BatchModes)
+      if (mode == batch.option) {
+        const Args args = rest(argc, argv, 2);
+        if (batch.manyFiles && madorin::wantsBatch(args))
+          return madorin::runBatch(mode, args);
+        return batch.run(args);
       }
   }
   // The window: no argument, or the drawing to open ("--" first when its name starts with
   // "-"). Further arguments are ignored.
   if (argc < 2)
-    return RunWindow("");
-  const std::string First = argv[1];
-  if (First == "--")
-    return RunWindow(argc >= 3 ? argv[2] : "");
-  if (First.size() < 2 || First[0] != '-')
-    return RunWindow(First);
-  std::fprintf(stderr, "madorin: unknown option %s\n", First.c_str());
+    return runWindow("");
+  const std::string first = argv[1];
+  if (first == "--")
+    return runWindow(argc >= 3 ? argv[2] : "");
+  if (first.size() < 2 || first[0] != '-')
+    return runWindow(first);
+  std::fprintf(stderr, "madorin: unknown option %s\n", first.c_str());
   std::fputs(Usage, stderr);
   return 2;
 }

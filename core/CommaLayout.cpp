@@ -12,120 +12,124 @@
 #include "StringList.h"
 #include "TextFile.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr char Separator = ',';
-constexpr TColor LineColor = 0x00FF00; // every line of this layout is drawn full green
+constexpr ColorCode LineColor = 0x00FF00; // every line of this layout is drawn full green
 
 // Double quotes carry no meaning in this layout: a comma between them still separates.
 // Line is the reader's one line buffer, reused so that short lines cost no allocation.
-void ReadCleanLine(TTextFile& File, std::string& Line) {
-  File.ReadText(Line);
-  TDrawing::ReplaceAll(Line, "\"", "");
+void readCleanLine(TextFile& file, std::string& line) {
+  file.readText(line);
+  Drawing::replaceAll(line, "\"", "");
 }
 
-void ReadSplitLine(TTextFile& File, std::string& Line, TStringList& Fields) {
-  ReadCleanLine(File, Line);
-  TDrawing::SplitFields(Line, Separator, Fields);
+void readSplitLine(TextFile& file, std::string& line, StringList& fields) {
+  readCleanLine(file, line);
+  Drawing::splitFields(line, Separator, fields);
 }
 
 // The floor lines and member rows, read as views and split as they are unquoted.
-void ReadFieldLine(TTextFile& File, TFieldLine& Fields) { Fields.Assign(File.ReadTextView()); }
+void readFieldLine(TextFile& file, FieldLine& fields) { fields.assign(file.readTextView()); }
 
 // Counts are 16-bit in files of this layout: only the low 16 bits count, so 65535 reads as -1.
-std::int16_t ReadCount(TTextFile& File, std::string& Line) {
-  ReadCleanLine(File, Line);
-  return static_cast<std::int16_t>(StrToInt(Line));
+std::int16_t readCount(TextFile& file, std::string& line) {
+  readCleanLine(file, line);
+  return static_cast<std::int16_t>(strToInt(line));
 }
 
 // StrToInt of item Index; the usual short number is read where the item is found.
-std::int32_t FieldInt(const TFieldLine& Fields, std::int32_t Index) {
-  std::int32_t Value;
-  return Fields.ShortDecimalAt(Index, Value) ? Value : StrToInt(Fields[Index]);
+std::int32_t fieldInt(const FieldLine& fields, std::int32_t index) {
+  std::int32_t value;
+  return fields.shortDecimalAt(index, value) ? value : strToInt(fields[index]);
 }
 
 // Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.
 // A record is appended only once all its fields are set.
-void BuildLines(const TFieldLine& Fields, std::int32_t First, std::int16_t Last, std::vector<TLine>& List) {
-  List.reserve(List.size() + static_cast<std::size_t>(Last) + 1); // at most 32,768 records
-  AdviseLargePages(List);
-  for (std::int32_t J = 0; J <= Last; ++J) {
-    const std::int32_t K = First + 5 * J;
-    TLine Line;
-    Line.X1 = FieldInt(Fields, K) / 10;
-    Line.Y1 = FieldInt(Fields, K + 1) / 10;
-    Line.X2 = FieldInt(Fields, K + 2) / 10;
-    Line.Y2 = FieldInt(Fields, K + 3) / 10;
-    Line.Color = LineColor;
-    Line.Attr = 0;
-    Line.Note = Fields[K + 4];
-    List.push_back(std::move(Line));
+void buildLines(const FieldLine& fields, std::int32_t first, std::int16_t last, std::vector<Line>& list) {
+  list.reserve(list.size() + static_cast<std::size_t>(last) + 1); // at most 32,768 records
+  adviseLargePages(list);
+  for (std::int32_t j = 0; j <= last; ++j) {
+    const std::int32_t k = first + 5 * j;
+    Line line;
+    line.X1 = fieldInt(fields, k) / 10;
+    line.Y1 = fieldInt(fields, k + 1) / 10;
+    line.X2 = fieldInt(fields, k + 2) / 10;
+    line.Y2 = fieldInt(fields, k + 3) / 10;
+    line.Color = LineColor;
+    line.Attr = 0;
+    line.Note = fields[k + 4];
+    list.push_back(std::move(line));
   }
 }
 
 } // namespace
 
-void TDrawing::ReadCommaLayout(TTextFile& File) {
-  TStringList Fields;
-  TFieldLine Long; // the floor lines and member rows
-  std::string Line;
+void Drawing::readCommaLayout(TextFile& file) {
+  StringList fields;
+  FieldLine Long; // the floor lines and member rows
+  std::string line;
 
   using madorin::FilePart;
-  File.setPart(static_cast<int>(FilePart::Header));
-  File.ReadText(); // line 2
-  File.ReadText(); // line 3
+  file.setPart(static_cast<int>(FilePart::Header));
+  file.readText(); // line 2
+  file.readText(); // line 3
 
   // Line 4: each value is stored as soon as it is converted, so an error keeps the earlier ones.
-  ReadSplitLine(File, Line, Fields);
-  Dim1 = StrToInt(Fields[0]) / 10;
-  Dim2 = StrToInt(Fields[1]) / 10;
-  HdrNum2 = static_cast<double>(RoundTimes100(StrToFloat(Fields[2])));
-  HdrNum1 = static_cast<double>(RoundTimes100(StrToFloat(Fields[3])));
+  readSplitLine(file, line, fields);
+  Dim1 = strToInt(fields[0]) / 10;
+  Dim2 = strToInt(fields[1]) / 10;
+  HdrNum2 = static_cast<double>(roundTimes100(strToFloat(fields[2])));
+  HdrNum1 = static_cast<double>(roundTimes100(strToFloat(fields[3])));
 
-  File.ReadText(); // line 5
-  File.setPart(static_cast<int>(FilePart::Lines1F));
-  const std::int16_t N1 = ReadCount(File, Line); // line 6: the last index, -1 for none
-  File.ReadText(); // line 7
-  ReadFieldLine(File, Long); // line 8
-  if (N1 >= 0)
-    BuildLines(Long, 0, N1, Lines1F);
+  file.readText(); // line 5
+  file.setPart(static_cast<int>(FilePart::Lines1F));
+  const std::int16_t n1 = readCount(file, line); // line 6: the last index, -1 for none
+  file.readText(); // line 7
+  readFieldLine(file, Long); // line 8
+  if (n1 >= 0)
+    buildLines(Long, 0, n1, Lines1F);
 
-  File.setPart(static_cast<int>(FilePart::Lines2F));
-  const std::int16_t N2 = ReadCount(File, Line); // line 9
-  File.ReadText(); // line 10
-  ReadFieldLine(File, Long); // line 11: fields 0 and 1 are not ours
+  file.setPart(static_cast<int>(FilePart::Lines2F));
+  const std::int16_t n2 = readCount(file, line); // line 9
+  file.readText(); // line 10
+  readFieldLine(file, Long); // line 11: fields 0 and 1 are not ours
   // On floor 2, 32766 and 32767 have always meant no records; existing files rely on that.
-  if (N2 >= 0 && N2 <= 32765)
-    BuildLines(Long, 2, N2, Lines2F);
+  if (n2 >= 0 && n2 <= 32765)
+    buildLines(Long, 2, n2, Lines2F);
 
   // Line 12: a blank appended lets "x,5" split into two items; blanks inside the count go.
-  File.setPart(static_cast<int>(FilePart::Buzas1));
-  ReadCleanLine(File, Line);
-  Line += ' ';
-  SplitFields(Line, Separator, Fields);
-  std::string CountText(Fields[1]);
-  ReplaceAll(CountText, " ", "");
-  const std::int16_t M = static_cast<std::int16_t>(StrToInt(CountText));
+  file.setPart(static_cast<int>(FilePart::Buzas1));
+  readCleanLine(file, line);
+  line += ' ';
+  splitFields(line, Separator, fields);
+  std::string countText(fields[1]);
+  replaceAll(countText, " ", "");
+  const std::int16_t m = static_cast<std::int16_t>(strToInt(countText));
 
   // Member rows go after those of earlier loads; the row being filled is appended only once
   // complete, and CurBuza keeps naming the last complete row until then.
-  if (M > 0 && Buzas1.capacity() < Buzas1.size() + static_cast<std::size_t>(M)) {
-    Buzas1.reserve(std::max(Buzas1.size() + static_cast<std::size_t>(M), 2 * Buzas1.capacity()));
-    AdviseLargePages(Buzas1);
+  if (m > 0 && Buzas1.capacity() < Buzas1.size() + static_cast<std::size_t>(m)) {
+    Buzas1.reserve(std::max(Buzas1.size() + static_cast<std::size_t>(m), 2 * Buzas1.capacity()));
+    adviseLargePages(Buzas1);
   }
-  for (std::int32_t R = 1; R <= M; ++R) {
-    ReadFieldLine(File, Long);
-    Buza Row;
-    Row.Str1 = Long[0];
-    Row.Str2 = Long[1];
-    Row.Str3 = Long[2];
-    Row.Num1 = ExtendedToDouble(StrToFloat(Long[3]));
-    Row.Int1 = FieldInt(Long, 4);
-    Row.Num2 = ExtendedToDouble(StrToFloat(Long[5]));
-    Row.Int2 = R;
-    Buzas1.push_back(std::move(Row));
-    CurBuza = TBuzaRef{&Buzas1, Buzas1.size() - 1};
+  for (std::int32_t r = 1; r <= m; ++r) {
+    readFieldLine(file, Long);
+    Buza row;
+    row.Str1 = Long[0];
+    row.Str2 = Long[1];
+    row.Str3 = Long[2];
+    row.Num1 = extendedToDouble(strToFloat(Long[3]));
+    row.Int1 = fieldInt(Long, 4);
+    row.Num2 = extendedToDouble(strToFloat(Long[5]));
+    row.Int2 = r;
+    Buzas1.push_back(std::move(row));
+    CurBuza = BuzaRef{&Buzas1, Buzas1.size() - 1};
   }
 
-  File.Close();
+  file.close();
 }
+
+} // namespace madorin

@@ -9,51 +9,53 @@
 #include <string>
 #include <string_view>
 
-class TCompactText {
+namespace madorin {
+
+class CompactText {
 public:
-  TCompactText() = default;
-  TCompactText(std::string_view Text) { Assign(Text); }
-  TCompactText(const char* Text) : TCompactText(std::string_view(Text)) {}
-  TCompactText(const TCompactText& Other) { Assign(Other.View()); }
-  TCompactText(TCompactText&& Other) noexcept {
-    std::memcpy(FBytes, Other.FBytes, sizeof FBytes);
-    std::memset(Other.FBytes, 0, sizeof FBytes);
+  CompactText() = default;
+  CompactText(std::string_view text) { assign(text); }
+  CompactText(const char* text) : CompactText(std::string_view(text)) {}
+  CompactText(const CompactText& other) { assign(other.view()); }
+  CompactText(CompactText&& other) noexcept {
+    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+    std::memset(other.m_bytes, 0, sizeof m_bytes);
   }
-  TCompactText& operator=(const TCompactText& Other) {
-    if (this != &Other)
-      Assign(Other.View());
+  CompactText& operator=(const CompactText& other) {
+    if (this != &other)
+      assign(other.view());
     return *this;
   }
-  TCompactText& operator=(TCompactText&& Other) noexcept {
-    if (this != &Other) {
-      Release();
-      std::memcpy(FBytes, Other.FBytes, sizeof FBytes);
-      std::memset(Other.FBytes, 0, sizeof FBytes);
+  CompactText& operator=(CompactText&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+      std::memset(other.m_bytes, 0, sizeof m_bytes);
     }
     return *this;
   }
-  TCompactText& operator=(std::string_view Text) {
-    Assign(Text);
+  CompactText& operator=(std::string_view text) {
+    assign(text);
     return *this;
   }
-  TCompactText& operator=(const char* Text) { return *this = std::string_view(Text); }
-  ~TCompactText() { Release(); }
+  CompactText& operator=(const char* text) { return *this = std::string_view(text); }
+  ~CompactText() { release(); }
 
-  std::string_view View() const {
+  std::string_view view() const {
     if (Inline())
-      return {FBytes + 1, static_cast<std::size_t>(static_cast<unsigned char>(FBytes[0]) >> 1)};
-    const std::uint32_t* const Data = Heap();
-    if (!Data)
+      return {m_bytes + 1, static_cast<std::size_t>(static_cast<unsigned char>(m_bytes[0]) >> 1)};
+    const std::uint32_t* const data = heap();
+    if (!data)
       return std::string_view(""); // never a null pointer: callers hand data() to memcpy
-    return {reinterpret_cast<const char*>(Data + 1), Data[0]};
+    return {reinterpret_cast<const char*>(data + 1), data[0]};
   }
   // Read where a byte string is wanted, as the std::string it replaces was.
-  operator std::string_view() const { return View(); } // NOLINT(google-explicit-constructor)
-  std::string Str() const { return std::string(View()); }
-  bool Empty() const { return View().empty(); }
-  friend bool operator==(const TCompactText& A, const TCompactText& B) { return A.View() == B.View(); }
-  friend bool operator==(const TCompactText& A, std::string_view B) { return A.View() == B; }
-  friend bool operator==(const TCompactText& A, const char* B) { return A.View() == B; }
+  operator std::string_view() const { return view(); } // NOLINT(google-explicit-constructor)
+  std::string str() const { return std::string(view()); }
+  bool empty() const { return view().empty(); }
+  friend bool operator==(const CompactText& a, const CompactText& b) { return a.view() == b.view(); }
+  friend bool operator==(const CompactText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const CompactText& a, const char* b) { return a.view() == b; }
 
 private:
   // Inline: the first byte is 2 * length + 1, the text follows it. Otherwise the bytes begin
@@ -63,37 +65,39 @@ private:
   static constexpr bool CanInline = std::endian::native == std::endian::little;
   static constexpr std::size_t InlineMax = 7;
 
-  bool Inline() const { return CanInline && (static_cast<unsigned char>(FBytes[0]) & 1) != 0; }
-  std::uint32_t* Heap() const {
-    std::uint32_t* Data;
-    std::memcpy(&Data, FBytes, sizeof Data);
-    return Data;
+  bool Inline() const { return CanInline && (static_cast<unsigned char>(m_bytes[0]) & 1) != 0; }
+  std::uint32_t* heap() const {
+    std::uint32_t* data;
+    std::memcpy(&data, m_bytes, sizeof data);
+    return data;
   }
-  void Release() {
+  void release() {
     if (!Inline())
-      delete[] Heap();
-    std::memset(FBytes, 0, sizeof FBytes);
+      delete[] heap();
+    std::memset(m_bytes, 0, sizeof m_bytes);
   }
-  void Assign(std::string_view Text) {
+  void assign(std::string_view text) {
     // Text may lie in this value's own bytes: build the new value aside first.
-    char Bytes[sizeof FBytes] = {};
-    if (Text.empty()) {
-    } else if (CanInline && Text.size() <= InlineMax) {
-      Bytes[0] = static_cast<char>(2 * Text.size() + 1);
-      std::memcpy(Bytes + 1, Text.data(), Text.size());
+    char bytes[sizeof m_bytes] = {};
+    if (text.empty()) {
+    } else if (CanInline && text.size() <= InlineMax) {
+      bytes[0] = static_cast<char>(2 * text.size() + 1);
+      std::memcpy(bytes + 1, text.data(), text.size());
     } else {
       // Drawing texts are single lines; a line past 4 GiB is kept to its first 4 GiB - 1 bytes.
-      const std::uint32_t Size =
-          Text.size() > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(Text.size());
-      std::uint32_t* const Data = new std::uint32_t[1 + (std::size_t{Size} + 3) / 4];
-      Data[0] = Size;
-      std::memcpy(Data + 1, Text.data(), Size);
-      std::memcpy(Bytes, &Data, sizeof Data);
+      const std::uint32_t size =
+          text.size() > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(text.size());
+      std::uint32_t* const data = new std::uint32_t[1 + (std::size_t{size} + 3) / 4];
+      data[0] = size;
+      std::memcpy(data + 1, text.data(), size);
+      std::memcpy(bytes, &data, sizeof data);
     }
-    Release();
-    std::memcpy(FBytes, Bytes, sizeof FBytes);
+    release();
+    std::memcpy(m_bytes, bytes, sizeof m_bytes);
   }
 
   static_assert(sizeof(void*) <= 8);
-  alignas(8) char FBytes[8] = {};
+  alignas(8) char m_bytes[8] = {};
 };
+
+} // namespace madorin

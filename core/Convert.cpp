@@ -10,243 +10,247 @@
 #include "Cp932.h"
 #include "Errors.h"
 
+namespace madorin {
+
 namespace {
 
 // A message is shown as a C string: a NUL byte of a damaged file would cut it short, so it
 // is shown as U+FFFD like any other byte that cannot be shown.
-std::string Shown(std::string_view Text) {
-  std::string Out = Cp932ToUtf8(Text);
-  for (std::size_t P = Out.find('\0'); P != std::string::npos; P = Out.find('\0', P))
-    Out.replace(P, 1, "\xEF\xBF\xBD");
-  return Out;
+std::string shown(std::string_view text) {
+  std::string out = cp932ToUtf8(text);
+  for (std::size_t p = out.find('\0'); p != std::string::npos; p = out.find('\0', p))
+    out.replace(p, 1, "\xEF\xBF\xBD");
+  return out;
 }
 
-[[noreturn]] void NotAnInteger(std::string_view Text) {
-  throw EConvertError(madorin::ErrorCode::NotAnInteger, Shown(Text));
+[[noreturn]] void notAnInteger(std::string_view text) {
+  throw ConvertError(madorin::ErrorCode::NotAnInteger, shown(text));
 }
 
-[[noreturn]] void NotAReal(std::string_view Text) {
-  throw EConvertError(madorin::ErrorCode::NotAReal, Shown(Text));
+[[noreturn]] void notAReal(std::string_view text) {
+  throw ConvertError(madorin::ErrorCode::NotAReal, shown(text));
 }
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigit(char C) {
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
-std::size_t SkipBlanks(std::string_view Text, std::size_t I) {
-  while (I < Text.size() && Text[I] == ' ')
-    ++I;
-  return I;
+std::size_t skipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  return i;
 }
 
 #ifdef MADORIN_NATIVE_EXTENDED
 // strtold follows the process locale; our separator is always ".", so parse in "C".
-locale_t CLocale() {
-  static const locale_t Locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-  return Locale;
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  return locale;
 }
 #endif
 
 } // namespace
 
-std::int32_t StrToIntAnyForm(std::string_view Text) {
-  std::size_t I = SkipBlanks(Text, 0);
-  bool Negative = false;
-  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) {
-    Negative = Text[I] == '-';
-    ++I;
+std::int32_t strToIntAnyForm(std::string_view text) {
+  std::size_t i = skipBlanks(text, 0);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
   }
-  bool Hex = false;
-  if (I < Text.size() && (Text[I] == '$' || Text[I] == 'x' || Text[I] == 'X')) {
-    Hex = true;
-    ++I;
-  } else if (I + 1 < Text.size() && Text[I] == '0' && (Text[I + 1] == 'x' || Text[I + 1] == 'X')) {
-    Hex = true;
-    I += 2;
+  bool hex = false;
+  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
   }
-  if (I == Text.size())
-    NotAnInteger(Text);
+  if (i == text.size())
+    notAnInteger(text);
 
-  if (Hex) {
-    std::uint32_t Value = 0;
-    for (; I < Text.size(); ++I) {
-      const int D = HexDigit(Text[I]);
-      if (D < 0 || Value > 0x0FFFFFFFu)
-        NotAnInteger(Text);
-      Value = Value * 16 + static_cast<std::uint32_t>(D);
+  if (hex) {
+    std::uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+      const int d = hexDigit(text[i]);
+      if (d < 0 || value > 0x0FFFFFFFu)
+        notAnInteger(text);
+      value = value * 16 + static_cast<std::uint32_t>(d);
     }
     // All 32 bits count; the sign negates in two's complement ("-$1" is -1, "$FFFFFFFF" too).
-    return static_cast<std::int32_t>(Negative ? 0u - Value : Value);
+    return static_cast<std::int32_t>(negative ? 0u - value : value);
   }
 
-  std::int64_t Value = 0;
-  for (; I < Text.size(); ++I) {
-    if (!IsDigit(Text[I]))
-      NotAnInteger(Text);
-    Value = Value * 10 + (Text[I] - '0');
-    if (Value > 2147483648LL)
-      NotAnInteger(Text);
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!isDigit(text[i]))
+      notAnInteger(text);
+    value = value * 10 + (text[i] - '0');
+    if (value > 2147483648LL)
+      notAnInteger(text);
   }
-  if (Negative)
-    return static_cast<std::int32_t>(-Value);
-  if (Value > 2147483647LL)
-    NotAnInteger(Text);
-  return static_cast<std::int32_t>(Value);
+  if (negative)
+    return static_cast<std::int32_t>(-value);
+  if (value > 2147483647LL)
+    notAnInteger(text);
+  return static_cast<std::int32_t>(value);
 }
 
 // Powers of ten that extended precision holds exactly (5^27 < 2^64).
 constexpr int ExactPowers = 28;
-MADORIN_EXTENDED_CONST std::array<TExtended, ExactPowers> PowersOfTen = [] {
-  std::array<TExtended, ExactPowers> P{};
-  P[0] = 1;
-  for (int I = 1; I < ExactPowers; ++I)
-    P[I] = P[I - 1] * 10;
-  return P;
+MADORIN_EXTENDED_CONST std::array<Extended, ExactPowers> PowersOfTen = [] {
+  std::array<Extended, ExactPowers> p{};
+  p[0] = 1;
+  for (int i = 1; i < ExactPowers; ++i)
+    p[i] = p[i - 1] * 10;
+  return p;
 }();
 
-TExtended StrToFloat(std::string_view Text) {
+Extended strToFloat(std::string_view text) {
   // Nearly every value is a few digits with at most one "." and a "-": read here in one loop.
   // The mantissa and the power of ten are exact, so the result is that of the general way.
   {
-    const char* P = Text.data();
-    const char* const End = P + Text.size();
-    const bool Negative = P != End && *P == '-';
-    P += Negative ? 1 : 0;
-    std::uint64_t Mantissa = 0;
-    int Digits = 0;
-    const char* Dot = nullptr;
-    for (; P != End; ++P) {
-      const unsigned Digit = static_cast<unsigned char>(*P) - unsigned{'0'};
-      if (Digit <= 9) {
-        Mantissa = Mantissa * 10 + Digit;
-        ++Digits;
-      } else if (*P == '.' && !Dot) {
-        Dot = P;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    const char* dot = nullptr;
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit <= 9) {
+        mantissa = mantissa * 10 + digit;
+        ++digits;
+      } else if (*p == '.' && !dot) {
+        dot = p;
       } else {
         break;
       }
     }
-    if (P == End && Digits > 0 && Digits <= 18) { // 18 digits cannot overflow 64 bits
-      if (Mantissa == 0)
-        return Negative ? -TExtended(0) : TExtended(0);
-      const std::size_t Fraction = Dot ? static_cast<std::size_t>(End - Dot - 1) : 0;
-      const TExtended M = static_cast<TExtended>(Mantissa);
-      const TExtended Value = Fraction == 0 ? M * PowersOfTen[0] : M / PowersOfTen[Fraction];
-      return Negative ? -Value : Value;
+    if (p == end && digits > 0 && digits <= 18) { // 18 digits cannot overflow 64 bits
+      if (mantissa == 0)
+        return negative ? -Extended(0) : Extended(0);
+      const std::size_t fraction = dot ? static_cast<std::size_t>(end - dot - 1) : 0;
+      const Extended m = static_cast<Extended>(mantissa);
+      const Extended value = fraction == 0 ? m * PowersOfTen[0] : m / PowersOfTen[fraction];
+      return negative ? -value : value;
     }
   }
 
   // The decimal separator is "." whatever the user's locale: files travel between machines.
-  const std::size_t Start = SkipBlanks(Text, 0);
-  std::size_t I = Start;
-  bool Negative = false;
-  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-'))
-    Negative = Text[I++] == '-';
+  const std::size_t start = skipBlanks(text, 0);
+  std::size_t i = start;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
   // Up to 19 significant digits gather in Mantissa, exactly; Scale is the power of ten after it.
-  std::uint64_t Mantissa = 0;
-  int Significant = 0;
-  bool Exact = true;
-  long long Scale = 0;
-  std::size_t Digits = 0;
-  const auto Gather = [&](bool Fraction) {
-    for (; I < Text.size() && IsDigit(Text[I]); ++I, ++Digits) {
-      const int D = Text[I] - '0';
-      if (Significant == 0 && D == 0) {
-        Scale -= Fraction ? 1 : 0;
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  bool exact = true;
+  long long scale = 0;
+  std::size_t digits = 0;
+  const auto gather = [&](bool fraction) {
+    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+      const int d = text[i] - '0';
+      if (significant == 0 && d == 0) {
+        scale -= fraction ? 1 : 0;
         continue;
       }
-      if (Significant < 19) {
-        Mantissa = Mantissa * 10 + static_cast<std::uint64_t>(D);
-        ++Significant;
-        Scale -= Fraction ? 1 : 0;
+      if (significant < 19) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
+        ++significant;
+        scale -= fraction ? 1 : 0;
       } else {
-        Exact = false; // strtold rounds the long tail
+        exact = false; // strtold rounds the long tail
       }
     }
   };
-  Gather(false);
-  if (I < Text.size() && Text[I] == '.') {
-    ++I;
-    Gather(true);
+  gather(false);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    gather(true);
   }
-  if (Digits == 0)
-    NotAReal(Text);
-  if (I < Text.size() && (Text[I] == 'E' || Text[I] == 'e')) {
-    ++I;
-    bool NegativeExponent = false;
-    if (I < Text.size() && (Text[I] == '+' || Text[I] == '-'))
-      NegativeExponent = Text[I++] == '-';
-    const std::size_t ExpStart = I;
-    long long Exponent = 0;
-    for (; I < Text.size() && IsDigit(Text[I]); ++I)
-      Exponent = std::min(Exponent * 10 + (Text[I] - '0'), 1'000'000'000LL);
-    if (I == ExpStart)
-      NotAReal(Text);
-    Scale += NegativeExponent ? -Exponent : Exponent;
+  if (digits == 0)
+    notAReal(text);
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      negativeExponent = text[i++] == '-';
+    const std::size_t expStart = i;
+    long long exponent = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+      exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000'000LL);
+    if (i == expStart)
+      notAReal(text);
+    scale += negativeExponent ? -exponent : exponent;
   }
-  const std::size_t End = I;
-  if (SkipBlanks(Text, I) != Text.size())
-    NotAReal(Text);
+  const std::size_t end = i;
+  if (skipBlanks(text, i) != text.size())
+    notAReal(text);
 
   // Most values have few digits: the mantissa and the power of ten are then exact, and one
   // multiplication or division rounds correctly.
-  if (Exact && Mantissa == 0)
-    return Negative ? -TExtended(0) : TExtended(0);
-  if (Exact && Scale > -ExactPowers && Scale < ExactPowers) {
-    const TExtended M = static_cast<TExtended>(Mantissa);
-    const TExtended Value = Scale >= 0 ? M * PowersOfTen[static_cast<std::size_t>(Scale)]
-                                         : M / PowersOfTen[static_cast<std::size_t>(-Scale)];
-    return Negative ? -Value : Value;
+  if (exact && mantissa == 0)
+    return negative ? -Extended(0) : Extended(0);
+  if (exact && scale > -ExactPowers && scale < ExactPowers) {
+    const Extended m = static_cast<Extended>(mantissa);
+    const Extended value = scale >= 0 ? m * PowersOfTen[static_cast<std::size_t>(scale)]
+                                         : m / PowersOfTen[static_cast<std::size_t>(-scale)];
+    return negative ? -value : value;
   }
 
   // The token is plain decimal now, which strtold reads correctly rounded to 64 bits.
-  const std::string Token(Text.substr(Start, End - Start));
+  const std::string token(text.substr(start, end - start));
 #ifdef MADORIN_NATIVE_EXTENDED
-  char* Stop = nullptr;
-  const TExtended Value = strtold_l(Token.c_str(), &Stop, CLocale());
-  if (Stop != Token.c_str() + Token.size() || std::isinf(Value))
-    NotAReal(Text);
+  char* stop = nullptr;
+  const Extended value = strtold_l(token.c_str(), &stop, cLocale());
+  if (stop != token.c_str() + token.size() || std::isinf(value))
+    notAReal(text);
 #else
   // Boost reads decimal text correctly rounded to the same 64 bits. It has no subnormals: what
   // lies below its range becomes zero, which keeps the sign the processor's tiny value has.
-  TExtended Value(Token);
+  Extended Value(Token);
   if (ExtIsInf(Value))
     NotAReal(Text);
   if (Value == 0 && Negative)
-    Value = -TExtended(0);
+    Value = -Extended(0);
 #endif
-  return Value; // an underflow gives a subnormal or 0, as the processor does
+  return value; // an underflow gives a subnormal or 0, as the processor does
 }
 
-std::int64_t Round(const TExtended& Value) {
+std::int64_t round(const Extended& value) {
   // The default rounding mode: to nearest, ties to even (2.5 gives 2, 3.5 gives 4).
-  const TExtended R = ExtNearbyInt(Value);
-  static const TExtended Limit = ExtPow2(63);
-  if (!(R >= -Limit && R < Limit))
-    throw EMathError(madorin::ErrorCode::InvalidOperation);
-  return ExtToInt64(R);
+  const Extended r = extNearbyInt(value);
+  static const Extended limit = extPow2(63);
+  if (!(r >= -limit && r < limit))
+    throw MathError(madorin::ErrorCode::InvalidOperation);
+  return extToInt64(r);
 }
 
-std::int64_t RoundTimes100(const TExtended& Value) {
+std::int64_t roundTimes100(const Extended& value) {
   // The product stays in extended precision: 0.125 * 100 is exactly 12.5 and rounds to 12.
-  const TExtended Product = Value * 100;
-  if (ExtIsInf(Product))
-    throw EMathError(madorin::ErrorCode::Overflow);
-  return Round(Product);
+  const Extended product = value * 100;
+  if (extIsInf(product))
+    throw MathError(madorin::ErrorCode::Overflow);
+  return round(product);
 }
 
-double ExtendedToDouble(const TExtended& Value) {
+double extendedToDouble(const Extended& value) {
   // From halfway between the largest double and 2^1024 on, the nearest double is infinity.
-  static const TExtended Overflow = (2 - ExtPow2(-53)) * ExtPow2(1023);
-  if (ExtAbs(Value) >= Overflow)
-    throw EMathError(madorin::ErrorCode::Overflow);
-  return ExtToDouble(Value);
+  static const Extended overflow = (2 - extPow2(-53)) * extPow2(1023);
+  if (extAbs(value) >= overflow)
+    throw MathError(madorin::ErrorCode::Overflow);
+  return extToDouble(value);
 }
+
+} // namespace madorin

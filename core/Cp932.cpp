@@ -8,20 +8,22 @@
 #include <iconv.h>
 #endif
 
+namespace madorin {
+
 namespace {
 
 #include "Cp932Table.inc"
 
-void AppendUtf8(std::string& Out, std::uint32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | Code >> 6);
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    Out += static_cast<char>(0xE0 | Code >> 12);
-    Out += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
 
@@ -29,19 +31,19 @@ void AppendUtf8(std::string& Out, std::uint32_t Code) {
 
 // As the iconv loop below: a byte that starts no character, or a lead byte whose pair is not
 // one (or which ends the text), becomes U+FFFD and the next byte starts afresh.
-std::string Cp932ToUtf8ByTable(std::string_view Bytes) {
-  std::string Out;
-  Out.reserve(Bytes.size() * 3 / 2 + 4);
-  for (std::size_t I = 0; I < Bytes.size(); ++I) {
-    const auto Byte = static_cast<unsigned char>(Bytes[I]);
-    std::uint32_t Code = Cp932Single[Byte];
-    if (const unsigned Row = Cp932LeadRow[Byte]; Row != 0 && I + 1 < Bytes.size()) {
-      Code = Cp932Pairs[Row - 1][static_cast<unsigned char>(Bytes[I + 1])];
-      I += Code != 0xFFFF ? 1 : 0;
+std::string cp932ToUtf8ByTable(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2 + 4);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    std::uint32_t code = Cp932Single[byte];
+    if (const unsigned row = Cp932LeadRow[byte]; row != 0 && i + 1 < bytes.size()) {
+      code = Cp932Pairs[row - 1][static_cast<unsigned char>(bytes[i + 1])];
+      i += code != 0xFFFF ? 1 : 0;
     }
-    AppendUtf8(Out, Code == 0xFFFF ? 0xFFFD : Code);
+    appendUtf8(out, code == 0xFFFF ? 0xFFFD : code);
   }
-  return Out;
+  return out;
 }
 
 #ifdef MADORIN_CP932_TABLE
@@ -53,49 +55,51 @@ std::string Cp932ToUtf8(std::string_view Bytes) { return Cp932ToUtf8ByTable(Byte
 namespace {
 
 // One converter per thread: iconv descriptors keep shift state and are not thread-safe.
-class TConverter {
+class Converter {
 public:
-  TConverter() : FCd(iconv_open("UTF-8", "CP932")) {
-    if (FCd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr): iconv's error value
+  Converter() : m_cd(iconv_open("UTF-8", "CP932")) {
+    if (m_cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr): iconv's error value
       throw std::runtime_error("code page 932 converter is not available");
   }
-  ~TConverter() { iconv_close(FCd); }
-  TConverter(const TConverter&) = delete;
-  TConverter& operator=(const TConverter&) = delete;
-  iconv_t Get() const { return FCd; }
+  ~Converter() { iconv_close(m_cd); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t get() const { return m_cd; }
 
 private:
-  iconv_t FCd;
+  iconv_t m_cd;
 };
 
 } // namespace
 
-std::string Cp932ToUtf8(std::string_view Bytes) {
-  thread_local TConverter Converter;
-  iconv_t Cd = Converter.Get();
-  iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+std::string cp932ToUtf8(std::string_view bytes) {
+  thread_local Converter converter;
+  iconv_t cd = converter.get();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
 
-  std::string Out;
-  Out.reserve(Bytes.size() * 3 / 2 + 4);
-  char* In = const_cast<char*>(Bytes.data());
-  size_t InLeft = Bytes.size();
-  char Buffer[1024];
-  while (InLeft > 0) {
-    char* Dest = Buffer;
-    size_t DestLeft = sizeof Buffer;
-    size_t R = iconv(Cd, &In, &InLeft, &Dest, &DestLeft);
-    Out.append(Buffer, static_cast<size_t>(Dest - Buffer));
-    if (R != static_cast<size_t>(-1))
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2 + 4);
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* dest = buffer;
+    size_t destLeft = sizeof buffer;
+    size_t r = iconv(cd, &in, &inLeft, &dest, &destLeft);
+    out.append(buffer, static_cast<size_t>(dest - buffer));
+    if (r != static_cast<size_t>(-1))
       continue;
     if (errno == E2BIG)
       continue;
     // EILSEQ or EINVAL (a lead byte cut off at the end): replace one byte and go on.
-    Out += "\xEF\xBF\xBD";
-    ++In;
-    --InLeft;
-    iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+    out += "\xEF\xBF\xBD";
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  return Out;
+  return out;
 }
 
 #endif
+
+} // namespace madorin

@@ -9,6 +9,8 @@
 #include "LargePages.h"
 #include "TextFile.h"
 
+namespace madorin {
+
 namespace {
 
 // The fewest bytes a complete row can take when it is not the last of the file: one digit and
@@ -23,31 +25,31 @@ constexpr std::uint64_t ShortBuzaRowBytes = 1 + 2 * 2;
 // Files are written with a count of rows - 1 and nothing guards it, so a damaged count could
 // read zeros for ever: the first row is always read (a file ending after the header still
 // gives one zero row), every later row only while bytes are left.
-template <class TList, class TReadRow>
-void ReadSection(TTextFile& File, TList& List, std::uint64_t MinRowBytes, TReadRow ReadRow) {
-  File.ReadTextView(); // lead line
-  const std::int32_t Count = File.ReadInteger();
-  if (Count < 0)
+template <class List, class ReadRow>
+void readSection(TextFile& file, List& list, std::uint64_t minRowBytes, ReadRow readRow) {
+  file.readTextView(); // lead line
+  const std::int32_t count = file.readInteger();
+  if (count < 0)
     return;
-  const std::uint64_t Rows = static_cast<std::uint64_t>(Count) + 1;
+  const std::uint64_t rows = static_cast<std::uint64_t>(count) + 1;
   // Reserve what the file can really hold, so a huge count allocates nothing.
-  const std::uint64_t Fit = File.RemainingBytes() / MinRowBytes + 2;
-  const std::size_t Need = List.size() + static_cast<std::size_t>(std::min(Rows, Fit));
-  if (Need > List.capacity()) {
-    List.reserve(std::max(Need, List.capacity() * 2)); // member lists grow over many loads
-    AdviseLargePages(List.data(), List.capacity() * sizeof *List.data());
+  const std::uint64_t fit = file.remainingBytes() / minRowBytes + 2;
+  const std::size_t need = list.size() + static_cast<std::size_t>(std::min(rows, fit));
+  if (need > list.capacity()) {
+    list.reserve(std::max(need, list.capacity() * 2)); // member lists grow over many loads
+    adviseLargePages(list.data(), list.capacity() * sizeof *list.data());
   }
-  for (std::uint64_t Row = 0; Row < Rows; ++Row) {
-    if (Row > 0 && File.AtEnd()) {
-      File.notePastEnd(); // the count promised more rows
+  for (std::uint64_t row = 0; row < rows; ++row) {
+    if (row > 0 && file.atEnd()) {
+      file.notePastEnd(); // the count promised more rows
       return;
     }
-    ReadRow();
+    readRow();
   }
 }
 
 // Skipped sections own no list; a stand-in keeps one frame for all sections.
-struct TNoList {
+struct NoList {
   std::size_t size() const { return 0; }
   std::size_t capacity() const { return SIZE_MAX; }
   void reserve(std::size_t) {}
@@ -55,37 +57,37 @@ struct TNoList {
 };
 
 // The four ends and the colour every line and rectangle row starts with.
-template <class TRow> TRow ReadEnds(TTextFile& File) {
-  TRow Row;
-  Row.X1 = File.ReadInteger();
-  Row.Y1 = File.ReadInteger();
-  Row.X2 = File.ReadInteger();
-  Row.Y2 = File.ReadInteger();
-  Row.Color = File.ReadInteger();
-  return Row;
+template <class Row> Row readEnds(TextFile& file) {
+  Row row;
+  row.X1 = file.readInteger();
+  row.Y1 = file.readInteger();
+  row.X2 = file.readInteger();
+  row.Y2 = file.readInteger();
+  row.Color = file.readInteger();
+  return row;
 }
 
 } // namespace
 
-TDrawing::TDrawing() {
+Drawing::Drawing() {
   HdrNum1 = Base * Ratio;
   HdrNum2 = Base * Ratio;
 }
 
-void TDrawing::ClearFloor() {
+void Drawing::clearFloor() {
   switch (Floor) {
   case 1:
-    FreeLines(Lines1F);
-    FreeLines(SubLines1F);
-    FreeRects(Rects1F);
+    freeLines(Lines1F);
+    freeLines(SubLines1F);
+    freeRects(Rects1F);
     break;
   case 2:
-    FreeLines(Lines2F);
-    FreeRects(Rects2F);
+    freeLines(Lines2F);
+    freeRects(Rects2F);
     break;
   case 3:
-    FreeLines(Lines3F);
-    FreeRects(Rects3F);
+    freeLines(Lines3F);
+    freeRects(Rects3F);
     break;
   default:
     break;
@@ -93,12 +95,12 @@ void TDrawing::ClearFloor() {
 }
 
 // Emptied lists give their memory back: the next drawing may be much smaller.
-void TDrawing::FreeLines(std::vector<TLine>& List) { std::vector<TLine>().swap(List); }
+void Drawing::freeLines(std::vector<Line>& list) { std::vector<Line>().swap(list); }
 
-void TDrawing::FreeRects(std::vector<TColorRect>& List) { std::vector<TColorRect>().swap(List); }
+void Drawing::freeRects(std::vector<ColorRect>& list) { std::vector<ColorRect>().swap(list); }
 
-void TDrawing::CountColor(const TColorRect& Rect) {
-  switch (static_cast<std::uint32_t>(Rect.Color)) {
+void Drawing::countColor(const ColorRect& rect) {
+  switch (static_cast<std::uint32_t>(rect.Color)) {
   case 0x000000FF: ++ColorCounts[0]; break; // red
   case 0x00FF0000: ++ColorCounts[1]; break; // blue
   case 0x00008000: ++ColorCounts[2]; break; // green
@@ -108,8 +110,6 @@ void TDrawing::CountColor(const TColorRect& Rect) {
   default: break;
   }
 }
-
-namespace madorin {
 
 const char* filePartName(FilePart part) {
   switch (part) {
@@ -136,215 +136,215 @@ const char* filePartName(FilePart part) {
   return "";
 }
 
-} // namespace madorin
-
-TDrawing::TDrawing(const TDrawing& Other) : TDrawingFields(Other) { RebindCurBuza(Other); }
+Drawing::Drawing(const Drawing& other) : DrawingFields(other) { rebindCurBuza(other); }
 
 // Only the addresses of Other's lists are read after the move, never their contents.
-TDrawing::TDrawing(TDrawing&& Other) noexcept : TDrawingFields(std::move(Other)) {
-  RebindCurBuza(Other); // NOLINT(bugprone-use-after-move)
+Drawing::Drawing(Drawing&& other) noexcept : DrawingFields(std::move(other)) {
+  rebindCurBuza(other); // NOLINT(bugprone-use-after-move)
 }
 
-TDrawing& TDrawing::operator=(const TDrawing& Other) {
-  if (this != &Other) {
-    TDrawingFields::operator=(Other);
-    RebindCurBuza(Other);
+Drawing& Drawing::operator=(const Drawing& other) {
+  if (this != &other) {
+    DrawingFields::operator=(other);
+    rebindCurBuza(other);
   }
   return *this;
 }
 
-TDrawing& TDrawing::operator=(TDrawing&& Other) noexcept {
-  if (this != &Other) {
-    TDrawingFields::operator=(std::move(Other));
-    RebindCurBuza(Other); // NOLINT(bugprone-use-after-move): addresses only, as above
+Drawing& Drawing::operator=(Drawing&& other) noexcept {
+  if (this != &other) {
+    DrawingFields::operator=(std::move(other));
+    rebindCurBuza(other); // NOLINT(bugprone-use-after-move): addresses only, as above
   }
   return *this;
 }
 
 // CurBuza was copied naming one of From's lists; the same list of ours holds the same row.
-void TDrawing::RebindCurBuza(const TDrawing& From) {
-  const std::vector<Buza>* const Theirs[] = {&From.Buzas1, &From.Buzas2, &From.Buzas3,
-                                             &From.ShortBuzas1, &From.ShortBuzas2, &From.ShortBuzas3};
-  const std::vector<Buza>* const Ours[] = {&Buzas1, &Buzas2, &Buzas3,
+void Drawing::rebindCurBuza(const Drawing& from) {
+  const std::vector<Buza>* const theirs[] = {&from.Buzas1, &from.Buzas2, &from.Buzas3,
+                                             &from.ShortBuzas1, &from.ShortBuzas2, &from.ShortBuzas3};
+  const std::vector<Buza>* const ours[] = {&Buzas1, &Buzas2, &Buzas3,
                                            &ShortBuzas1, &ShortBuzas2, &ShortBuzas3};
-  for (std::size_t I = 0; I < 6; ++I)
-    if (CurBuza.List == Theirs[I])
-      CurBuza.List = Ours[I];
+  for (std::size_t i = 0; i < 6; ++i)
+    if (CurBuza.list == theirs[i])
+      CurBuza.list = ours[i];
 }
 
-TLoadResult TDrawing::Load(const madorin::LoadSource& Source) {
-  TLoadResult Result;
+LoadResult Drawing::load(const madorin::LoadSource& source) {
+  LoadResult result;
   for (Floor = 1; Floor <= 3; ++Floor)
-    ClearFloor();
+    clearFloor();
   Floor = 3;
-  if (!Source.inMemory && Source.fileName.empty())
-    return Result;
+  if (!source.inMemory && source.fileName.empty())
+    return result;
   try {
-    TTextFile File = Source.inMemory ? TTextFile::FromBuffer(Source.data, Source.piece)
-                                     : TTextFile::Open(Source.fileName);
+    TextFile file = source.inMemory ? TextFile::fromBuffer(source.data, source.piece)
+                                     : TextFile::open(source.fileName);
     // The reader goes on at the end of the file as the layout says; here it is only noted.
-    struct TNoteEnd {
-      TTextFile& File;
-      TLoadResult& Result;
-      ~TNoteEnd() {
-        const TTextFile::EndMet& End = File.endMet();
-        if (End.met && !Result.Rejected()) {
-          Result.complete = false;
-          Result.endLine = End.line;
-          Result.endPart = static_cast<madorin::FilePart>(End.part);
+    struct NoteEnd {
+      TextFile& file;
+      LoadResult& result;
+      ~NoteEnd() {
+        const TextFile::EndMet& end = file.endMet();
+        if (end.met && !result.rejected()) {
+          result.complete = false;
+          result.endLine = end.line;
+          result.endPart = static_cast<madorin::FilePart>(end.part);
         }
       }
-    } NoteEnd{File, Result};
-    Read(File, Result);
-  } catch (const EInOutError& E) {
-    Result.Error = E.what();
-    Result.code = E.code();
-    Result.argument = E.argument();
-    Result.systemError = E.Code;
-  } catch (const EMadorinError& E) {
-    Result.Error = E.what();
-    Result.code = E.code();
-    Result.argument = E.argument();
+    } noteEnd{file, result};
+    read(file, result);
+  } catch (const InOutError& e) {
+    result.error = e.what();
+    result.code = e.code();
+    result.argument = e.argument();
+    result.systemError = e.systemCode;
+  } catch (const MadorinError& e) {
+    result.error = e.what();
+    result.code = e.code();
+    result.argument = e.argument();
   }
-  return Result;
+  return result;
 }
 
 // The file is closed on every way out: by Close() here, or by the reader's destructor when
 // a read raises an error.
-void TDrawing::Read(TTextFile& File, TLoadResult& Result) {
+void Drawing::read(TextFile& file, LoadResult& result) {
   using madorin::FilePart;
-  const auto Part = [&File](FilePart P) { File.setPart(static_cast<int>(P)); };
+  const auto part = [&file](FilePart p) { file.setPart(static_cast<int>(p)); };
   // No first line we know is longer than "$headerpasp": a longer one (a device of zeros, a
   // binary file) is refused after its first 12 bytes instead of being read to its end.
-  const std::string First = File.ReadTextPrefix(11);
-  const bool Full = First == "$headerpas";
-  const bool Short = First == "$headerpasp";
-  if (!Full && !Short) {
-    if (First == "\"$heder\"" || First == "\"$heder2\"") {
-      Result.Layout = First == "\"$heder\"" ? TFileLayout::Comma : TFileLayout::Comma2;
-      ReadCommaLayout(File);
-      File.Close();
+  const std::string first = file.readTextPrefix(11);
+  const bool full = first == "$headerpas";
+  const bool Short = first == "$headerpasp";
+  if (!full && !Short) {
+    if (first == "\"$heder\"" || first == "\"$heder2\"") {
+      result.layout = first == "\"$heder\"" ? FileLayout::Comma : FileLayout::Comma2;
+      readCommaLayout(file);
+      file.close();
       return;
     }
-    Result.Layout = TFileLayout::Refused;
-    Result.code = madorin::ErrorCode::NotADrawing;
-    Result.Refusal = madorin::messageText(Result.code, {});
-    File.Close();
+    result.layout = FileLayout::Refused;
+    result.code = madorin::ErrorCode::NotADrawing;
+    result.refusal = madorin::messageText(result.code, {});
+    file.close();
     return;
   }
 
-  Result.Layout = Full ? TFileLayout::LinePerValue : TFileLayout::LinePerValueShort;
-  Part(FilePart::Header);
-  ReadHeader(File);
-  const std::pair<FilePart, std::vector<TLine>*> Floors[] = {
+  result.layout = full ? FileLayout::LinePerValue : FileLayout::LinePerValueShort;
+  part(FilePart::Header);
+  readHeader(file);
+  const std::pair<FilePart, std::vector<Line>*> floors[] = {
       {FilePart::Lines1F, &Lines1F}, {FilePart::Lines2F, &Lines2F}, {FilePart::Lines3F, &Lines3F}};
-  for (const auto& [P, List] : Floors) {
-    Part(P);
-    ReadLines(File, *List, true);
+  for (const auto& [P, List] : floors) {
+    part(P);
+    readLines(file, *List, true);
   }
-  Part(FilePart::SubLines1F);
-  ReadLines(File, SubLines1F, false);
-  if (Full) {
-    const std::pair<FilePart, std::vector<TColorRect>*> Rects[] = {
+  part(FilePart::SubLines1F);
+  readLines(file, SubLines1F, false);
+  if (full) {
+    const std::pair<FilePart, std::vector<ColorRect>*> rects[] = {
         {FilePart::Rects1F, &Rects1F}, {FilePart::Rects2F, &Rects2F}, {FilePart::Rects3F, &Rects3F}};
-    for (const auto& [P, List] : Rects) {
-      Part(P);
-      ReadRects(File, *List);
+    for (const auto& [P, List] : rects) {
+      part(P);
+      readRects(file, *List);
     }
-    Part(FilePart::Titles);
-    ReadTitles(File);
+    part(FilePart::Titles);
+    readTitles(file);
   }
-  for (const FilePart P : {FilePart::Skipped1, FilePart::Skipped2, FilePart::Skipped3}) {
-    Part(P);
-    SkipRows(File);
+  for (const FilePart p : {FilePart::Skipped1, FilePart::Skipped2, FilePart::Skipped3}) {
+    part(p);
+    skipRows(file);
   }
   // Three lists of full member rows, then three of short ones.
-  const std::tuple<FilePart, std::vector<Buza>*, bool> Members[] = {
+  const std::tuple<FilePart, std::vector<Buza>*, bool> members[] = {
       {FilePart::Buzas1, &Buzas1, true},           {FilePart::Buzas2, &Buzas2, true},
       {FilePart::Buzas3, &Buzas3, true},           {FilePart::ShortBuzas1, &ShortBuzas1, false},
       {FilePart::ShortBuzas2, &ShortBuzas2, false}, {FilePart::ShortBuzas3, &ShortBuzas3, false}};
-  for (const auto& [P, List, FullRows] : Members) {
-    Part(P);
-    ReadBuzas(File, *List, FullRows);
+  for (const auto& [P, List, FullRows] : members) {
+    part(P);
+    readBuzas(file, *List, FullRows);
   }
-  File.Close();
+  file.close();
 }
 
-void TDrawing::ReadHeader(TTextFile& File) {
-  HdrInt1 = File.ReadInteger();
-  HdrInt2 = File.ReadInteger();
-  HdrInt3 = File.ReadInteger();
-  HdrInt4 = File.ReadInteger();
-  HdrInt5 = File.ReadInteger();
-  HdrInt6 = File.ReadInteger();
+void Drawing::readHeader(TextFile& file) {
+  HdrInt1 = file.readInteger();
+  HdrInt2 = file.readInteger();
+  HdrInt3 = file.readInteger();
+  HdrInt4 = file.readInteger();
+  HdrInt5 = file.readInteger();
+  HdrInt6 = file.readInteger();
   Dim1 = HdrInt1;
   Dim2 = HdrInt2;
-  HdrNum1 = File.ReadReal();
-  HdrNum2 = File.ReadReal();
-  File.ReadTextView();
-  File.ReadReal();
-  File.ReadReal();
-  File.ReadReal();
-  File.ReadReal();
+  HdrNum1 = file.readReal();
+  HdrNum2 = file.readReal();
+  file.readTextView();
+  file.readReal();
+  file.readReal();
+  file.readReal();
+  file.readReal();
 }
 
 // A row is appended only once its last value is read: a failing value discards it. Sub-lines
 // are rows of the five first values alone.
-void TDrawing::ReadLines(TTextFile& File, std::vector<TLine>& List, bool Full) {
-  if (!Full)
-    FreeLines(List);
-  ReadSection(File, List, Full ? LineRowBytes : FiveIntegerRowBytes, [&] {
-    TLine Line = ReadEnds<TLine>(File);
-    if (Full) {
-      Line.Attr = File.ReadInteger();
-      Line.Note = File.ReadTextView();
+void Drawing::readLines(TextFile& file, std::vector<Line>& list, bool full) {
+  if (!full)
+    freeLines(list);
+  readSection(file, list, full ? LineRowBytes : FiveIntegerRowBytes, [&] {
+    Line line = readEnds<Line>(file);
+    if (full) {
+      line.Attr = file.readInteger();
+      line.Note = file.readTextView();
     }
-    List.push_back(std::move(Line));
+    list.push_back(std::move(line));
   });
 }
 
-void TDrawing::ReadRects(TTextFile& File, std::vector<TColorRect>& List) {
-  FreeRects(List);
-  ReadSection(File, List, FiveIntegerRowBytes, [&] {
-    const TColorRect Rect = ReadEnds<TColorRect>(File);
-    CountColor(Rect);
-    List.push_back(Rect);
+void Drawing::readRects(TextFile& file, std::vector<ColorRect>& list) {
+  freeRects(list);
+  readSection(file, list, FiveIntegerRowBytes, [&] {
+    const ColorRect rect = readEnds<ColorRect>(file);
+    countColor(rect);
+    list.push_back(rect);
   });
 }
 
-void TDrawing::ReadTitles(TTextFile& File) {
-  File.ReadTextView(); // lead line
-  for (std::string& Title : Titles)
-    Title = File.ReadTextView();
+void Drawing::readTitles(TextFile& file) {
+  file.readTextView(); // lead line
+  for (std::string& title : Titles)
+    title = file.readTextView();
 }
 
-void TDrawing::SkipRows(TTextFile& File) {
-  TNoList None;
-  ReadSection(File, None, SkippedRowBytes, [&] {
-    File.ReadInteger();
-    File.ReadInteger();
-    File.ReadTextView();
+void Drawing::skipRows(TextFile& file) {
+  NoList none;
+  readSection(file, none, SkippedRowBytes, [&] {
+    file.readInteger();
+    file.readInteger();
+    file.readTextView();
   });
 }
 
 // CurBuza names a row once it is in its list; a row discarded by a failing value is no row,
 // so CurBuza then keeps naming the previous one. Short rows hold a name, a number and a count.
-void TDrawing::ReadBuzas(TTextFile& File, std::vector<Buza>& List, bool Full) {
-  ReadSection(File, List, Full ? BuzaRowBytes : ShortBuzaRowBytes, [&] {
-    Buza Row;
-    if (Full) {
-      Row.Str1 = File.ReadTextView();
-      Row.Str2 = File.ReadTextView();
-      Row.Str3 = File.ReadTextView();
-      Row.Num1 = File.ReadReal();
-      Row.Int1 = File.ReadInteger();
-      Row.Num2 = File.ReadReal();
+void Drawing::readBuzas(TextFile& file, std::vector<Buza>& list, bool full) {
+  readSection(file, list, full ? BuzaRowBytes : ShortBuzaRowBytes, [&] {
+    Buza row;
+    if (full) {
+      row.Str1 = file.readTextView();
+      row.Str2 = file.readTextView();
+      row.Str3 = file.readTextView();
+      row.Num1 = file.readReal();
+      row.Int1 = file.readInteger();
+      row.Num2 = file.readReal();
     } else {
-      Row.Str2 = File.ReadTextView();
-      Row.Num1 = File.ReadReal();
+      row.Str2 = file.readTextView();
+      row.Num1 = file.readReal();
     }
-    Row.Int2 = File.ReadInteger();
-    List.push_back(std::move(Row));
-    CurBuza = TBuzaRef{&List, List.size() - 1};
+    row.Int2 = file.readInteger();
+    list.push_back(std::move(row));
+    CurBuza = BuzaRef{&list, list.size() - 1};
   });
 }
+
+} // namespace madorin

@@ -13,38 +13,40 @@
 #include "CompactText.h"
 #include "Errors.h"
 
-class TTextFile;
-class TStringList;
+namespace madorin {
+
+class TextFile;
+class StringList;
 
 // 0x00BBGGRR, kept as the signed 32-bit integer the files hold.
-using TColor = std::int32_t;
+using ColorCode = std::int32_t;
 
 // One line segment.
-struct TLine {
+struct Line {
   std::int32_t X1 = 0;
   std::int32_t Y1 = 0;
   std::int32_t X2 = 0;
   std::int32_t Y2 = 0;
-  TColor Color = 0;
+  ColorCode Color = 0;
   std::int32_t Attr = 0;
-  TCompactText Note; // code page 932 bytes
+  CompactText Note; // code page 932 bytes
 };
 
 // One coloured rectangle; Color is its outline.
-struct TColorRect {
+struct ColorRect {
   std::int32_t X1 = 0;
   std::int32_t Y1 = 0;
   std::int32_t X2 = 0;
   std::int32_t Y2 = 0;
-  TColor Color = 0;
+  ColorCode Color = 0;
 };
 
 // One member row; the loader fills the fields its section carries, the rest stay at start.
 // Kept small (56 bytes): a drawing holds tens of thousands of rows of about 30 bytes of file.
 struct Buza {
-  TCompactText Str1; // code page 932 bytes, as all strings of the drawing
-  TCompactText Str2;
-  TCompactText Str3;
+  CompactText Str1; // code page 932 bytes, as all strings of the drawing
+  CompactText Str2;
+  CompactText Str3;
   double Num1 = 0;
   std::int32_t Int1 = 0;
   double Num2 = 0;
@@ -53,14 +55,14 @@ struct Buza {
 
 // Names the member row most recently created: its list and index (rows live in vectors, so
 // a plain pointer would dangle when the list grows).
-struct TBuzaRef {
-  const std::vector<Buza>* List = nullptr;
-  std::size_t Index = 0;
-  const Buza* Get() const { return List ? &(*List)[Index] : nullptr; }
+struct BuzaRef {
+  const std::vector<Buza>* list = nullptr;
+  std::size_t index = 0;
+  const Buza* get() const { return list ? &(*list)[index] : nullptr; }
 };
 
 // What a file's first line said it is.
-enum class TFileLayout {
+enum class FileLayout {
   None,              // nothing read: an empty name, or the file could not be opened
   LinePerValue,      // "$headerpas"
   LinePerValueShort, // "$headerpasp"
@@ -68,8 +70,6 @@ enum class TFileLayout {
   Comma2,            // "\"$heder2\""
   Refused,           // any other first line
 };
-
-namespace madorin {
 
 // The parts of a drawing file, named where a file ends early. The comma-separated layout
 // uses Header (lines 2 to 5), Lines1F (6 to 8), Lines2F (9 to 11) and Buzas1 (12 on).
@@ -93,13 +93,11 @@ struct LoadSource {
   bool inMemory = false;
 };
 
-} // namespace madorin
-
 // The outcome of one load, read alike by the window, every batch mode and the page.
-struct TLoadResult {
-  TFileLayout Layout = TFileLayout::None;
-  std::string Refusal; // the refusal box's text (UTF-8); empty unless the file was refused
-  std::string Error;   // the message of the error that ended the load; empty when it completed
+struct LoadResult {
+  FileLayout layout = FileLayout::None;
+  std::string refusal; // the refusal box's text (UTF-8); empty unless the file was refused
+  std::string error;   // the message of the error that ended the load; empty when it completed
   // The refusal's or the error's code and the part of its text that varies, for translating.
   madorin::ErrorCode code = madorin::ErrorCode::None;
   std::string argument;
@@ -110,14 +108,14 @@ struct TLoadResult {
   std::uint64_t endLine = 0;
   madorin::FilePart endPart = madorin::FilePart::None;
 
-  bool Ok() const { return Refusal.empty() && Error.empty(); }
+  bool ok() const { return refusal.empty() && error.empty(); }
   // Refused by its first line, or not opened or read at all: nothing of it was taken.
-  bool Rejected() const { return Layout == TFileLayout::None || Layout == TFileLayout::Refused; }
+  bool rejected() const { return layout == FileLayout::None || layout == FileLayout::Refused; }
 };
 
 // Every field of the drawing. Apart from the loader, so that a copy of a drawing (the window
 // loads into one) can name its own member row in CurBuza.
-struct TDrawingFields {
+struct DrawingFields {
   std::int32_t Dim1 = 10;
   std::int32_t Dim2 = 10;
   double Ratio = 0.9;
@@ -134,52 +132,54 @@ struct TDrawingFields {
   std::array<std::string, 6> Titles;     // Titles[0] is title 1
   std::array<std::int32_t, 6> ColorCounts{}; // ColorCounts[0] is tally 1 (red)
   std::vector<Buza> Buzas1, Buzas2, Buzas3;
-  TBuzaRef CurBuza;
+  BuzaRef CurBuza;
   std::vector<Buza> ShortBuzas1, ShortBuzas2, ShortBuzas3;
-  std::vector<TLine> Lines1F, Lines2F, Lines3F;
-  std::vector<TLine> SubLines1F;
-  std::vector<TColorRect> Rects1F, Rects2F, Rects3F;
+  std::vector<Line> Lines1F, Lines2F, Lines3F;
+  std::vector<Line> SubLines1F;
+  std::vector<ColorRect> Rects1F, Rects2F, Rects3F;
 };
 
 // The one drawing of a run. Every load empties floors 1 to 3 and refills them; member rows
 // and colour tallies accumulate over loads on purpose.
-class TDrawing : public TDrawingFields {
+class Drawing : public DrawingFields {
 public:
-  TDrawing();
+  Drawing();
   // A copy's CurBuza names the copy's own row.
-  TDrawing(const TDrawing& Other);
-  TDrawing(TDrawing&& Other) noexcept;
-  TDrawing& operator=(const TDrawing& Other);
-  TDrawing& operator=(TDrawing&& Other) noexcept;
-  ~TDrawing() = default;
+  Drawing(const Drawing& other);
+  Drawing(Drawing&& other) noexcept;
+  Drawing& operator=(const Drawing& other);
+  Drawing& operator=(Drawing&& other) noexcept;
+  ~Drawing() = default;
 
-  void ClearFloor();
-  static void FreeLines(std::vector<TLine>& List);
-  static void FreeRects(std::vector<TColorRect>& List);
-  void CountColor(const TColorRect& Rect);
+  void clearFloor();
+  static void freeLines(std::vector<Line>& list);
+  static void freeRects(std::vector<ColorRect>& list);
+  void countColor(const ColorRect& rect);
 
   // The one load: empties floors 1 to 3, then reads the source (nothing for an empty file
   // name). A refusal and an error that ends the load are recorded in the result, and what was
   // read before the error is kept. The file is closed on every path.
-  TLoadResult Load(const madorin::LoadSource& Source);
-  TLoadResult Load(const std::string& FileName) { return Load(madorin::LoadSource::file(FileName)); }
+  LoadResult load(const madorin::LoadSource& source);
+  LoadResult load(const std::string& fileName) { return load(madorin::LoadSource::file(fileName)); }
 
   // Text helpers of the comma-separated reader, on byte strings.
-  static void ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement);
-  static void SplitFields(std::string_view Text, char Separator, TStringList& List);
+  static void replaceAll(std::string& text, std::string_view pattern, std::string_view replacement);
+  static void splitFields(std::string_view text, char separator, StringList& list);
 
 private:
-  void Read(TTextFile& File, TLoadResult& Result);
-  void RebindCurBuza(const TDrawing& From);
+  void read(TextFile& file, LoadResult& result);
+  void rebindCurBuza(const Drawing& from);
 
   // Line-per-value layout.
-  void ReadHeader(TTextFile& File);
-  void ReadLines(TTextFile& File, std::vector<TLine>& List, bool Full); // sub-lines: not Full
-  void ReadRects(TTextFile& File, std::vector<TColorRect>& List);
-  void ReadTitles(TTextFile& File);
-  void SkipRows(TTextFile& File);
-  void ReadBuzas(TTextFile& File, std::vector<Buza>& List, bool Full); // short rows: not Full
+  void readHeader(TextFile& file);
+  void readLines(TextFile& file, std::vector<Line>& list, bool full); // sub-lines: not Full
+  void readRects(TextFile& file, std::vector<ColorRect>& list);
+  void readTitles(TextFile& file);
+  void skipRows(TextFile& file);
+  void readBuzas(TextFile& file, std::vector<Buza>& list, bool full); // short rows: not Full
 
   // Comma-separated layout, from line 2 on.
-  void ReadCommaLayout(TTextFile& File);
+  void readCommaLayout(TextFile& file);
 };
+
+} // namespace madorin

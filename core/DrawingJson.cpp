@@ -6,119 +6,123 @@
 #include "Cp932.h"
 #include "Errors.h"
 
+namespace madorin {
+
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
-TJson LinesToJson(const std::vector<TLine>& List) {
-  TJson Out = TJson::array();
-  for (const TLine& L : List)
-    Out.push_back({{"X1", L.X1}, {"Y1", L.Y1}, {"X2", L.X2}, {"Y2", L.Y2},
-                   {"Color", L.Color}, {"Attr", L.Attr}, {"Note", Cp932ToUtf8(L.Note.View())}});
-  return Out;
+Json linesToJson(const std::vector<Line>& list) {
+  Json out = Json::array();
+  for (const Line& l : list)
+    out.push_back({{"X1", l.X1}, {"Y1", l.Y1}, {"X2", l.X2}, {"Y2", l.Y2},
+                   {"Color", l.Color}, {"Attr", l.Attr}, {"Note", cp932ToUtf8(l.Note.view())}});
+  return out;
 }
 
-TJson RectsToJson(const std::vector<TColorRect>& List) {
-  TJson Out = TJson::array();
-  for (const TColorRect& R : List)
-    Out.push_back({{"X1", R.X1}, {"Y1", R.Y1}, {"X2", R.X2}, {"Y2", R.Y2}, {"Color", R.Color}});
-  return Out;
+Json rectsToJson(const std::vector<ColorRect>& list) {
+  Json out = Json::array();
+  for (const ColorRect& r : list)
+    out.push_back({{"X1", r.X1}, {"Y1", r.Y1}, {"X2", r.X2}, {"Y2", r.Y2}, {"Color", r.Color}});
+  return out;
 }
 
-TJson BuzasToJson(const std::vector<Buza>& List) {
-  TJson Out = TJson::array();
-  for (const Buza& B : List)
-    Out.push_back({{"Str1", Cp932ToUtf8(B.Str1)}, {"Str2", Cp932ToUtf8(B.Str2)},
-                   {"Str3", Cp932ToUtf8(B.Str3)}, {"Num1", B.Num1}, {"Int1", B.Int1},
-                   {"Num2", B.Num2}, {"Int2", B.Int2}});
-  return Out;
+Json buzasToJson(const std::vector<Buza>& list) {
+  Json out = Json::array();
+  for (const Buza& b : list)
+    out.push_back({{"Str1", cp932ToUtf8(b.Str1)}, {"Str2", cp932ToUtf8(b.Str2)},
+                   {"Str3", cp932ToUtf8(b.Str3)}, {"Num1", b.Num1}, {"Int1", b.Int1},
+                   {"Num2", b.Num2}, {"Int2", b.Int2}});
+  return out;
 }
 
 // Each list under its key, in the order given (the dump's keys keep their order).
-template <class TItem>
-void AddLists(TJson& J, TJson (*ToJson)(const std::vector<TItem>&),
-              std::initializer_list<std::pair<const char*, const std::vector<TItem>*>> Lists) {
-  for (const auto& [Key, List] : Lists)
-    J[Key] = ToJson(*List);
+template <class Item>
+void addLists(Json& j, Json (*toJson)(const std::vector<Item>&),
+              std::initializer_list<std::pair<const char*, const std::vector<Item>*>> lists) {
+  for (const auto& [Key, List] : lists)
+    j[Key] = toJson(*List);
 }
 
 } // namespace
 
-TJson DrawingToJson(const TDrawing& D) {
-  TJson J;
-  J["Dim1"] = D.Dim1;
-  J["Dim2"] = D.Dim2;
-  J["Ratio"] = D.Ratio;
-  J["Base"] = D.Base;
-  J["HdrNum1"] = D.HdrNum1;
-  J["HdrNum2"] = D.HdrNum2;
-  J["HdrInt"] = {D.HdrInt1, D.HdrInt2, D.HdrInt3, D.HdrInt4, D.HdrInt5, D.HdrInt6};
-  J["Floor"] = D.Floor;
-  TJson Titles = TJson::array();
-  for (const std::string& Title : D.Titles)
-    Titles.push_back(Cp932ToUtf8(Title));
-  J["Titles"] = std::move(Titles);
-  J["ColorCounts"] = D.ColorCounts;
-  AddLists<TLine>(J, LinesToJson,
-                  {{"Lines1F", &D.Lines1F}, {"Lines2F", &D.Lines2F}, {"Lines3F", &D.Lines3F},
-                   {"SubLines1F", &D.SubLines1F}});
-  AddLists<TColorRect>(J, RectsToJson,
-                       {{"Rects1F", &D.Rects1F}, {"Rects2F", &D.Rects2F}, {"Rects3F", &D.Rects3F}});
-  AddLists<Buza>(J, BuzasToJson,
-                 {{"Buzas1", &D.Buzas1}, {"Buzas2", &D.Buzas2}, {"Buzas3", &D.Buzas3},
-                  {"ShortBuzas1", &D.ShortBuzas1}, {"ShortBuzas2", &D.ShortBuzas2},
-                  {"ShortBuzas3", &D.ShortBuzas3}});
-  return J;
+Json drawingToJson(const Drawing& d) {
+  Json j;
+  j["Dim1"] = d.Dim1;
+  j["Dim2"] = d.Dim2;
+  j["Ratio"] = d.Ratio;
+  j["Base"] = d.Base;
+  j["HdrNum1"] = d.HdrNum1;
+  j["HdrNum2"] = d.HdrNum2;
+  j["HdrInt"] = {d.HdrInt1, d.HdrInt2, d.HdrInt3, d.HdrInt4, d.HdrInt5, d.HdrInt6};
+  j["Floor"] = d.Floor;
+  Json titles = Json::array();
+  for (const std::string& title : d.Titles)
+    titles.push_back(cp932ToUtf8(title));
+  j["Titles"] = std::move(titles);
+  j["ColorCounts"] = d.ColorCounts;
+  addLists<Line>(j, linesToJson,
+                  {{"Lines1F", &d.Lines1F}, {"Lines2F", &d.Lines2F}, {"Lines3F", &d.Lines3F},
+                   {"SubLines1F", &d.SubLines1F}});
+  addLists<ColorRect>(j, rectsToJson,
+                       {{"Rects1F", &d.Rects1F}, {"Rects2F", &d.Rects2F}, {"Rects3F", &d.Rects3F}});
+  addLists<Buza>(j, buzasToJson,
+                 {{"Buzas1", &d.Buzas1}, {"Buzas2", &d.Buzas2}, {"Buzas3", &d.Buzas3},
+                  {"ShortBuzas1", &d.ShortBuzas1}, {"ShortBuzas2", &d.ShortBuzas2},
+                  {"ShortBuzas3", &d.ShortBuzas3}});
+  return j;
 }
 
-TLoadResult TDumpSession::LoadFile(const std::string& FileName) {
-  if (Stopped())
+LoadResult DumpSession::loadFile(const std::string& fileName) {
+  if (stopped())
     return {};
-  return Record(FDrawing.Load(FileName));
+  return record(m_drawing.load(fileName));
 }
 
-TLoadResult TDumpSession::LoadBytes(std::string_view Bytes) {
-  if (Stopped())
+LoadResult DumpSession::loadBytes(std::string_view bytes) {
+  if (stopped())
     return {};
-  return Record(FDrawing.Load(madorin::LoadSource::bytes(Bytes)));
+  return record(m_drawing.load(madorin::LoadSource::bytes(bytes)));
 }
 
-TLoadResult TDumpSession::Record(TLoadResult Result) {
-  if (!Result.Refusal.empty())
-    FMessages.push_back(Result.Refusal);
+LoadResult DumpSession::record(LoadResult result) {
+  if (!result.refusal.empty())
+    m_messages.push_back(result.refusal);
   // As in the window: the load ends, the drawing keeps what was read.
-  if (!Result.Error.empty())
-    FError = Result.Error;
-  return Result;
+  if (!result.error.empty())
+    m_error = result.error;
+  return result;
 }
 
-nlohmann::ordered_json TDumpSession::Json() const {
-  TJson J = DrawingToJson(FDrawing);
-  J["messages"] = FMessages;
-  J["error"] = FError;
-  return J;
+nlohmann::ordered_json DumpSession::json() const {
+  Json j = drawingToJson(m_drawing);
+  j["messages"] = m_messages;
+  j["error"] = m_error;
+  return j;
 }
 
-std::string TDumpSession::Dump() const { return Json().dump(2) + '\n'; }
+std::string DumpSession::dump() const { return json().dump(2) + '\n'; }
 
-TDumpResult DumpFiles(const std::vector<std::string>& Files, TDumpSession& Session) {
-  TDumpResult Result;
-  for (const std::string& File : Files) {
-    const TLoadResult Load = Session.LoadFile(File);
-    if (!Load.Refusal.empty())
-      Result.Complaints.push_back(File + ": " + Load.Refusal);
-    if (!Load.Error.empty())
-      Result.Complaints.push_back(File + ": " + Load.Error);
-    if (!Load.Ok())
-      Result.Status = 1;
-    if (Session.Stopped())
+DumpResult dumpFiles(const std::vector<std::string>& files, DumpSession& session) {
+  DumpResult result;
+  for (const std::string& file : files) {
+    const LoadResult load = session.loadFile(file);
+    if (!load.refusal.empty())
+      result.complaints.push_back(file + ": " + load.refusal);
+    if (!load.error.empty())
+      result.complaints.push_back(file + ": " + load.error);
+    if (!load.ok())
+      result.status = 1;
+    if (session.stopped())
       break;
   }
-  Result.Json = Session.Json();
-  return Result;
+  result.json = session.json();
+  return result;
 }
 
-TDumpResult DumpFiles(const std::vector<std::string>& Files) {
-  TDumpSession Session;
-  return DumpFiles(Files, Session);
+DumpResult dumpFiles(const std::vector<std::string>& files) {
+  DumpSession session;
+  return dumpFiles(files, session);
 }
+
+} // namespace madorin

@@ -35,15 +35,13 @@ const char* messageShape(ErrorCode code);
 // The exact text with the argument in place.
 std::string messageText(ErrorCode code, const std::string& argument);
 
-} // namespace madorin
-
-class EMadorinError : public std::runtime_error {
+class MadorinError : public std::runtime_error {
 public:
   // A text of its own (madorin::ErrorCode::Other).
-  explicit EMadorinError(const std::string& Message) : std::runtime_error(Message) {}
-  EMadorinError(madorin::ErrorCode Code, const std::string& Argument = {})
-      : std::runtime_error(madorin::messageText(Code, Argument)), m_code(Code),
-        m_argument(Argument) {}
+  explicit MadorinError(const std::string& message) : std::runtime_error(message) {}
+  MadorinError(madorin::ErrorCode code, const std::string& argument = {})
+      : std::runtime_error(madorin::messageText(code, argument)), m_code(code),
+        m_argument(argument) {}
   madorin::ErrorCode code() const { return m_code; }
   const std::string& argument() const { return m_argument; }
 
@@ -53,27 +51,29 @@ private:
 };
 
 // Opening or reading a file failed, or a number token was not a number.
-class EInOutError : public EMadorinError {
+class InOutError : public MadorinError {
 public:
-  EInOutError(madorin::ErrorCode Code, int SystemCode, const std::string& Argument = {})
-      : EMadorinError(Code, Argument), Code(SystemCode) {}
-  int Code; // errno where the system gave one, else 0
+  InOutError(madorin::ErrorCode code, int systemCode, const std::string& argument = {})
+      : MadorinError(code, argument), systemCode(systemCode) {}
+  int systemCode; // errno where the system gave one, else 0
 };
 
 // A text field that is not an integer or a real (comma-separated layout).
-class EConvertError : public EMadorinError {
+class ConvertError : public MadorinError {
 public:
-  using EMadorinError::EMadorinError;
+  using MadorinError::MadorinError;
 };
 
 // An item index outside a string list.
-class EListError : public EMadorinError {
+class ListError : public MadorinError {
 public:
-  using EMadorinError::EMadorinError;
+  using MadorinError::MadorinError;
 };
 
 // Arithmetic out of range: overflow, or an invalid operation.
-class EMathError : public EMadorinError {
+class MathError : public MadorinError {
 public:
-  using EMadorinError::EMadorinError;
+  using MadorinError::MadorinError;
 };
+
+} // namespace madorin

@@ -4,58 +4,60 @@
 #include <cmath>
 #include <limits>
 
-std::int64_t ExtTruncProduct(std::int32_t Value, double Scale) {
-  constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t Min = std::numeric_limits<std::int32_t>::min();
-  if (std::isnan(Scale) || Value == 0)
+namespace madorin {
+
+std::int64_t extTruncProduct(std::int32_t value, double scale) {
+  constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t min = std::numeric_limits<std::int32_t>::min();
+  if (std::isnan(scale) || value == 0)
     return 0; // 0 x infinity is NaN as well
-  const bool Negative = (Value < 0) != std::signbit(Scale);
-  if (std::isinf(Scale))
-    return Negative ? Min : Max;
-  if (Scale == 0)
+  const bool negative = (value < 0) != std::signbit(scale);
+  if (std::isinf(scale))
+    return negative ? min : max;
+  if (scale == 0)
     return 0;
   // |Scale| = Mantissa x 2^Exponent with a 53-bit Mantissa; the product takes at most 84 bits.
-  int Exponent = 0;
-  const double Fraction = std::frexp(std::fabs(Scale), &Exponent);
-  const auto Mantissa = static_cast<std::uint64_t>(std::ldexp(Fraction, 53));
-  Exponent -= 53;
-  const std::uint64_t Magnitude = Value < 0 ? 0 - static_cast<std::uint64_t>(Value)
-                                            : static_cast<std::uint64_t>(Value);
-  unsigned __int128 Product = static_cast<unsigned __int128>(Magnitude) * Mantissa;
-  const auto High = static_cast<std::uint64_t>(Product >> 64);
-  const int Bits = High ? 128 - std::countl_zero(High)
-                        : 64 - std::countl_zero(static_cast<std::uint64_t>(Product));
-  std::uint64_t Significand = static_cast<std::uint64_t>(Product);
-  if (Bits > 64) { // round to 64 bits, to nearest, ties to even
-    const int Shift = Bits - 64;
-    const auto Rest = static_cast<std::uint64_t>(Product & ((static_cast<unsigned __int128>(1) << Shift) - 1));
-    const std::uint64_t Half = std::uint64_t{1} << (Shift - 1);
-    Significand = static_cast<std::uint64_t>(Product >> Shift);
-    Exponent += Shift;
-    if (Rest > Half || (Rest == Half && (Significand & 1) != 0)) {
-      if (++Significand == 0) { // carried out of 64 bits
-        Significand = std::uint64_t{1} << 63;
-        ++Exponent;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(scale), &exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
+  unsigned __int128 product = static_cast<unsigned __int128>(magnitude) * mantissa;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const int bits = high ? 128 - std::countl_zero(high)
+                        : 64 - std::countl_zero(static_cast<std::uint64_t>(product));
+  std::uint64_t significand = static_cast<std::uint64_t>(product);
+  if (bits > 64) { // round to 64 bits, to nearest, ties to even
+    const int shift = bits - 64;
+    const auto rest = static_cast<std::uint64_t>(product & ((static_cast<unsigned __int128>(1) << shift) - 1));
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    significand = static_cast<std::uint64_t>(product >> shift);
+    exponent += shift;
+    if (rest > half || (rest == half && (significand & 1) != 0)) {
+      if (++significand == 0) { // carried out of 64 bits
+        significand = std::uint64_t{1} << 63;
+        ++exponent;
       }
     }
   }
   // |product| = Significand x 2^Exponent; cut toward zero.
-  std::uint64_t Whole = 0;
-  if (Exponent >= 0) {
-    if (Exponent >= 32 || Significand > (std::uint64_t{1} << 32) >> Exponent)
-      return Negative ? Min : Max;
-    Whole = Significand << Exponent;
-  } else if (Exponent > -64) {
-    Whole = Significand >> -Exponent;
+  std::uint64_t whole = 0;
+  if (exponent >= 0) {
+    if (exponent >= 32 || significand > (std::uint64_t{1} << 32) >> exponent)
+      return negative ? min : max;
+    whole = significand << exponent;
+  } else if (exponent > -64) {
+    whole = significand >> -exponent;
   }
-  if (Negative)
-    return Whole >= std::uint64_t{1} << 31 ? Min : -static_cast<std::int64_t>(Whole);
-  return Whole >= static_cast<std::uint64_t>(Max) ? Max : static_cast<std::int64_t>(Whole);
+  if (negative)
+    return whole >= std::uint64_t{1} << 31 ? min : -static_cast<std::int64_t>(whole);
+  return whole >= static_cast<std::uint64_t>(max) ? max : static_cast<std::int64_t>(whole);
 }
 
 #ifndef MADORIN_NATIVE_EXTENDED
 
-double ExtToDouble(const TExtended& X) {
+double ExtToDouble(const Extended& X) {
   namespace mp = boost::multiprecision;
   if (ExtIsNaN(X))
     return std::numeric_limits<double>::quiet_NaN();
@@ -66,7 +68,7 @@ double ExtToDouble(const TExtended& X) {
   if (X == 0)
     return Negative ? -0.0 : 0.0;
   int Exponent = 0;
-  const TExtended Fraction = mp::frexp(ExtAbs(X), &Exponent); // in [0.5, 1)
+  const Extended Fraction = mp::frexp(ExtAbs(X), &Exponent); // in [0.5, 1)
   const std::uint64_t Significand = mp::ldexp(Fraction, 64).convert_to<std::uint64_t>();
   // |X| = Significand * 2^(Exponent - 64). A double keeps 53 bits, fewer below 2^-1022.
   const int Lead = Exponent - 1;
@@ -84,3 +86,5 @@ double ExtToDouble(const TExtended& X) {
 }
 
 #endif
+
+} // namespace madorin

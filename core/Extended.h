@@ -13,60 +13,64 @@
 #if LDBL_MANT_DIG == 64
 #include <cmath>
 #define MADORIN_NATIVE_EXTENDED 1
-using TExtended = long double;
+namespace madorin {
+
+using Extended = long double;
 // Tables of extended values are built by the compiler where the type is native.
 #define MADORIN_EXTENDED_CONST constexpr
 #else
 #include <boost/multiprecision/cpp_bin_float.hpp>
-using TExtended = boost::multiprecision::cpp_bin_float_double_extended;
+using Extended = boost::multiprecision::cpp_bin_float_double_extended;
 #define MADORIN_EXTENDED_CONST const
 #endif
 
-static_assert(std::numeric_limits<TExtended>::digits == 64, "the extended real has 64 bits");
+static_assert(std::numeric_limits<Extended>::digits == 64, "the extended real has 64 bits");
 
-// trunc(Value x Scale), the product rounded to the extended type first (as TExtended(Value) *
+// trunc(Value x Scale), the product rounded to the extended type first (as Extended(Value) *
 // Scale), clamped to the 32-bit range; a NaN product gives 0. Formed exactly in integers: the
 // software type is too slow for the million products of a large drawing's picture.
-std::int64_t ExtTruncProduct(std::int32_t Value, double Scale);
+std::int64_t extTruncProduct(std::int32_t value, double scale);
 
 #ifdef MADORIN_NATIVE_EXTENDED
 
-inline TExtended ExtTrunc(TExtended X) { return std::trunc(X); }
-inline TExtended ExtNearbyInt(TExtended X) { return std::nearbyint(X); }
-inline TExtended ExtAbs(TExtended X) { return std::fabs(X); }
-inline TExtended ExtPow2(int E) { return std::ldexp(1.0L, E); }
-inline bool ExtIsInf(TExtended X) { return std::isinf(X); }
-inline bool ExtIsNaN(TExtended X) { return std::isnan(X); }
+inline Extended extTrunc(Extended x) { return std::trunc(x); }
+inline Extended extNearbyInt(Extended x) { return std::nearbyint(x); }
+inline Extended extAbs(Extended x) { return std::fabs(x); }
+inline Extended extPow2(int e) { return std::ldexp(1.0L, e); }
+inline bool extIsInf(Extended x) { return std::isinf(x); }
+inline bool extIsNaN(Extended x) { return std::isnan(x); }
 // X must be finite and inside the 64-bit range; the conversion cuts toward zero.
-inline std::int64_t ExtToInt64(TExtended X) { return static_cast<std::int64_t>(X); }
-inline double ExtToDouble(TExtended X) { return static_cast<double>(X); }
+inline std::int64_t extToInt64(Extended x) { return static_cast<std::int64_t>(x); }
+inline double extToDouble(Extended x) { return static_cast<double>(x); }
 
 #else
 
-inline TExtended ExtTrunc(const TExtended& X) { return boost::multiprecision::trunc(X); }
-inline TExtended ExtAbs(const TExtended& X) { return boost::multiprecision::abs(X); }
-inline TExtended ExtPow2(int E) { return boost::multiprecision::ldexp(TExtended(1), E); }
-inline bool ExtIsInf(const TExtended& X) { return boost::multiprecision::isinf(X); }
-inline bool ExtIsNaN(const TExtended& X) { return boost::multiprecision::isnan(X); }
-inline std::int64_t ExtToInt64(const TExtended& X) { return X.convert_to<std::int64_t>(); }
+inline Extended ExtTrunc(const Extended& X) { return boost::multiprecision::trunc(X); }
+inline Extended ExtAbs(const Extended& X) { return boost::multiprecision::abs(X); }
+inline Extended ExtPow2(int E) { return boost::multiprecision::ldexp(Extended(1), E); }
+inline bool ExtIsInf(const Extended& X) { return boost::multiprecision::isinf(X); }
+inline bool ExtIsNaN(const Extended& X) { return boost::multiprecision::isnan(X); }
+inline std::int64_t ExtToInt64(const Extended& X) { return X.convert_to<std::int64_t>(); }
 
 // The processor's default rounding: to nearest, ties to even. The fraction X - trunc(X) is
 // exact in binary floating point, so comparing it with one half decides the tie.
-inline TExtended ExtNearbyInt(const TExtended& X) {
+inline Extended ExtNearbyInt(const Extended& X) {
   if (ExtIsInf(X) || ExtIsNaN(X))
     return X;
-  const TExtended Whole = ExtTrunc(X);
-  const TExtended Fraction = ExtAbs(X - Whole);
-  const TExtended Away = X < 0 ? Whole - 1 : Whole + 1;
-  if (Fraction > TExtended(0.5))
+  const Extended Whole = ExtTrunc(X);
+  const Extended Fraction = ExtAbs(X - Whole);
+  const Extended Away = X < 0 ? Whole - 1 : Whole + 1;
+  if (Fraction > Extended(0.5))
     return Away;
-  if (Fraction < TExtended(0.5))
-    return Whole == 0 && X < 0 ? -TExtended(0) : Whole;
+  if (Fraction < Extended(0.5))
+    return Whole == 0 && X < 0 ? -Extended(0) : Whole;
   return ExtToInt64(ExtAbs(Whole) - ExtTrunc(ExtAbs(Whole) / 2) * 2) == 0 ? Whole : Away;
 }
 
 // Rounded once to the nearest double, ties to even, subnormals included, as the processor
 // stores an extended value: the 64-bit significand is cut to the bits the double keeps.
-double ExtToDouble(const TExtended& X);
+double ExtToDouble(const Extended& X);
 
 #endif
+
+} // namespace madorin

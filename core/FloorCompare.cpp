@@ -15,6 +15,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 namespace madorin {
+
 namespace {
 
 namespace bg = boost::geometry;
@@ -42,7 +43,7 @@ struct Segment {
   double length() const { return std::hypot(dx(), dy()); }
 };
 
-Segment segmentOf(const TLine& line) {
+Segment segmentOf(const Line& line) {
   return {static_cast<double>(line.X1), static_cast<double>(line.Y1),
           static_cast<double>(line.X2), static_cast<double>(line.Y2)};
 }
@@ -146,7 +147,7 @@ void mergeRuns(std::vector<AxisRun>& runs) {
 
 enum class Kind { Across, Down, Other, Point };
 
-Kind kindOf(const TLine& line) {
+Kind kindOf(const Line& line) {
   if (line.X1 == line.X2 && line.Y1 == line.Y2)
     return Kind::Point; // no direction: covers nothing
   if (line.Y1 == line.Y2)
@@ -156,15 +157,15 @@ Kind kindOf(const TLine& line) {
 
 class LowerIndex {
 public:
-  explicit LowerIndex(const std::vector<TLine>& lower) {
+  explicit LowerIndex(const std::vector<Line>& lower) {
     // Counted first, so that each list is made once at its size.
     std::array<std::size_t, 4> counts{};
-    for (const TLine& line : lower)
+    for (const Line& line : lower)
       ++counts[static_cast<std::size_t>(kindOf(line))];
     m_across.reserve(counts[static_cast<std::size_t>(Kind::Across)]);
     m_down.reserve(counts[static_cast<std::size_t>(Kind::Down)]);
     m_lines.reserve(counts[static_cast<std::size_t>(Kind::Other)]);
-    for (const TLine& line : lower) {
+    for (const Line& line : lower) {
       switch (kindOf(line)) {
       case Kind::Across:
         m_across.push_back({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
@@ -312,7 +313,7 @@ void partsOf(const LowerIndex& index, const Segment& u, double length,
 // An upper line with its ends in a fixed order: a line and its reverse lie on the same lines.
 struct UpperEnds {
   std::int32_t x1, y1, x2, y2;
-  explicit UpperEnds(const TLine& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
+  explicit UpperEnds(const Line& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
     if (std::pair(x2, y2) < std::pair(x1, y1))
       std::swap(x1, x2), std::swap(y1, y2);
   }
@@ -322,7 +323,7 @@ struct UpperEnds {
 
 } // namespace
 
-void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower,
+void forEachPartOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower,
                         const std::function<void(std::size_t, double, double)>& part) {
   if (upper.empty() || lower.empty())
     return;
@@ -336,7 +337,7 @@ void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine
   }
 }
 
-std::vector<LinePart> partsOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
+std::vector<LinePart> partsOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
   std::vector<LinePart> parts;
   forEachPartOnLines(upper, lower,
                      [&](std::size_t i, double from, double to) { parts.push_back({i, from, to}); });
@@ -344,14 +345,14 @@ std::vector<LinePart> partsOnLines(const std::vector<TLine>& upper, const std::v
 }
 
 // Each distinct line is asked once: drawings repeat walls many times over.
-LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
+LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
   LengthOnLines result;
   std::optional<LowerIndex> index;
   if (!lower.empty() && !upper.empty())
     index.emplace(lower);
   std::vector<UpperEnds> lines;
   lines.reserve(upper.size());
-  for (const TLine& line : upper)
+  for (const Line& line : upper)
     if (line.X1 != line.X2 || line.Y1 != line.Y2)
       lines.emplace_back(line);
   std::sort(lines.begin(), lines.end());
@@ -399,7 +400,7 @@ std::string onLinesLegend(const LengthOnLines& length) {
   return "2F on 1F: " + std::string(percent) + " %";
 }
 
-std::string floorsCompared(const TDrawing& drawing) {
+std::string floorsCompared(const Drawing& drawing) {
   const LengthOnLines length = lengthOnLines(drawing.Lines2F, drawing.Lines1F);
   if (!(length.total > 0))
     return "2F lines on 1F lines: no floor-2 line length";

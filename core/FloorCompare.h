@@ -22,7 +22,7 @@ constexpr double OnLineReach = 1.0;
 // (X1, Y1) towards (X2, Y2), stretches of one line in increasing order, lines in list order.
 // A lower line of no length has no direction and covers nothing; an upper line of no length
 // has nothing to cover.
-void forEachPartOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower,
+void forEachPartOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower,
                         const std::function<void(std::size_t, double, double)>& part);
 
 // One stretch of an upper line that lies on lower lines, as forEachPartOnLines gives it.
@@ -32,7 +32,7 @@ struct LinePart {
   double to = 0;
   friend bool operator==(const LinePart&, const LinePart&) = default;
 };
-std::vector<LinePart> partsOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower);
+std::vector<LinePart> partsOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower);
 
 // The sum of the upper lines' lengths and of their stretches that lie on lower lines.
 struct LengthOnLines {
@@ -41,12 +41,12 @@ struct LengthOnLines {
   // onLines / total in percent; 0 when there is no length at all.
   double percent() const { return total > 0 ? 100 * onLines / total : 0; }
 };
-LengthOnLines lengthOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower);
+LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower);
 
 // "2F on 1F: 63.2 %", the legend's line; "2F on 1F: -" when floor 2 has no line length.
 std::string onLinesLegend(const LengthOnLines& length);
 
 // "2F lines on 1F lines: 63.2 % of 12,345 units" for the drawing's floors 2 and 1.
-std::string floorsCompared(const TDrawing& drawing);
+std::string floorsCompared(const Drawing& drawing);
 
 } // namespace madorin

@@ -9,19 +9,23 @@
 #include <sys/mman.h>
 #endif
 
-inline void AdviseLargePages([[maybe_unused]] const void* Data, [[maybe_unused]] std::size_t Bytes) {
+namespace madorin {
+
+inline void adviseLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
   // The whole large pages inside the range; the address is moved, not made from a number.
-  constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
-  const auto Base = reinterpret_cast<std::uintptr_t>(Data);
-  const std::uintptr_t Begin = (Base + Large - 1) & ~(Large - 1);
-  const std::uintptr_t End = (Base + Bytes) & ~(Large - 1);
-  if (End > Begin)
-    ::madvise(const_cast<char*>(static_cast<const char*>(Data)) + (Begin - Base), End - Begin, MADV_HUGEPAGE);
+  constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+  const auto base = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (base + large - 1) & ~(large - 1);
+  const std::uintptr_t end = (base + bytes) & ~(large - 1);
+  if (end > begin)
+    ::madvise(const_cast<char*>(static_cast<const char*>(data)) + (begin - base), end - begin, MADV_HUGEPAGE);
 #endif
 }
 
 // The same for a vector's whole capacity, after a reserve.
-template <class TVector> void AdviseLargePages(const TVector& List) {
-  AdviseLargePages(List.data(), List.capacity() * sizeof *List.data());
+template <class Vector> void adviseLargePages(const Vector& list) {
+  adviseLargePages(list.data(), list.capacity() * sizeof *list.data());
 }
+
+} // namespace madorin

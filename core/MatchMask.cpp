@@ -2,14 +2,16 @@
 
 #include <cstddef>
 
+namespace madorin {
+
 namespace {
 
 // Does the star-free Segment match Name at Pos, '?' standing for any byte?
-bool SegmentAt(std::string_view Name, std::size_t Pos, std::string_view Segment) {
-  if (Pos > Name.size() || Name.size() - Pos < Segment.size())
+bool segmentAt(std::string_view name, std::size_t pos, std::string_view segment) {
+  if (pos > name.size() || name.size() - pos < segment.size())
     return false;
-  for (std::size_t K = 0; K < Segment.size(); ++K)
-    if (Segment[K] != '?' && Segment[K] != Name[Pos + K])
+  for (std::size_t k = 0; k < segment.size(); ++k)
+    if (segment[k] != '?' && segment[k] != name[pos + k])
       return false;
   return true;
 }
@@ -19,33 +21,35 @@ bool SegmentAt(std::string_view Name, std::size_t Pos, std::string_view Segment)
 // The mask splits at its stars into segments. The first is tied to the start of the name and
 // the last to its end; each one between may float, and taking its leftmost place is never
 // wrong, because it leaves the most room to the segments after it. So no choice is ever undone.
-bool MatchMask(std::string_view Name, std::string_view Mask) {
-  const std::size_t FirstStar = Mask.find('*');
-  if (FirstStar == std::string_view::npos)
-    return Name.size() == Mask.size() && SegmentAt(Name, 0, Mask);
+bool matchMask(std::string_view name, std::string_view mask) {
+  const std::size_t firstStar = mask.find('*');
+  if (firstStar == std::string_view::npos)
+    return name.size() == mask.size() && segmentAt(name, 0, mask);
 
-  const std::size_t LastStar = Mask.rfind('*');
-  const std::string_view Head = Mask.substr(0, FirstStar);
-  const std::string_view Tail = Mask.substr(LastStar + 1);
-  if (Name.size() < Head.size() + Tail.size())
+  const std::size_t lastStar = mask.rfind('*');
+  const std::string_view head = mask.substr(0, firstStar);
+  const std::string_view tail = mask.substr(lastStar + 1);
+  if (name.size() < head.size() + tail.size())
     return false;
-  const std::size_t End = Name.size() - Tail.size(); // the middle segments live before End
-  if (!SegmentAt(Name, 0, Head) || !SegmentAt(Name, End, Tail))
+  const std::size_t end = name.size() - tail.size(); // the middle segments live before End
+  if (!segmentAt(name, 0, head) || !segmentAt(name, end, tail))
     return false;
 
-  std::size_t Pos = Head.size();
-  std::string_view Middle = Mask.substr(FirstStar + 1, LastStar - FirstStar);
-  while (!Middle.empty()) {
-    const std::size_t Star = Middle.find('*'); // Middle ends in a star, so there is one
-    const std::string_view Segment = Middle.substr(0, Star);
-    Middle.remove_prefix(Star + 1);
-    if (Segment.empty())
+  std::size_t pos = head.size();
+  std::string_view middle = mask.substr(firstStar + 1, lastStar - firstStar);
+  while (!middle.empty()) {
+    const std::size_t star = middle.find('*'); // Middle ends in a star, so there is one
+    const std::string_view segment = middle.substr(0, star);
+    middle.remove_prefix(star + 1);
+    if (segment.empty())
       continue;
-    while (Pos + Segment.size() <= End && !SegmentAt(Name, Pos, Segment))
-      ++Pos;
-    if (Pos + Segment.size() > End)
+    while (pos + segment.size() <= end && !segmentAt(name, pos, segment))
+      ++pos;
+    if (pos + segment.size() > end)
       return false;
-    Pos += Segment.size();
+    pos += segment.size();
   }
   return true;
 }
+
+} // namespace madorin

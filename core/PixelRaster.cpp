@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace madorin {
-
 // Qt fills a pixel when its centre lies inside the stroked shape. A 2-px pen with square
 // caps along an axis covers [min - 1, max + 1] on both axes, so the pixels are the columns
 // and rows from min - 1 to max; a single point is stroked as a 2-px square about it, which
 // is the same box. A rectangle's mitred outline covers [L - 1, R + 1] x [T - 1, B + 1] less
 // the open inside (L + 1, R - 1) x (T + 1, B - 1); the brush fills [L, R) x [T, B] before it.
 // The property test holds these rules against QPainter, near the 32-bit limits as well.
+
+namespace madorin {
 
 PixelRaster::PixelRaster(std::uint32_t* pixels, int width, int height,
                          std::ptrdiff_t bytesPerLine)

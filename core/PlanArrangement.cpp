@@ -10,53 +10,53 @@ namespace madorin {
 
 namespace {
 
-std::int32_t Clamp32(std::int64_t Value) {
+std::int32_t clamp32(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      Value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-template <class TItem>
-void Include(std::optional<TPlanBox>& Box, const std::vector<TItem>& List) {
-  for (const TItem& Item : List) {
-    const TPlanBox B{std::min(Item.X1, Item.X2), std::min(Item.Y1, Item.Y2),
-                     std::max(Item.X1, Item.X2), std::max(Item.Y1, Item.Y2)};
-    if (!Box) {
-      Box = B;
+template <class Item>
+void include(std::optional<PlanBox>& box, const std::vector<Item>& list) {
+  for (const Item& item : list) {
+    const PlanBox b{std::min(item.X1, item.X2), std::min(item.Y1, item.Y2),
+                     std::max(item.X1, item.X2), std::max(item.Y1, item.Y2)};
+    if (!box) {
+      box = b;
       continue;
     }
-    Box->Left = std::min(Box->Left, B.Left);
-    Box->Top = std::min(Box->Top, B.Top);
-    Box->Right = std::max(Box->Right, B.Right);
-    Box->Bottom = std::max(Box->Bottom, B.Bottom);
+    box->left = std::min(box->left, b.left);
+    box->top = std::min(box->top, b.top);
+    box->right = std::max(box->right, b.right);
+    box->bottom = std::max(box->bottom, b.bottom);
   }
 }
 
 // The floors laid one after another along an axis (Low/High pick the box's edges on it).
-template <class TLow, class THigh>
-void LayOut(PlanArrangement& A, std::array<std::int32_t, FloorCount>& Shift, TLow Low,
-            THigh High) {
-  std::int64_t Largest = 0;
-  for (const auto& Box : A.boxes)
-    if (Box)
-      Largest = std::max<std::int64_t>(Largest, std::int64_t{High(*Box)} - Low(*Box));
-  const std::int64_t Gap = std::max<std::int64_t>(1, (Largest + 19) / 20);
-  std::optional<std::int64_t> End; // where the floor before ends, shifted
-  for (int F = 0; F < FloorCount; ++F) {
-    const auto& Box = A.boxes[F];
-    if (!Box)
+template <class Low, class High>
+void layOut(PlanArrangement& a, std::array<std::int32_t, FloorCount>& shift, Low low,
+            High high) {
+  std::int64_t largest = 0;
+  for (const auto& box : a.boxes)
+    if (box)
+      largest = std::max<std::int64_t>(largest, std::int64_t{high(*box)} - low(*box));
+  const std::int64_t gap = std::max<std::int64_t>(1, (largest + 19) / 20);
+  std::optional<std::int64_t> end; // where the floor before ends, shifted
+  for (int f = 0; f < FloorCount; ++f) {
+    const auto& box = a.boxes[f];
+    if (!box)
       continue;
-    if (End)
-      Shift[F] = Clamp32(*End + Gap - Low(*Box));
-    End = std::int64_t{High(*Box)} + Shift[F];
+    if (end)
+      shift[f] = clamp32(*end + gap - low(*box));
+    end = std::int64_t{high(*box)} + shift[f];
   }
 }
 
 } // namespace
 
-std::int32_t LineColour(const PlanStyle& Style, int Floor) {
-  if (!Style.floorColours)
+std::int32_t lineColour(const PlanStyle& style, int floor) {
+  if (!style.floorColours)
     return Floor1LineColour; // the teal of every line
-  switch (Floor) {
+  switch (floor) {
   case 0: return Floor1LineColour;
   case 1: return Floor2LineColour;
   case 2: return Floor3LineColour;
@@ -64,176 +64,176 @@ std::int32_t LineColour(const PlanStyle& Style, int Floor) {
   }
 }
 
-bool ComparesFloors(const PlanStyle& Style) {
-  return Style.layout == FloorLayout::Overlaid && Style.floorColours && Style.floor1 &&
-         Style.floor2;
+bool comparesFloors(const PlanStyle& style) {
+  return style.layout == FloorLayout::Overlaid && style.floorColours && style.floor1 &&
+         style.floor2;
 }
 
-std::int32_t PlacedCoord(std::int32_t Origin, std::int32_t UnitShift, std::int32_t Value,
-                         double Scale) {
-  return PlanCoord(Origin, Clamp32(std::int64_t{Value} + UnitShift), Scale);
+std::int32_t placedCoord(std::int32_t origin, std::int32_t unitShift, std::int32_t value,
+                         double scale) {
+  return planCoord(origin, clamp32(std::int64_t{value} + unitShift), scale);
 }
 
-std::int32_t PlacedUnits(std::int32_t Origin, std::int32_t UnitShift, double Units, double Scale) {
-  const double Whole = std::round(Units);
-  if (std::abs(Units - Whole) < 1e-9 && std::abs(Whole) <= 2147483647.0)
-    return PlacedCoord(Origin, UnitShift, static_cast<std::int32_t>(Whole), Scale);
-  const double Product = std::trunc((Units + UnitShift) * Scale);
-  if (!(Product == Product))
-    return Origin;
-  return AddOffsets(Origin, static_cast<std::int32_t>(
-                                std::clamp(Product, -2147483648.0, 2147483647.0)));
+std::int32_t placedUnits(std::int32_t origin, std::int32_t unitShift, double units, double scale) {
+  const double whole = std::round(units);
+  if (std::abs(units - whole) < 1e-9 && std::abs(whole) <= 2147483647.0)
+    return placedCoord(origin, unitShift, static_cast<std::int32_t>(whole), scale);
+  const double product = std::trunc((units + unitShift) * scale);
+  if (!(product == product))
+    return origin;
+  return addOffsets(origin, static_cast<std::int32_t>(
+                                std::clamp(product, -2147483648.0, 2147483647.0)));
 }
 
-std::optional<std::array<std::int32_t, 4>> PlacedPart(const TLine& Line, double From, double To,
-                                                      const FloorPlace& Place, double Scale) {
-  const double Dx = double(Line.X2) - Line.X1, Dy = double(Line.Y2) - Line.Y1;
-  const double Length = std::hypot(Dx, Dy);
-  if (Length == 0)
+std::optional<std::array<std::int32_t, 4>> placedPart(const Line& line, double from, double to,
+                                                      const FloorPlace& place, double scale) {
+  const double dx = double(line.X2) - line.X1, dy = double(line.Y2) - line.Y1;
+  const double length = std::hypot(dx, dy);
+  if (length == 0)
     return std::nullopt;
-  const auto X = [&](double T) {
-    return PlacedUnits(Place.originX, Place.unitX, Line.X1 + Dx * (T / Length), Scale);
+  const auto x = [&](double t) {
+    return placedUnits(place.originX, place.unitX, line.X1 + dx * (t / length), scale);
   };
-  const auto Y = [&](double T) {
-    return PlacedUnits(Place.originY, Place.unitY, Line.Y1 + Dy * (T / Length), Scale);
+  const auto y = [&](double t) {
+    return placedUnits(place.originY, place.unitY, line.Y1 + dy * (t / length), scale);
   };
-  return std::array<std::int32_t, 4>{X(From), Y(From), X(To), Y(To)};
+  return std::array<std::int32_t, 4>{x(from), y(from), x(to), y(to)};
 }
 
-PlanArrangement ArrangePlan(const TDrawing& Drawing, const PlanStyle& Style) {
-  PlanArrangement A;
-  A.style = Style;
-  ForEachShownList(
-      Drawing, Style,
-      [&](const std::vector<TLine>& List, int Floor, std::int32_t) { Include(A.boxes[Floor], List); },
-      [&](const std::vector<TColorRect>& List, int Floor) { Include(A.boxes[Floor], List); });
-  if (Style.layout == FloorLayout::Stacked)
-    LayOut(A, A.unitY, [](const TPlanBox& B) { return B.Top; },
-           [](const TPlanBox& B) { return B.Bottom; });
-  else if (Style.layout == FloorLayout::SideBySide)
-    LayOut(A, A.unitX, [](const TPlanBox& B) { return B.Left; },
-           [](const TPlanBox& B) { return B.Right; });
-  if (ComparesFloors(Style)) {
-    A.floor2OnFloor1 = partsOnLines(Drawing.Lines2F, Drawing.Lines1F);
-    A.floor2OnFloor1Length = lengthOnLines(Drawing.Lines2F, Drawing.Lines1F);
+PlanArrangement arrangePlan(const Drawing& drawing, const PlanStyle& style) {
+  PlanArrangement a;
+  a.style = style;
+  forEachShownList(
+      drawing, style,
+      [&](const std::vector<Line>& list, int floor, std::int32_t) { include(a.boxes[floor], list); },
+      [&](const std::vector<ColorRect>& list, int floor) { include(a.boxes[floor], list); });
+  if (style.layout == FloorLayout::Stacked)
+    layOut(a, a.unitY, [](const PlanBox& b) { return b.top; },
+           [](const PlanBox& b) { return b.bottom; });
+  else if (style.layout == FloorLayout::SideBySide)
+    layOut(a, a.unitX, [](const PlanBox& b) { return b.left; },
+           [](const PlanBox& b) { return b.right; });
+  if (comparesFloors(style)) {
+    a.floor2OnFloor1 = partsOnLines(drawing.Lines2F, drawing.Lines1F);
+    a.floor2OnFloor1Length = lengthOnLines(drawing.Lines2F, drawing.Lines1F);
   }
-  return A;
+  return a;
 }
 
 namespace {
 
-FloorPlaces Place(const PlanArrangement& A, std::int32_t X, std::int32_t Y, std::int32_t DX,
-                  std::int32_t DY) {
-  FloorPlaces P;
-  const bool AsSet = A.style.layout == FloorLayout::AsSet;
-  for (int F = 0; F < FloorCount; ++F) {
-    const std::int64_t Storeys = AsSet ? F : 0;
-    P[F] = {Clamp32(X + Storeys * DX), Clamp32(Y + Storeys * DY), A.unitX[F], A.unitY[F]};
+FloorPlaces place(const PlanArrangement& a, std::int32_t x, std::int32_t y, std::int32_t dx,
+                  std::int32_t dy) {
+  FloorPlaces p;
+  const bool asSet = a.style.layout == FloorLayout::AsSet;
+  for (int f = 0; f < FloorCount; ++f) {
+    const std::int64_t storeys = asSet ? f : 0;
+    p[f] = {clamp32(x + storeys * dx), clamp32(y + storeys * dy), a.unitX[f], a.unitY[f]};
   }
-  return P;
+  return p;
 }
 
 } // namespace
 
-FloorPlaces PlaceOnScreen(const PlanArrangement& Arrangement, const TViewState& View) {
+FloorPlaces placeOnScreen(const PlanArrangement& arrangement, const ViewState& view) {
   // As set, floor 2 lands at pan plus shift clamped, as it always did.
-  return Place(Arrangement, View.PanX, View.PanY, View.ShiftX, View.ShiftY);
+  return place(arrangement, view.panX, view.panY, view.shiftX, view.shiftY);
 }
 
-FloorPlaces PlaceOnPage(const PlanArrangement& Arrangement, const TPrintPlacement& Placement) {
+FloorPlaces placeOnPage(const PlanArrangement& arrangement, const PrintPlacement& placement) {
   // The page's floor-2 offsets are already from its own origin, not from floor 1's.
-  FloorPlaces P = Place(Arrangement, PrintFloor1X, PrintFloor1Y, 0, 0);
-  if (Arrangement.style.layout == FloorLayout::AsSet) {
-    P[1].originX = Placement.Floor2X;
-    P[1].originY = Placement.Floor2Y;
-    P[2].originX = Clamp32(std::int64_t{2} * Placement.Floor2X - PrintFloor1X);
-    P[2].originY = Clamp32(std::int64_t{2} * Placement.Floor2Y - PrintFloor1Y);
+  FloorPlaces p = place(arrangement, PrintFloor1X, PrintFloor1Y, 0, 0);
+  if (arrangement.style.layout == FloorLayout::AsSet) {
+    p[1].originX = placement.floor2X;
+    p[1].originY = placement.floor2Y;
+    p[2].originX = clamp32(std::int64_t{2} * placement.floor2X - PrintFloor1X);
+    p[2].originY = clamp32(std::int64_t{2} * placement.floor2Y - PrintFloor1Y);
   }
-  return P;
+  return p;
 }
 
-std::optional<TPlanBox> DeviceBox(const PlanArrangement& Arrangement, const FloorPlace& Place,
-                                  int Floor, double Scale) {
-  const auto& Box = Arrangement.boxes.at(static_cast<std::size_t>(Floor));
-  if (!Box)
+std::optional<PlanBox> deviceBox(const PlanArrangement& arrangement, const FloorPlace& place,
+                                  int floor, double scale) {
+  const auto& box = arrangement.boxes.at(static_cast<std::size_t>(floor));
+  if (!box)
     return std::nullopt;
-  const std::int32_t X1 = PlacedCoord(Place.originX, Place.unitX, Box->Left, Scale);
-  const std::int32_t X2 = PlacedCoord(Place.originX, Place.unitX, Box->Right, Scale);
-  const std::int32_t Y1 = PlacedCoord(Place.originY, Place.unitY, Box->Top, Scale);
-  const std::int32_t Y2 = PlacedCoord(Place.originY, Place.unitY, Box->Bottom, Scale);
-  return TPlanBox{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+  const std::int32_t x1 = placedCoord(place.originX, place.unitX, box->left, scale);
+  const std::int32_t x2 = placedCoord(place.originX, place.unitX, box->right, scale);
+  const std::int32_t y1 = placedCoord(place.originY, place.unitY, box->top, scale);
+  const std::int32_t y2 = placedCoord(place.originY, place.unitY, box->bottom, scale);
+  return PlanBox{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-std::optional<TViewState> FitArrangedView(const PlanArrangement& Arrangement,
-                                          const TViewState& View, int Width, int Height,
-                                          double MinZoom, double MaxZoom, int Margin) {
-  bool Any = false;
-  for (const auto& Box : Arrangement.boxes)
-    Any = Any || Box.has_value();
-  if (!Any)
+std::optional<ViewState> fitArrangedView(const PlanArrangement& arrangement,
+                                          const ViewState& view, int width, int height,
+                                          double minZoom, double maxZoom, int margin) {
+  bool any = false;
+  for (const auto& box : arrangement.boxes)
+    any = any || box.has_value();
+  if (!any)
     return std::nullopt;
   // Origins without the pan, which the fit sets.
-  TViewState Unpanned = View;
-  Unpanned.PanX = Unpanned.PanY = 0;
-  const FloorPlaces Places = PlaceOnScreen(Arrangement, Unpanned);
-  const auto Spans = [&](double Zoom) {
-    const double Inf = std::numeric_limits<double>::infinity();
-    ZoomSpan X{Inf, -Inf}, Y{Inf, -Inf};
-    for (int F = 0; F < FloorCount; ++F) {
-      const auto& Box = Arrangement.boxes[F];
-      if (!Box)
+  ViewState unpanned = view;
+  unpanned.panX = unpanned.panY = 0;
+  const FloorPlaces places = placeOnScreen(arrangement, unpanned);
+  const auto spans = [&](double zoom) {
+    const double inf = std::numeric_limits<double>::infinity();
+    ZoomSpan x{inf, -inf}, y{inf, -inf};
+    for (int f = 0; f < FloorCount; ++f) {
+      const auto& box = arrangement.boxes[f];
+      if (!box)
         continue;
-      const FloorPlace& P = Places[F];
-      const auto Grow = [&](ZoomSpan& S, std::int32_t Origin, std::int32_t Unit, std::int32_t Low,
-                            std::int32_t High) {
-        S.low = std::min(S.low, Origin + (double(Low) + Unit) * Zoom);
-        S.high = std::max(S.high, Origin + (double(High) + Unit) * Zoom);
+      const FloorPlace& p = places[f];
+      const auto grow = [&](ZoomSpan& s, std::int32_t origin, std::int32_t unit, std::int32_t low,
+                            std::int32_t high) {
+        s.low = std::min(s.low, origin + (double(low) + unit) * zoom);
+        s.high = std::max(s.high, origin + (double(high) + unit) * zoom);
       };
-      Grow(X, P.originX, P.unitX, Box->Left, Box->Right);
-      Grow(Y, P.originY, P.unitY, Box->Top, Box->Bottom);
+      grow(x, p.originX, p.unitX, box->left, box->right);
+      grow(y, p.originY, p.unitY, box->top, box->bottom);
     }
-    return std::pair{X, Y};
+    return std::pair{x, y};
   };
-  const FittedZoom Zoomed = FitSpans(Spans, Width, Height, Margin, MinZoom, MaxZoom);
-  TViewState Fitted = View;
-  Fitted.Zoom = Zoomed.zoom;
-  Fitted.PanX = Zoomed.panX;
-  Fitted.PanY = Zoomed.panY;
-  return Fitted;
+  const FittedZoom zoomed = fitSpans(spans, width, height, margin, minZoom, maxZoom);
+  ViewState fitted = view;
+  fitted.zoom = zoomed.zoom;
+  fitted.panX = zoomed.panX;
+  fitted.panY = zoomed.panY;
+  return fitted;
 }
 
-bool DefaultPlacement(const PlanStyle& Style) {
-  const PlanStyle D;
-  return Style.floor1 == D.floor1 && Style.floor2 == D.floor2 && Style.floor3 == D.floor3 &&
-         Style.subLines == D.subLines && Style.rectangles == D.rectangles &&
-         Style.layout == D.layout;
+bool defaultPlacement(const PlanStyle& style) {
+  const PlanStyle d;
+  return style.floor1 == d.floor1 && style.floor2 == d.floor2 && style.floor3 == d.floor3 &&
+         style.subLines == d.subLines && style.rectangles == d.rectangles &&
+         style.layout == d.layout;
 }
 
-TPictureSize ArrangedFitSize(const PlanArrangement& Arrangement, int LongSide, int Margin) {
+PictureSize arrangedFitSize(const PlanArrangement& arrangement, int longSide, int margin) {
   // The arranged plan at the start view in drawing units: as set, the start shift counts
   // its pixels at the start zoom.
-  const TViewState Start;
-  const bool AsSet = Arrangement.style.layout == FloorLayout::AsSet;
-  std::optional<std::array<long double, 4>> Box;
-  for (int F = 0; F < FloorCount; ++F) {
-    const auto& B = Arrangement.boxes[F];
-    if (!B)
+  const ViewState start;
+  const bool asSet = arrangement.style.layout == FloorLayout::AsSet;
+  std::optional<std::array<long double, 4>> box;
+  for (int f = 0; f < FloorCount; ++f) {
+    const auto& b = arrangement.boxes[f];
+    if (!b)
       continue;
-    const long double DX = Arrangement.unitX[F] + (AsSet ? F * Start.ShiftX / static_cast<long double>(StartZoom) : 0);
-    const long double DY = Arrangement.unitY[F] + (AsSet ? F * Start.ShiftY / static_cast<long double>(StartZoom) : 0);
-    const std::array<long double, 4> U{B->Left + DX, B->Top + DY, B->Right + DX, B->Bottom + DY};
-    if (!Box) {
-      Box = U;
+    const long double dx = arrangement.unitX[f] + (asSet ? f * start.shiftX / static_cast<long double>(StartZoom) : 0);
+    const long double dy = arrangement.unitY[f] + (asSet ? f * start.shiftY / static_cast<long double>(StartZoom) : 0);
+    const std::array<long double, 4> u{b->left + dx, b->top + dy, b->right + dx, b->bottom + dy};
+    if (!box) {
+      box = u;
       continue;
     }
-    (*Box)[0] = std::min((*Box)[0], U[0]);
-    (*Box)[1] = std::min((*Box)[1], U[1]);
-    (*Box)[2] = std::max((*Box)[2], U[2]);
-    (*Box)[3] = std::max((*Box)[3], U[3]);
+    (*box)[0] = std::min((*box)[0], u[0]);
+    (*box)[1] = std::min((*box)[1], u[1]);
+    (*box)[2] = std::max((*box)[2], u[2]);
+    (*box)[3] = std::max((*box)[3], u[3]);
   }
-  if (!Box)
-    return {LongSide, LongSide};
-  return PictureOfSpans((*Box)[2] - (*Box)[0], (*Box)[3] - (*Box)[1], LongSide, Margin);
+  if (!box)
+    return {longSide, longSide};
+  return pictureOfSpans((*box)[2] - (*box)[0], (*box)[3] - (*box)[1], longSide, margin);
 }
 
 } // namespace madorin

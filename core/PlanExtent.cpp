@@ -9,208 +9,208 @@ namespace madorin {
 
 namespace {
 
-void Include(std::optional<TPlanBox>& Box, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
-             std::int32_t Y2) {
-  const TPlanBox Item{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
-  if (!Box) {
-    Box = Item;
+void include(std::optional<PlanBox>& box, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+             std::int32_t y2) {
+  const PlanBox item{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  if (!box) {
+    box = item;
     return;
   }
-  Box->Left = std::min(Box->Left, Item.Left);
-  Box->Top = std::min(Box->Top, Item.Top);
-  Box->Right = std::max(Box->Right, Item.Right);
-  Box->Bottom = std::max(Box->Bottom, Item.Bottom);
+  box->left = std::min(box->left, item.left);
+  box->top = std::min(box->top, item.top);
+  box->right = std::max(box->right, item.right);
+  box->bottom = std::max(box->bottom, item.bottom);
 }
 
-std::optional<TPlanBox> FloorBox(const std::vector<TLine>& Lines,
-                                 const std::vector<TColorRect>& Rects) {
-  std::optional<TPlanBox> Box;
-  for (const TLine& L : Lines)
-    Include(Box, L.X1, L.Y1, L.X2, L.Y2);
-  for (const TColorRect& R : Rects)
-    Include(Box, R.X1, R.Y1, R.X2, R.Y2);
-  return Box;
+std::optional<PlanBox> floorBox(const std::vector<Line>& lines,
+                                 const std::vector<ColorRect>& rects) {
+  std::optional<PlanBox> box;
+  for (const Line& l : lines)
+    include(box, l.X1, l.Y1, l.X2, l.Y2);
+  for (const ColorRect& r : rects)
+    include(box, r.X1, r.Y1, r.X2, r.Y2);
+  return box;
 }
 
 // The start view's picture in drawing units: floor 2 sits its start offsets (screen pixels
 // at the start zoom) away from floor 1. Long double holds every sum exactly.
-struct TUnitBox {
-  long double Left, Top, Right, Bottom;
+struct UnitBox {
+  long double left, top, right, bottom;
 };
 
-std::optional<TUnitBox> StartViewBox(const TPlanExtent& Extent, FloorShifts Start) {
-  std::optional<TUnitBox> Box;
-  const auto Add = [&](const TPlanBox& B, long double DX, long double DY) {
-    const TUnitBox U{B.Left + DX, B.Top + DY, B.Right + DX, B.Bottom + DY};
-    if (!Box) {
-      Box = U;
+std::optional<UnitBox> startViewBox(const PlanExtent& extent, FloorShifts start) {
+  std::optional<UnitBox> box;
+  const auto add = [&](const PlanBox& b, long double dx, long double dy) {
+    const UnitBox u{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+    if (!box) {
+      box = u;
       return;
     }
-    Box->Left = std::min(Box->Left, U.Left);
-    Box->Top = std::min(Box->Top, U.Top);
-    Box->Right = std::max(Box->Right, U.Right);
-    Box->Bottom = std::max(Box->Bottom, U.Bottom);
+    box->left = std::min(box->left, u.left);
+    box->top = std::min(box->top, u.top);
+    box->right = std::max(box->right, u.right);
+    box->bottom = std::max(box->bottom, u.bottom);
   };
-  if (Extent.Floor1)
-    Add(*Extent.Floor1, 0, 0);
-  if (Extent.Floor2)
-    Add(*Extent.Floor2, Start.x / static_cast<long double>(StartZoom),
-        Start.y / static_cast<long double>(StartZoom));
-  return Box;
+  if (extent.floor1)
+    add(*extent.floor1, 0, 0);
+  if (extent.floor2)
+    add(*extent.floor2, start.x / static_cast<long double>(StartZoom),
+        start.y / static_cast<long double>(StartZoom));
+  return box;
 }
 
-std::int32_t Clamp32(long double Value) {
+std::int32_t clamp32(long double value) {
   return static_cast<std::int32_t>(
-      std::clamp<long double>(Value, INT32_MIN, INT32_MAX));
+      std::clamp<long double>(value, INT32_MIN, INT32_MAX));
 }
 
-TViewState FitGrowing(const TPlanExtent& Extent, int Width, int Height, int Margin,
-                      FloorShifts Start) {
-  TViewState View;
-  const auto Box = StartViewBox(Extent, Start);
-  const long double InnerW = std::max(1, Width - 2 * Margin);
-  const long double InnerH = std::max(1, Height - 2 * Margin);
-  const long double SpanX = Box->Right - Box->Left;
-  const long double SpanY = Box->Bottom - Box->Top;
+ViewState fitGrowing(const PlanExtent& extent, int width, int height, int margin,
+                      FloorShifts start) {
+  ViewState view;
+  const auto box = startViewBox(extent, start);
+  const long double innerW = std::max(1, width - 2 * margin);
+  const long double innerH = std::max(1, height - 2 * margin);
+  const long double spanX = box->right - box->left;
+  const long double spanY = box->bottom - box->top;
   // A side without extent does not limit the zoom; a single point keeps the start zoom.
-  long double Zoom = 0;
-  if (SpanX > 0)
-    Zoom = InnerW / SpanX;
-  if (SpanY > 0)
-    Zoom = Zoom > 0 ? std::min(Zoom, InnerH / SpanY) : InnerH / SpanY;
-  View.Zoom = Zoom > 0 ? static_cast<double>(Zoom) : StartZoom;
-  const double Grow = View.Zoom / StartZoom;
-  View.ShiftX = PlanCoord(0, Start.x, Grow);
-  View.ShiftY = PlanCoord(0, Start.y, Grow);
+  long double zoom = 0;
+  if (spanX > 0)
+    zoom = innerW / spanX;
+  if (spanY > 0)
+    zoom = zoom > 0 ? std::min(zoom, innerH / spanY) : innerH / spanY;
+  view.zoom = zoom > 0 ? static_cast<double>(zoom) : StartZoom;
+  const double grow = view.zoom / StartZoom;
+  view.shiftX = planCoord(0, start.x, grow);
+  view.shiftY = planCoord(0, start.y, grow);
 
   // The pixels the items land on, as the renderer maps them; then centre that box.
-  std::int64_t Left = INT64_MAX, Top = INT64_MAX, Right = INT64_MIN, Bottom = INT64_MIN;
-  const auto Cover = [&](const std::optional<TPlanBox>& B, std::int32_t DX, std::int32_t DY) {
-    if (!B)
+  std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  const auto cover = [&](const std::optional<PlanBox>& b, std::int32_t dx, std::int32_t dy) {
+    if (!b)
       return;
-    Left = std::min<std::int64_t>(Left, PlanCoord(DX, B->Left, View.Zoom));
-    Top = std::min<std::int64_t>(Top, PlanCoord(DY, B->Top, View.Zoom));
-    Right = std::max<std::int64_t>(Right, PlanCoord(DX, B->Right, View.Zoom));
-    Bottom = std::max<std::int64_t>(Bottom, PlanCoord(DY, B->Bottom, View.Zoom));
+    left = std::min<std::int64_t>(left, planCoord(dx, b->left, view.zoom));
+    top = std::min<std::int64_t>(top, planCoord(dy, b->top, view.zoom));
+    right = std::max<std::int64_t>(right, planCoord(dx, b->right, view.zoom));
+    bottom = std::max<std::int64_t>(bottom, planCoord(dy, b->bottom, view.zoom));
   };
-  Cover(Extent.Floor1, 0, 0);
-  Cover(Extent.Floor2, View.ShiftX, View.ShiftY);
-  View.PanX = Clamp32(Margin + (InnerW - (Right - Left)) / 2 - Left);
-  View.PanY = Clamp32(Margin + (InnerH - (Bottom - Top)) / 2 - Top);
-  return View;
+  cover(extent.floor1, 0, 0);
+  cover(extent.floor2, view.shiftX, view.shiftY);
+  view.panX = clamp32(margin + (innerW - (right - left)) / 2 - left);
+  view.panY = clamp32(margin + (innerH - (bottom - top)) / 2 - top);
+  return view;
 }
 
 // Where the two floors reach along one axis at a zoom, floor 2 moved by its shift (pixels).
-ZoomSpan SpanAt(double Zoom, const std::optional<TPlanBox>& Floor1,
-                const std::optional<TPlanBox>& Floor2, bool AlongX, double Shift) {
-  double Low = std::numeric_limits<double>::infinity();
-  double High = -Low;
-  const auto Reach = [&](const TPlanBox& B, double Offset) {
-    const double Min = AlongX ? B.Left : B.Top, Max = AlongX ? B.Right : B.Bottom;
-    Low = std::min(Low, Offset + Min * Zoom);
-    High = std::max(High, Offset + Max * Zoom);
+ZoomSpan spanAt(double zoom, const std::optional<PlanBox>& floor1,
+                const std::optional<PlanBox>& floor2, bool alongX, double shift) {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  const auto reach = [&](const PlanBox& b, double offset) {
+    const double min = alongX ? b.left : b.top, max = alongX ? b.right : b.bottom;
+    low = std::min(low, offset + min * zoom);
+    high = std::max(high, offset + max * zoom);
   };
-  if (Floor1)
-    Reach(*Floor1, 0);
-  if (Floor2)
-    Reach(*Floor2, Shift);
-  return {Low, High};
+  if (floor1)
+    reach(*floor1, 0);
+  if (floor2)
+    reach(*floor2, shift);
+  return {low, high};
 }
 
-TViewState FitFixed(const TPlanExtent& Extent, int Width, int Height, int Margin,
-                    FloorShifts Shifts) {
-  const FittedZoom Fitted = FitSpans(
-      [&](double Zoom) {
-        return std::pair{SpanAt(Zoom, Extent.Floor1, Extent.Floor2, true, Shifts.x),
-                         SpanAt(Zoom, Extent.Floor1, Extent.Floor2, false, Shifts.y)};
+ViewState fitFixed(const PlanExtent& extent, int width, int height, int margin,
+                    FloorShifts shifts) {
+  const FittedZoom fitted = fitSpans(
+      [&](double zoom) {
+        return std::pair{spanAt(zoom, extent.floor1, extent.floor2, true, shifts.x),
+                         spanAt(zoom, extent.floor1, extent.floor2, false, shifts.y)};
       },
-      Width, Height, Margin, MinFitZoom, MaxFitZoom);
-  TViewState View;
-  View.Zoom = Fitted.zoom;
-  View.ShiftX = Shifts.x;
-  View.ShiftY = Shifts.y;
-  View.PanX = Fitted.panX;
-  View.PanY = Fitted.panY;
-  return View;
+      width, height, margin, MinFitZoom, MaxFitZoom);
+  ViewState view;
+  view.zoom = fitted.zoom;
+  view.shiftX = shifts.x;
+  view.shiftY = shifts.y;
+  view.panX = fitted.panX;
+  view.panY = fitted.panY;
+  return view;
 }
 
 } // namespace
 
-TPlanExtent PlanExtent(const TDrawing& Drawing) {
-  return {FloorBox(Drawing.Lines1F, Drawing.Rects1F), FloorBox(Drawing.Lines2F, Drawing.Rects2F)};
+PlanExtent planExtent(const Drawing& drawing) {
+  return {floorBox(drawing.Lines1F, drawing.Rects1F), floorBox(drawing.Lines2F, drawing.Rects2F)};
 }
 
-TViewState FitView(const TPlanExtent& Extent, TPictureSize Size, int Margin, FloorShifts Shifts) {
-  if (Extent.Empty()) {
-    TViewState View;
-    View.ShiftX = Shifts.x;
-    View.ShiftY = Shifts.y;
-    return View;
+ViewState fitView(const PlanExtent& extent, PictureSize size, int margin, FloorShifts shifts) {
+  if (extent.empty()) {
+    ViewState view;
+    view.shiftX = shifts.x;
+    view.shiftY = shifts.y;
+    return view;
   }
-  return Shifts.growWithZoom ? FitGrowing(Extent, Size.Width, Size.Height, Margin, Shifts)
-                             : FitFixed(Extent, Size.Width, Size.Height, Margin, Shifts);
+  return shifts.growWithZoom ? fitGrowing(extent, size.width, size.height, margin, shifts)
+                             : fitFixed(extent, size.width, size.height, margin, shifts);
 }
 
-FittedZoom FitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& SpansAt,
-                    int Width, int Height, int Margin, double MinZoom, double MaxZoom) {
-  const double RoomX = std::max(1, Width - 2 * Margin);
-  const double RoomY = std::max(1, Height - 2 * Margin);
-  const auto Fits = [&](double Zoom) {
-    const auto [X, Y] = SpansAt(Zoom);
-    return X.high - X.low + 2 <= RoomX && Y.high - Y.low + 2 <= RoomY;
+FittedZoom fitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& spansAt,
+                    int width, int height, int margin, double minZoom, double maxZoom) {
+  const double roomX = std::max(1, width - 2 * margin);
+  const double roomY = std::max(1, height - 2 * margin);
+  const auto fits = [&](double zoom) {
+    const auto [X, Y] = spansAt(zoom);
+    return X.high - X.low + 2 <= roomX && Y.high - Y.low + 2 <= roomY;
   };
-  double Low = std::log(MinZoom), High = std::log(MaxZoom);
-  if (Fits(MaxZoom)) {
-    Low = High;
+  double low = std::log(minZoom), high = std::log(maxZoom);
+  if (fits(maxZoom)) {
+    low = high;
   } else {
-    for (int I = 0; I < 60; ++I) {
-      const double Mid = (Low + High) / 2;
-      (Fits(std::exp(Mid)) ? Low : High) = Mid;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (low + high) / 2;
+      (fits(std::exp(mid)) ? low : high) = mid;
     }
   }
-  FittedZoom Fitted;
-  Fitted.zoom = std::exp(Low);
-  const auto [X, Y] = SpansAt(Fitted.zoom);
-  Fitted.panX = ToPixels(std::floor((Width - (X.low + X.high)) / 2));
-  Fitted.panY = ToPixels(std::floor((Height - (Y.low + Y.high)) / 2));
-  return Fitted;
+  FittedZoom fitted;
+  fitted.zoom = std::exp(low);
+  const auto [X, Y] = spansAt(fitted.zoom);
+  fitted.panX = toPixels(std::floor((width - (X.low + X.high)) / 2));
+  fitted.panY = toPixels(std::floor((height - (Y.low + Y.high)) / 2));
+  return fitted;
 }
 
-std::int32_t ToPixels(double Value) {
-  if (!(Value == Value))
+std::int32_t toPixels(double value) {
+  if (!(value == value))
     return 0;
-  return static_cast<std::int32_t>(std::clamp(std::round(Value), -2147483648.0, 2147483647.0));
+  return static_cast<std::int32_t>(std::clamp(std::round(value), -2147483648.0, 2147483647.0));
 }
 
-std::optional<TPlanBox> ItemsBox(const TDrawing& Drawing) {
-  std::optional<TPlanBox> Box;
-  for (const auto* Lines : {&Drawing.Lines1F, &Drawing.SubLines1F, &Drawing.Lines2F, &Drawing.Lines3F})
-    for (const TLine& L : *Lines)
-      Include(Box, L.X1, L.Y1, L.X2, L.Y2);
-  for (const auto* Rects : {&Drawing.Rects1F, &Drawing.Rects2F, &Drawing.Rects3F})
-    for (const TColorRect& R : *Rects)
-      Include(Box, R.X1, R.Y1, R.X2, R.Y2);
-  return Box;
+std::optional<PlanBox> itemsBox(const Drawing& drawing) {
+  std::optional<PlanBox> box;
+  for (const auto* lines : {&drawing.Lines1F, &drawing.SubLines1F, &drawing.Lines2F, &drawing.Lines3F})
+    for (const Line& l : *lines)
+      include(box, l.X1, l.Y1, l.X2, l.Y2);
+  for (const auto* rects : {&drawing.Rects1F, &drawing.Rects2F, &drawing.Rects3F})
+    for (const ColorRect& r : *rects)
+      include(box, r.X1, r.Y1, r.X2, r.Y2);
+  return box;
 }
 
-TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin) {
-  const auto Box = StartViewBox(Extent, FloorShifts::startView());
-  if (!Box)
-    return {LongSide, LongSide};
-  return PictureOfSpans(Box->Right - Box->Left, Box->Bottom - Box->Top, LongSide, Margin);
+PictureSize fitSize(const PlanExtent& extent, int longSide, int margin) {
+  const auto box = startViewBox(extent, FloorShifts::startView());
+  if (!box)
+    return {longSide, longSide};
+  return pictureOfSpans(box->right - box->left, box->bottom - box->top, longSide, margin);
 }
 
-TPictureSize PictureOfSpans(long double SpanX, long double SpanY, int LongSide, int Margin) {
-  if (SpanX <= 0 && SpanY <= 0)
-    return {LongSide, LongSide};
-  const long double Inner = std::max(1, LongSide - 2 * Margin);
-  const auto Short = [&](long double Part, long double Whole) {
+PictureSize pictureOfSpans(long double spanX, long double spanY, int longSide, int margin) {
+  if (spanX <= 0 && spanY <= 0)
+    return {longSide, longSide};
+  const long double inner = std::max(1, longSide - 2 * margin);
+  const auto Short = [&](long double part, long double whole) {
     return static_cast<int>(
-        std::clamp<long double>(std::round(Inner * Part / Whole) + 2 * Margin, 1, LongSide));
+        std::clamp<long double>(std::round(inner * part / whole) + 2 * margin, 1, longSide));
   };
-  if (SpanX >= SpanY)
-    return {LongSide, Short(SpanY, SpanX)};
-  return {Short(SpanX, SpanY), LongSide};
+  if (spanX >= spanY)
+    return {longSide, Short(spanY, spanX)};
+  return {Short(spanX, spanY), longSide};
 }
 
 } // namespace madorin

@@ -13,32 +13,32 @@
 namespace madorin {
 
 // A box in drawing units, edges included; Left <= Right and Top <= Bottom.
-struct TPlanBox {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Right = 0;
-  std::int32_t Bottom = 0;
-  friend bool operator==(const TPlanBox&, const TPlanBox&) = default;
+struct PlanBox {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const PlanBox&, const PlanBox&) = default;
 };
 
 // The boxes around what the plan draws of each floor (Lines1F and Rects1F, Lines2F and
 // Rects2F); none for a floor with nothing drawn.
-struct TPlanExtent {
-  std::optional<TPlanBox> Floor1;
-  std::optional<TPlanBox> Floor2;
-  bool Empty() const { return !Floor1 && !Floor2; }
+struct PlanExtent {
+  std::optional<PlanBox> floor1;
+  std::optional<PlanBox> floor2;
+  bool empty() const { return !floor1 && !floor2; }
 };
 
-TPlanExtent PlanExtent(const TDrawing& Drawing);
+PlanExtent planExtent(const Drawing& drawing);
 
 // The box around every line and rectangle the drawing holds, on every floor, drawn or not
 // (a DXF file carries them all); none for a drawing without any.
-std::optional<TPlanBox> ItemsBox(const TDrawing& Drawing);
+std::optional<PlanBox> itemsBox(const Drawing& drawing);
 
-struct TPictureSize {
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const TPictureSize&, const TPictureSize&) = default;
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
 
 // Where floor 2 sits while the plan is fitted, in screen pixels.
@@ -60,7 +60,7 @@ constexpr double MaxFitZoom = 200;
 // floors, a pixel for the cut products and one for the pen fit. Offsets that grow: the zoom at
 // which the start view's picture fills the area inside the margins exactly (the margins hold
 // the pen). An empty extent gives the start zoom with no pan.
-TViewState FitView(const TPlanExtent& Extent, TPictureSize Size, int Margin, FloorShifts Shifts);
+ViewState fitView(const PlanExtent& extent, PictureSize size, int margin, FloorShifts shifts);
 
 // Where a plan reaches along one axis at a zoom, in screen pixels.
 struct ZoomSpan {
@@ -76,16 +76,16 @@ struct FittedZoom {
   std::int32_t panX = 0;
   std::int32_t panY = 0;
 };
-FittedZoom FitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& SpansAt,
-                    int Width, int Height, int Margin, double MinZoom, double MaxZoom);
+FittedZoom fitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& spansAt,
+                    int width, int height, int margin, double minZoom, double maxZoom);
 
 // A screen position rounded to whole pixels and held to 32 bits; not-a-number gives 0.
-std::int32_t ToPixels(double Value);
+std::int32_t toPixels(double value);
 
 // A picture of the whole start view: its longer side LongSide, the other in the plan's
 // aspect (margins included, at least 1). An empty or one-point plan gives a square.
-TPictureSize FitSize(const TPlanExtent& Extent, int LongSide, int Margin);
+PictureSize fitSize(const PlanExtent& extent, int longSide, int margin);
 // The same for a plan that spans SpanX x SpanY drawing units.
-TPictureSize PictureOfSpans(long double SpanX, long double SpanY, int LongSide, int Margin);
+PictureSize pictureOfSpans(long double spanX, long double spanY, int longSide, int margin);
 
 } // namespace madorin

@@ -8,71 +8,73 @@
 
 #include "Extended.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t Clamp32(std::int64_t Value) {
-  if (Value > std::numeric_limits<std::int32_t>::max())
+std::int32_t clamp32(std::int64_t value) {
+  if (value > std::numeric_limits<std::int32_t>::max())
     return std::numeric_limits<std::int32_t>::max();
-  if (Value < std::numeric_limits<std::int32_t>::min())
+  if (value < std::numeric_limits<std::int32_t>::min())
     return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(Value);
+  return static_cast<std::int32_t>(value);
 }
 
-std::int32_t Clamp32(const TExtended& Value) {
-  if (ExtIsNaN(Value))
+std::int32_t clamp32(const Extended& value) {
+  if (extIsNaN(value))
     return 0;
-  if (Value >= Int32Max)
+  if (value >= Int32Max)
     return Int32Max;
-  if (Value <= Int32Min)
+  if (value <= Int32Min)
     return Int32Min;
-  return static_cast<std::int32_t>(ExtToInt64(Value));
+  return static_cast<std::int32_t>(extToInt64(value));
 }
 
 } // namespace
 
-std::int32_t PlanCoord(std::int32_t Offset, std::int32_t Value, double Scale) {
+std::int32_t planCoord(std::int32_t offset, std::int32_t value, double scale) {
 #ifdef MADORIN_NATIVE_EXTENDED
-  const TExtended Product = TExtended(Value) * Scale;
-  std::int64_t Cut = 0;
-  if (Product >= Int32Max)
-    Cut = Int32Max;
-  else if (Product <= Int32Min)
-    Cut = Int32Min;
-  else if (!ExtIsNaN(Product))
-    Cut = ExtToInt64(Product); // converting cuts toward zero
+  const Extended product = Extended(value) * scale;
+  std::int64_t cut = 0;
+  if (product >= Int32Max)
+    cut = Int32Max;
+  else if (product <= Int32Min)
+    cut = Int32Min;
+  else if (!extIsNaN(product))
+    cut = extToInt64(product); // converting cuts toward zero
 #else
   const std::int64_t Cut = ExtTruncProduct(Value, Scale);
 #endif
-  return Clamp32(Offset + Cut);
+  return clamp32(offset + cut);
 }
 
-std::int32_t AddOffsets(std::int32_t A, std::int32_t B) {
-  return Clamp32(static_cast<std::int64_t>(A) + B);
+std::int32_t addOffsets(std::int32_t a, std::int32_t b) {
+  return clamp32(static_cast<std::int64_t>(a) + b);
 }
 
-double ZoomStep(double Zoom, bool Out) {
-  static const TExtended Step = TExtended(1) / 100; // correctly rounded, as the literal 0.01L
-  const TExtended Next = Out ? Zoom - Step : Zoom + Step;
-  return ExtToDouble(Next);
+double zoomStep(double zoom, bool out) {
+  static const Extended step = Extended(1) / 100; // correctly rounded, as the literal 0.01L
+  const Extended next = out ? zoom - step : zoom + step;
+  return extToDouble(next);
 }
 
-double ZoomAfterSteps(std::int32_t Steps) {
-  double Zoom = StartZoom;
-  for (std::int64_t I = 0; I < Steps; ++I)
-    Zoom = ZoomStep(Zoom, false);
-  for (std::int64_t I = 0; I > Steps; --I)
-    Zoom = ZoomStep(Zoom, true);
-  return Zoom;
+double zoomAfterSteps(std::int32_t steps) {
+  double zoom = StartZoom;
+  for (std::int64_t i = 0; i < steps; ++i)
+    zoom = zoomStep(zoom, false);
+  for (std::int64_t i = 0; i > steps; --i)
+    zoom = zoomStep(zoom, true);
+  return zoom;
 }
 
-std::string FormatZoom(double Zoom) {
-  char Text[400]; // room for the largest double in fixed notation
+std::string formatZoom(double zoom) {
+  char text[400]; // room for the largest double in fixed notation
 #if __cpp_lib_to_chars >= 201611L
-  const auto End = std::to_chars(Text, Text + sizeof Text, Zoom, std::chars_format::fixed, 2).ptr;
-  std::string Result(Text, End);
+  const auto end = std::to_chars(text, text + sizeof text, zoom, std::chars_format::fixed, 2).ptr;
+  std::string result(text, end);
 #else
   // Without floating-point to_chars (WebAssembly's C++ library): printf rounds the exact
   // binary value to two decimals as well, ties to even, and the C locale keeps the ".".
@@ -80,16 +82,18 @@ std::string FormatZoom(double Zoom) {
   std::string Result(Text, Length > 0 ? static_cast<std::size_t>(Length) : 0);
 #endif
   // A tiny negative zoom shows as 0.00, not -0.00.
-  if (!Result.empty() && Result[0] == '-' &&
-      Result.find_first_of("123456789") == std::string::npos)
-    Result.erase(0, 1);
-  return Result;
+  if (!result.empty() && result[0] == '-' &&
+      result.find_first_of("123456789") == std::string::npos)
+    result.erase(0, 1);
+  return result;
 }
 
-TPrintPlacement PrintPlacement(const TViewState& View) {
-  TPrintPlacement P;
-  P.Floor2Y = Clamp32(TExtended(19) * View.ShiftY);
-  P.Floor2X = Clamp32(TExtended(19) * View.ShiftX);
-  P.Scale = Clamp32(ExtTrunc(TExtended(20) * View.Zoom));
-  return P;
+PrintPlacement printPlacement(const ViewState& view) {
+  PrintPlacement p;
+  p.floor2Y = clamp32(Extended(19) * view.shiftY);
+  p.floor2X = clamp32(Extended(19) * view.shiftX);
+  p.scale = clamp32(extTrunc(Extended(20) * view.zoom));
+  return p;
 }
+
+} // namespace madorin

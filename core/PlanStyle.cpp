@@ -16,67 +16,67 @@ constexpr std::array<std::pair<FloorLayout, std::string_view>, 4> LayoutNames{{
 
 } // namespace
 
-std::string_view LayoutName(FloorLayout Layout) {
+std::string_view layoutName(FloorLayout layout) {
   for (const auto& [Value, Name] : LayoutNames)
-    if (Value == Layout)
+    if (Value == layout)
       return Name;
   return "as-set";
 }
 
-std::optional<FloorLayout> LayoutFromName(std::string_view Name) {
+std::optional<FloorLayout> layoutFromName(std::string_view name) {
   for (const auto& [Value, Known] : LayoutNames)
-    if (Known == Name)
+    if (Known == name)
       return Value;
   return std::nullopt;
 }
 
-FloorLayout NextLayout(FloorLayout Layout) {
-  for (std::size_t I = 0; I < LayoutNames.size(); ++I)
-    if (LayoutNames[I].first == Layout)
-      return LayoutNames[(I + 1) % LayoutNames.size()].first;
+FloorLayout nextLayout(FloorLayout layout) {
+  for (std::size_t i = 0; i < LayoutNames.size(); ++i)
+    if (LayoutNames[i].first == layout)
+      return LayoutNames[(i + 1) % LayoutNames.size()].first;
   return FloorLayout::AsSet;
 }
 
-bool SetFloorsFromList(PlanStyle& Style, std::string_view List) {
-  PlanStyle Next = Style;
-  Next.floor1 = Next.floor2 = Next.floor3 = Next.subLines = false;
-  if (List.empty())
+bool setFloorsFromList(PlanStyle& style, std::string_view list) {
+  PlanStyle next = style;
+  next.floor1 = next.floor2 = next.floor3 = next.subLines = false;
+  if (list.empty())
     return false;
   while (true) {
-    const auto Comma = List.find(',');
-    const std::string_view Name = List.substr(0, Comma);
-    if (Name == "1")
-      Next.floor1 = true;
-    else if (Name == "2")
-      Next.floor2 = true;
-    else if (Name == "3")
-      Next.floor3 = true;
-    else if (Name == "sub")
-      Next.subLines = true;
+    const auto comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name == "1")
+      next.floor1 = true;
+    else if (name == "2")
+      next.floor2 = true;
+    else if (name == "3")
+      next.floor3 = true;
+    else if (name == "sub")
+      next.subLines = true;
     else
       return false;
-    if (Comma == std::string_view::npos)
+    if (comma == std::string_view::npos)
       break;
-    List.remove_prefix(Comma + 1);
+    list.remove_prefix(comma + 1);
   }
-  Style = Next;
+  style = next;
   return true;
 }
 
-std::string FloorList(const PlanStyle& Style) {
-  std::string List;
-  const auto Add = [&](bool Shown, const char* Name) {
-    if (!Shown)
+std::string floorList(const PlanStyle& style) {
+  std::string list;
+  const auto add = [&](bool shown, const char* name) {
+    if (!shown)
       return;
-    if (!List.empty())
-      List += ',';
-    List += Name;
+    if (!list.empty())
+      list += ',';
+    list += name;
   };
-  Add(Style.floor1, "1");
-  Add(Style.floor2, "2");
-  Add(Style.floor3, "3");
-  Add(Style.subLines, "sub");
-  return List;
+  add(style.floor1, "1");
+  add(style.floor2, "2");
+  add(style.floor3, "3");
+  add(style.subLines, "sub");
+  return list;
 }
 
 } // namespace madorin

@@ -37,16 +37,16 @@ constexpr std::int32_t Floor3LineColour = 0xE22B8A; // #8A2BE2
 constexpr std::int32_t SubLineColour = 0x808080;    // #808080
 
 // The names the command line and the page use: "as-set", "stacked", "side", "overlaid".
-std::string_view LayoutName(FloorLayout Layout);
-std::optional<FloorLayout> LayoutFromName(std::string_view Name);
+std::string_view layoutName(FloorLayout layout);
+std::optional<FloorLayout> layoutFromName(std::string_view name);
 
 // The next layout in the order above, after overlaid as set again (Ctrl+L).
-FloorLayout NextLayout(FloorLayout Layout);
+FloorLayout nextLayout(FloorLayout layout);
 
 // "1", "2", "3" and "sub" into Style's floors (the others off); false for an empty list or an
 // unknown name, with Style unchanged.
-bool SetFloorsFromList(PlanStyle& Style, std::string_view List);
+bool setFloorsFromList(PlanStyle& style, std::string_view list);
 // The floors shown as such a list, "1,2" for the default.
-std::string FloorList(const PlanStyle& Style);
+std::string floorList(const PlanStyle& style);
 
 } // namespace madorin

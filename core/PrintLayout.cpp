@@ -15,13 +15,13 @@ constexpr std::int64_t ManySheets = 1000000000; // past any refusal, and safe to
 std::int64_t sheetsFor(long double extent, long double span) {
   // A hair of tolerance: an extent that fits exactly must not ask for a second sheet because
   // of the last bit of a product.
-  constexpr long double Tolerance = 1e-6L;
-  if (extent <= span + Tolerance)
+  constexpr long double tolerance = 1e-6L;
+  if (extent <= span + tolerance)
     return 1;
   const long double step = span - SheetOverlapMm;
   if (step <= 0)
     return ManySheets;
-  const long double more = std::ceil((extent - span) / step - Tolerance);
+  const long double more = std::ceil((extent - span) / step - tolerance);
   return more + 1 >= ManySheets ? ManySheets : static_cast<std::int64_t>(more) + 1;
 }
 
@@ -112,18 +112,18 @@ const PrintedFloor& FloorPlacement::at(int floor) const {
 
 namespace {
 
-long double viewZoom(const TViewState& view) {
-  return std::isfinite(view.Zoom) && view.Zoom > 0 ? view.Zoom : StartZoom;
+long double viewZoom(const ViewState& view) {
+  return std::isfinite(view.zoom) && view.zoom > 0 ? view.zoom : StartZoom;
 }
 
 // Grows a box by each shown floor's box where the placement puts it.
 class ExtentBuilder {
 public:
-  void add(const std::optional<TPlanBox>& floor, const PrintedFloor& place) {
+  void add(const std::optional<PlanBox>& floor, const PrintedFloor& place) {
     if (!floor || !place.shown)
       return;
-    const UnitBox item{floor->Left + place.x, floor->Top + place.y, floor->Right + place.x,
-                       floor->Bottom + place.y};
+    const UnitBox item{floor->left + place.x, floor->top + place.y, floor->right + place.x,
+                       floor->bottom + place.y};
     if (!box) {
       box = item;
       return;
@@ -138,15 +138,15 @@ public:
 
 } // namespace
 
-FloorPlacement screenFloorPlacement(const TViewState& view) {
+FloorPlacement screenFloorPlacement(const ViewState& view) {
   const long double zoom = viewZoom(view);
   FloorPlacement placement;
-  placement.floor2.x = view.ShiftX / zoom;
-  placement.floor2.y = view.ShiftY / zoom;
+  placement.floor2.x = view.shiftX / zoom;
+  placement.floor2.y = view.shiftY / zoom;
   return placement;
 }
 
-FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const TViewState& view) {
+FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const ViewState& view) {
   const PlanStyle& style = arrangement.style;
   const bool asSet = style.layout == FloorLayout::AsSet;
   const long double zoom = viewZoom(view);
@@ -157,16 +157,16 @@ FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const 
     // One more storey up, one more shift: as the screen places floor 3.
     const long double storeys = asSet ? f : 0;
     floors[f]->shown = shown[f];
-    floors[f]->x = arrangement.unitX[f] + storeys * view.ShiftX / zoom;
-    floors[f]->y = arrangement.unitY[f] + storeys * view.ShiftY / zoom;
+    floors[f]->x = arrangement.unitX[f] + storeys * view.shiftX / zoom;
+    floors[f]->y = arrangement.unitY[f] + storeys * view.shiftY / zoom;
   }
   return placement;
 }
 
-std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement) {
+std::optional<UnitBox> placedExtent(const PlanExtent& extent, const FloorPlacement& placement) {
   ExtentBuilder builder;
-  builder.add(extent.Floor1, placement.floor1);
-  builder.add(extent.Floor2, placement.floor2);
+  builder.add(extent.floor1, placement.floor1);
+  builder.add(extent.floor2, placement.floor2);
   return builder.box;
 }
 

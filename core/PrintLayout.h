@@ -72,12 +72,12 @@ struct FloorPlacement {
 
 // The floors as the screen shows them: floor 2 moved by its shift (screen pixels) divided by
 // the zoom. A zoom that is not positive places nothing in units; the start zoom stands in.
-FloorPlacement screenFloorPlacement(const TViewState& view);
+FloorPlacement screenFloorPlacement(const ViewState& view);
 
 // The floors as an arrangement places them on the screen: each by its layout's shift (drawing
 // units) and, as set, floor 2 by the view's shift over the zoom and floor 3 by twice that. A
 // floor is shown when the style draws anything of it.
-FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const TViewState& view);
+FloorPlacement arrangedFloorPlacement(const PlanArrangement& arrangement, const ViewState& view);
 
 // A box in drawing units, edges included.
 struct UnitBox {
@@ -88,7 +88,7 @@ struct UnitBox {
 };
 
 // The box of the shown floors' items as placed; none when nothing is drawn.
-std::optional<UnitBox> placedExtent(const TPlanExtent& extent, const FloorPlacement& placement);
+std::optional<UnitBox> placedExtent(const PlanExtent& extent, const FloorPlacement& placement);
 // The same around what the arrangement's style draws of each floor.
 std::optional<UnitBox> placedExtent(const PlanArrangement& arrangement,
                                     const FloorPlacement& placement);

@@ -6,50 +6,54 @@
 #include <cstdint>
 #include <cstring>
 
+namespace madorin {
+
 // How many decimal digits P starts with and their value, when there are one to nine; 0 for
 // none and for ten or more. Ten bytes from P on must be readable.
-inline std::size_t ShortDigits(const char* P, std::uint32_t& Value) {
-  const auto IsDigit = [](char C) { return static_cast<unsigned>(static_cast<unsigned char>(C) - '0') <= 9; };
+inline std::size_t shortDigits(const char* p, std::uint32_t& value) {
+  const auto isDigit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) - '0') <= 9; };
   if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t Word;
-    std::memcpy(&Word, P, 8);
-    constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull, Threes = 0x3030303030303030ull;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    constexpr std::uint64_t highs = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull;
     // A digit's high nibble is 3 and stays 3 when 6 is added; a carry out of a byte only
     // reaches the bytes above it, so the lowest flagged byte is the first non-digit.
-    const std::uint64_t NonDigits = ((Word & Highs) ^ Threes) | (((Word + 0x0606060606060606ull) & Highs) ^ Threes);
-    std::size_t Digits = NonDigits ? static_cast<std::size_t>(std::countr_zero(NonDigits)) / 8 : 8;
-    if (Digits == 0 || (Digits == 8 && IsDigit(P[8]) && IsDigit(P[9])))
+    const std::uint64_t nonDigits = ((word & highs) ^ threes) | (((word + 0x0606060606060606ull) & highs) ^ threes);
+    std::size_t digits = nonDigits ? static_cast<std::size_t>(std::countr_zero(nonDigits)) / 8 : 8;
+    if (digits == 0 || (digits == 8 && isDigit(p[8]) && isDigit(p[9])))
       return 0;
     // The digits' value by three multiplications: bytes past them are shifted out, and the
     // zero bytes shifted in stand for leading zeros.
-    std::uint64_t V = (Word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - Digits));
-    V = ((V * 10) + (V >> 8)) & 0x00FF00FF00FF00FFull;
-    V = ((V * 100) + (V >> 16)) & 0x0000FFFF0000FFFFull;
-    V = ((V * 10000) + (V >> 32)) & 0xFFFFFFFFull;
-    Value = static_cast<std::uint32_t>(V);
-    if (Digits == 8 && IsDigit(P[8])) {
-      Value = Value * 10 + static_cast<std::uint32_t>(P[8] - '0');
-      Digits = 9;
+    std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+    v = ((v * 10) + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFull;
+    value = static_cast<std::uint32_t>(v);
+    if (digits == 8 && isDigit(p[8])) {
+      value = value * 10 + static_cast<std::uint32_t>(p[8] - '0');
+      digits = 9;
     }
-    return Digits;
+    return digits;
   } else {
-    std::size_t Digits = 0;
-    Value = 0;
-    for (; Digits < 9 && IsDigit(P[Digits]); ++Digits)
-      Value = Value * 10 + static_cast<std::uint32_t>(P[Digits] - '0');
-    return Digits == 0 || IsDigit(P[Digits]) ? 0 : Digits;
+    std::size_t digits = 0;
+    value = 0;
+    for (; digits < 9 && isDigit(p[digits]); ++digits)
+      value = value * 10 + static_cast<std::uint32_t>(p[digits] - '0');
+    return digits == 0 || isDigit(p[digits]) ? 0 : digits;
   }
 }
 
 // A "-" or none, then one to nine decimal digits: how many bytes that is (0 for no such
 // number) and the value. Eleven bytes from P on must be readable.
-inline std::size_t ShortSignedDecimal(const char* P, std::int32_t& Value) {
-  const bool Minus = *P == '-';
-  std::uint32_t Magnitude;
-  const std::size_t Digits = ShortDigits(P + (Minus ? 1 : 0), Magnitude);
-  if (Digits == 0)
+inline std::size_t shortSignedDecimal(const char* p, std::int32_t& value) {
+  const bool minus = *p == '-';
+  std::uint32_t magnitude;
+  const std::size_t digits = shortDigits(p + (minus ? 1 : 0), magnitude);
+  if (digits == 0)
     return 0;
   // At most 999,999,999: the negation cannot overflow.
-  Value = Minus ? -static_cast<std::int32_t>(Magnitude) : static_cast<std::int32_t>(Magnitude);
-  return Digits + (Minus ? 1 : 0);
+  value = minus ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
+  return digits + (minus ? 1 : 0);
 }
+
+} // namespace madorin

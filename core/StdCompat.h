@@ -10,10 +10,12 @@
 #include <system_error>
 #include <version>
 
+namespace madorin {
+
 // N bytes, left uninitialised where the library can.
-inline std::unique_ptr<char[]> MakeByteBuffer(std::size_t N) {
+inline std::unique_ptr<char[]> makeByteBuffer(std::size_t n) {
 #if __cpp_lib_smart_ptr_for_overwrite >= 202002L
-  return std::make_unique_for_overwrite<char[]>(N);
+  return std::make_unique_for_overwrite<char[]>(n);
 #else
   return std::unique_ptr<char[]>(new char[N]); // NOLINT(cppcoreguidelines-owning-memory)
 #endif
@@ -21,9 +23,9 @@ inline std::unique_ptr<char[]> MakeByteBuffer(std::size_t N) {
 
 // std::from_chars for a double in general format: correctly rounded; result_out_of_range,
 // with Value untouched, when a value that is not zero rounds to zero or to infinity.
-inline std::from_chars_result DoubleFromChars(const char* First, const char* Last, double& Value) {
+inline std::from_chars_result doubleFromChars(const char* first, const char* last, double& value) {
 #if __cpp_lib_to_chars >= 201611L
-  return std::from_chars(First, Last, Value, std::chars_format::general);
+  return std::from_chars(first, last, value, std::chars_format::general);
 #else
   // The C library's strtod reads the same decimal syntax correctly rounded; the C locale of a
   // WebAssembly module always has "." for the separator.
@@ -42,3 +44,5 @@ inline std::from_chars_result DoubleFromChars(const char* First, const char* Las
   return {First + Used, std::errc()};
 #endif
 }
+
+} // namespace madorin

@@ -10,65 +10,69 @@
 
 #include "FindByte.h"
 
-class TStringList {
+namespace madorin {
+
+class StringList {
 public:
-  void Clear();
-  void Add(std::string_view Value);
+  void clear();
+  void add(std::string_view value);
   // Replaces the items with the first Count pieces of Text between Separator bytes, followed
   // by empty items up to Count when Text has fewer pieces. Text is copied into the list's own
   // buffer, which is kept from line to line; Text may be a view into this list.
-  void AssignPieces(std::string_view Text, char Separator, std::size_t Count);
+  void assignPieces(std::string_view text, char separator, std::size_t count);
   // Indices are 32-bit: items past the largest one cannot be reached.
-  std::int32_t Count() const {
-    const std::size_t Size = FEnds.size() + FPieces;
-    return Size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(Size);
+  std::int32_t count() const {
+    const std::size_t size = m_ends.size() + m_pieces;
+    return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
   }
 
-  // Raises EListError "リストのインデックスが範囲を超えています (%d)" for Index < 0 or >= Count.
+  // Raises ListError "リストのインデックスが範囲を超えています (%d)" for Index < 0 or >= Count.
   // The view lives until the list changes.
-  std::string_view Strings(std::int32_t Index) const {
-    if (Index < 0 || Index >= Count())
-      RaiseIndexError(Index);
-    const auto I = static_cast<std::size_t>(Index);
-    return I < FEnds.size() ? Item(I) : Piece(I - FEnds.size());
+  std::string_view strings(std::int32_t index) const {
+    if (index < 0 || index >= count())
+      raiseIndexError(index);
+    const auto i = static_cast<std::size_t>(index);
+    return i < m_ends.size() ? item(i) : piece(i - m_ends.size());
   }
-  std::string_view operator[](std::int32_t Index) const { return Strings(Index); }
+  std::string_view operator[](std::int32_t index) const { return strings(index); }
 
   // The error of reading item Index of a list that does not hold it.
-  [[noreturn]] static void RaiseIndexError(std::int32_t Index);
+  [[noreturn]] static void raiseIndexError(std::int32_t index);
 
 private:
-  std::string_view Item(std::size_t Index) const;
-  void RewindPieces() const;
+  std::string_view item(std::size_t index) const;
+  void rewindPieces() const;
   // Fields are read front to back: the next piece is found from the cursor on.
-  std::string_view Piece(std::size_t Index) const {
-    if (Index < FCursor.Index)
-      RewindPieces();
-    const char* const Data = FText.data();
-    const char* const End = Data + FText.size();
-    while (FCursor.Index < Index) {
-      if (FCursor.Stop == FText.size())
+  std::string_view piece(std::size_t index) const {
+    if (index < m_cursor.index)
+      rewindPieces();
+    const char* const data = m_text.data();
+    const char* const end = data + m_text.size();
+    while (m_cursor.index < index) {
+      if (m_cursor.stop == m_text.size())
         return {}; // the text is used up: every further piece is empty
-      FCursor.Begin = FCursor.Stop + 1;
-      FCursor.Stop = static_cast<std::size_t>(FindByte(Data + FCursor.Begin, End, FSeparator) - Data);
-      ++FCursor.Index;
+      m_cursor.begin = m_cursor.stop + 1;
+      m_cursor.stop = static_cast<std::size_t>(findByte(data + m_cursor.begin, end, m_separator) - data);
+      ++m_cursor.index;
     }
-    return {Data + FCursor.Begin, FCursor.Stop - FCursor.Begin};
+    return {data + m_cursor.begin, m_cursor.stop - m_cursor.begin};
   }
-  void MakeItems();
+  void makeItems();
 
   // A split line yields about one item per byte after its first separator, most of them
   // empty, and is read from front to back. So the items lie in one buffer, each followed by
   // one separator byte: FEnds holds where each added item ends, and the FPieces items after
   // them are the text's pieces, found while reading (FCursor holds the last one found).
-  std::string FText;
-  std::vector<std::size_t> FEnds;
-  std::size_t FPieces = 0;
-  char FSeparator = 0;
-  struct TCursor {
-    std::size_t Index = 0; // piece number
-    std::size_t Begin = 0; // where it begins in FText
-    std::size_t Stop = 0;  // where its separator is, or FText.size() for the last piece
+  std::string m_text;
+  std::vector<std::size_t> m_ends;
+  std::size_t m_pieces = 0;
+  char m_separator = 0;
+  struct Cursor {
+    std::size_t index = 0; // piece number
+    std::size_t begin = 0; // where it begins in FText
+    std::size_t stop = 0;  // where its separator is, or FText.size() for the last piece
   };
-  mutable TCursor FCursor;
+  mutable Cursor m_cursor;
 };
+
+} // namespace madorin

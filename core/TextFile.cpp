@@ -17,6 +17,8 @@
 #include "FindByte.h"
 #include "StdCompat.h"
 
+namespace madorin {
+
 namespace {
 
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
@@ -33,7 +35,7 @@ std::uint64_t countLineEnds(const char* p, std::size_t n) {
     for (; n - i >= 8; i += 8) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
-      ends += static_cast<std::uint64_t>(std::popcount(ExactMatchingBytes(word, '\n')));
+      ends += static_cast<std::uint64_t>(std::popcount(exactMatchingBytes(word, '\n')));
     }
   }
   for (; i < n; ++i)
@@ -41,8 +43,8 @@ std::uint64_t countLineEnds(const char* p, std::size_t n) {
   return ends;
 }
 
-[[noreturn]] void ThrowIoError(int Code) {
-  throw EInOutError(ErrorCode::IoError, Code, std::to_string(Code));
+[[noreturn]] void throwIoError(int code) {
+  throw InOutError(ErrorCode::IoError, code, std::to_string(code));
 }
 
 // What users see for a file that cannot be opened. The messages are those of the original
@@ -54,333 +56,333 @@ std::uint64_t countLineEnds(const char* p, std::size_t n) {
 //   EACCES, EPERM                     -> "ファイルへのアクセスが拒否されました"
 //   anything else                     -> "I/O エラー (errno)"
 // A folder opens but fails on the first read with EISDIR: "I/O エラー (21)".
-[[noreturn]] void ThrowOpenError(const std::string& FileName, int Code) {
-  switch (Code) {
+[[noreturn]] void throwOpenError(const std::string& fileName, int code) {
+  switch (code) {
   case ENOENT: {
-    const auto Slash = FileName.rfind('/');
-    if (Slash != std::string::npos) {
-      const std::string Parent = Slash == 0 ? "/" : FileName.substr(0, Slash);
-      struct stat St;
-      if (::stat(Parent.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
-        throw EInOutError(ErrorCode::PathNotFound, Code);
+    const auto slash = fileName.rfind('/');
+    if (slash != std::string::npos) {
+      const std::string parent = slash == 0 ? "/" : fileName.substr(0, slash);
+      struct stat st;
+      if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw InOutError(ErrorCode::PathNotFound, code);
     }
-    throw EInOutError(ErrorCode::FileNotFound, Code);
+    throw InOutError(ErrorCode::FileNotFound, code);
   }
   case ENOTDIR:
-    throw EInOutError(ErrorCode::PathNotFound, Code);
+    throw InOutError(ErrorCode::PathNotFound, code);
   case EMFILE:
   case ENFILE:
-    throw EInOutError(ErrorCode::TooManyOpenFiles, Code);
+    throw InOutError(ErrorCode::TooManyOpenFiles, code);
   case EACCES:
   case EPERM:
-    throw EInOutError(ErrorCode::AccessDenied, Code);
+    throw InOutError(ErrorCode::AccessDenied, code);
   default:
-    ThrowIoError(Code);
+    throwIoError(code);
   }
 }
 
-bool IsHexDigit(char C, unsigned& Value) {
-  if (C >= '0' && C <= '9')
-    Value = static_cast<unsigned>(C - '0');
-  else if (C >= 'a' && C <= 'f')
-    Value = static_cast<unsigned>(C - 'a' + 10);
-  else if (C >= 'A' && C <= 'F')
-    Value = static_cast<unsigned>(C - 'A' + 10);
+bool isHexDigit(char c, unsigned& value) {
+  if (c >= '0' && c <= '9')
+    value = static_cast<unsigned>(c - '0');
+  else if (c >= 'a' && c <= 'f')
+    value = static_cast<unsigned>(c - 'a' + 10);
+  else if (c >= 'A' && c <= 'F')
+    value = static_cast<unsigned>(c - 'A' + 10);
   else
     return false;
   return true;
 }
 
 // Sign, then decimal digits or hexadecimal digits after "$", "x", "X", "0x" or "0X".
-bool ParseInteger(std::string_view Token, std::int32_t& Result) {
-  std::size_t I = 0;
-  bool Negative = false;
-  if (I < Token.size() && (Token[I] == '+' || Token[I] == '-'))
-    Negative = Token[I++] == '-';
-  unsigned Radix = 10;
-  if (I < Token.size() && (Token[I] == '$' || Token[I] == 'x' || Token[I] == 'X')) {
-    Radix = 16;
-    ++I;
-  } else if (I + 1 < Token.size() && Token[I] == '0' && (Token[I + 1] == 'x' || Token[I + 1] == 'X')) {
-    Radix = 16;
-    I += 2;
+bool parseInteger(std::string_view token, std::int32_t& result) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+    negative = token[i++] == '-';
+  unsigned radix = 10;
+  if (i < token.size() && (token[i] == '$' || token[i] == 'x' || token[i] == 'X')) {
+    radix = 16;
+    ++i;
+  } else if (i + 1 < token.size() && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X')) {
+    radix = 16;
+    i += 2;
   }
-  if (I == Token.size())
+  if (i == token.size())
     return false;
-  const std::uint64_t Limit = Negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-  std::uint64_t Value = 0;
-  for (; I < Token.size(); ++I) {
-    unsigned Digit;
-    if (Radix == 10) {
-      if (Token[I] < '0' || Token[I] > '9')
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  std::uint64_t value = 0;
+  for (; i < token.size(); ++i) {
+    unsigned digit;
+    if (radix == 10) {
+      if (token[i] < '0' || token[i] > '9')
         return false;
-      Digit = static_cast<unsigned>(Token[I] - '0');
-    } else if (!IsHexDigit(Token[I], Digit)) {
+      digit = static_cast<unsigned>(token[i] - '0');
+    } else if (!isHexDigit(token[i], digit)) {
       return false;
     }
-    Value = Value * Radix + Digit;
-    if (Value > Limit)
+    value = value * radix + digit;
+    if (value > limit)
       return false;
   }
-  Result = Negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(Value))
-                    : static_cast<std::int32_t>(Value);
+  result = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value))
+                    : static_cast<std::int32_t>(value);
   return true;
 }
 
-enum class TRealResult { Ok, Invalid, Overflow };
+enum class RealResult { Ok, Invalid, Overflow };
 
 // Sign, digits with an optional fraction after ".", optional exponent. "." is the decimal
 // separator whatever the locale, so no C library call that reads the locale is used here.
-TRealResult ParseReal(std::string_view Token, double& Result) {
-  std::size_t I = 0;
-  bool Negative = false;
-  if (I < Token.size() && (Token[I] == '+' || Token[I] == '-'))
-    Negative = Token[I++] == '-';
-  const std::size_t MantissaStart = I;
-  std::size_t IntDigits = 0, FracDigits = 0;
-  while (I < Token.size() && Token[I] >= '0' && Token[I] <= '9') {
-    ++I;
-    ++IntDigits;
+RealResult parseReal(std::string_view token, double& result) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+    negative = token[i++] == '-';
+  const std::size_t mantissaStart = i;
+  std::size_t intDigits = 0, fracDigits = 0;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+    ++i;
+    ++intDigits;
   }
-  if (I < Token.size() && Token[I] == '.') {
-    ++I;
-    while (I < Token.size() && Token[I] >= '0' && Token[I] <= '9') {
-      ++I;
-      ++FracDigits;
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+      ++i;
+      ++fracDigits;
     }
   }
-  if (IntDigits + FracDigits == 0)
-    return TRealResult::Invalid;
-  const std::size_t MantissaEnd = I;
-  long Exponent = 0;
-  if (I < Token.size() && (Token[I] == 'e' || Token[I] == 'E')) {
-    ++I;
-    bool NegativeExponent = false;
-    if (I < Token.size() && (Token[I] == '+' || Token[I] == '-'))
-      NegativeExponent = Token[I++] == '-';
-    std::size_t ExpDigits = 0;
-    while (I < Token.size() && Token[I] >= '0' && Token[I] <= '9') {
-      if (Exponent < 100000)
-        Exponent = Exponent * 10 + (Token[I] - '0');
-      ++I;
-      ++ExpDigits;
+  if (intDigits + fracDigits == 0)
+    return RealResult::Invalid;
+  const std::size_t mantissaEnd = i;
+  long exponent = 0;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+      negativeExponent = token[i++] == '-';
+    std::size_t expDigits = 0;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+      if (exponent < 100000)
+        exponent = exponent * 10 + (token[i] - '0');
+      ++i;
+      ++expDigits;
     }
-    if (ExpDigits == 0)
-      return TRealResult::Invalid;
-    if (NegativeExponent)
-      Exponent = -Exponent;
+    if (expDigits == 0)
+      return RealResult::Invalid;
+    if (negativeExponent)
+      exponent = -exponent;
   }
-  if (I != Token.size())
-    return TRealResult::Invalid;
+  if (i != token.size())
+    return RealResult::Invalid;
 
-  const char* First = Token.data() + MantissaStart;
-  const char* Last = Token.data() + Token.size();
-  double Value = 0;
-  const auto [Ptr, Ec] = DoubleFromChars(First, Last, Value);
+  const char* first = token.data() + mantissaStart;
+  const char* last = token.data() + token.size();
+  double value = 0;
+  const auto [Ptr, Ec] = doubleFromChars(first, last, value);
   if (Ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: tell them apart by the decimal magnitude.
-    long Magnitude = static_cast<long>(IntDigits);
-    std::size_t K = MantissaStart;
-    for (; K < MantissaEnd; ++K) {
-      if (Token[K] == '.')
+    long magnitude = static_cast<long>(intDigits);
+    std::size_t k = mantissaStart;
+    for (; k < mantissaEnd; ++k) {
+      if (token[k] == '.')
         continue;
-      if (Token[K] != '0')
+      if (token[k] != '0')
         break;
-      --Magnitude;
+      --magnitude;
     }
-    if (Magnitude + Exponent > 0)
-      return TRealResult::Overflow;
-    Value = 0;
-  } else if (Ec != std::errc() || Ptr != Last) {
-    return TRealResult::Invalid;
+    if (magnitude + exponent > 0)
+      return RealResult::Overflow;
+    value = 0;
+  } else if (Ec != std::errc() || Ptr != last) {
+    return RealResult::Invalid;
   }
-  Result = Negative ? -Value : Value;
-  return TRealResult::Ok;
+  result = negative ? -value : value;
+  return RealResult::Ok;
 }
 
 } // namespace
 
-struct TTextFile::TState {
-  int Fd = -1;
-  std::unique_ptr<char[]> Block; // file mode: the read buffer
-  std::size_t BlockCap = BlockSize;
-  bool SourceDone = true;        // nothing more to read into the block
-  bool KnownSize = false;        // a regular file: read up to Size, no further
-  bool IsPipe = false;           // a pipe or named pipe, read without blocking
-  std::uint64_t BufOffset = 0;   // file offset of the first byte at hand
-  std::uint64_t Size = 0;        // file size at open (regular files), or buffer size
-  std::string_view Pieces;       // a caller's buffer handed over Piece bytes at a time
-  std::size_t Piece = 0;
-  std::string Line;              // a text that is not read as a view of the bytes at hand
+struct TextFile::State {
+  int fd = -1;
+  std::unique_ptr<char[]> block; // file mode: the read buffer
+  std::size_t blockCap = BlockSize;
+  bool sourceDone = true;        // nothing more to read into the block
+  bool knownSize = false;        // a regular file: read up to Size, no further
+  bool isPipe = false;           // a pipe or named pipe, read without blocking
+  std::uint64_t bufOffset = 0;   // file offset of the first byte at hand
+  std::uint64_t size = 0;        // file size at open (regular files), or buffer size
+  std::string_view pieces;       // a caller's buffer handed over Piece bytes at a time
+  std::size_t piece = 0;
+  std::string line;              // a text that is not read as a view of the bytes at hand
   // Where the file ends early, its line is counted from the start: a regular file is read
   // again up to there, a caller's buffer is still whole. Only a pipe or a device, which cannot
   // be read again, has its line ends counted as its blocks go by.
-  std::string_view Whole;        // a caller's buffer handed over in pieces
-  bool CountAsRead = false;
-  std::uint64_t LinesBefore = 0; // line ends in the bytes no longer at hand (CountAsRead)
-  char ByteBefore = '\n';        // the last byte no longer at hand
-  int Part = 0;
-  TTextFile::EndMet End;
+  std::string_view whole;        // a caller's buffer handed over in pieces
+  bool countAsRead = false;
+  std::uint64_t linesBefore = 0; // line ends in the bytes no longer at hand (CountAsRead)
+  char byteBefore = '\n';        // the last byte no longer at hand
+  int part = 0;
+  TextFile::EndMet end;
 
-  ~TState() {
-    if (Fd >= 0)
-      ::close(Fd);
+  ~State() {
+    if (fd >= 0)
+      ::close(fd);
   }
 };
 
 // Keeps the unread bytes and reads more behind them. False when nothing more came.
-bool TTextFile::Refill() {
-  TState& S = *F;
-  if (S.SourceDone)
+bool TextFile::refill() {
+  State& s = *m_f;
+  if (s.sourceDone)
     return false;
-  char* B = S.Block.get();
-  const std::size_t Keep = FLen - FPos;
-  if (S.CountAsRead && FPos > 0) {
-    S.LinesBefore += countLineEnds(B, FPos);
-    S.ByteBefore = B[FPos - 1];
+  char* b = s.block.get();
+  const std::size_t keep = m_len - m_pos;
+  if (s.countAsRead && m_pos > 0) {
+    s.linesBefore += countLineEnds(b, m_pos);
+    s.byteBefore = b[m_pos - 1];
   }
-  if (Keep > 0 && FPos > 0)
-    std::memmove(B, B + FPos, Keep);
-  S.BufOffset += FPos;
-  FPos = 0;
-  FLen = Keep;
-  std::size_t Want = S.BlockCap - FLen;
-  if (S.KnownSize) {
+  if (keep > 0 && m_pos > 0)
+    std::memmove(b, b + m_pos, keep);
+  s.bufOffset += m_pos;
+  m_pos = 0;
+  m_len = keep;
+  std::size_t want = s.blockCap - m_len;
+  if (s.knownSize) {
     // Bytes appended after the open are not read: the load sees the file as it was opened.
-    const std::uint64_t Left = S.Size - (S.BufOffset + FLen);
-    if (Left == 0) {
-      S.SourceDone = true;
+    const std::uint64_t left = s.size - (s.bufOffset + m_len);
+    if (left == 0) {
+      s.sourceDone = true;
       return false;
     }
-    Want = static_cast<std::size_t>(std::min<std::uint64_t>(Want, Left));
+    want = static_cast<std::size_t>(std::min<std::uint64_t>(want, left));
   }
-  if (S.Fd < 0) {
+  if (s.fd < 0) {
     // A caller's buffer in pieces: the next piece, as a read of a small block would give it.
-    const std::size_t Got = std::min({Want, S.Piece, S.Pieces.size()});
-    std::memcpy(B + FLen, S.Pieces.data(), Got);
-    S.Pieces.remove_prefix(Got);
-    FLen += Got;
-    return Got > 0;
+    const std::size_t got = std::min({want, s.piece, s.pieces.size()});
+    std::memcpy(b + m_len, s.pieces.data(), got);
+    s.pieces.remove_prefix(got);
+    m_len += got;
+    return got > 0;
   }
   for (;;) {
-    const ssize_t Got = ::read(S.Fd, B + FLen, Want);
-    if (Got < 0) {
+    const ssize_t got = ::read(s.fd, b + m_len, want);
+    if (got < 0) {
       if (errno == EINTR)
         continue;
       if (errno == EAGAIN) {
-        WaitForData();
+        waitForData();
         continue;
       }
-      ThrowIoError(errno);
+      throwIoError(errno);
     }
-    if (Got == 0) {
+    if (got == 0) {
       // A file cut short while we read it is being rewritten: what we have is no drawing.
-      if (S.KnownSize)
-        throw EInOutError(ErrorCode::FileShrank, 0);
+      if (s.knownSize)
+        throw InOutError(ErrorCode::FileShrank, 0);
       // A named pipe reads as ended until its writer comes: wait for one, unless bytes came
       // already or a writer has come and gone.
-      if (S.IsPipe && S.BufOffset + FLen == 0 && !HungUp()) {
-        WaitForData();
+      if (s.isPipe && s.bufOffset + m_len == 0 && !hungUp()) {
+        waitForData();
         continue;
       }
-      S.SourceDone = true;
+      s.sourceDone = true;
       return false;
     }
-    FLen += static_cast<std::size_t>(Got);
+    m_len += static_cast<std::size_t>(got);
     // A pipe or a device may never end; no drawing comes near this size.
-    if (!S.KnownSize && S.BufOffset + FLen > TTextFile::UnknownSizeMax)
-      throw EInOutError(ErrorCode::SourceTooLarge, 0);
+    if (!s.knownSize && s.bufOffset + m_len > TextFile::UnknownSizeMax)
+      throw InOutError(ErrorCode::SourceTooLarge, 0);
     return true;
   }
 }
 
 // Pipes and devices are opened without blocking and waited on here, so that neither a named
 // pipe nobody writes to nor a writer that stops sending can hold the window for ever.
-void TTextFile::WaitForData() {
-  pollfd Poll{F->Fd, POLLIN, 0};
+void TextFile::waitForData() {
+  pollfd poll{m_f->fd, POLLIN, 0};
   for (;;) {
-    const int Ready = ::poll(&Poll, 1, TTextFile::StallSeconds * 1000);
-    if (Ready > 0)
+    const int ready = ::poll(&poll, 1, TextFile::StallSeconds * 1000);
+    if (ready > 0)
       return;
-    if (Ready == 0)
-      throw EInOutError(ErrorCode::SourceStalled, 0);
+    if (ready == 0)
+      throw InOutError(ErrorCode::SourceStalled, 0);
     if (errno != EINTR)
-      ThrowIoError(errno);
+      throwIoError(errno);
   }
 }
 
 // A writer has come to the pipe since we opened it, and has left.
-bool TTextFile::HungUp() const {
-  pollfd Poll{F->Fd, POLLIN, 0};
-  return ::poll(&Poll, 1, 0) > 0 && (Poll.revents & POLLHUP);
+bool TextFile::hungUp() const {
+  pollfd poll{m_f->fd, POLLIN, 0};
+  return ::poll(&poll, 1, 0) > 0 && (poll.revents & POLLHUP);
 }
 
 // Appends the line at FPos to Out without its CRs, until the line ends (its line end is then
 // consumed; an end-of-file mark is not) or Out holds more than MaxLen bytes (the rest of the
 // line then stays unread). False in the second case.
-bool TTextFile::ReadLine(std::string& Out, std::size_t MaxLen) {
+bool TextFile::readLine(std::string& out, std::size_t maxLen) {
   for (;;) {
-    if (FPos == FLen && !Refill())
+    if (m_pos == m_len && !refill())
       return true;
-    const char* B = FBuf + FPos;
-    const std::size_t Avail = FLen - FPos;
-    const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
-    std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
-    const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg));
-    if (Mark)
-      Seg = static_cast<std::size_t>(Mark - B); // the text ends before the mark, and so does the file
-    std::size_t Taken = 0;
-    while (Taken < Seg && Out.size() <= MaxLen) {
-      const auto* Cr = static_cast<const char*>(std::memchr(B + Taken, '\r', Seg - Taken));
-      const std::size_t Run = std::min(Cr ? static_cast<std::size_t>(Cr - B) - Taken : Seg - Taken,
-                                       MaxLen + 1 - Out.size());
-      Out.append(B + Taken, Run);
-      Taken += Run;
-      if (Taken < Seg && Out.size() <= MaxLen)
-        ++Taken; // a CR not followed by LF is dropped
+    const char* b = m_buf + m_pos;
+    const std::size_t avail = m_len - m_pos;
+    const auto* lf = static_cast<const char*>(std::memchr(b, '\n', avail));
+    std::size_t seg = lf ? static_cast<std::size_t>(lf - b) : avail;
+    const auto* mark = static_cast<const char*>(std::memchr(b, EofMark, seg));
+    if (mark)
+      seg = static_cast<std::size_t>(mark - b); // the text ends before the mark, and so does the file
+    std::size_t taken = 0;
+    while (taken < seg && out.size() <= maxLen) {
+      const auto* cr = static_cast<const char*>(std::memchr(b + taken, '\r', seg - taken));
+      const std::size_t run = std::min(cr ? static_cast<std::size_t>(cr - b) - taken : seg - taken,
+                                       maxLen + 1 - out.size());
+      out.append(b + taken, run);
+      taken += run;
+      if (taken < seg && out.size() <= maxLen)
+        ++taken; // a CR not followed by LF is dropped
     }
-    FPos += Taken;
-    if (Out.size() > MaxLen)
+    m_pos += taken;
+    if (out.size() > maxLen)
       return false;
-    if (Mark)
+    if (mark)
       return true;
-    if (Lf) {
-      ++FPos;
+    if (lf) {
+      ++m_pos;
       return true;
     }
   }
 }
 
 // Makes at least Count bytes contiguous at FPos unless the source ends first.
-void TTextFile::EnsureAvailable(std::size_t Count) {
-  while (FLen - FPos < Count && Refill()) {
+void TextFile::ensureAvailable(std::size_t count) {
+  while (m_len - m_pos < count && refill()) {
   }
 }
 
 // Skips to the start of the next line; stops at an end-of-file mark as at the end.
-void TTextFile::SkipRestOfLine() {
-  if (FPos < FLen && FBuf[FPos] == '\n') {
-    ++FPos;
+void TextFile::skipRestOfLine() {
+  if (m_pos < m_len && m_buf[m_pos] == '\n') {
+    ++m_pos;
     return;
   }
-  if (FPos + 1 < FLen && FBuf[FPos] == '\r' && FBuf[FPos + 1] == '\n') {
-    FPos += 2;
+  if (m_pos + 1 < m_len && m_buf[m_pos] == '\r' && m_buf[m_pos + 1] == '\n') {
+    m_pos += 2;
     return;
   }
   for (;;) {
-    if (FPos == FLen && !Refill())
+    if (m_pos == m_len && !refill())
       return;
-    const char* B = FBuf + FPos;
-    const std::size_t Avail = FLen - FPos;
-    const auto* Lf = static_cast<const char*>(std::memchr(B, '\n', Avail));
-    const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - B) : Avail;
-    if (const auto* Mark = static_cast<const char*>(std::memchr(B, EofMark, Seg))) {
-      FPos += static_cast<std::size_t>(Mark - B);
+    const char* b = m_buf + m_pos;
+    const std::size_t avail = m_len - m_pos;
+    const auto* lf = static_cast<const char*>(std::memchr(b, '\n', avail));
+    const std::size_t seg = lf ? static_cast<std::size_t>(lf - b) : avail;
+    if (const auto* mark = static_cast<const char*>(std::memchr(b, EofMark, seg))) {
+      m_pos += static_cast<std::size_t>(mark - b);
       return;
     }
-    FPos += Seg;
-    if (Lf) {
-      ++FPos;
+    m_pos += seg;
+    if (lf) {
+      ++m_pos;
       return;
     }
   }
@@ -389,240 +391,241 @@ void TTextFile::SkipRestOfLine() {
 // Skips blanks and blank lines, then takes the token of bytes above 0x20, at most MaxLen
 // of them. False at the end of the file. Token points into the bytes at hand until the next
 // refill.
-bool TTextFile::NextToken(std::size_t MaxLen, std::string_view& Token) {
+bool TextFile::nextToken(std::size_t maxLen, std::string_view& token) {
   for (;;) {
-    if (FPos == FLen && !Refill())
+    if (m_pos == m_len && !refill())
       return false;
-    const auto C = static_cast<unsigned char>(FBuf[FPos]);
-    if (C > 0x20)
+    const auto c = static_cast<unsigned char>(m_buf[m_pos]);
+    if (c > 0x20)
       break;
-    if (C == static_cast<unsigned char>(EofMark))
+    if (c == static_cast<unsigned char>(EofMark))
       return false;
-    ++FPos;
+    ++m_pos;
   }
-  if (FLen - FPos <= MaxLen)
-    EnsureAvailable(MaxLen + 1);
-  const std::size_t Limit = std::min(MaxLen, FLen - FPos);
-  std::size_t N = 0;
-  while (N < Limit && static_cast<unsigned char>(FBuf[FPos + N]) > 0x20)
-    ++N;
-  Token = std::string_view(FBuf + FPos, N);
-  FPos += N;
+  if (m_len - m_pos <= maxLen)
+    ensureAvailable(maxLen + 1);
+  const std::size_t limit = std::min(maxLen, m_len - m_pos);
+  std::size_t n = 0;
+  while (n < limit && static_cast<unsigned char>(m_buf[m_pos + n]) > 0x20)
+    ++n;
+  token = std::string_view(m_buf + m_pos, n);
+  m_pos += n;
   return true;
 }
 
-TTextFile::TTextFile(std::unique_ptr<TState> State) : F(std::move(State)) {}
+TextFile::TextFile(std::unique_ptr<State> state) : m_f(std::move(state)) {}
 
-TTextFile::TTextFile(TTextFile&& Other) noexcept
-    : FBuf(std::exchange(Other.FBuf, nullptr)), FPos(std::exchange(Other.FPos, 0)),
-      FLen(std::exchange(Other.FLen, 0)), F(std::move(Other.F)) {}
+TextFile::TextFile(TextFile&& other) noexcept
+    : m_buf(std::exchange(other.m_buf, nullptr)), m_pos(std::exchange(other.m_pos, 0)),
+      m_len(std::exchange(other.m_len, 0)), m_f(std::move(other.m_f)) {}
 
-TTextFile& TTextFile::operator=(TTextFile&& Other) noexcept {
-  FBuf = std::exchange(Other.FBuf, nullptr);
-  FPos = std::exchange(Other.FPos, 0);
-  FLen = std::exchange(Other.FLen, 0);
-  F = std::move(Other.F);
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  m_buf = std::exchange(other.m_buf, nullptr);
+  m_pos = std::exchange(other.m_pos, 0);
+  m_len = std::exchange(other.m_len, 0);
+  m_f = std::move(other.m_f);
   return *this;
 }
 
-TTextFile::~TTextFile() = default;
+TextFile::~TextFile() = default;
 
-TTextFile TTextFile::Open(const std::string& FileName) {
+TextFile TextFile::open(const std::string& fileName) {
   // O_RDONLY without a lock: other programs may go on reading the file while we do.
   // O_NONBLOCK: opening a named pipe must not wait for a writer without a time limit; reads
   // wait in WaitForData instead (for regular files the flag changes nothing).
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0)
-    ThrowOpenError(FileName, errno);
-  auto State = std::make_unique<TState>();
-  State->Fd = Fd;
-  struct stat St;
-  if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
-    State->Size = static_cast<std::uint64_t>(St.st_size);
-    State->KnownSize = true;
-    ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    throwOpenError(fileName, errno);
+  auto state = std::make_unique<State>();
+  state->fd = fd;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    state->size = static_cast<std::uint64_t>(st.st_size);
+    state->knownSize = true;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   } else {
-    State->IsPipe = S_ISFIFO(St.st_mode);
-    State->CountAsRead = true;
+    state->isPipe = S_ISFIFO(st.st_mode);
+    state->countAsRead = true;
   }
-  State->Block = MakeByteBuffer(BlockSize);
-  State->SourceDone = false;
-  TTextFile File(std::move(State));
-  File.FBuf = File.F->Block.get();
-  return File;
+  state->block = makeByteBuffer(BlockSize);
+  state->sourceDone = false;
+  TextFile file(std::move(state));
+  file.m_buf = file.m_f->block.get();
+  return file;
 }
 
-TTextFile TTextFile::FromBuffer(std::string_view Bytes) { return FromBuffer(Bytes, 0); }
+TextFile TextFile::fromBuffer(std::string_view bytes) { return fromBuffer(bytes, 0); }
 
-TTextFile TTextFile::FromBuffer(std::string_view Bytes, std::size_t Piece) {
-  auto State = std::make_unique<TState>();
-  State->Size = Bytes.size();
-  if (Piece == 0) {
-    TTextFile File(std::move(State));
-    File.FBuf = Bytes.data();
-    File.FLen = Bytes.size();
-    return File;
+TextFile TextFile::fromBuffer(std::string_view bytes, std::size_t piece) {
+  auto state = std::make_unique<State>();
+  state->size = bytes.size();
+  if (piece == 0) {
+    TextFile file(std::move(state));
+    file.m_buf = bytes.data();
+    file.m_len = bytes.size();
+    return file;
   }
-  State->Pieces = Bytes;
-  State->Whole = Bytes;
-  State->Piece = Piece;
-  State->KnownSize = true;
+  state->pieces = bytes;
+  state->whole = bytes;
+  state->piece = piece;
+  state->knownSize = true;
   // A small buffer needs a small block; it still holds the longest token (RealTokenMax + 1),
   // which is all the reading rules need held at once.
-  State->BlockCap = std::clamp<std::size_t>(Bytes.size(), 256, BlockSize);
-  State->Block = MakeByteBuffer(State->BlockCap);
-  State->SourceDone = false;
-  TTextFile File(std::move(State));
-  File.FBuf = File.F->Block.get();
-  return File;
+  state->blockCap = std::clamp<std::size_t>(bytes.size(), 256, BlockSize);
+  state->block = makeByteBuffer(state->blockCap);
+  state->sourceDone = false;
+  TextFile file(std::move(state));
+  file.m_buf = file.m_f->block.get();
+  return file;
 }
 
 // The line at hand when it ends in LF or CR LF before the bytes at hand do and holds no other
 // CR and no end-of-file mark: a view of it. Every other line is gathered in the state's buffer.
-std::string_view TTextFile::ReadTextLine() {
-  const char* const Begin = FBuf + FPos;
-  const char* const End = FBuf + FLen;
+std::string_view TextFile::readTextLine() {
+  const char* const begin = m_buf + m_pos;
+  const char* const end = m_buf + m_len;
   // Short lines eight bytes at a time; a longer one by library searches, which run faster
   // per byte once they are under way.
-  const char* P = Begin;
-  const char* const Short = End - Begin > 64 ? Begin + 64 : End;
+  const char* p = begin;
+  const char* const Short = end - begin > 64 ? begin + 64 : end;
   if constexpr (WordSearch) {
-    while (Short - P >= 8) {
-      std::uint64_t Word;
-      std::memcpy(&Word, P, 8);
-      if (const std::uint64_t Match =
-              MatchingBytes(Word, '\n') | MatchingBytes(Word, '\r') | MatchingBytes(Word, EofMark)) {
-        P += std::countr_zero(Match) / 8;
+    while (Short - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (const std::uint64_t match =
+              matchingBytes(word, '\n') | matchingBytes(word, '\r') | matchingBytes(word, EofMark)) {
+        p += std::countr_zero(match) / 8;
         break;
       }
-      P += 8;
+      p += 8;
     }
   }
-  while (P != Short && *P != '\n' && *P != '\r' && *P != EofMark)
-    ++P;
-  if (P == Short && P != End) {
-    const std::size_t Avail = std::min<std::size_t>(End - P, TextLineMax + 1);
-    const auto* Lf = static_cast<const char*>(std::memchr(P, '\n', Avail));
-    const std::size_t Seg = Lf ? static_cast<std::size_t>(Lf - P) : Avail;
-    const auto* Cr = static_cast<const char*>(std::memchr(P, '\r', Seg));
-    const auto* Mark = static_cast<const char*>(std::memchr(P, EofMark, Seg));
-    P = Mark ? Mark : Cr ? Cr : P + Seg;
+  while (p != Short && *p != '\n' && *p != '\r' && *p != EofMark)
+    ++p;
+  if (p == Short && p != end) {
+    const std::size_t avail = std::min<std::size_t>(end - p, TextLineMax + 1);
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
+    const std::size_t seg = lf ? static_cast<std::size_t>(lf - p) : avail;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', seg));
+    const auto* mark = static_cast<const char*>(std::memchr(p, EofMark, seg));
+    p = mark ? mark : cr ? cr : p + seg;
   }
-  if (P != End && static_cast<std::size_t>(P - Begin) <= TextLineMax) {
-    if (*P == '\n') {
-      FPos = static_cast<std::size_t>(P - FBuf) + 1;
-      return {Begin, static_cast<std::size_t>(P - Begin)};
+  if (p != end && static_cast<std::size_t>(p - begin) <= TextLineMax) {
+    if (*p == '\n') {
+      m_pos = static_cast<std::size_t>(p - m_buf) + 1;
+      return {begin, static_cast<std::size_t>(p - begin)};
     }
-    if (*P == '\r' && P + 1 != End && P[1] == '\n') {
-      FPos = static_cast<std::size_t>(P - FBuf) + 2;
-      return {Begin, static_cast<std::size_t>(P - Begin)};
+    if (*p == '\r' && p + 1 != end && p[1] == '\n') {
+      m_pos = static_cast<std::size_t>(p - m_buf) + 2;
+      return {begin, static_cast<std::size_t>(p - begin)};
     }
   }
-  if (AtEnd())
+  if (atEnd())
     notePastEnd();
-  std::string& Out = F->Line;
-  Out.clear();
-  if (!ReadLine(Out, TextLineMax))
-    throw EInOutError(ErrorCode::LineTooLong, 0);
-  return Out;
+  std::string& out = m_f->line;
+  out.clear();
+  if (!readLine(out, TextLineMax))
+    throw InOutError(ErrorCode::LineTooLong, 0);
+  return out;
 }
 
-std::string TTextFile::ReadTextPrefix(std::size_t MaxLen) {
-  std::string Out;
-  ReadLine(Out, MaxLen);
-  return Out;
+std::string TextFile::readTextPrefix(std::size_t maxLen) {
+  std::string out;
+  readLine(out, maxLen);
+  return out;
 }
 
-std::int32_t TTextFile::ReadIntegerToken() {
-  std::string_view Token;
-  if (!NextToken(IntegerTokenMax, Token)) {
+std::int32_t TextFile::readIntegerToken() {
+  std::string_view token;
+  if (!nextToken(IntegerTokenMax, token)) {
     notePastEnd();
     return 0;
   }
-  std::int32_t Value = 0;
-  const bool Ok = ParseInteger(Token, Value);
-  SkipRestOfLine();
-  if (!Ok)
-    throw EInOutError(ErrorCode::NotANumber, 0);
-  return Value;
+  std::int32_t value = 0;
+  const bool ok = parseInteger(token, value);
+  skipRestOfLine();
+  if (!ok)
+    throw InOutError(ErrorCode::NotANumber, 0);
+  return value;
 }
 
-double TTextFile::ReadReal() {
-  std::string_view Token;
-  if (!NextToken(RealTokenMax, Token)) {
+double TextFile::readReal() {
+  std::string_view token;
+  if (!nextToken(RealTokenMax, token)) {
     notePastEnd();
     return 0.0;
   }
-  double Value = 0;
-  const TRealResult Result = ParseReal(Token, Value);
-  SkipRestOfLine();
-  if (Result == TRealResult::Invalid)
-    throw EInOutError(ErrorCode::NotANumber, 0);
-  if (Result == TRealResult::Overflow)
-    throw EMathError(ErrorCode::Overflow);
-  return Value;
+  double value = 0;
+  const RealResult result = parseReal(token, value);
+  skipRestOfLine();
+  if (result == RealResult::Invalid)
+    throw InOutError(ErrorCode::NotANumber, 0);
+  if (result == RealResult::Overflow)
+    throw MathError(ErrorCode::Overflow);
+  return value;
 }
 
-void TTextFile::SkipLine() { SkipRestOfLine(); }
+void TextFile::skipLine() { skipRestOfLine(); }
 
-bool TTextFile::AtEndRefill() {
-  if (FPos == FLen && !Refill())
+bool TextFile::atEndRefill() {
+  if (m_pos == m_len && !refill())
     return true;
-  return FBuf[FPos] == EofMark;
+  return m_buf[m_pos] == EofMark;
 }
 
-std::uint64_t TTextFile::RemainingBytes() const {
-  const std::uint64_t Done = F->BufOffset + FPos;
-  const std::uint64_t Buffered = FLen - FPos;
+std::uint64_t TextFile::remainingBytes() const {
+  const std::uint64_t done = m_f->bufOffset + m_pos;
+  const std::uint64_t buffered = m_len - m_pos;
   // Files whose size is unknown (pipes, devices) report what is buffered.
-  return F->Size > Done ? F->Size - Done : Buffered;
+  return m_f->size > done ? m_f->size - done : buffered;
 }
 
-void TTextFile::setPart(int part) { F->Part = part; }
-
+void TextFile::setPart(int part) { m_f->part = part; }
 
 // The line is counted only now, from the bytes still at hand and the line ends of those that
 // are not: reading stays as fast as before for the files that do not end early.
-void TTextFile::notePastEnd() {
-  TState& S = *F;
-  if (S.End.met)
+void TextFile::notePastEnd() {
+  State& s = *m_f;
+  if (s.end.met)
     return;
-  S.End.met = true;
-  S.End.part = S.Part;
-  std::uint64_t Ends = countLineEnds(FBuf, FPos);
-  char Last = FPos > 0 ? FBuf[FPos - 1] : '\n';
-  if (S.CountAsRead) {
-    Ends += S.LinesBefore;
-    Last = FPos > 0 ? Last : S.ByteBefore;
-  } else if (S.BufOffset > 0 && !S.Whole.empty()) {
-    const std::string_view Gone = S.Whole.substr(0, static_cast<std::size_t>(S.BufOffset));
-    Ends += countLineEnds(Gone.data(), Gone.size());
-    Last = FPos > 0 ? Last : Gone.back();
-  } else if (S.BufOffset > 0 && S.Fd >= 0) {
-    char Block[1 << 16];
-    for (std::uint64_t At = 0; At < S.BufOffset;) {
-      const auto Want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof Block, S.BufOffset - At));
-      const ssize_t Got = ::pread(S.Fd, Block, Want, static_cast<off_t>(At));
-      if (Got <= 0)
+  s.end.met = true;
+  s.end.part = s.part;
+  std::uint64_t ends = countLineEnds(m_buf, m_pos);
+  char last = m_pos > 0 ? m_buf[m_pos - 1] : '\n';
+  if (s.countAsRead) {
+    ends += s.linesBefore;
+    last = m_pos > 0 ? last : s.byteBefore;
+  } else if (s.bufOffset > 0 && !s.whole.empty()) {
+    const std::string_view gone = s.whole.substr(0, static_cast<std::size_t>(s.bufOffset));
+    ends += countLineEnds(gone.data(), gone.size());
+    last = m_pos > 0 ? last : gone.back();
+  } else if (s.bufOffset > 0 && s.fd >= 0) {
+    char block[1 << 16];
+    for (std::uint64_t at = 0; at < s.bufOffset;) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, s.bufOffset - at));
+      const ssize_t got = ::pread(s.fd, block, want, static_cast<off_t>(at));
+      if (got <= 0)
         break; // the line stays a count of what could be read again
-      Ends += countLineEnds(Block, static_cast<std::size_t>(Got));
-      if (FPos == 0 && At + static_cast<std::uint64_t>(Got) == S.BufOffset)
-        Last = Block[Got - 1];
-      At += static_cast<std::uint64_t>(Got);
+      ends += countLineEnds(block, static_cast<std::size_t>(got));
+      if (m_pos == 0 && at + static_cast<std::uint64_t>(got) == s.bufOffset)
+        last = block[got - 1];
+      at += static_cast<std::uint64_t>(got);
     }
   }
-  S.End.line = Ends + (Last == '\n' ? 0 : 1);
+  s.end.line = ends + (last == '\n' ? 0 : 1);
 }
 
-const TTextFile::EndMet& TTextFile::endMet() const { return F->End; }
+const TextFile::EndMet& TextFile::endMet() const { return m_f->end; }
 
-void TTextFile::Close() {
-  if (!F)
+void TextFile::close() {
+  if (!m_f)
     return;
-  if (F->Fd >= 0)
-    ::close(F->Fd);
-  F->Fd = -1;
-  F->SourceDone = true;
-  F->Line = std::string();
-  FPos = FLen = 0;
+  if (m_f->fd >= 0)
+    ::close(m_f->fd);
+  m_f->fd = -1;
+  m_f->sourceDone = true;
+  m_f->line = std::string();
+  m_pos = m_len = 0;
 }
+
+} // namespace madorin

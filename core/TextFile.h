@@ -22,59 +22,61 @@
 
 #include "ShortDecimal.h"
 
-class TTextFile {
+namespace madorin {
+
+class TextFile {
 public:
   static constexpr std::size_t TextLineMax = std::size_t{16} << 20;
   static constexpr std::uint64_t UnknownSizeMax = std::uint64_t{1} << 30;
   static constexpr int StallSeconds = 10;
 
-  // Opens an existing file for reading; throws EInOutError with the user-facing message.
-  static TTextFile Open(const std::string& FileName);
+  // Opens an existing file for reading; throws InOutError with the user-facing message.
+  static TextFile open(const std::string& fileName);
   // Reads from Bytes, which must outlive the reader.
-  static TTextFile FromBuffer(std::string_view Bytes);
+  static TextFile fromBuffer(std::string_view bytes);
   // The same, handed over Piece bytes at a time as a file read in small blocks would be
   // (tests of the block boundaries). Piece 0 means all at once.
-  static TTextFile FromBuffer(std::string_view Bytes, std::size_t Piece);
+  static TextFile fromBuffer(std::string_view bytes, std::size_t piece);
 
-  TTextFile(TTextFile&&) noexcept;
-  TTextFile& operator=(TTextFile&&) noexcept;
-  ~TTextFile();
+  TextFile(TextFile&&) noexcept;
+  TextFile& operator=(TextFile&&) noexcept;
+  ~TextFile();
 
   // One read statement each: the value, then the rest of its line and the line end.
-  std::string ReadText() { return std::string(ReadTextView()); }
+  std::string readText() { return std::string(readTextView()); }
   // The same into Out, whose buffer is reused: a reader of many short lines allocates once.
-  void ReadText(std::string& Out) { Out.assign(ReadTextView()); }
+  void readText(std::string& out) { out.assign(readTextView()); }
   // The same as a view, valid until the next read or Close.
-  std::string_view ReadTextView() {
-    if (FLen - FPos >= 2) {
-      const char* const P = FBuf + FPos;
-      if (P[0] == '\n') {
-        FPos += 1;
+  std::string_view readTextView() {
+    if (m_len - m_pos >= 2) {
+      const char* const p = m_buf + m_pos;
+      if (p[0] == '\n') {
+        m_pos += 1;
         return {};
       }
-      if (P[0] == '\r' && P[1] == '\n') {
-        FPos += 2;
+      if (p[0] == '\r' && p[1] == '\n') {
+        m_pos += 2;
         return {};
       }
     }
-    return ReadTextLine();
+    return readTextLine();
   }
   // A text of which only the first MaxLen bytes matter (the first line): once the text holds
   // more than MaxLen bytes, reading stops there and the rest of the line stays unread.
-  std::string ReadTextPrefix(std::size_t MaxLen);
-  std::int32_t ReadInteger() {
-    std::int32_t Value;
-    return ShortDecimal(Value) ? Value : ReadIntegerToken();
+  std::string readTextPrefix(std::size_t maxLen);
+  std::int32_t readInteger() {
+    std::int32_t value;
+    return shortDecimal(value) ? value : readIntegerToken();
   }
-  double ReadReal();
-  void SkipLine();
+  double readReal();
+  void skipLine();
 
   // True when no byte is left or a 0x1A mark is next.
-  bool AtEnd() { return FPos < FLen ? FBuf[FPos] == EofMark : AtEndRefill(); }
+  bool atEnd() { return m_pos < m_len ? m_buf[m_pos] == EofMark : atEndRefill(); }
   // Bytes not yet consumed (an upper bound for the rows a section can still hold).
-  std::uint64_t RemainingBytes() const;
+  std::uint64_t remainingBytes() const;
 
-  void Close();
+  void close();
 
   // Where the bytes ran out under the reader: the first read that found the end of the file
   // (or a 0x1A mark) before its value, or a section that found it before its rows, notes the
@@ -93,47 +95,49 @@ private:
   // Bytes that must be at hand for the short form: a sign, nine digits, CR LF.
   static constexpr std::size_t ShortWindow = 12;
 
-  struct TState;
-  explicit TTextFile(std::unique_ptr<TState> State);
+  struct State;
+  explicit TextFile(std::unique_ptr<State> state);
 
   // "-" then one to nine decimal digits, then LF or CR LF: the value, consumed. False, with
   // nothing consumed, for every other form and near the end of the bytes at hand.
-  bool ShortDecimal(std::int32_t& Value) {
-    if (FLen - FPos < ShortWindow)
+  bool shortDecimal(std::int32_t& value) {
+    if (m_len - m_pos < ShortWindow)
       return false;
-    std::int32_t Number;
-    const std::size_t Bytes = ShortSignedDecimal(FBuf + FPos, Number);
-    if (Bytes == 0)
+    std::int32_t number;
+    const std::size_t bytes = shortSignedDecimal(m_buf + m_pos, number);
+    if (bytes == 0)
       return false;
-    const char* const P = FBuf + FPos + Bytes;
-    std::size_t End;
-    if (P[0] == '\n')
-      End = 1;
-    else if (P[0] == '\r' && P[1] == '\n')
-      End = 2;
+    const char* const p = m_buf + m_pos + bytes;
+    std::size_t end;
+    if (p[0] == '\n')
+      end = 1;
+    else if (p[0] == '\r' && p[1] == '\n')
+      end = 2;
     else
       return false;
-    FPos = static_cast<std::size_t>(P - FBuf) + End;
-    Value = Number;
+    m_pos = static_cast<std::size_t>(p - m_buf) + end;
+    value = number;
     return true;
   }
 
   // The general ways, in TextFile.cpp.
-  std::int32_t ReadIntegerToken();
-  std::string_view ReadTextLine();
-  bool AtEndRefill();
-  bool Refill();
-  void WaitForData();
-  bool HungUp() const;
-  bool ReadLine(std::string& Out, std::size_t MaxLen);
-  void EnsureAvailable(std::size_t Count);
-  void SkipRestOfLine();
-  bool NextToken(std::size_t MaxLen, std::string_view& Token);
+  std::int32_t readIntegerToken();
+  std::string_view readTextLine();
+  bool atEndRefill();
+  bool refill();
+  void waitForData();
+  bool hungUp() const;
+  bool readLine(std::string& out, std::size_t maxLen);
+  void ensureAvailable(std::size_t count);
+  void skipRestOfLine();
+  bool nextToken(std::size_t maxLen, std::string_view& token);
 
   // The bytes at hand: a block read from the file, or the caller's buffer. Kept here rather
   // than in the state so that the inline reads above reach them directly.
-  const char* FBuf = nullptr;
-  std::size_t FPos = 0;
-  std::size_t FLen = 0;
-  std::unique_ptr<TState> F;
+  const char* m_buf = nullptr;
+  std::size_t m_pos = 0;
+  std::size_t m_len = 0;
+  std::unique_ptr<State> m_f;
 };
+
+} // namespace madorin

@@ -1,5 +1,7 @@
 #include "AciColor.h"
 
+namespace madorin {
+
 // The AutoCAD Color Index as DXF readers show it: 1-9 the named colours, 10-249 twenty-four
 // hues in five shades each, full and half saturation, 250-255 greys.
 const std::array<std::uint32_t, 256> AciPalette = {
@@ -37,23 +39,25 @@ const std::array<std::uint32_t, 256> AciPalette = {
     0x260009, 0x581317, 0x000000, 0x656565, 0x666666, 0x999999, 0xCCCCCC, 0xFFFFFF,
 };
 
-int NearestAci(std::uint32_t Rgb) {
-  if (Rgb == 0x000000 || Rgb == 0xFFFFFF)
+int nearestAci(std::uint32_t rgb) {
+  if (rgb == 0x000000 || rgb == 0xFFFFFF)
     return 7;
-  const int R = static_cast<int>(Rgb >> 16), G = static_cast<int>((Rgb >> 8) & 0xFF),
-            B = static_cast<int>(Rgb & 0xFF);
-  int Best = 1;
-  int BestDistance = 1 << 30;
-  for (int I = 1; I < 256; ++I) {
-    const std::uint32_t P = AciPalette[static_cast<std::size_t>(I)];
-    const int DR = R - static_cast<int>(P >> 16);
-    const int DG = G - static_cast<int>((P >> 8) & 0xFF);
-    const int DB = B - static_cast<int>(P & 0xFF);
-    const int Distance = DR * DR + DG * DG + DB * DB;
-    if (Distance < BestDistance) {
-      BestDistance = Distance;
-      Best = I;
+  const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+            b = static_cast<int>(rgb & 0xFF);
+  int best = 1;
+  int bestDistance = 1 << 30;
+  for (int i = 1; i < 256; ++i) {
+    const std::uint32_t p = AciPalette[static_cast<std::size_t>(i)];
+    const int dr = r - static_cast<int>(p >> 16);
+    const int dg = g - static_cast<int>((p >> 8) & 0xFF);
+    const int db = b - static_cast<int>(p & 0xFF);
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
     }
   }
-  return Best;
+  return best;
 }
+
+} // namespace madorin

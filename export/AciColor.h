@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 
+namespace madorin {
+
 // 0x00BBGGRR with its top byte ignored -> 0x00RRGGBB.
-constexpr std::uint32_t TrueColorOf(std::int32_t Color) {
-  const auto C = static_cast<std::uint32_t>(Color);
-  return ((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu);
+constexpr std::uint32_t trueColorOf(std::int32_t color) {
+  const auto c = static_cast<std::uint32_t>(color);
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
 // The RGB (0xRRGGBB) of each index; 0 (by block) has none and is never chosen.
@@ -15,38 +17,40 @@ extern const std::array<std::uint32_t, 256> AciPalette;
 
 // The index 1..255 nearest to Rgb (0xRRGGBB) by squared distance, the lower index on a tie.
 // Black and white are 7, the foreground colour: black on paper, white on a dark screen.
-int NearestAci(std::uint32_t Rgb);
+int nearestAci(std::uint32_t rgb);
 
 // NearestAci for the few colours a drawing uses, remembered: a drawing has millions of lines
 // and a handful of colours.
-class TAciCache {
+class AciCache {
 public:
-  int Get(std::uint32_t Rgb) {
-    if (Rgb == FLastRgb && FLastAci != 0)
-      return FLastAci;
+  int get(std::uint32_t rgb) {
+    if (rgb == m_lastRgb && m_lastAci != 0)
+      return m_lastAci;
     // Open addressing; a full table (more than 255 colours) just computes.
-    std::size_t Slot = (Rgb * 2654435761u) >> 24;
-    for (std::size_t Probe = 0; Probe < FSlots.size(); ++Probe, Slot = (Slot + 1) & 0xFF) {
-      TSlot& S = FSlots[Slot];
-      if (S.Aci == 0) {
-        S.Rgb = Rgb;
-        S.Aci = NearestAci(Rgb);
+    std::size_t slot = (rgb * 2654435761u) >> 24;
+    for (std::size_t probe = 0; probe < m_slots.size(); ++probe, slot = (slot + 1) & 0xFF) {
+      Slot& s = m_slots[slot];
+      if (s.aci == 0) {
+        s.rgb = rgb;
+        s.aci = nearestAci(rgb);
       }
-      if (S.Rgb == Rgb) {
-        FLastRgb = Rgb;
-        FLastAci = S.Aci;
-        return S.Aci;
+      if (s.rgb == rgb) {
+        m_lastRgb = rgb;
+        m_lastAci = s.aci;
+        return s.aci;
       }
     }
-    return NearestAci(Rgb);
+    return nearestAci(rgb);
   }
 
 private:
-  struct TSlot {
-    std::uint32_t Rgb = 0;
-    int Aci = 0; // 0: empty
+  struct Slot {
+    std::uint32_t rgb = 0;
+    int aci = 0; // 0: empty
   };
-  std::array<TSlot, 256> FSlots{};
-  std::uint32_t FLastRgb = 0;
-  int FLastAci = 0;
+  std::array<Slot, 256> m_slots{};
+  std::uint32_t m_lastRgb = 0;
+  int m_lastAci = 0;
 };
+
+} // namespace madorin

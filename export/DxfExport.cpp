@@ -5,250 +5,254 @@
 #include "DxfWriter.h"
 #include "Errors.h"
 
+namespace madorin {
+
 namespace Dxf {
 
-void TWriter::Write() {
-  Header();
-  Classes();
-  Tables();
-  Blocks();
-  Entities();
-  Objects();
-  FOut.Str(0, "EOF");
-  FOut.Flush();
+void Writer::write() {
+  header();
+  classes();
+  tables();
+  blocks();
+  entities();
+  objects();
+  m_out.str(0, "EOF");
+  m_out.flush();
 }
 
 // The common head of a model-space entity, up to its colour.
-void TWriter::EntityHead(std::string_view Type, std::string_view Layer, std::int32_t Color) {
-  FOut.Str(0, Type);
-  FOut.Handle(5, FNextHandle++);
-  FOut.Handle(330, HModelRecord);
-  FOut.Str(100, "AcDbEntity");
-  FOut.Str(8, Layer);
-  const std::uint32_t Rgb = TrueColorOf(Color);
-  FOut.Int(62, FAci.Get(Rgb));
-  FOut.Int(420, Rgb);
+void Writer::entityHead(std::string_view type, std::string_view layer, std::int32_t color) {
+  m_out.str(0, type);
+  m_out.handle(5, m_nextHandle++);
+  m_out.handle(330, HModelRecord);
+  m_out.str(100, "AcDbEntity");
+  m_out.str(8, layer);
+  const std::uint32_t rgb = trueColorOf(color);
+  m_out.Int(62, m_aci.get(rgb));
+  m_out.Int(420, rgb);
 }
 
-void TWriter::Line(std::string_view Layer, const TLine& L) {
-  const std::uint64_t Handle = FNextHandle;
-  EntityHead("LINE", Layer, L.Color);
-  FOut.Str(100, "AcDbLine");
-  FOut.Int(10, L.X1);
-  FOut.Int(20, FlipY(L.Y1));
-  FOut.Int(30, 0);
-  FOut.Int(11, L.X2);
-  FOut.Int(21, FlipY(L.Y2));
-  FOut.Int(31, 0);
-  FOut.Str(1001, AppName);
-  FOut.Int(1071, L.Attr);
-  const std::string_view Note = L.Note.View();
-  if (Note.empty())
+void Writer::line(std::string_view layer, const Line& l) {
+  const std::uint64_t handle = m_nextHandle;
+  entityHead("LINE", layer, l.Color);
+  m_out.str(100, "AcDbLine");
+  m_out.Int(10, l.X1);
+  m_out.Int(20, flipY(l.Y1));
+  m_out.Int(30, 0);
+  m_out.Int(11, l.X2);
+  m_out.Int(21, flipY(l.Y2));
+  m_out.Int(31, 0);
+  m_out.str(1001, AppName);
+  m_out.Int(1071, l.Attr);
+  const std::string_view note = l.Note.view();
+  if (note.empty())
     return;
-  if (LongNote(L)) {
-    FOut.Handle(1005, FNextNote++);
-    FLongNoteOwners.push_back(Handle);
-  } else if (!NeedsChunks(Note, ChunkBytes)) {
-    FOut.Str(1000, Note);
+  if (longNote(l)) {
+    m_out.handle(1005, m_nextNote++);
+    m_longNoteOwners.push_back(handle);
+  } else if (!needsChunks(note, ChunkBytes)) {
+    m_out.str(1000, note);
   } else {
-    for (const std::string& Chunk : Chunks(Note, ChunkBytes))
-      FOut.Str(1000, Chunk);
+    for (const std::string& chunk : chunks(note, ChunkBytes))
+      m_out.str(1000, chunk);
   }
 }
 
-void TWriter::Rect(std::string_view Layer, const TColorRect& R) {
-  EntityHead("LWPOLYLINE", Layer, R.Color);
-  FOut.Str(100, "AcDbPolyline");
-  FOut.Int(90, 4);
-  FOut.Int(70, 1); // closed
-  const std::int64_t Y1 = FlipY(R.Y1), Y2 = FlipY(R.Y2);
-  FOut.Int(10, R.X1);
-  FOut.Int(20, Y1);
-  FOut.Int(10, R.X2);
-  FOut.Int(20, Y1);
-  FOut.Int(10, R.X2);
-  FOut.Int(20, Y2);
-  FOut.Int(10, R.X1);
-  FOut.Int(20, Y2);
+void Writer::rect(std::string_view layer, const ColorRect& r) {
+  entityHead("LWPOLYLINE", layer, r.Color);
+  m_out.str(100, "AcDbPolyline");
+  m_out.Int(90, 4);
+  m_out.Int(70, 1); // closed
+  const std::int64_t y1 = flipY(r.Y1), y2 = flipY(r.Y2);
+  m_out.Int(10, r.X1);
+  m_out.Int(20, y1);
+  m_out.Int(10, r.X2);
+  m_out.Int(20, y1);
+  m_out.Int(10, r.X2);
+  m_out.Int(20, y2);
+  m_out.Int(10, r.X1);
+  m_out.Int(20, y2);
 }
 
-void TWriter::Title(const TTitle& T) {
-  FOut.Str(0, "TEXT");
-  FOut.Handle(5, FNextHandle++);
-  FOut.Handle(330, HModelRecord);
-  FOut.Str(100, "AcDbEntity");
-  FOut.Str(8, TitleLayer);
-  FOut.Str(100, "AcDbText");
-  Point(10, T.X, T.Y, 0);
-  FOut.Real(40, FLayout.TitleHeight);
-  FOut.Str(1, T.Text);
-  FOut.Str(7, TitleStyle);
-  FOut.Str(100, "AcDbText");
-  FOut.Str(1001, AppName);
-  FOut.Int(1070, T.Index);
+void Writer::title(const Title& t) {
+  m_out.str(0, "TEXT");
+  m_out.handle(5, m_nextHandle++);
+  m_out.handle(330, HModelRecord);
+  m_out.str(100, "AcDbEntity");
+  m_out.str(8, TitleLayer);
+  m_out.str(100, "AcDbText");
+  point(10, t.x, t.y, 0);
+  m_out.real(40, m_layout.titleHeight);
+  m_out.str(1, t.text);
+  m_out.str(7, TitleStyle);
+  m_out.str(100, "AcDbText");
+  m_out.str(1001, AppName);
+  m_out.Int(1070, t.index);
 }
 
-void TWriter::Entities() {
-  Section("ENTITIES");
-  FNextHandle = HFirstEntity;
-  FNextNote = FLayout.FirstNoteRecord();
-  FLongNoteOwners.reserve(FLayout.LongNotes);
-  ForEachLineList(FDrawing, [&](int Layer, const std::vector<TLine>& List) {
-    for (const TLine& L : List)
-      Line(ListLayers[static_cast<std::size_t>(Layer)], L);
+void Writer::entities() {
+  section("ENTITIES");
+  m_nextHandle = HFirstEntity;
+  m_nextNote = m_layout.firstNoteRecord();
+  m_longNoteOwners.reserve(m_layout.longNotes);
+  forEachLineList(m_drawing, [&](int layer, const std::vector<Line>& list) {
+    for (const Line& l : list)
+      line(ListLayers[static_cast<std::size_t>(layer)], l);
   });
-  ForEachRectList(FDrawing, [&](int Layer, const std::vector<TColorRect>& List) {
-    for (const TColorRect& R : List)
-      Rect(ListLayers[static_cast<std::size_t>(Layer)], R);
+  forEachRectList(m_drawing, [&](int layer, const std::vector<ColorRect>& list) {
+    for (const ColorRect& r : list)
+      rect(ListLayers[static_cast<std::size_t>(layer)], r);
   });
-  for (const TTitle& T : FLayout.Titles)
-    Title(T);
-  EndSection();
+  for (const Title& t : m_layout.Titles)
+    title(t);
+  endSection();
 }
 
-void TWriter::RecordHead(std::uint64_t Handle, std::uint64_t Owner) {
-  ObjectHead("XRECORD", Handle, Owner);
-  FOut.Str(100, "AcDbXrecord");
-  FOut.Int(280, 1);
+void Writer::recordHead(std::uint64_t handle, std::uint64_t owner) {
+  objectHead("XRECORD", handle, owner);
+  m_out.str(100, "AcDbXrecord");
+  m_out.Int(280, 1);
 }
 
 // A text in an XRECORD: group 1, continued by group 3 where it is longer than one value.
-void TWriter::RecordText(std::string_view Text) {
-  if (!NeedsChunks(Text, ChunkBytes)) {
-    FOut.Str(1, Text);
+void Writer::recordText(std::string_view text) {
+  if (!needsChunks(text, ChunkBytes)) {
+    m_out.str(1, text);
     return;
   }
-  int Code = 1;
-  for (const std::string& Chunk : Chunks(Text, ChunkBytes)) {
-    FOut.Str(Code, Chunk);
-    Code = 3;
+  int code = 1;
+  for (const std::string& chunk : chunks(text, ChunkBytes)) {
+    m_out.str(code, chunk);
+    code = 3;
   }
 }
 
-void TWriter::Named(std::string_view Name) { FOut.Str(1, Name); }
+void Writer::named(std::string_view name) { m_out.str(1, name); }
 
-void TWriter::HeaderRecord() {
-  const TDrawing& D = FDrawing;
-  RecordHead(HHeaderRecord, HMadorinDict);
-  const auto Int = [&](std::string_view Name, std::int32_t Value) {
-    Named(Name);
-    FOut.Int(90, Value);
+void Writer::headerRecord() {
+  const Drawing& d = m_drawing;
+  recordHead(HHeaderRecord, HMadorinDict);
+  const auto Int = [&](std::string_view name, std::int32_t value) {
+    named(name);
+    m_out.Int(90, value);
   };
-  const auto Real = [&](std::string_view Name, double Value) {
-    Named(Name);
-    FOut.Real(40, Value);
+  const auto real = [&](std::string_view name, double value) {
+    named(name);
+    m_out.real(40, value);
   };
-  Int("Dim1", D.Dim1);
-  Int("Dim2", D.Dim2);
-  Real("Ratio", D.Ratio);
-  Real("Base", D.Base);
-  Real("HdrNum1", D.HdrNum1);
-  Real("HdrNum2", D.HdrNum2);
-  const std::array<std::int32_t, 6> HdrInts = {D.HdrInt1, D.HdrInt2, D.HdrInt3,
-                                               D.HdrInt4, D.HdrInt5, D.HdrInt6};
-  for (std::size_t I = 0; I < HdrInts.size(); ++I)
-    Int("HdrInt" + std::to_string(I + 1), HdrInts[I]);
-  Int("Floor", D.Floor);
-  for (std::size_t I = 0; I < D.ColorCounts.size(); ++I)
-    Int("ColorCounts" + std::to_string(I + 1), D.ColorCounts[I]);
+  Int("Dim1", d.Dim1);
+  Int("Dim2", d.Dim2);
+  real("Ratio", d.Ratio);
+  real("Base", d.Base);
+  real("HdrNum1", d.HdrNum1);
+  real("HdrNum2", d.HdrNum2);
+  const std::array<std::int32_t, 6> hdrInts = {d.HdrInt1, d.HdrInt2, d.HdrInt3,
+                                               d.HdrInt4, d.HdrInt5, d.HdrInt6};
+  for (std::size_t i = 0; i < hdrInts.size(); ++i)
+    Int("HdrInt" + std::to_string(i + 1), hdrInts[i]);
+  Int("Floor", d.Floor);
+  for (std::size_t i = 0; i < d.ColorCounts.size(); ++i)
+    Int("ColorCounts" + std::to_string(i + 1), d.ColorCounts[i]);
   // Whole, where a TEXT holds at most its first 255 bytes.
-  for (std::size_t I = 0; I < D.Titles.size(); ++I) {
-    Named("Title" + std::to_string(I + 1));
-    RecordText(D.Titles[I]);
+  for (std::size_t i = 0; i < d.Titles.size(); ++i) {
+    named("Title" + std::to_string(i + 1));
+    recordText(d.Titles[i]);
   }
 }
 
-void TWriter::ListRecord(std::uint64_t Handle, const std::vector<Buza>& Rows) {
-  RecordHead(Handle, HMadorinDict);
-  for (const Buza& Row : Rows) {
-    RecordText(Row.Str1);
-    RecordText(Row.Str2);
-    RecordText(Row.Str3);
-    FOut.Real(40, Row.Num1);
-    FOut.Int(90, Row.Int1);
-    FOut.Real(40, Row.Num2);
-    FOut.Int(90, Row.Int2);
+void Writer::listRecord(std::uint64_t handle, const std::vector<Buza>& rows) {
+  recordHead(handle, HMadorinDict);
+  for (const Buza& row : rows) {
+    recordText(row.Str1);
+    recordText(row.Str2);
+    recordText(row.Str3);
+    m_out.real(40, row.Num1);
+    m_out.Int(90, row.Int1);
+    m_out.real(40, row.Num2);
+    m_out.Int(90, row.Int2);
   }
 }
 
-void TWriter::Objects() {
-  Section("OBJECTS");
-  Dictionary(HRootDict, 0,
+void Writer::objects() {
+  section("OBJECTS");
+  dictionary(HRootDict, 0,
              {{"ACAD_GROUP", HGroupDict},
               {"ACAD_LAYOUT", HLayoutDict},
               {"ACAD_PLOTSTYLENAME", HPlotStyleDict},
               {std::string(AppName), HMadorinDict}});
-  Dictionary(HGroupDict, HRootDict, {});
-  Dictionary(HLayoutDict, HRootDict, {{"Layout1", HPaperLayout}, {"Model", HModelLayout}});
+  dictionary(HGroupDict, HRootDict, {});
+  dictionary(HLayoutDict, HRootDict, {{"Layout1", HPaperLayout}, {"Model", HModelLayout}});
 
-  ObjectHead("ACDBDICTIONARYWDFLT", HPlotStyleDict, HRootDict);
-  FOut.Str(100, "AcDbDictionary");
-  FOut.Int(281, 1);
-  FOut.Str(3, "Normal");
-  FOut.Handle(350, HPlotStyleNormal);
-  FOut.Str(100, "AcDbDictionaryWithDefault");
-  FOut.Handle(340, HPlotStyleNormal);
-  ObjectHead("ACDBPLACEHOLDER", HPlotStyleNormal, HPlotStyleDict);
+  objectHead("ACDBDICTIONARYWDFLT", HPlotStyleDict, HRootDict);
+  m_out.str(100, "AcDbDictionary");
+  m_out.Int(281, 1);
+  m_out.str(3, "Normal");
+  m_out.handle(350, HPlotStyleNormal);
+  m_out.str(100, "AcDbDictionaryWithDefault");
+  m_out.handle(340, HPlotStyleNormal);
+  objectHead("ACDBPLACEHOLDER", HPlotStyleNormal, HPlotStyleDict);
 
-  LayoutObject(HModelLayout, "Model", true, HModelRecord);
-  LayoutObject(HPaperLayout, "Layout1", false, HPaperRecord);
+  layoutObject(HModelLayout, "Model", true, HModelRecord);
+  layoutObject(HPaperLayout, "Layout1", false, HPaperRecord);
 
-  const std::array<std::string_view, 6> Lists = {"Buzas1",      "Buzas2",      "Buzas3",
+  const std::array<std::string_view, 6> lists = {"Buzas1",      "Buzas2",      "Buzas3",
                                                  "ShortBuzas1", "ShortBuzas2", "ShortBuzas3"};
-  std::vector<TEntry> Entries = {{"Header", HHeaderRecord}};
-  for (std::size_t I = 0; I < Lists.size(); ++I)
-    Entries.push_back({std::string(Lists[I]), HListRecords + I});
-  Entries.push_back({"Notes", HNotesDict});
-  Dictionary(HMadorinDict, HRootDict, Entries);
-  HeaderRecord();
-  const TDrawing& D = FDrawing;
-  const std::array<const std::vector<Buza>*, 6> Rows = {&D.Buzas1,      &D.Buzas2,
-                                                        &D.Buzas3,      &D.ShortBuzas1,
-                                                        &D.ShortBuzas2, &D.ShortBuzas3};
-  for (std::size_t I = 0; I < Rows.size(); ++I)
-    ListRecord(HListRecords + I, *Rows[I]);
+  std::vector<Entry> entries = {{"Header", HHeaderRecord}};
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    entries.push_back({std::string(lists[i]), HListRecords + i});
+  entries.push_back({"Notes", HNotesDict});
+  dictionary(HMadorinDict, HRootDict, entries);
+  headerRecord();
+  const Drawing& d = m_drawing;
+  const std::array<const std::vector<Buza>*, 6> rows = {&d.Buzas1,      &d.Buzas2,
+                                                        &d.Buzas3,      &d.ShortBuzas1,
+                                                        &d.ShortBuzas2, &d.ShortBuzas3};
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    listRecord(HListRecords + i, *rows[i]);
 
   // Long notes, each under the handle of its LINE (which points back by handle).
-  std::vector<TEntry> Notes;
-  Notes.reserve(FLongNoteOwners.size());
-  std::uint64_t Record = FLayout.FirstNoteRecord();
-  for (std::uint64_t Owner : FLongNoteOwners)
-    Notes.push_back({HexOf(Owner), Record++});
-  Dictionary(HNotesDict, HMadorinDict, Notes);
-  Record = FLayout.FirstNoteRecord();
-  ForEachLineList(FDrawing, [&](int, const std::vector<TLine>& List) {
-    for (const TLine& L : List)
-      if (LongNote(L)) {
-        RecordHead(Record++, HNotesDict);
-        RecordText(L.Note.View());
+  std::vector<Entry> notes;
+  notes.reserve(m_longNoteOwners.size());
+  std::uint64_t record = m_layout.firstNoteRecord();
+  for (std::uint64_t owner : m_longNoteOwners)
+    notes.push_back({hexOf(owner), record++});
+  dictionary(HNotesDict, HMadorinDict, notes);
+  record = m_layout.firstNoteRecord();
+  forEachLineList(m_drawing, [&](int, const std::vector<Line>& list) {
+    for (const Line& l : list)
+      if (longNote(l)) {
+        recordHead(record++, HNotesDict);
+        recordText(l.Note.view());
       }
   });
-  EndSection();
+  endSection();
 }
 
-std::string TWriter::HexOf(std::uint64_t Value) {
-  std::string Text;
+std::string Writer::hexOf(std::uint64_t value) {
+  std::string text;
   do {
-    Text.insert(Text.begin(), "0123456789ABCDEF"[Value & 0xF]);
-    Value >>= 4;
-  } while (Value != 0);
-  return Text;
+    text.insert(text.begin(), "0123456789ABCDEF"[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return text;
 }
 
 } // namespace Dxf
 
-void TDxfStream::Drain() {
-  FOut.write(FBuffer.get(), static_cast<std::streamsize>(FUsed));
-  FUsed = 0;
+void DxfStream::drain() {
+  m_out.write(m_buffer.get(), static_cast<std::streamsize>(m_used));
+  m_used = 0;
 }
 
-void TDxfStream::Flush() {
-  Drain();
-  FOut.flush();
-  if (!FOut)
-    throw EMadorinError("the DXF could not be written");
+void DxfStream::flush() {
+  drain();
+  m_out.flush();
+  if (!m_out)
+    throw MadorinError("the DXF could not be written");
 }
 
-void WriteDxf(std::ostream& Out, const TDrawing& Drawing, TDxfUnits Units) {
-  Dxf::TWriter(Out, Drawing, Units).Write();
+void writeDxf(std::ostream& out, const Drawing& drawing, DxfUnits units) {
+  Dxf::Writer(out, drawing, units).write();
 }
+
+} // namespace madorin

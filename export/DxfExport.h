@@ -8,13 +8,17 @@
 
 #include "Drawing.h"
 
+namespace madorin {
+
 // Only sets $INSUNITS; coordinates are never scaled.
-enum class TDxfUnits { Unitless, Millimetres, Centimetres, Metres };
+enum class DxfUnits { Unitless, Millimetres, Centimetres, Metres };
 
 // Writes the drawing as DXF to Out (streamed, never the whole text in memory). Throws
-// EMadorinError when Out fails.
-void WriteDxf(std::ostream& Out, const TDrawing& Drawing, TDxfUnits Units);
+// MadorinError when Out fails.
+void writeDxf(std::ostream& out, const Drawing& drawing, DxfUnits units);
 
-// Writes Path through a temporary file beside it and a rename; throws EMadorinError
+// Writes Path through a temporary file beside it and a rename; throws MadorinError
 // (platform/Errors.h) with the reason (UTF-8) when it cannot; leaves no partial file.
-void ExportDxfFile(const TDrawing& Drawing, const std::string& Path, TDxfUnits Units);
+void exportDxfFile(const Drawing& drawing, const std::string& path, DxfUnits units);
+
+} // namespace madorin

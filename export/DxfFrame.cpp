@@ -6,334 +6,338 @@
 
 #include "DxfWriter.h"
 
+namespace madorin {
+
 namespace Dxf {
 
-void TWriter::Section(std::string_view Name) {
-  FOut.Str(0, "SECTION");
-  FOut.Str(2, Name);
+void Writer::section(std::string_view name) {
+  m_out.str(0, "SECTION");
+  m_out.str(2, name);
 }
 
-void TWriter::EndSection() { FOut.Str(0, "ENDSEC"); }
+void Writer::endSection() { m_out.str(0, "ENDSEC"); }
 
-void TWriter::Variable(std::string_view Name) { FOut.Str(9, Name); }
+void Writer::variable(std::string_view name) { m_out.str(9, name); }
 
-void TWriter::Point(int Code, double X, double Y, double Z) {
-  FOut.Real(Code, X);
-  FOut.Real(Code + 10, Y);
-  FOut.Real(Code + 20, Z);
+void Writer::point(int code, double x, double y, double z) {
+  m_out.real(code, x);
+  m_out.real(code + 10, y);
+  m_out.real(code + 20, z);
 }
 
-void TWriter::Header() {
-  Section("HEADER");
-  Variable("$ACADVER");
-  FOut.Str(1, "AC1018");
-  Variable("$ACADMAINTVER");
-  FOut.Int(70, 0);
+void Writer::header() {
+  section("HEADER");
+  variable("$ACADVER");
+  m_out.str(1, "AC1018");
+  variable("$ACADMAINTVER");
+  m_out.Int(70, 0);
   // Texts are code page 932 bytes; readers decode them by this.
-  Variable("$DWGCODEPAGE");
-  FOut.Str(3, "ANSI_932");
-  Variable("$INSBASE");
-  Point(10, 0, 0, 0);
+  variable("$DWGCODEPAGE");
+  m_out.str(3, "ANSI_932");
+  variable("$INSBASE");
+  point(10, 0, 0, 0);
   // An empty drawing has AutoCAD's empty extents: minimum above maximum.
-  const TBox& E = FLayout.Extents;
-  Variable("$EXTMIN");
-  if (E.Empty())
-    Point(10, 1e20, 1e20, 1e20);
+  const Box& e = m_layout.extents;
+  variable("$EXTMIN");
+  if (e.empty())
+    point(10, 1e20, 1e20, 1e20);
   else
-    Point(10, E.MinX, E.MinY, 0);
-  Variable("$EXTMAX");
-  if (E.Empty())
-    Point(10, -1e20, -1e20, -1e20);
+    point(10, e.minX, e.minY, 0);
+  variable("$EXTMAX");
+  if (e.empty())
+    point(10, -1e20, -1e20, -1e20);
   else
-    Point(10, E.MaxX, E.MaxY, 0);
-  Variable("$LIMMIN");
-  FOut.Real(10, E.Empty() ? 0 : E.MinX);
-  FOut.Real(20, E.Empty() ? 0 : E.MinY);
-  Variable("$LIMMAX");
-  FOut.Real(10, E.Empty() ? 420 : E.MaxX);
-  FOut.Real(20, E.Empty() ? 297 : E.MaxY);
-  Variable("$CLAYER");
-  FOut.Str(8, "0");
-  Variable("$CELTYPE");
-  FOut.Str(6, "ByLayer");
-  Variable("$TEXTSTYLE");
-  FOut.Str(7, "Standard");
-  Variable("$DIMSTYLE");
-  FOut.Str(2, "Standard");
-  Variable("$INSUNITS");
-  FOut.Int(70, FUnits == TDxfUnits::Millimetres   ? 4
-               : FUnits == TDxfUnits::Centimetres ? 5
-               : FUnits == TDxfUnits::Metres      ? 6
+    point(10, e.maxX, e.maxY, 0);
+  variable("$LIMMIN");
+  m_out.real(10, e.empty() ? 0 : e.minX);
+  m_out.real(20, e.empty() ? 0 : e.minY);
+  variable("$LIMMAX");
+  m_out.real(10, e.empty() ? 420 : e.maxX);
+  m_out.real(20, e.empty() ? 297 : e.maxY);
+  variable("$CLAYER");
+  m_out.str(8, "0");
+  variable("$CELTYPE");
+  m_out.str(6, "ByLayer");
+  variable("$TEXTSTYLE");
+  m_out.str(7, "Standard");
+  variable("$DIMSTYLE");
+  m_out.str(2, "Standard");
+  variable("$INSUNITS");
+  m_out.Int(70, m_units == DxfUnits::Millimetres   ? 4
+               : m_units == DxfUnits::Centimetres ? 5
+               : m_units == DxfUnits::Metres      ? 6
                                                   : 0);
-  Variable("$MEASUREMENT");
-  FOut.Int(70, 1);
-  Variable("$PSTYLEMODE");
-  FOut.Int(290, 1);
-  Variable("$HANDSEED");
-  FOut.Handle(5, FLayout.HandleSeed());
-  EndSection();
+  variable("$MEASUREMENT");
+  m_out.Int(70, 1);
+  variable("$PSTYLEMODE");
+  m_out.Int(290, 1);
+  variable("$HANDSEED");
+  m_out.handle(5, m_layout.handleSeed());
+  endSection();
 }
 
 // Object types that are classes of their own: only those this file holds.
-void TWriter::Classes() {
-  Section("CLASSES");
-  const std::array<std::array<std::string_view, 2>, 3> List = {{
+void Writer::classes() {
+  section("CLASSES");
+  const std::array<std::array<std::string_view, 2>, 3> list = {{
       {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
       {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
       {"LAYOUT", "AcDbLayout"},
   }};
-  for (const auto& [Name, CxxName] : List) {
-    FOut.Str(0, "CLASS");
-    FOut.Str(1, Name);
-    FOut.Str(2, CxxName);
-    FOut.Str(3, "ObjectDBX Classes");
-    FOut.Int(90, 0);
-    FOut.Int(91, 0);
-    FOut.Int(280, 0);
-    FOut.Int(281, 0);
+  for (const auto& [Name, CxxName] : list) {
+    m_out.str(0, "CLASS");
+    m_out.str(1, Name);
+    m_out.str(2, CxxName);
+    m_out.str(3, "ObjectDBX Classes");
+    m_out.Int(90, 0);
+    m_out.Int(91, 0);
+    m_out.Int(280, 0);
+    m_out.Int(281, 0);
   }
-  EndSection();
+  endSection();
 }
 
-void TWriter::Table(std::string_view Name, std::uint64_t Handle, int Count) {
-  FOut.Str(0, "TABLE");
-  FOut.Str(2, Name);
-  FOut.Handle(5, Handle);
-  FOut.Handle(330, 0);
-  FOut.Str(100, "AcDbSymbolTable");
-  FOut.Int(70, Count);
+void Writer::table(std::string_view name, std::uint64_t handle, int count) {
+  m_out.str(0, "TABLE");
+  m_out.str(2, name);
+  m_out.handle(5, handle);
+  m_out.handle(330, 0);
+  m_out.str(100, "AcDbSymbolTable");
+  m_out.Int(70, count);
 }
 
-void TWriter::EndTable() { FOut.Str(0, "ENDTAB"); }
+void Writer::endTable() { m_out.str(0, "ENDTAB"); }
 
-void TWriter::Record(std::string_view Type, std::uint64_t Handle, std::uint64_t Table,
-            std::string_view Subclass, std::string_view Name) {
-  FOut.Str(0, Type);
-  FOut.Handle(Type == "DIMSTYLE" ? 105 : 5, Handle);
-  FOut.Handle(330, Table);
-  FOut.Str(100, "AcDbSymbolTableRecord");
-  FOut.Str(100, Subclass);
-  FOut.Str(2, Name);
-  FOut.Int(70, 0);
+void Writer::record(std::string_view type, std::uint64_t handle, std::uint64_t table,
+            std::string_view subclass, std::string_view name) {
+  m_out.str(0, type);
+  m_out.handle(type == "DIMSTYLE" ? 105 : 5, handle);
+  m_out.handle(330, table);
+  m_out.str(100, "AcDbSymbolTableRecord");
+  m_out.str(100, subclass);
+  m_out.str(2, name);
+  m_out.Int(70, 0);
 }
 
-void TWriter::Layer(std::uint64_t Handle, std::string_view Name, int Aci, const std::uint32_t* Rgb) {
-  Record("LAYER", Handle, HLayerTable, "AcDbLayerTableRecord", Name);
-  FOut.Int(62, Aci);
-  if (Rgb)
-    FOut.Int(420, *Rgb);
-  FOut.Str(6, "Continuous");
-  FOut.Int(370, -3);
-  FOut.Handle(390, HPlotStyleNormal);
+void Writer::layer(std::uint64_t handle, std::string_view name, int aci, const std::uint32_t* rgb) {
+  record("LAYER", handle, HLayerTable, "AcDbLayerTableRecord", name);
+  m_out.Int(62, aci);
+  if (rgb)
+    m_out.Int(420, *rgb);
+  m_out.str(6, "Continuous");
+  m_out.Int(370, -3);
+  m_out.handle(390, HPlotStyleNormal);
 }
 
-void TWriter::Tables() {
-  Section("TABLES");
+void Writer::tables() {
+  section("TABLES");
 
   // The view a CAD program opens with: the whole drawing.
-  Table("VPORT", HVportTable, 1);
-  Record("VPORT", HVportActive, HVportTable, "AcDbViewportTableRecord", "*Active");
-  const TBox& E = FLayout.Extents;
-  const double W = E.Empty() ? 420 : std::max(E.MaxX - E.MinX, 1.0);
-  const double H = E.Empty() ? 297 : std::max(E.MaxY - E.MinY, 1.0);
-  FOut.Real(10, 0);
-  FOut.Real(20, 0);
-  FOut.Real(11, 1);
-  FOut.Real(21, 1);
-  FOut.Real(12, E.Empty() ? 210 : (E.MinX + E.MaxX) / 2);
-  FOut.Real(22, E.Empty() ? 148.5 : (E.MinY + E.MaxY) / 2);
-  FOut.Real(13, 0);
-  FOut.Real(23, 0);
-  FOut.Real(14, 1);
-  FOut.Real(24, 1);
-  FOut.Real(15, 1);
-  FOut.Real(25, 1);
-  Point(16, 0, 0, 1);
-  Point(17, 0, 0, 0);
-  FOut.Real(40, H * 1.1);
-  FOut.Real(41, W / H);
-  FOut.Real(42, 50);
-  FOut.Real(43, 0);
-  FOut.Real(44, 0);
-  FOut.Real(50, 0);
-  FOut.Real(51, 0);
-  FOut.Int(71, 0);
-  FOut.Int(72, 100);
-  FOut.Int(73, 1);
-  FOut.Int(74, 3);
-  FOut.Int(75, 0);
-  FOut.Int(76, 0);
-  FOut.Int(77, 0);
-  FOut.Int(78, 0);
-  EndTable();
+  table("VPORT", HVportTable, 1);
+  record("VPORT", HVportActive, HVportTable, "AcDbViewportTableRecord", "*Active");
+  const Box& e = m_layout.extents;
+  const double w = e.empty() ? 420 : std::max(e.maxX - e.minX, 1.0);
+  const double h = e.empty() ? 297 : std::max(e.maxY - e.minY, 1.0);
+  m_out.real(10, 0);
+  m_out.real(20, 0);
+  m_out.real(11, 1);
+  m_out.real(21, 1);
+  m_out.real(12, e.empty() ? 210 : (e.minX + e.maxX) / 2);
+  m_out.real(22, e.empty() ? 148.5 : (e.minY + e.maxY) / 2);
+  m_out.real(13, 0);
+  m_out.real(23, 0);
+  m_out.real(14, 1);
+  m_out.real(24, 1);
+  m_out.real(15, 1);
+  m_out.real(25, 1);
+  point(16, 0, 0, 1);
+  point(17, 0, 0, 0);
+  m_out.real(40, h * 1.1);
+  m_out.real(41, w / h);
+  m_out.real(42, 50);
+  m_out.real(43, 0);
+  m_out.real(44, 0);
+  m_out.real(50, 0);
+  m_out.real(51, 0);
+  m_out.Int(71, 0);
+  m_out.Int(72, 100);
+  m_out.Int(73, 1);
+  m_out.Int(74, 3);
+  m_out.Int(75, 0);
+  m_out.Int(76, 0);
+  m_out.Int(77, 0);
+  m_out.Int(78, 0);
+  endTable();
 
-  Table("LTYPE", HLtypeTable, 3);
+  table("LTYPE", HLtypeTable, 3);
   for (const auto& [Handle, Name, Text] :
        {std::tuple{HLtypeByBlock, "ByBlock", ""}, std::tuple{HLtypeByLayer, "ByLayer", ""},
         std::tuple{HLtypeContinuous, "Continuous", "Solid line"}}) {
-    Record("LTYPE", Handle, HLtypeTable, "AcDbLinetypeTableRecord", Name);
-    FOut.Str(3, Text);
-    FOut.Int(72, 65);
-    FOut.Int(73, 0);
-    FOut.Real(40, 0);
+    record("LTYPE", Handle, HLtypeTable, "AcDbLinetypeTableRecord", Name);
+    m_out.str(3, Text);
+    m_out.Int(72, 65);
+    m_out.Int(73, 0);
+    m_out.real(40, 0);
   }
-  EndTable();
+  endTable();
 
-  Table("LAYER", HLayerTable, 9);
-  Layer(HLayer0, "0", 7, nullptr);
-  const int LayerAci = NearestAci(LayerRgb);
-  for (std::size_t I = 0; I < ListLayers.size(); ++I)
-    Layer(HLayerLists + I, ListLayers[I], LayerAci, &LayerRgb);
-  Layer(HLayerTitles, TitleLayer, 7, nullptr);
-  EndTable();
+  table("LAYER", HLayerTable, 9);
+  layer(HLayer0, "0", 7, nullptr);
+  const int layerAci = nearestAci(LayerRgb);
+  for (std::size_t i = 0; i < ListLayers.size(); ++i)
+    layer(HLayerLists + i, ListLayers[i], layerAci, &LayerRgb);
+  layer(HLayerTitles, TitleLayer, 7, nullptr);
+  endTable();
 
   // Japanese CAD programs pair the standard font with a big font for double-byte text;
   // LibreCAD picks its font by the style's name, and its kst32b has the kanji.
-  Table("STYLE", HStyleTable, 2);
+  table("STYLE", HStyleTable, 2);
   for (const auto& [Handle, Name] :
        {std::pair{HStyleStandard, "Standard"}, std::pair{HStyleTitles, TitleStyle}}) {
-    Record("STYLE", Handle, HStyleTable, "AcDbTextStyleTableRecord", Name);
-    FOut.Real(40, 0);
-    FOut.Real(41, 1);
-    FOut.Real(50, 0);
-    FOut.Int(71, 0);
-    FOut.Real(42, FLayout.TitleHeight);
-    FOut.Str(3, "txt");
-    FOut.Str(4, "extfont2.shx");
+    record("STYLE", Handle, HStyleTable, "AcDbTextStyleTableRecord", Name);
+    m_out.real(40, 0);
+    m_out.real(41, 1);
+    m_out.real(50, 0);
+    m_out.Int(71, 0);
+    m_out.real(42, m_layout.titleHeight);
+    m_out.str(3, "txt");
+    m_out.str(4, "extfont2.shx");
   }
-  EndTable();
+  endTable();
 
-  Table("VIEW", HViewTable, 0);
-  EndTable();
-  Table("UCS", HUcsTable, 0);
-  EndTable();
+  table("VIEW", HViewTable, 0);
+  endTable();
+  table("UCS", HUcsTable, 0);
+  endTable();
 
   // Extended data may only name registered applications.
-  Table("APPID", HAppidTable, 2);
-  Record("APPID", HAppidAcad, HAppidTable, "AcDbRegAppTableRecord", "ACAD");
-  Record("APPID", HAppidMadorin, HAppidTable, "AcDbRegAppTableRecord", AppName);
-  EndTable();
+  table("APPID", HAppidTable, 2);
+  record("APPID", HAppidAcad, HAppidTable, "AcDbRegAppTableRecord", "ACAD");
+  record("APPID", HAppidMadorin, HAppidTable, "AcDbRegAppTableRecord", AppName);
+  endTable();
 
-  Table("DIMSTYLE", HDimstyleTable, 1);
-  FOut.Str(100, "AcDbDimStyleTable");
-  Record("DIMSTYLE", HDimstyleStandard, HDimstyleTable, "AcDbDimStyleTableRecord", "Standard");
-  EndTable();
+  table("DIMSTYLE", HDimstyleTable, 1);
+  m_out.str(100, "AcDbDimStyleTable");
+  record("DIMSTYLE", HDimstyleStandard, HDimstyleTable, "AcDbDimStyleTableRecord", "Standard");
+  endTable();
 
   // Model and paper space are blocks; each names its layout.
-  Table("BLOCK_RECORD", HBlockRecordTable, 2);
-  FOut.Str(0, "BLOCK_RECORD");
-  FOut.Handle(5, HModelRecord);
-  FOut.Handle(330, HBlockRecordTable);
-  FOut.Str(100, "AcDbSymbolTableRecord");
-  FOut.Str(100, "AcDbBlockTableRecord");
-  FOut.Str(2, "*Model_Space");
-  FOut.Handle(340, HModelLayout);
-  FOut.Str(0, "BLOCK_RECORD");
-  FOut.Handle(5, HPaperRecord);
-  FOut.Handle(330, HBlockRecordTable);
-  FOut.Str(100, "AcDbSymbolTableRecord");
-  FOut.Str(100, "AcDbBlockTableRecord");
-  FOut.Str(2, "*Paper_Space");
-  FOut.Handle(340, HPaperLayout);
-  EndTable();
+  table("BLOCK_RECORD", HBlockRecordTable, 2);
+  m_out.str(0, "BLOCK_RECORD");
+  m_out.handle(5, HModelRecord);
+  m_out.handle(330, HBlockRecordTable);
+  m_out.str(100, "AcDbSymbolTableRecord");
+  m_out.str(100, "AcDbBlockTableRecord");
+  m_out.str(2, "*Model_Space");
+  m_out.handle(340, HModelLayout);
+  m_out.str(0, "BLOCK_RECORD");
+  m_out.handle(5, HPaperRecord);
+  m_out.handle(330, HBlockRecordTable);
+  m_out.str(100, "AcDbSymbolTableRecord");
+  m_out.str(100, "AcDbBlockTableRecord");
+  m_out.str(2, "*Paper_Space");
+  m_out.handle(340, HPaperLayout);
+  endTable();
 
-  EndSection();
+  endSection();
 }
 
-void TWriter::Block(std::uint64_t Begin, std::uint64_t End, std::uint64_t Owner, std::string_view Name,
-           bool Paper) {
-  FOut.Str(0, "BLOCK");
-  FOut.Handle(5, Begin);
-  FOut.Handle(330, Owner);
-  FOut.Str(100, "AcDbEntity");
-  if (Paper)
-    FOut.Int(67, 1);
-  FOut.Str(8, "0");
-  FOut.Str(100, "AcDbBlockBegin");
-  FOut.Str(2, Name);
-  FOut.Int(70, 0);
-  Point(10, 0, 0, 0);
-  FOut.Str(3, Name);
-  FOut.Str(1, "");
-  FOut.Str(0, "ENDBLK");
-  FOut.Handle(5, End);
-  FOut.Handle(330, Owner);
-  FOut.Str(100, "AcDbEntity");
-  if (Paper)
-    FOut.Int(67, 1);
-  FOut.Str(8, "0");
-  FOut.Str(100, "AcDbBlockEnd");
+void Writer::block(std::uint64_t begin, std::uint64_t end, std::uint64_t owner, std::string_view name,
+           bool paper) {
+  m_out.str(0, "BLOCK");
+  m_out.handle(5, begin);
+  m_out.handle(330, owner);
+  m_out.str(100, "AcDbEntity");
+  if (paper)
+    m_out.Int(67, 1);
+  m_out.str(8, "0");
+  m_out.str(100, "AcDbBlockBegin");
+  m_out.str(2, name);
+  m_out.Int(70, 0);
+  point(10, 0, 0, 0);
+  m_out.str(3, name);
+  m_out.str(1, "");
+  m_out.str(0, "ENDBLK");
+  m_out.handle(5, end);
+  m_out.handle(330, owner);
+  m_out.str(100, "AcDbEntity");
+  if (paper)
+    m_out.Int(67, 1);
+  m_out.str(8, "0");
+  m_out.str(100, "AcDbBlockEnd");
 }
 
-void TWriter::Blocks() {
-  Section("BLOCKS");
-  Block(HModelBlock, HModelEndblk, HModelRecord, "*Model_Space", false);
-  Block(HPaperBlock, HPaperEndblk, HPaperRecord, "*Paper_Space", true);
-  EndSection();
+void Writer::blocks() {
+  section("BLOCKS");
+  block(HModelBlock, HModelEndblk, HModelRecord, "*Model_Space", false);
+  block(HPaperBlock, HPaperEndblk, HPaperRecord, "*Paper_Space", true);
+  endSection();
 }
 
 // An object owned by a dictionary names it as owner and as reactor.
-void TWriter::ObjectHead(std::string_view Type, std::uint64_t Handle, std::uint64_t Owner) {
-  FOut.Str(0, Type);
-  FOut.Handle(5, Handle);
-  if (Owner != 0) {
-    FOut.Str(102, "{ACAD_REACTORS");
-    FOut.Handle(330, Owner);
-    FOut.Str(102, "}");
+void Writer::objectHead(std::string_view type, std::uint64_t handle, std::uint64_t owner) {
+  m_out.str(0, type);
+  m_out.handle(5, handle);
+  if (owner != 0) {
+    m_out.str(102, "{ACAD_REACTORS");
+    m_out.handle(330, owner);
+    m_out.str(102, "}");
   }
-  FOut.Handle(330, Owner);
+  m_out.handle(330, owner);
 }
 
-void TWriter::Dictionary(std::uint64_t Handle, std::uint64_t Owner, const std::vector<TEntry>& Entries) {
-  ObjectHead("DICTIONARY", Handle, Owner);
-  FOut.Str(100, "AcDbDictionary");
-  FOut.Int(281, 1);
-  for (const TEntry& E : Entries) {
-    FOut.Str(3, E.Name);
-    FOut.Handle(350, E.Handle);
+void Writer::dictionary(std::uint64_t handle, std::uint64_t owner, const std::vector<Entry>& entries) {
+  objectHead("DICTIONARY", handle, owner);
+  m_out.str(100, "AcDbDictionary");
+  m_out.Int(281, 1);
+  for (const Entry& e : entries) {
+    m_out.str(3, e.name);
+    m_out.handle(350, e.handle);
   }
 }
 
-void TWriter::LayoutObject(std::uint64_t Handle, std::string_view Name, bool Model, std::uint64_t Block) {
-  ObjectHead("LAYOUT", Handle, HLayoutDict);
-  FOut.Str(100, "AcDbPlotSettings");
-  FOut.Str(1, "");
-  FOut.Str(2, "none_device");
-  FOut.Str(4, "");
-  FOut.Str(6, "");
-  for (int Code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141})
-    FOut.Real(Code, 0);
-  FOut.Real(142, 1);
-  FOut.Real(143, 1);
-  FOut.Int(70, Model ? 1024 : 0);
-  FOut.Int(72, 1);
-  FOut.Int(73, 0);
-  FOut.Int(74, 5);
-  FOut.Str(7, "");
-  FOut.Int(75, 16);
-  FOut.Int(76, 0);
-  FOut.Int(77, 2);
-  FOut.Int(78, 300);
-  FOut.Real(147, 1);
-  FOut.Real(148, 0);
-  FOut.Real(149, 0);
-  FOut.Str(100, "AcDbLayout");
-  FOut.Str(1, Name);
-  FOut.Int(70, 1);
-  FOut.Int(71, Model ? 0 : 1);
-  FOut.Real(10, 0);
-  FOut.Real(20, 0);
-  FOut.Real(11, 420);
-  FOut.Real(21, 297);
-  Point(12, 0, 0, 0);
-  Point(14, 1e20, 1e20, 1e20);
-  Point(15, -1e20, -1e20, -1e20);
-  FOut.Real(146, 0);
-  Point(13, 0, 0, 0);
-  Point(16, 1, 0, 0);
-  Point(17, 0, 1, 0);
-  FOut.Int(76, 1);
-  FOut.Handle(330, Block);
+void Writer::layoutObject(std::uint64_t handle, std::string_view name, bool model, std::uint64_t block) {
+  objectHead("LAYOUT", handle, HLayoutDict);
+  m_out.str(100, "AcDbPlotSettings");
+  m_out.str(1, "");
+  m_out.str(2, "none_device");
+  m_out.str(4, "");
+  m_out.str(6, "");
+  for (int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141})
+    m_out.real(code, 0);
+  m_out.real(142, 1);
+  m_out.real(143, 1);
+  m_out.Int(70, model ? 1024 : 0);
+  m_out.Int(72, 1);
+  m_out.Int(73, 0);
+  m_out.Int(74, 5);
+  m_out.str(7, "");
+  m_out.Int(75, 16);
+  m_out.Int(76, 0);
+  m_out.Int(77, 2);
+  m_out.Int(78, 300);
+  m_out.real(147, 1);
+  m_out.real(148, 0);
+  m_out.real(149, 0);
+  m_out.str(100, "AcDbLayout");
+  m_out.str(1, name);
+  m_out.Int(70, 1);
+  m_out.Int(71, model ? 0 : 1);
+  m_out.real(10, 0);
+  m_out.real(20, 0);
+  m_out.real(11, 420);
+  m_out.real(21, 297);
+  point(12, 0, 0, 0);
+  point(14, 1e20, 1e20, 1e20);
+  point(15, -1e20, -1e20, -1e20);
+  m_out.real(146, 0);
+  point(13, 0, 0, 0);
+  point(16, 1, 0, 0);
+  point(17, 0, 1, 0);
+  m_out.Int(76, 1);
+  m_out.handle(330, block);
 }
 
 } // namespace Dxf
+
+} // namespace madorin

@@ -4,111 +4,115 @@
 #include "DxfWriter.h"
 #include "PlanExtent.h"
 
+namespace madorin {
+
 namespace Dxf {
 
 namespace {
 
-bool IsLeadByte(unsigned char C) { return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC); }
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Roughly how wide a title is: a double-byte character one text height, others 0.7.
-double TitleWidth(std::string_view Text, double Height) {
-  double Width = 0;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (IsLeadByte(static_cast<unsigned char>(Text[I])) && I + 1 < Text.size()) {
-      ++I;
-      Width += Height;
+double titleWidth(std::string_view text, double height) {
+  double width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      ++i;
+      width += height;
     } else {
-      Width += 0.7 * Height;
+      width += 0.7 * height;
     }
   }
-  return Width;
+  return width;
 }
 
 } // namespace
 
-std::vector<std::string> Chunks(std::string_view Text, std::size_t Max) {
-  std::vector<std::string> Out(1);
-  std::size_t I = 0;
-  while (I < Text.size()) {
-    const auto C = static_cast<unsigned char>(Text[I]);
-    std::string_view Unit = Text.substr(I, IsLeadByte(C) && I + 1 < Text.size() ? 2 : 1);
-    if (C == '\r')
-      Unit = "^M";
-    else if (C == '\n')
-      Unit = "^J";
-    if (Out.back().size() + Unit.size() > Max)
-      Out.emplace_back();
-    Out.back() += Unit;
-    I += IsLeadByte(C) && I + 1 < Text.size() ? 2 : 1;
+std::vector<std::string> chunks(std::string_view text, std::size_t max) {
+  std::vector<std::string> out(1);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::string_view unit = text.substr(i, isLeadByte(c) && i + 1 < text.size() ? 2 : 1);
+    if (c == '\r')
+      unit = "^M";
+    else if (c == '\n')
+      unit = "^J";
+    if (out.back().size() + unit.size() > max)
+      out.emplace_back();
+    out.back() += unit;
+    i += isLeadByte(c) && i + 1 < text.size() ? 2 : 1;
   }
-  return Out;
+  return out;
 }
 
-bool NeedsChunks(std::string_view Text, std::size_t Max) {
-  return Text.size() > Max || Text.find_first_of("\r\n") != std::string_view::npos;
+bool needsChunks(std::string_view text, std::size_t max) {
+  return text.size() > max || text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::string OneValue(std::string_view Text) { return Chunks(Text, MaxTextBytes).front(); }
+std::string oneValue(std::string_view text) { return chunks(text, MaxTextBytes).front(); }
 
 // Measured as written: each line end inside costs two bytes.
-bool LongNote(const TLine& Line) {
-  const std::string_view Note = Line.Note.View();
-  if (Note.size() <= MaxXdataNote / 2)
+bool longNote(const Line& line) {
+  const std::string_view note = line.Note.view();
+  if (note.size() <= MaxXdataNote / 2)
     return false;
-  return Note.size() + static_cast<std::size_t>(std::count(Note.begin(), Note.end(), '\r') +
-                                                std::count(Note.begin(), Note.end(), '\n')) >
+  return note.size() + static_cast<std::size_t>(std::count(note.begin(), note.end(), '\r') +
+                                                std::count(note.begin(), note.end(), '\n')) >
          MaxXdataNote;
 }
 
-TLayout Measure(const TDrawing& D) {
-  TLayout L;
-  ForEachLineList(D, [&](int, const std::vector<TLine>& List) {
-    L.EntityCount += List.size();
-    for (const TLine& Line : List)
-      L.LongNotes += LongNote(Line);
+Layout measure(const Drawing& d) {
+  Layout l;
+  forEachLineList(d, [&](int, const std::vector<Line>& list) {
+    l.entityCount += list.size();
+    for (const Line& line : list)
+      l.longNotes += longNote(line);
   });
-  ForEachRectList(D, [&](int, const std::vector<TColorRect>& List) { L.EntityCount += List.size(); });
+  forEachRectList(d, [&](int, const std::vector<ColorRect>& list) { l.entityCount += list.size(); });
   // The plan's box with Y flipped: its bottom edge becomes the lowest CAD y.
-  TBox Plan;
-  if (const auto Items = madorin::ItemsBox(D)) {
-    Plan.Add(Items->Left, static_cast<double>(FlipY(Items->Bottom)));
-    Plan.Add(Items->Right, static_cast<double>(FlipY(Items->Top)));
+  Box plan;
+  if (const auto items = madorin::itemsBox(d)) {
+    plan.add(items->left, static_cast<double>(flipY(items->bottom)));
+    plan.add(items->right, static_cast<double>(flipY(items->top)));
   }
-  L.Extents = Plan;
+  l.extents = plan;
 
   // Titles stand below the plan, left-aligned with it, a fiftieth of its larger side high,
   // smaller where the longest would run past the plan's right edge.
-  const double Width = Plan.Empty() ? 0 : Plan.MaxX - Plan.MinX;
-  const double Height = Plan.Empty() ? 0 : Plan.MaxY - Plan.MinY;
-  double H = std::max(Width, Height) / 50;
-  if (H <= 0)
-    H = 10;
-  double Widest = 0;
-  for (const std::string& Title : D.Titles)
-    Widest = std::max(Widest, TitleWidth(OneValue(Title), H));
-  if (Width > 0 && Widest > Width)
-    H *= Width / Widest;
-  L.TitleHeight = H;
-  const double Left = Plan.Empty() ? 0 : Plan.MinX;
-  double Base = Plan.Empty() ? 0 : Plan.MinY - 2 * H;
-  for (std::size_t I = 0; I < D.Titles.size(); ++I) {
-    if (D.Titles[I].empty())
+  const double width = plan.empty() ? 0 : plan.maxX - plan.minX;
+  const double height = plan.empty() ? 0 : plan.maxY - plan.minY;
+  double h = std::max(width, height) / 50;
+  if (h <= 0)
+    h = 10;
+  double widest = 0;
+  for (const std::string& title : d.Titles)
+    widest = std::max(widest, titleWidth(oneValue(title), h));
+  if (width > 0 && widest > width)
+    h *= width / widest;
+  l.titleHeight = h;
+  const double left = plan.empty() ? 0 : plan.minX;
+  double base = plan.empty() ? 0 : plan.minY - 2 * h;
+  for (std::size_t i = 0; i < d.Titles.size(); ++i) {
+    if (d.Titles[i].empty())
       continue;
-    TTitle Title{static_cast<int>(I + 1), OneValue(D.Titles[I]), Left, Base};
-    L.Extents.Add(Left, Base);
-    L.Extents.Add(Left + TitleWidth(Title.Text, H), Base + H);
-    L.Titles.push_back(std::move(Title));
-    Base -= 1.6 * H;
+    Title title{static_cast<int>(i + 1), oneValue(d.Titles[i]), left, base};
+    l.extents.add(left, base);
+    l.extents.add(left + titleWidth(title.text, h), base + h);
+    l.Titles.push_back(std::move(title));
+    base -= 1.6 * h;
   }
-  L.EntityCount += L.Titles.size();
+  l.entityCount += l.Titles.size();
   // Readers refuse extents that are a point or a line (LibreOffice Draw, for one): a drawing
   // whose items all sit on one spot, such as a file that ends right after its header, still
   // gets a box of one unit, at the spot, enclosing them.
-  if (!L.Extents.Empty()) {
-    L.Extents.MaxX = std::max(L.Extents.MaxX, L.Extents.MinX + 1);
-    L.Extents.MaxY = std::max(L.Extents.MaxY, L.Extents.MinY + 1);
+  if (!l.extents.empty()) {
+    l.extents.maxX = std::max(l.extents.maxX, l.extents.minX + 1);
+    l.extents.maxY = std::max(l.extents.maxY, l.extents.minY + 1);
   }
-  return L;
+  return l;
 }
 
 } // namespace Dxf
+
+} // namespace madorin

@@ -8,111 +8,115 @@
 #include <ostream>
 #include <string_view>
 
-class TDxfStream {
+namespace madorin {
+
+class DxfStream {
 public:
-  explicit TDxfStream(std::ostream& Out) : FOut(Out), FBuffer(new char[Capacity]) {}
-  TDxfStream(const TDxfStream&) = delete;
-  TDxfStream& operator=(const TDxfStream&) = delete;
-  ~TDxfStream() = default; // Flush() is the caller's: it throws
+  explicit DxfStream(std::ostream& out) : m_out(out), m_buffer(new char[Capacity]) {}
+  DxfStream(const DxfStream&) = delete;
+  DxfStream& operator=(const DxfStream&) = delete;
+  ~DxfStream() = default; // Flush() is the caller's: it throws
 
   // "CODE\nTEXT\n"; Text must hold no line end (the caller's duty).
-  void Str(int Code, std::string_view Text) {
-    PutCode(Code);
-    Put(Text);
-    PutChar('\n');
+  void str(int code, std::string_view text) {
+    putCode(code);
+    put(text);
+    putChar('\n');
   }
-  void Int(int Code, std::int64_t Value) {
-    PutCode(Code);
-    PutInt(Value);
-    PutChar('\n');
+  void Int(int code, std::int64_t value) {
+    putCode(code);
+    putInt(value);
+    putChar('\n');
   }
   // Handles are upper-case hexadecimal, as every reference to them must spell them.
-  void Handle(int Code, std::uint64_t Value) {
-    PutCode(Code);
-    PutHex(Value);
-    PutChar('\n');
+  void handle(int code, std::uint64_t value) {
+    putCode(code);
+    putHex(value);
+    putChar('\n');
   }
   // The shortest text that reads back as the same double.
-  void Real(int Code, double Value) {
-    PutCode(Code);
-    Reserve(32);
-    const auto Result = std::to_chars(FBuffer.get() + FUsed, FBuffer.get() + Capacity, Value);
-    FUsed = static_cast<std::size_t>(Result.ptr - FBuffer.get());
-    PutChar('\n');
+  void real(int code, double value) {
+    putCode(code);
+    reserve(32);
+    const auto result = std::to_chars(m_buffer.get() + m_used, m_buffer.get() + Capacity, value);
+    m_used = static_cast<std::size_t>(result.ptr - m_buffer.get());
+    putChar('\n');
   }
   // A whole pre-formatted block of pairs.
-  void Raw(std::string_view Text) { Put(Text); }
+  void raw(std::string_view text) { put(text); }
 
-  // Hands the buffer to the ostream; throws EMadorinError when the ostream has failed.
-  void Flush();
+  // Hands the buffer to the ostream; throws MadorinError when the ostream has failed.
+  void flush();
 
 private:
   static constexpr std::size_t Capacity = 1 << 20;
 
-  void Reserve(std::size_t Bytes) {
-    if (Capacity - FUsed < Bytes)
-      Drain();
+  void reserve(std::size_t bytes) {
+    if (Capacity - m_used < bytes)
+      drain();
   }
-  void PutChar(char C) {
-    Reserve(1);
-    FBuffer[FUsed++] = C;
+  void putChar(char c) {
+    reserve(1);
+    m_buffer[m_used++] = c;
   }
-  void Put(std::string_view Text) {
-    if (Text.empty())
+  void put(std::string_view text) {
+    if (text.empty())
       return;
-    if (Text.size() > Capacity - FUsed) {
-      Drain();
-      if (Text.size() > Capacity) {
-        FOut.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+    if (text.size() > Capacity - m_used) {
+      drain();
+      if (text.size() > Capacity) {
+        m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
         return;
       }
     }
-    std::memcpy(FBuffer.get() + FUsed, Text.data(), Text.size());
-    FUsed += Text.size();
+    std::memcpy(m_buffer.get() + m_used, text.data(), text.size());
+    m_used += text.size();
   }
   // Group codes are few and written hundreds of millions of times: each is spelt once.
-  struct TCodeText {
-    char Text[8];
-    std::size_t Size;
+  struct CodeText {
+    char text[8];
+    std::size_t size;
   };
   static constexpr int MaxCode = 1071;
-  static const TCodeText* CodeTexts() {
-    static const auto Table = [] {
-      auto T = std::make_unique<TCodeText[]>(MaxCode + 1);
-      for (int Code = 0; Code <= MaxCode; ++Code) {
-        const auto Result = std::to_chars(T[Code].Text, T[Code].Text + 7, Code);
-        *Result.ptr = '\n';
-        T[Code].Size = static_cast<std::size_t>(Result.ptr - T[Code].Text) + 1;
+  static const CodeText* codeTexts() {
+    static const auto table = [] {
+      auto t = std::make_unique<CodeText[]>(MaxCode + 1);
+      for (int code = 0; code <= MaxCode; ++code) {
+        const auto result = std::to_chars(t[code].text, t[code].text + 7, code);
+        *result.ptr = '\n';
+        t[code].size = static_cast<std::size_t>(result.ptr - t[code].text) + 1;
       }
-      return T;
+      return t;
     }();
-    return Table.get();
+    return table.get();
   }
-  void PutCode(int Code) {
-    Reserve(32);
-    const TCodeText& T = CodeTexts()[Code]; // every code of the format lies in 0..1071
-    std::memcpy(FBuffer.get() + FUsed, T.Text, sizeof T.Text);
-    FUsed += T.Size;
+  void putCode(int code) {
+    reserve(32);
+    const CodeText& t = codeTexts()[code]; // every code of the format lies in 0..1071
+    std::memcpy(m_buffer.get() + m_used, t.text, sizeof t.text);
+    m_used += t.size;
   }
-  void PutInt(std::int64_t Value) {
-    Reserve(24);
-    const auto Result = std::to_chars(FBuffer.get() + FUsed, FBuffer.get() + Capacity, Value);
-    FUsed = static_cast<std::size_t>(Result.ptr - FBuffer.get());
+  void putInt(std::int64_t value) {
+    reserve(24);
+    const auto result = std::to_chars(m_buffer.get() + m_used, m_buffer.get() + Capacity, value);
+    m_used = static_cast<std::size_t>(result.ptr - m_buffer.get());
   }
-  void PutHex(std::uint64_t Value) {
-    Reserve(24);
-    char Digits[16];
-    int Count = 0;
+  void putHex(std::uint64_t value) {
+    reserve(24);
+    char digits[16];
+    int count = 0;
     do {
-      Digits[Count++] = "0123456789ABCDEF"[Value & 0xF];
-      Value >>= 4;
-    } while (Value != 0);
-    while (Count > 0)
-      FBuffer[FUsed++] = Digits[--Count];
+      digits[count++] = "0123456789ABCDEF"[value & 0xF];
+      value >>= 4;
+    } while (value != 0);
+    while (count > 0)
+      m_buffer[m_used++] = digits[--count];
   }
-  void Drain();
+  void drain();
 
-  std::ostream& FOut;
-  std::unique_ptr<char[]> FBuffer;
-  std::size_t FUsed = 0;
+  std::ostream& m_out;
+  std::unique_ptr<char[]> m_buffer;
+  std::size_t m_used = 0;
 };
+
+} // namespace madorin

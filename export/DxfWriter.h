@@ -16,6 +16,8 @@
 #include "DxfExport.h"
 #include "DxfStream.h"
 
+namespace madorin {
+
 namespace Dxf {
 
 // Fixed objects first; the entities follow from FirstEntity on, then one XRECORD per note too
@@ -65,7 +67,7 @@ enum : std::uint64_t {
 
 inline constexpr std::string_view AppName = "MADORIN";
 // The viewer draws every line in teal (0x00808000 as the drawing stores it).
-inline constexpr std::uint32_t LayerRgb = TrueColorOf(0x00808000);
+inline constexpr std::uint32_t LayerRgb = trueColorOf(0x00808000);
 // Extended data holds strings of at most 255 bytes and at most 16 KB per entity; a longer
 // note goes into an XRECORD.
 inline constexpr std::size_t ChunkBytes = 255;
@@ -81,117 +83,119 @@ inline constexpr const char* TitleStyle = "kst32b";
 // CP932 text in pieces of at most Max bytes, never splitting a double-byte character; a line
 // end inside a text would end the DXF line, so CR and LF are written as ^M and ^J (AutoCAD's
 // caret notation). Every other byte goes out as it is, valid CP932 or not.
-std::vector<std::string> Chunks(std::string_view Text, std::size_t Max);
-bool NeedsChunks(std::string_view Text, std::size_t Max);
+std::vector<std::string> chunks(std::string_view text, std::size_t max);
+bool needsChunks(std::string_view text, std::size_t max);
 // A text as one DXF value, cut to MaxTextBytes at a character boundary.
-std::string OneValue(std::string_view Text);
+std::string oneValue(std::string_view text);
 // A note too long for extended data.
-bool LongNote(const TLine& Line);
+bool longNote(const Line& line);
 
-struct TBox {
-  double MinX = std::numeric_limits<double>::infinity();
-  double MinY = std::numeric_limits<double>::infinity();
-  double MaxX = -std::numeric_limits<double>::infinity();
-  double MaxY = -std::numeric_limits<double>::infinity();
-  bool Empty() const { return MinX > MaxX; }
-  void Add(double X, double Y) {
-    MinX = std::min(MinX, X);
-    MinY = std::min(MinY, Y);
-    MaxX = std::max(MaxX, X);
-    MaxY = std::max(MaxY, Y);
+struct Box {
+  double minX = std::numeric_limits<double>::infinity();
+  double minY = std::numeric_limits<double>::infinity();
+  double maxX = -std::numeric_limits<double>::infinity();
+  double maxY = -std::numeric_limits<double>::infinity();
+  bool empty() const { return minX > maxX; }
+  void add(double x, double y) {
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
   }
 };
 
 // Y grows downward in the drawing and upward in CAD; 64 bits so -INT32_MIN is exact.
-inline std::int64_t FlipY(std::int32_t Y) { return -static_cast<std::int64_t>(Y); }
+inline std::int64_t flipY(std::int32_t y) { return -static_cast<std::int64_t>(y); }
 
-struct TTitle {
-  int Index;          // 1-6
-  std::string Text;   // as written in the TEXT
-  double X, Y;        // insertion point (left end of the base line)
+struct Title {
+  int index;          // 1-6
+  std::string text;   // as written in the TEXT
+  double x, y;        // insertion point (left end of the base line)
 };
 
 // What the header needs before any entity is written.
-struct TLayout {
-  TBox Extents;
-  std::vector<TTitle> Titles;
-  double TitleHeight = 0;
-  std::uint64_t EntityCount = 0;
-  std::uint64_t LongNotes = 0;
-  std::uint64_t FirstNoteRecord() const { return HFirstEntity + EntityCount; }
-  std::uint64_t HandleSeed() const { return FirstNoteRecord() + LongNotes; }
+struct Layout {
+  Box extents;
+  std::vector<Title> Titles;
+  double titleHeight = 0;
+  std::uint64_t entityCount = 0;
+  std::uint64_t longNotes = 0;
+  std::uint64_t firstNoteRecord() const { return HFirstEntity + entityCount; }
+  std::uint64_t handleSeed() const { return firstNoteRecord() + longNotes; }
 };
 
-template <class F> void ForEachLineList(const TDrawing& D, F Body) {
-  Body(0, D.Lines1F);
-  Body(1, D.SubLines1F);
-  Body(2, D.Lines2F);
-  Body(3, D.Lines3F);
+template <class F> void forEachLineList(const Drawing& d, F body) {
+  body(0, d.Lines1F);
+  body(1, d.SubLines1F);
+  body(2, d.Lines2F);
+  body(3, d.Lines3F);
 }
-template <class F> void ForEachRectList(const TDrawing& D, F Body) {
-  Body(4, D.Rects1F);
-  Body(5, D.Rects2F);
-  Body(6, D.Rects3F);
+template <class F> void forEachRectList(const Drawing& d, F body) {
+  body(4, d.Rects1F);
+  body(5, d.Rects2F);
+  body(6, d.Rects3F);
 }
 
 // The first pass: counts, extents and where the titles go.
-TLayout Measure(const TDrawing& D);
+Layout measure(const Drawing& d);
 
-class TWriter {
+class Writer {
 public:
-  TWriter(std::ostream& Out, const TDrawing& Drawing, TDxfUnits Units)
-      : FOut(Out), FDrawing(Drawing), FUnits(Units), FLayout(Measure(Drawing)) {}
-  void Write();
+  Writer(std::ostream& out, const Drawing& drawing, DxfUnits units)
+      : m_out(out), m_drawing(drawing), m_units(units), m_layout(measure(drawing)) {}
+  void write();
 
 private:
-  struct TEntry {
-    std::string Name;
-    std::uint64_t Handle;
+  struct Entry {
+    std::string name;
+    std::uint64_t handle;
   };
 
-  void Section(std::string_view Name);
-  void EndSection();
-  void Variable(std::string_view Name);
-  void Point(int Code, double X, double Y, double Z);
-  void Header();
+  void section(std::string_view name);
+  void endSection();
+  void variable(std::string_view name);
+  void point(int code, double x, double y, double z);
+  void header();
   // Object types that are classes of their own: only those this file holds.
-  void Classes();
-  void Table(std::string_view Name, std::uint64_t Handle, int Count);
-  void EndTable();
-  void Record(std::string_view Type, std::uint64_t Handle, std::uint64_t Table,
-              std::string_view Subclass, std::string_view Name);
-  void Layer(std::uint64_t Handle, std::string_view Name, int Aci, const std::uint32_t* Rgb);
-  void Tables();
-  void Block(std::uint64_t Begin, std::uint64_t End, std::uint64_t Owner, std::string_view Name,
-             bool Paper);
-  void Blocks();
+  void classes();
+  void table(std::string_view name, std::uint64_t handle, int count);
+  void endTable();
+  void record(std::string_view type, std::uint64_t handle, std::uint64_t table,
+              std::string_view subclass, std::string_view name);
+  void layer(std::uint64_t handle, std::string_view name, int aci, const std::uint32_t* rgb);
+  void tables();
+  void block(std::uint64_t begin, std::uint64_t end, std::uint64_t owner, std::string_view name,
+             bool paper);
+  void blocks();
   // The common head of a model-space entity, up to its colour.
-  void EntityHead(std::string_view Type, std::string_view Layer, std::int32_t Color);
-  void Line(std::string_view Layer, const TLine& L);
-  void Rect(std::string_view Layer, const TColorRect& R);
-  void Title(const TTitle& T);
-  void Entities();
+  void entityHead(std::string_view type, std::string_view layer, std::int32_t color);
+  void line(std::string_view layer, const Line& l);
+  void rect(std::string_view layer, const ColorRect& r);
+  void title(const Title& t);
+  void entities();
   // An object owned by a dictionary names it as owner and as reactor.
-  void ObjectHead(std::string_view Type, std::uint64_t Handle, std::uint64_t Owner);
-  void Dictionary(std::uint64_t Handle, std::uint64_t Owner, const std::vector<TEntry>& Entries);
-  void LayoutObject(std::uint64_t Handle, std::string_view Name, bool Model, std::uint64_t Block);
-  void RecordHead(std::uint64_t Handle, std::uint64_t Owner);
+  void objectHead(std::string_view type, std::uint64_t handle, std::uint64_t owner);
+  void dictionary(std::uint64_t handle, std::uint64_t owner, const std::vector<Entry>& entries);
+  void layoutObject(std::uint64_t handle, std::string_view name, bool model, std::uint64_t block);
+  void recordHead(std::uint64_t handle, std::uint64_t owner);
   // A text in an XRECORD: group 1, continued by group 3 where it is longer than one value.
-  void RecordText(std::string_view Text);
-  void Named(std::string_view Name);
-  void HeaderRecord();
-  void ListRecord(std::uint64_t Handle, const std::vector<Buza>& Rows);
-  void Objects();
-  static std::string HexOf(std::uint64_t Value);
+  void recordText(std::string_view text);
+  void named(std::string_view name);
+  void headerRecord();
+  void listRecord(std::uint64_t handle, const std::vector<Buza>& rows);
+  void objects();
+  static std::string hexOf(std::uint64_t value);
 
-  TDxfStream FOut;
-  const TDrawing& FDrawing;
-  TDxfUnits FUnits;
-  TLayout FLayout;
-  TAciCache FAci;
-  std::uint64_t FNextHandle = HFirstEntity;
-  std::uint64_t FNextNote = 0;
-  std::vector<std::uint64_t> FLongNoteOwners;
+  DxfStream m_out;
+  const Drawing& m_drawing;
+  DxfUnits m_units;
+  Layout m_layout;
+  AciCache m_aci;
+  std::uint64_t m_nextHandle = HFirstEntity;
+  std::uint64_t m_nextNote = 0;
+  std::vector<std::uint64_t> m_longNoteOwners;
 };
 
 } // namespace Dxf
+
+} // namespace madorin

@@ -6,31 +6,35 @@
 #include <string>
 #include <string_view>
 
-[[noreturn]] inline void FuzzFail(const char* File, int Line, const char* Condition, const std::string& Detail) {
-  std::fprintf(stderr, "%s:%d: property failed: %s\n  %s\n", File, Line, Condition, Detail.c_str());
+namespace madorin {
+
+[[noreturn]] inline void fuzzFail(const char* file, int line, const char* condition, const std::string& detail) {
+  std::fprintf(stderr, "%s:%d: property failed: %s\n  %s\n", file, line, condition, detail.c_str());
   std::abort();
 }
 
 #define FUZZ_CHECK(Condition, Detail)                                                                \
   do {                                                                                             \
     if (!(Condition))                                                                              \
-      FuzzFail(__FILE__, __LINE__, #Condition, (Detail));                                          \
+      fuzzFail(__FILE__, __LINE__, #Condition, (Detail));                                          \
   } while (false)
 
 // Bytes shown in a report: printable ASCII as is, everything else escaped.
-inline std::string Printable(std::string_view Bytes, std::size_t Max = 200) {
-  std::string Out;
-  for (std::size_t I = 0; I < Bytes.size() && I < Max; ++I) {
-    const auto C = static_cast<unsigned char>(Bytes[I]);
-    if (C >= 0x20 && C < 0x7F && C != '\\') {
-      Out += static_cast<char>(C);
+inline std::string printable(std::string_view bytes, std::size_t max = 200) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size() && i < max; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
     } else {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Out += Hex;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
     }
   }
-  if (Bytes.size() > Max)
-    Out += "...";
-  return "\"" + Out + "\"";
+  if (bytes.size() > max)
+    out += "...";
+  return "\"" + out + "\"";
 }
+
+} // namespace madorin

@@ -18,104 +18,110 @@
 #include "ReferenceTextHelpers.h"
 #include "StringList.h"
 
+namespace madorin {
+
 namespace {
 
 using namespace Reference;
 
-std::string ListIndexError(const TStringList& List, std::int32_t Index) {
+std::string listIndexError(const StringList& list, std::int32_t index) {
   try {
-    (void)List[Index];
-  } catch (const EListError& E) {
-    return E.what();
+    (void)list[index];
+  } catch (const ListError& e) {
+    return e.what();
   }
   return "no error";
 }
 
-void CheckSplit(std::string_view Text, char Separator) {
-  TStringList List;
-  List.Add("left over from an earlier split");
-  TDrawing::SplitFields(std::string(Text), Separator, List);
-  const std::vector<std::string> Want = SplitFields(std::string(Text), Separator);
-  const std::size_t First = Text.find(Separator);
-  const std::size_t N = First == std::string_view::npos ? 0 : Text.size() - First - 1;
-  FUZZ_CHECK(Want.size() == N, "the plain SplitFields gives n items");
-  FUZZ_CHECK(static_cast<std::size_t>(List.Count()) == N,
-             "SplitFields gives " + std::to_string(List.Count()) + " items, not " + std::to_string(N) + " for " + Printable(Text));
-  for (std::size_t I = 0; I < N; ++I)
-    FUZZ_CHECK(List[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " of " + Printable(Text));
-  const std::string Below = ListIndexError(List, -1);
-  const std::string Past = ListIndexError(List, List.Count());
-  FUZZ_CHECK(Below == "リストのインデックスが範囲を超えています (-1)", Below);
-  FUZZ_CHECK(Past == "リストのインデックスが範囲を超えています (" + std::to_string(List.Count()) + ")", Past);
+void checkSplit(std::string_view text, char separator) {
+  StringList list;
+  list.add("left over from an earlier split");
+  Drawing::splitFields(std::string(text), separator, list);
+  const std::vector<std::string> want = splitFields(std::string(text), separator);
+  const std::size_t first = text.find(separator);
+  const std::size_t n = first == std::string_view::npos ? 0 : text.size() - first - 1;
+  FUZZ_CHECK(want.size() == n, "the plain SplitFields gives n items");
+  FUZZ_CHECK(static_cast<std::size_t>(list.count()) == n,
+             "SplitFields gives " + std::to_string(list.count()) + " items, not " + std::to_string(n) + " for " + printable(text));
+  for (std::size_t i = 0; i < n; ++i)
+    FUZZ_CHECK(list[static_cast<std::int32_t>(i)] == want[i], "item " + std::to_string(i) + " of " + printable(text));
+  const std::string below = listIndexError(list, -1);
+  const std::string past = listIndexError(list, list.count());
+  FUZZ_CHECK(below == "リストのインデックスが範囲を超えています (-1)", below);
+  FUZZ_CHECK(past == "リストのインデックスが範囲を超えています (" + std::to_string(list.count()) + ")", past);
 }
 
 // The comma-separated reader's one-pass line against the plain way: quotes deleted, then the
 // plain split. Items read front to back, then back to front, and past both ends.
-void CheckFieldLine(std::string_view Text) {
-  std::string Clean(Text);
-  ReplaceAll(Clean, "\"", "");
-  const std::vector<std::string> Want = SplitFields(Clean, ',');
-  TFieldLine Line;
-  Line.Assign("stale,\"line\",");
-  (void)Line[1];
-  Line.Assign(Text);
-  FUZZ_CHECK(static_cast<std::size_t>(Line.Count()) == Want.size(),
-             std::to_string(Line.Count()) + " items, not " + std::to_string(Want.size()) + " in " + Printable(Text));
-  for (std::size_t I = 0; I < Want.size(); ++I)
-    FUZZ_CHECK(Line[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " of " + Printable(Text));
+void checkFieldLine(std::string_view text) {
+  std::string clean(text);
+  replaceAll(clean, "\"", "");
+  const std::vector<std::string> want = splitFields(clean, ',');
+  FieldLine line;
+  line.assign("stale,\"line\",");
+  (void)line[1];
+  line.assign(text);
+  FUZZ_CHECK(static_cast<std::size_t>(line.count()) == want.size(),
+             std::to_string(line.count()) + " items, not " + std::to_string(want.size()) + " in " + printable(text));
+  for (std::size_t i = 0; i < want.size(); ++i)
+    FUZZ_CHECK(line[static_cast<std::int32_t>(i)] == want[i], "item " + std::to_string(i) + " of " + printable(text));
   // Again, whole numbers taken where they are found: StrToInt's value of the item.
-  Line.Assign(Text);
-  for (std::size_t I = 0; I < Want.size(); ++I) {
-    const auto Index = static_cast<std::int32_t>(I);
-    std::int32_t Value = 0;
-    if (Line.ShortDecimalAt(Index, Value))
-      FUZZ_CHECK(Value == StrToInt(Want[I]), "item " + std::to_string(I) + " as a number in " + Printable(Text));
+  line.assign(text);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const auto index = static_cast<std::int32_t>(i);
+    std::int32_t value = 0;
+    if (line.shortDecimalAt(index, value))
+      FUZZ_CHECK(value == strToInt(want[i]), "item " + std::to_string(i) + " as a number in " + printable(text));
     else
-      FUZZ_CHECK(Line[Index] == Want[I], "item " + std::to_string(I) + " again in " + Printable(Text));
+      FUZZ_CHECK(line[index] == want[i], "item " + std::to_string(i) + " again in " + printable(text));
   }
-  for (std::size_t I = Want.size(); I-- > 0;)
-    FUZZ_CHECK(Line[static_cast<std::int32_t>(I)] == Want[I], "item " + std::to_string(I) + " read backwards in " + Printable(Text));
-  for (const std::int32_t Index : {-1, Line.Count()}) {
-    std::string Error = "no error";
+  for (std::size_t i = want.size(); i-- > 0;)
+    FUZZ_CHECK(line[static_cast<std::int32_t>(i)] == want[i], "item " + std::to_string(i) + " read backwards in " + printable(text));
+  for (const std::int32_t index : {-1, line.count()}) {
+    std::string error = "no error";
     try {
-      (void)Line[Index];
-    } catch (const EListError& E) {
-      Error = E.what();
+      (void)line[index];
+    } catch (const ListError& e) {
+      error = e.what();
     }
-    FUZZ_CHECK(Error == "リストのインデックスが範囲を超えています (" + std::to_string(Index) + ")", Error);
+    FUZZ_CHECK(error == "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")", error);
   }
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  std::string_view In(reinterpret_cast<const char*>(Data), Size);
-  const auto Take = [&In]() -> unsigned char {
-    if (In.empty())
+} // namespace madorin
+
+using namespace madorin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  const auto take = [&in]() -> unsigned char {
+    if (in.empty())
       return 0;
-    const auto C = static_cast<unsigned char>(In.front());
-    In.remove_prefix(1);
-    return C;
+    const auto c = static_cast<unsigned char>(in.front());
+    in.remove_prefix(1);
+    return c;
   };
-  const char Separator = static_cast<char>(Take());
-  Take(); // once a start position for a helper only the tests used; the corpus keeps its layout
-  const std::size_t PatternLen = Take() % 6;
-  const std::size_t ReplacementLen = Take() % 6;
-  const std::string_view Pattern = In.substr(0, PatternLen);
-  In.remove_prefix(Pattern.size());
-  const std::string_view Replacement = In.substr(0, ReplacementLen);
-  In.remove_prefix(Replacement.size());
-  const std::string_view Text = In;
+  const char separator = static_cast<char>(take());
+  take(); // once a start position for a helper only the tests used; the corpus keeps its layout
+  const std::size_t patternLen = take() % 6;
+  const std::size_t replacementLen = take() % 6;
+  const std::string_view pattern = in.substr(0, patternLen);
+  in.remove_prefix(pattern.size());
+  const std::string_view replacement = in.substr(0, replacementLen);
+  in.remove_prefix(replacement.size());
+  const std::string_view text = in;
 
-  std::string Replaced(Text);
-  std::string Want(Text);
-  TDrawing::ReplaceAll(Replaced, Pattern, Replacement);
-  ReplaceAll(Want, Pattern, Replacement);
-  FUZZ_CHECK(Replaced == Want, "ReplaceAll(" + Printable(Text) + ", " + Printable(Pattern) + ", " + Printable(Replacement) +
-                                   ") = " + Printable(Replaced) + ", not " + Printable(Want));
+  std::string replaced(text);
+  std::string want(text);
+  Drawing::replaceAll(replaced, pattern, replacement);
+  replaceAll(want, pattern, replacement);
+  FUZZ_CHECK(replaced == want, "ReplaceAll(" + printable(text) + ", " + printable(pattern) + ", " + printable(replacement) +
+                                   ") = " + printable(replaced) + ", not " + printable(want));
 
-  CheckSplit(Text, Separator);
-  CheckSplit(Text, ','); // the reader's separator
-  CheckFieldLine(Text);
+  checkSplit(text, separator);
+  checkSplit(text, ','); // the reader's separator
+  checkFieldLine(text);
   return 0;
 }

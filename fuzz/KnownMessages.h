@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace madorin {
+
 namespace KnownMessages {
 
 inline const std::string NotADrawing = "家屋図面(木造)ではありません!";
@@ -12,31 +14,33 @@ inline const std::string Overflow = "浮動小数点数のオーバーフロー"
 inline const std::string InvalidOperation = "不正な浮動小数点数演算命令";
 inline const std::string LineTooLong = "行が長すぎます";
 
-inline bool Wraps(std::string_view Message, std::string_view Prefix, std::string_view Suffix) {
-  return Message.size() >= Prefix.size() + Suffix.size() && Message.substr(0, Prefix.size()) == Prefix &&
-         Message.substr(Message.size() - Suffix.size()) == Suffix;
+inline bool wraps(std::string_view message, std::string_view prefix, std::string_view suffix) {
+  return message.size() >= prefix.size() + suffix.size() && message.substr(0, prefix.size()) == prefix &&
+         message.substr(message.size() - suffix.size()) == suffix;
 }
 
 // "'%s' は整数ではありません" with the converted text in it.
-inline bool IsNotAnInteger(std::string_view Message) { return Wraps(Message, "'", "' は整数ではありません"); }
-inline bool IsNotAReal(std::string_view Message) { return Wraps(Message, "'", "' は浮動小数点数ではありません"); }
-inline std::string NotAnInteger(std::string_view Utf8Text) { return "'" + std::string(Utf8Text) + "' は整数ではありません"; }
-inline std::string NotAReal(std::string_view Utf8Text) { return "'" + std::string(Utf8Text) + "' は浮動小数点数ではありません"; }
+inline bool isNotAnInteger(std::string_view message) { return wraps(message, "'", "' は整数ではありません"); }
+inline bool isNotAReal(std::string_view message) { return wraps(message, "'", "' は浮動小数点数ではありません"); }
+inline std::string notAnInteger(std::string_view utf8Text) { return "'" + std::string(utf8Text) + "' は整数ではありません"; }
+inline std::string notAReal(std::string_view utf8Text) { return "'" + std::string(utf8Text) + "' は浮動小数点数ではありません"; }
 
 // "リストのインデックスが範囲を超えています (%d)".
-inline bool IsListIndex(std::string_view Message) {
-  constexpr std::string_view Prefix = "リストのインデックスが範囲を超えています (";
-  if (!Wraps(Message, Prefix, ")"))
+inline bool isListIndex(std::string_view message) {
+  constexpr std::string_view prefix = "リストのインデックスが範囲を超えています (";
+  if (!wraps(message, prefix, ")"))
     return false;
-  std::string_view Number = Message.substr(Prefix.size(), Message.size() - Prefix.size() - 1);
-  if (!Number.empty() && Number.front() == '-')
-    Number.remove_prefix(1);
-  if (Number.empty())
+  std::string_view number = message.substr(prefix.size(), message.size() - prefix.size() - 1);
+  if (!number.empty() && number.front() == '-')
+    number.remove_prefix(1);
+  if (number.empty())
     return false;
-  for (const char C : Number)
-    if (C < '0' || C > '9')
+  for (const char c : number)
+    if (c < '0' || c > '9')
       return false;
   return true;
 }
 
 } // namespace KnownMessages
+
+} // namespace madorin

@@ -18,139 +18,141 @@
 #include "KnownMessages.h"
 #include "TextFile.h"
 
+namespace madorin {
+
 namespace Reference {
 
 namespace M = KnownMessages;
 
-inline locale_t CLocale() {
-  static const locale_t Locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-  return Locale;
+inline locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  return locale;
 }
 
-inline bool Matches(std::string_view Text, const std::regex& Grammar) {
-  return std::regex_match(Text.begin(), Text.end(), Grammar);
+inline bool matches(std::string_view text, const std::regex& grammar) {
+  return std::regex_match(text.begin(), text.end(), grammar);
 }
 
 // The digits in the radix, as an unsigned value; false past 60 bits.
-inline bool DigitsValue(std::string_view Digits, int Radix, std::uint64_t& Value) {
-  while (Digits.size() > 1 && Digits.front() == '0')
-    Digits.remove_prefix(1);
-  if (Digits.size() > (Radix == 16 ? 15u : 18u))
+inline bool digitsValue(std::string_view digits, int radix, std::uint64_t& value) {
+  while (digits.size() > 1 && digits.front() == '0')
+    digits.remove_prefix(1);
+  if (digits.size() > (radix == 16 ? 15u : 18u))
     return false;
-  const std::string Copy(Digits);
-  Value = std::strtoull(Copy.c_str(), nullptr, Radix);
+  const std::string copy(digits);
+  value = std::strtoull(copy.c_str(), nullptr, radix);
   return true;
 }
 
 // "+", "-", then "$", "x", "X", "0x" or "0X" for hexadecimal: the digits and their radix.
-inline std::string_view Unprefix(std::string_view Token, bool& Negative, int& Radix) {
-  Negative = false;
-  Radix = 10;
-  if (!Token.empty() && (Token.front() == '+' || Token.front() == '-')) {
-    Negative = Token.front() == '-';
-    Token.remove_prefix(1);
+inline std::string_view unprefix(std::string_view token, bool& negative, int& radix) {
+  negative = false;
+  radix = 10;
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
   }
-  if (Token.size() >= 2 && Token[0] == '0' && (Token[1] == 'x' || Token[1] == 'X')) {
-    Radix = 16;
-    Token.remove_prefix(2);
-  } else if (!Token.empty() && (Token[0] == '$' || Token[0] == 'x' || Token[0] == 'X')) {
-    Radix = 16;
-    Token.remove_prefix(1);
+  if (token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+    radix = 16;
+    token.remove_prefix(2);
+  } else if (!token.empty() && (token[0] == '$' || token[0] == 'x' || token[0] == 'X')) {
+    radix = 16;
+    token.remove_prefix(1);
   }
-  return Token;
+  return token;
 }
 
 inline const std::regex ReaderInteger(R"([+-]?([0-9]+|(\$|x|X|0x|0X)[0-9A-Fa-f]+))");
 inline const std::regex ReaderReal(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)");
 
-struct TRefValue {
-  std::variant<std::int32_t, double, std::string> Value;
-  std::string Error; // empty: none
-  std::size_t Next = 0; // where the next read starts
+struct RefValue {
+  std::variant<std::int32_t, double, std::string> value;
+  std::string error; // empty: none
+  std::size_t next = 0; // where the next read starts
 };
 
 // Past the value's token: the line end, or everything up to the next LF (consumed) or
 // end-of-file mark (not consumed).
-inline std::size_t SkipRest(std::string_view B, std::size_t P) {
-  while (P < B.size() && B[P] != '\n' && B[P] != '\x1A')
-    ++P;
-  return P < B.size() && B[P] == '\n' ? P + 1 : P;
+inline std::size_t skipRest(std::string_view b, std::size_t p) {
+  while (p < b.size() && b[p] != '\n' && b[p] != '\x1A')
+    ++p;
+  return p < b.size() && b[p] == '\n' ? p + 1 : p;
 }
 
 // Blanks and blank lines, then the token of bytes above 0x20, at most MaxLen. False at the
 // end of the file or at a mark.
-inline bool RefToken(std::string_view B, std::size_t& P, std::size_t MaxLen, std::string_view& Token) {
-  while (P < B.size() && static_cast<unsigned char>(B[P]) <= 0x20) {
-    if (B[P] == '\x1A')
+inline bool refToken(std::string_view b, std::size_t& p, std::size_t maxLen, std::string_view& token) {
+  while (p < b.size() && static_cast<unsigned char>(b[p]) <= 0x20) {
+    if (b[p] == '\x1A')
       return false;
-    ++P;
+    ++p;
   }
-  if (P == B.size())
+  if (p == b.size())
     return false;
-  std::size_t N = 0;
-  while (P + N < B.size() && N < MaxLen && static_cast<unsigned char>(B[P + N]) > 0x20)
-    ++N;
-  Token = B.substr(P, N);
-  P += N;
+  std::size_t n = 0;
+  while (p + n < b.size() && n < maxLen && static_cast<unsigned char>(b[p + n]) > 0x20)
+    ++n;
+  token = b.substr(p, n);
+  p += n;
   return true;
 }
 
-inline TRefValue RefReadInteger(std::string_view B, std::size_t P) {
-  std::string_view Token;
-  if (!RefToken(B, P, 32, Token))
-    return {std::int32_t{0}, "", P};
-  const std::size_t Next = SkipRest(B, P);
-  bool Negative = false;
-  int Radix = 10;
-  std::uint64_t V = 0;
-  const std::string_view Digits = Unprefix(Token, Negative, Radix);
-  if (!Matches(Token, ReaderInteger) || !DigitsValue(Digits, Radix, V) || V > (Negative ? 0x80000000u : 0x7FFFFFFFu))
-    return {std::int32_t{0}, M::NotANumber, Next};
-  return {static_cast<std::int32_t>(Negative ? -static_cast<std::int64_t>(V) : static_cast<std::int64_t>(V)), "", Next};
+inline RefValue refReadInteger(std::string_view b, std::size_t p) {
+  std::string_view token;
+  if (!refToken(b, p, 32, token))
+    return {std::int32_t{0}, "", p};
+  const std::size_t next = skipRest(b, p);
+  bool negative = false;
+  int radix = 10;
+  std::uint64_t v = 0;
+  const std::string_view digits = unprefix(token, negative, radix);
+  if (!matches(token, ReaderInteger) || !digitsValue(digits, radix, v) || v > (negative ? 0x80000000u : 0x7FFFFFFFu))
+    return {std::int32_t{0}, M::NotANumber, next};
+  return {static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v)), "", next};
 }
 
-inline TRefValue RefReadReal(std::string_view B, std::size_t P) {
-  std::string_view Token;
-  if (!RefToken(B, P, 64, Token))
-    return {0.0, "", P};
-  const std::size_t Next = SkipRest(B, P);
-  if (!Matches(Token, ReaderReal))
-    return {0.0, M::NotANumber, Next};
-  const std::string Copy(Token);
-  const double V = strtod_l(Copy.c_str(), nullptr, CLocale());
-  if (std::isinf(V))
-    return {0.0, M::Overflow, Next};
-  return {V, "", Next};
+inline RefValue refReadReal(std::string_view b, std::size_t p) {
+  std::string_view token;
+  if (!refToken(b, p, 64, token))
+    return {0.0, "", p};
+  const std::size_t next = skipRest(b, p);
+  if (!matches(token, ReaderReal))
+    return {0.0, M::NotANumber, next};
+  const std::string copy(token);
+  const double v = strtod_l(copy.c_str(), nullptr, cLocale());
+  if (std::isinf(v))
+    return {0.0, M::Overflow, next};
+  return {v, "", next};
 }
 
-inline TRefValue RefReadText(std::string_view B, std::size_t P) {
-  std::string Out;
-  while (P < B.size() && B[P] != '\n' && B[P] != '\x1A') {
-    if (B[P] != '\r')
-      Out += B[P];
-    ++P;
+inline RefValue refReadText(std::string_view b, std::size_t p) {
+  std::string out;
+  while (p < b.size() && b[p] != '\n' && b[p] != '\x1A') {
+    if (b[p] != '\r')
+      out += b[p];
+    ++p;
   }
-  return {Out, "", P < B.size() && B[P] == '\n' ? P + 1 : P};
+  return {out, "", p < b.size() && b[p] == '\n' ? p + 1 : p};
 }
 
-inline bool SameValue(const std::variant<std::int32_t, double, std::string>& A,
-               const std::variant<std::int32_t, double, std::string>& B) {
-  if (const auto* X = std::get_if<double>(&A)) {
-    const double Y = std::get<double>(B);
-    return std::bit_cast<std::uint64_t>(*X) == std::bit_cast<std::uint64_t>(Y); // -0.0 is not 0.0
+inline bool sameValue(const std::variant<std::int32_t, double, std::string>& a,
+               const std::variant<std::int32_t, double, std::string>& b) {
+  if (const auto* x = std::get_if<double>(&a)) {
+    const double y = std::get<double>(b);
+    return std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(y); // -0.0 is not 0.0
   }
-  return A == B;
+  return a == b;
 }
 
-inline std::string Show(const std::variant<std::int32_t, double, std::string>& V) {
-  if (const auto* I = std::get_if<std::int32_t>(&V))
-    return std::to_string(*I);
-  if (const auto* D = std::get_if<double>(&V)) {
-    char Buffer[40];
-    std::snprintf(Buffer, sizeof Buffer, "%.17g", *D);
-    return Buffer;
+inline std::string show(const std::variant<std::int32_t, double, std::string>& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v))
+    return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", *d);
+    return buffer;
   }
-  return Printable(std::get<std::string>(V));
+  return printable(std::get<std::string>(v));
 }
 
 // Reads in a row (integer, real, text, skip a line: Ops holds 0 to 3 each) from the bytes
@@ -158,36 +160,38 @@ inline std::string Show(const std::variant<std::int32_t, double, std::string>& V
 // value or message and for where it left the reader, and for AtEnd after it. Returns the first
 // difference, with the input and the step, or "" when every read agrees; the fuzz target
 // aborts on it, a test reports it.
-inline std::string FirstDifference(std::string_view Ops, std::string_view Bytes, std::size_t Piece) {
-  TTextFile File = TTextFile::FromBuffer(Bytes, Piece);
-  std::size_t P = 0;
-  for (std::size_t Step = 0; Step < Ops.size(); ++Step) {
-    TRefValue Want;
-    TRefValue Got{std::int32_t{0}, "", 0};
+inline std::string firstDifference(std::string_view ops, std::string_view bytes, std::size_t piece) {
+  TextFile file = TextFile::fromBuffer(bytes, piece);
+  std::size_t p = 0;
+  for (std::size_t step = 0; step < ops.size(); ++step) {
+    RefValue want;
+    RefValue got{std::int32_t{0}, "", 0};
     try {
-      switch (Ops[Step] & 3) {
-      case 0: Want = RefReadInteger(Bytes, P); Got.Value = File.ReadInteger(); break;
-      case 1: Want = RefReadReal(Bytes, P); Got.Value = File.ReadReal(); break;
-      case 2: Want = RefReadText(Bytes, P); Got.Value = std::string(File.ReadTextView()); break;
-      default: Want = {std::int32_t{0}, "", SkipRest(Bytes, P)}; File.SkipLine(); break;
+      switch (ops[step] & 3) {
+      case 0: want = refReadInteger(bytes, p); got.value = file.readInteger(); break;
+      case 1: want = refReadReal(bytes, p); got.value = file.readReal(); break;
+      case 2: want = refReadText(bytes, p); got.value = std::string(file.readTextView()); break;
+      default: want = {std::int32_t{0}, "", skipRest(bytes, p)}; file.skipLine(); break;
       }
-    } catch (const EMadorinError& E) {
-      Got.Error = E.what();
+    } catch (const MadorinError& e) {
+      got.error = e.what();
     }
-    Got.Next = Bytes.size() - File.RemainingBytes();
-    const std::string Where = "step " + std::to_string(Step) + " (pieces of " + std::to_string(Piece) + ") of " + Printable(Bytes);
-    if (Got.Error != Want.Error)
-      return Where + ": error [" + Got.Error + "], not [" + Want.Error + "]";
-    if (Want.Error.empty() && !SameValue(Got.Value, Want.Value))
-      return Where + ": " + Show(Got.Value) + ", not " + Show(Want.Value);
-    if (Got.Next != Want.Next)
-      return Where + " stopped at " + std::to_string(Got.Next) + ", not " + std::to_string(Want.Next);
-    P = Want.Next;
-    const bool WantEnd = P == Bytes.size() || Bytes[P] == '\x1A';
-    if (File.AtEnd() != WantEnd)
-      return "AtEnd after " + Where;
+    got.next = bytes.size() - file.remainingBytes();
+    const std::string where = "step " + std::to_string(step) + " (pieces of " + std::to_string(piece) + ") of " + printable(bytes);
+    if (got.error != want.error)
+      return where + ": error [" + got.error + "], not [" + want.error + "]";
+    if (want.error.empty() && !sameValue(got.value, want.value))
+      return where + ": " + show(got.value) + ", not " + show(want.value);
+    if (got.next != want.next)
+      return where + " stopped at " + std::to_string(got.next) + ", not " + std::to_string(want.next);
+    p = want.next;
+    const bool wantEnd = p == bytes.size() || bytes[p] == '\x1A';
+    if (file.atEnd() != wantEnd)
+      return "AtEnd after " + where;
   }
   return "";
 }
 
 } // namespace Reference
+
+} // namespace madorin

@@ -7,62 +7,66 @@
 #include <string_view>
 #include <vector>
 
+namespace madorin {
+
 namespace Reference {
 
 // Where Pattern first starts at or after position From (From below 1 counts as 1).
-inline std::int32_t PosFrom(std::string_view Pattern, std::string_view Text, std::int32_t From) {
-  std::string_view Part = Text;
-  if (From > 1)
-    Part = static_cast<std::size_t>(From) > Text.size() ? std::string_view() : Text.substr(static_cast<std::size_t>(From) - 1);
-  if (Pattern.empty() || Part.empty())
+inline std::int32_t posFrom(std::string_view pattern, std::string_view text, std::int32_t from) {
+  std::string_view part = text;
+  if (from > 1)
+    part = static_cast<std::size_t>(from) > text.size() ? std::string_view() : text.substr(static_cast<std::size_t>(from) - 1);
+  if (pattern.empty() || part.empty())
     return 0;
-  std::int32_t Found = 0;
-  for (std::size_t I = 0; I + Pattern.size() <= Part.size() && Found == 0; ++I) {
-    bool Same = true;
-    for (std::size_t K = 0; K < Pattern.size() && Same; ++K)
-      Same = Part[I + K] == Pattern[K];
-    if (Same)
-      Found = static_cast<std::int32_t>(I + 1);
+  std::int32_t found = 0;
+  for (std::size_t i = 0; i + pattern.size() <= part.size() && found == 0; ++i) {
+    bool same = true;
+    for (std::size_t k = 0; k < pattern.size() && same; ++k)
+      same = part[i + k] == pattern[k];
+    if (same)
+      found = static_cast<std::int32_t>(i + 1);
   }
-  if (Found != 0 && From > 1)
-    Found += From - 1;
-  return Found;
+  if (found != 0 && from > 1)
+    found += from - 1;
+  return found;
 }
 
-inline void ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement) {
-  std::int32_t P = PosFrom(Pattern, Text, 1);
-  while (P != 0) {
-    const auto At = static_cast<std::size_t>(P - 1);
-    Text.erase(At, Pattern.size());
-    Text.insert(At, Replacement);
-    P = PosFrom(Pattern, Text, P + static_cast<std::int32_t>(Replacement.size()));
+inline void replaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {
+  std::int32_t p = posFrom(pattern, text, 1);
+  while (p != 0) {
+    const auto at = static_cast<std::size_t>(p - 1);
+    text.erase(at, pattern.size());
+    text.insert(at, replacement);
+    p = posFrom(pattern, text, p + static_cast<std::int32_t>(replacement.size()));
   }
 }
 
-inline void CutField(std::string& Text, char Separator, std::string& Field) {
-  std::size_t P = 0; // 1-based, 0 = none; the full position counts
-  for (std::size_t I = 0; I < Text.size() && P == 0; ++I)
-    if (Text[I] == Separator)
-      P = I + 1;
-  if (P != 0) {
-    Field = Text.substr(0, P - 1);
-    Text.erase(0, P);
+inline void cutField(std::string& text, char separator, std::string& field) {
+  std::size_t p = 0; // 1-based, 0 = none; the full position counts
+  for (std::size_t i = 0; i < text.size() && p == 0; ++i)
+    if (text[i] == separator)
+      p = i + 1;
+  if (p != 0) {
+    field = text.substr(0, p - 1);
+    text.erase(0, p);
   } else {
-    Field = Text;
-    Text.clear();
+    field = text;
+    text.clear();
   }
 }
 
-inline std::vector<std::string> SplitFields(std::string Text, char Separator) {
-  std::vector<std::string> List;
-  std::string Field;
-  CutField(Text, Separator, Field);
-  const std::size_t N = Text.size();
-  for (std::size_t I = 0; I < N; ++I) {
-    List.push_back(Field);
-    CutField(Text, Separator, Field);
+inline std::vector<std::string> splitFields(std::string text, char separator) {
+  std::vector<std::string> list;
+  std::string field;
+  cutField(text, separator, field);
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    list.push_back(field);
+    cutField(text, separator, field);
   }
-  return List;
+  return list;
 }
 
 } // namespace Reference
+
+} // namespace madorin

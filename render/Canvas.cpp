@@ -10,278 +10,282 @@
 
 #include "Errors.h"
 
-QColor ColorToQColor(TColor Color) {
-  const auto C = static_cast<std::uint32_t>(Color);
-  return QColor(static_cast<int>(C & 0xFF), static_cast<int>((C >> 8) & 0xFF),
-                static_cast<int>((C >> 16) & 0xFF));
+namespace madorin {
+
+QColor colorToQColor(ColorCode color) {
+  const auto c = static_cast<std::uint32_t>(color);
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
 }
 
 namespace {
 
-Qt::PenStyle ToQt(TPenStyle Style) {
-  switch (Style) {
-  case TPenStyle::psSolid: return Qt::SolidLine;
-  case TPenStyle::psDash: return Qt::DashLine;
-  case TPenStyle::psDot: return Qt::DotLine;
-  case TPenStyle::psDashDot: return Qt::DashDotLine;
-  case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
-  case TPenStyle::psClear: return Qt::NoPen;
+Qt::PenStyle toQt(PenStyle style) {
+  switch (style) {
+  case PenStyle::psSolid: return Qt::SolidLine;
+  case PenStyle::psDash: return Qt::DashLine;
+  case PenStyle::psDot: return Qt::DotLine;
+  case PenStyle::psDashDot: return Qt::DashDotLine;
+  case PenStyle::psDashDotDot: return Qt::DashDotDotLine;
+  case PenStyle::psClear: return Qt::NoPen;
   }
   return Qt::SolidLine;
 }
 
-QPainter::CompositionMode ToQt(TPenMode Mode) {
-  return Mode == TPenMode::pmXor ? QPainter::RasterOp_SourceXorDestination
+QPainter::CompositionMode toQt(PenMode mode) {
+  return mode == PenMode::pmXor ? QPainter::RasterOp_SourceXorDestination
                                  : QPainter::CompositionMode_SourceOver;
 }
 
 } // namespace
 
-TCanvas::TCanvas(QPaintDevice& Device) : FDevice(&Device) {}
+Canvas::Canvas(QPaintDevice& device) : m_device(&device) {}
 
-TCanvas::TCanvas(QPainter& Painter) : FPainter(&Painter) {}
+Canvas::Canvas(QPainter& painter) : m_painter(&painter) {}
 
-TCanvas::~TCanvas() { Release(); }
+Canvas::~Canvas() { release(); }
 
-QPainter* TCanvas::Painter() {
-  if (FPainter)
-    return FPainter;
+QPainter* Canvas::painter() {
+  if (m_painter)
+    return m_painter;
   // A device without pixels cannot be painted on; Qt would only warn.
-  if (!FDevice || FDevice->width() <= 0 || FDevice->height() <= 0)
+  if (!m_device || m_device->width() <= 0 || m_device->height() <= 0)
     return nullptr;
-  if (!FOwnPainter)
-    FOwnPainter = std::make_unique<QPainter>();
-  if (!FOwnPainter->begin(FDevice))
+  if (!m_ownPainter)
+    m_ownPainter = std::make_unique<QPainter>();
+  if (!m_ownPainter->begin(m_device))
     return nullptr;
-  FPainter = FOwnPainter.get();
-  FPainter->setRenderHint(QPainter::Antialiasing, false);
-  ForgetApplied();
-  FBatchLines = FDevice->devType() == QInternal::Image;
-  if (FBatchLines && m_spansAllowed) {
+  m_painter = m_ownPainter.get();
+  m_painter->setRenderHint(QPainter::Antialiasing, false);
+  forgetApplied();
+  m_batchLines = m_device->devType() == QInternal::Image;
+  if (m_batchLines && m_spansAllowed) {
     // The painter has detached the image's pixels at begin, so these are the ones it paints.
-    auto& Image = static_cast<QImage&>(*FDevice);
-    if (Image.format() == QImage::Format_RGB32 ||
-        Image.format() == QImage::Format_ARGB32_Premultiplied)
-      m_spans.emplace(reinterpret_cast<std::uint32_t*>(Image.bits()), Image.width(),
-                      Image.height(), Image.bytesPerLine());
+    auto& image = static_cast<QImage&>(*m_device);
+    if (image.format() == QImage::Format_RGB32 ||
+        image.format() == QImage::Format_ARGB32_Premultiplied)
+      m_spans.emplace(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                      image.height(), image.bytesPerLine());
   }
   if (m_spans && m_spanRows)
     m_spans->clipRows(m_spanRows->first, m_spanRows->second);
-  return FPainter;
+  return m_painter;
 }
 
-void TCanvas::setPixelSpans(bool on) {
-  Release();
+void Canvas::setPixelSpans(bool on) {
+  release();
   m_spansAllowed = on;
 }
 
-void TCanvas::limitSpanRows(int top, int bottom) {
-  Release();
+void Canvas::limitSpanRows(int top, int bottom) {
+  release();
   m_spanRows.emplace(top, bottom);
 }
 
-bool TCanvas::spansTakePen() const {
-  return m_spans && Pen.Style == TPenStyle::psSolid && Pen.Width == 2 &&
-         Pen.Mode == TPenMode::pmCopy;
+bool Canvas::spansTakePen() const {
+  return m_spans && pen.style == PenStyle::psSolid && pen.width == 2 &&
+         pen.mode == PenMode::pmCopy;
 }
 
-void TCanvas::FlushLines() {
-  if (FPendingLines.empty())
+void Canvas::flushLines() {
+  if (m_pendingLines.empty())
     return;
-  if (FPainter)
-    FPainter->drawLines(FPendingLines.data(), static_cast<int>(FPendingLines.size()));
-  FPendingLines.clear();
+  if (m_painter)
+    m_painter->drawLines(m_pendingLines.data(), static_cast<int>(m_pendingLines.size()));
+  m_pendingLines.clear();
 }
 
-void TCanvas::Release() {
-  FlushLines();
-  if (FOwnPainter && FOwnPainter->isActive())
-    FOwnPainter->end();
-  if (FPainter == FOwnPainter.get())
-    FPainter = nullptr;
+void Canvas::release() {
+  flushLines();
+  if (m_ownPainter && m_ownPainter->isActive())
+    m_ownPainter->end();
+  if (m_painter == m_ownPainter.get())
+    m_painter = nullptr;
   m_spans.reset();
-  ForgetApplied();
+  forgetApplied();
 }
 
-void TCanvas::ForgetApplied() {
-  FPenApplied = false;
-  FBrushApplied = false;
+void Canvas::forgetApplied() {
+  m_penApplied = false;
+  m_brushApplied = false;
 }
 
-void TCanvas::ApplyPen(QPainter& P) {
-  if (FPenApplied && FAppliedPen == Pen)
+void Canvas::applyPen(QPainter& p) {
+  if (m_penApplied && m_appliedPen == pen)
     return;
-  FlushLines(); // drawn with the pen they were given
-  if (!FPenApplied) {
+  flushLines(); // drawn with the pen they were given
+  if (!m_penApplied) {
     // A painter handed in may carry antialiasing; ours never does.
-    P.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
   }
   // Square caps: round ones cost several times as much on the raster engine.
-  QPen QtPen(ColorToQColor(Pen.Color), std::max(Pen.Width, 1), ToQt(Pen.Style), Qt::SquareCap,
+  QPen qtPen(colorToQColor(pen.Color), std::max(pen.width, 1), toQt(pen.style), Qt::SquareCap,
              Qt::MiterJoin);
-  P.setPen(QtPen);
-  if (!FPenApplied || FAppliedPen.Mode != Pen.Mode)
-    P.setCompositionMode(ToQt(Pen.Mode));
-  FAppliedPen = Pen;
-  FPenApplied = true;
+  p.setPen(qtPen);
+  if (!m_penApplied || m_appliedPen.mode != pen.mode)
+    p.setCompositionMode(toQt(pen.mode));
+  m_appliedPen = pen;
+  m_penApplied = true;
 }
 
-void TCanvas::ApplyBrush(QPainter& P) {
-  if (FBrushApplied && FAppliedBrush == Brush)
+void Canvas::applyBrush(QPainter& p) {
+  if (m_brushApplied && m_appliedBrush == brush)
     return;
-  if (Brush.Style == TBrushStyle::bsClear)
-    P.setBrush(Qt::NoBrush);
+  if (brush.style == BrushStyle::bsClear)
+    p.setBrush(Qt::NoBrush);
   else
-    P.setBrush(ColorToQColor(Brush.Color));
-  FAppliedBrush = Brush;
-  FBrushApplied = true;
+    p.setBrush(colorToQColor(brush.Color));
+  m_appliedBrush = brush;
+  m_brushApplied = true;
 }
 
-void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
+void Canvas::moveTo(std::int32_t x, std::int32_t y) { m_penPos = {x, y}; }
 
-void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
-  if (QPainter* P = Painter()) {
-    if (spansTakePen() && madorin::PixelRaster::drawsLine(FPenPos.X, FPenPos.Y, X, Y)) {
+void Canvas::lineTo(std::int32_t x, std::int32_t y) {
+  if (QPainter* p = painter()) {
+    if (spansTakePen() && madorin::PixelRaster::drawsLine(m_penPos.x, m_penPos.y, x, y)) {
       // The batched lines are drawn later than asked: one of another colour must not pass
       // them. Lines of one colour over one another make the same pixels in any order.
-      if (!FPendingLines.empty() && FAppliedPen.Color != Pen.Color)
-        FlushLines();
-      m_spans->drawLine(FPenPos.X, FPenPos.Y, X, Y, madorin::pixelOfColor(Pen.Color));
-      FPenPos = {X, Y};
+      if (!m_pendingLines.empty() && m_appliedPen.Color != pen.Color)
+        flushLines();
+      m_spans->drawLine(m_penPos.x, m_penPos.y, x, y, madorin::pixelOfColor(pen.Color));
+      m_penPos = {x, y};
       return;
     }
-    ApplyPen(*P);
-    if (FBatchLines && Pen.Mode == TPenMode::pmCopy) {
-      FPendingLines.emplace_back(FPenPos.X, FPenPos.Y, X, Y);
-      if (FPendingLines.size() >= 4096)
-        FlushLines();
+    applyPen(*p);
+    if (m_batchLines && pen.mode == PenMode::pmCopy) {
+      m_pendingLines.emplace_back(m_penPos.x, m_penPos.y, x, y);
+      if (m_pendingLines.size() >= 4096)
+        flushLines();
     } else {
-      P->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
+      p->drawLine(QLine(m_penPos.x, m_penPos.y, x, y));
     }
   }
-  FPenPos = {X, Y};
+  m_penPos = {x, y};
 }
 
-void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
-  QPainter* P = Painter();
-  if (!P)
+void Canvas::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  QPainter* p = painter();
+  if (!p)
     return;
-  FlushLines();
+  flushLines();
   if (spansTakePen()) {
-    std::optional<std::uint32_t> Inside;
-    if (Brush.Style == TBrushStyle::bsSolid)
-      Inside = madorin::pixelOfColor(Brush.Color);
-    m_spans->drawRectangle(X1, Y1, X2, Y2, madorin::pixelOfColor(Pen.Color), Inside);
+    std::optional<std::uint32_t> inside;
+    if (brush.style == BrushStyle::bsSolid)
+      inside = madorin::pixelOfColor(brush.Color);
+    m_spans->drawRectangle(x1, y1, x2, y2, madorin::pixelOfColor(pen.Color), inside);
     return;
   }
-  ApplyPen(*P);
-  const auto [Left, Right] = std::minmax(X1, X2);
-  const auto [Top, Bottom] = std::minmax(Y1, Y2);
+  applyPen(*p);
+  const auto [Left, Right] = std::minmax(x1, x2);
+  const auto [Top, Bottom] = std::minmax(y1, y2);
   if (Left == Right || Top == Bottom) {
     // A flat rectangle has no inside; its outline is the segment. (Qt's mitred path would
     // grow spikes at the turn.)
-    P->drawLine(QLine(Left, Top, Right, Bottom));
+    p->drawLine(QLine(Left, Top, Right, Bottom));
     return;
   }
-  ApplyBrush(*P);
+  applyBrush(*p);
   // Doubles: the width of a rectangle across the whole 32-bit range does not fit an int.
-  P->drawRect(QRectF(Left, Top, double(Right) - Left, double(Bottom) - Top));
+  p->drawRect(QRectF(Left, Top, double(Right) - Left, double(Bottom) - Top));
 }
 
-void TCanvas::FillRect(const TRect& Rect) {
-  if (Brush.Style == TBrushStyle::bsClear || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
+void Canvas::fillRect(const Rect& rect) {
+  if (brush.style == BrushStyle::bsClear || rect.right <= rect.left || rect.bottom <= rect.top)
     return;
-  if (QPainter* P = Painter()) {
-    FlushLines();
-    const QPainter::CompositionMode Mode = P->compositionMode();
-    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    P->fillRect(QRectF(Rect.Left, Rect.Top, double(Rect.Right) - Rect.Left,
-                       double(Rect.Bottom) - Rect.Top),
-                ColorToQColor(Brush.Color));
-    P->setCompositionMode(Mode);
+  if (QPainter* p = painter()) {
+    flushLines();
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(QRectF(rect.left, rect.top, double(rect.right) - rect.left,
+                       double(rect.bottom) - rect.top),
+                colorToQColor(brush.Color));
+    p->setCompositionMode(mode);
   }
 }
 
-void TCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap) {
-  const QImage& Image = Bitmap.Image();
-  if (Image.isNull())
+void Canvas::draw(std::int32_t x, std::int32_t y, const Bitmap& bitmap) {
+  const QImage& image = bitmap.image();
+  if (image.isNull())
     return;
-  if (QPainter* P = Painter()) {
-    FlushLines();
-    const QPainter::CompositionMode Mode = P->compositionMode();
-    P->setCompositionMode(QPainter::CompositionMode_Source);
-    P->drawImage(QPoint(X, Y), Image);
-    P->setCompositionMode(Mode);
+  if (QPainter* p = painter()) {
+    flushLines();
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QPoint(x, y), image);
+    p->setCompositionMode(mode);
   }
 }
 
-void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const QString& Text, const QFont& Font) {
-  QPainter* P = Painter();
-  if (!P)
+void Canvas::textOut(std::int32_t x, std::int32_t y, const QString& text, const QFont& font) {
+  QPainter* p = painter();
+  if (!p)
     return;
-  FlushLines();
-  const QPainter::CompositionMode Mode = P->compositionMode();
-  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  P->setFont(Font);
-  P->setPen(ColorToQColor(Pen.Color));
+  flushLines();
+  const QPainter::CompositionMode mode = p->compositionMode();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setFont(font);
+  p->setPen(colorToQColor(pen.Color));
   // In doubles: a box near the end of the 32-bit range has its baseline past it (Qt takes a
   // whole point as this same point).
-  P->drawText(QPointF(X, double(Y) + QFontMetrics(Font, P->device()).ascent()), Text);
-  P->setCompositionMode(Mode);
-  ForgetApplied(); // the painter's pen is no longer ours
+  p->drawText(QPointF(x, double(y) + QFontMetrics(font, p->device()).ascent()), text);
+  p->setCompositionMode(mode);
+  forgetApplied(); // the painter's pen is no longer ours
 }
 
-QSize TCanvas::TextExtent(const QString& Text, const QFont& Font) {
-  QPainter* P = Painter();
-  const QFontMetrics Metrics = P ? QFontMetrics(Font, P->device()) : QFontMetrics(Font);
-  return {Metrics.horizontalAdvance(Text), Metrics.height()};
+QSize Canvas::textExtent(const QString& text, const QFont& font) {
+  QPainter* p = painter();
+  const QFontMetrics metrics = p ? QFontMetrics(font, p->device()) : QFontMetrics(font);
+  return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
-TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>(FImage)) {}
+Bitmap::Bitmap() : m_canvas(std::make_unique<Canvas>(m_image)) {}
 
-void TBitmap::SetWidth(int Width) { SetSize(Width, Height()); }
+void Bitmap::setWidth(int width) { setSize(width, height()); }
 
-void TBitmap::SetHeight(int Height) { SetSize(Width(), Height); }
+void Bitmap::setHeight(int height) { setSize(width(), height); }
 
-void TBitmap::SetSize(int Width, int Height) {
-  Width = std::max(Width, 0);
-  Height = std::max(Height, 0);
-  if (Width == FWidth && Height == FHeight)
+void Bitmap::setSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == m_width && height == m_height)
     return;
-  FCanvas->Release();
-  if (Width == 0 || Height == 0) {
-    FImage = QImage();
-    FWidth = Width;
-    FHeight = Height;
+  m_canvas->release();
+  if (width == 0 || height == 0) {
+    m_image = QImage();
+    m_width = width;
+    m_height = height;
     return;
   }
-  QImage Next(Width, Height, QImage::Format_RGB32);
-  if (Next.isNull())
-    throw EMadorinError("Out of system resources");
-  Next.fill(Qt::white);
-  const int Rows = std::min(Height, FImage.height());
-  const auto Bytes = static_cast<std::size_t>(std::min(Width, FImage.width())) * 4;
-  for (int Row = 0; Row < Rows; ++Row)
-    std::memcpy(Next.scanLine(Row), FImage.constScanLine(Row), Bytes);
-  FImage = std::move(Next);
-  FWidth = Width;
-  FHeight = Height;
+  QImage next(width, height, QImage::Format_RGB32);
+  if (next.isNull())
+    throw MadorinError("Out of system resources");
+  next.fill(Qt::white);
+  const int rows = std::min(height, m_image.height());
+  const auto bytes = static_cast<std::size_t>(std::min(width, m_image.width())) * 4;
+  for (int row = 0; row < rows; ++row)
+    std::memcpy(next.scanLine(row), m_image.constScanLine(row), bytes);
+  m_image = std::move(next);
+  m_width = width;
+  m_height = height;
 }
 
-void TBitmap::adopt(QImage image) {
-  FCanvas->Release();
+void Bitmap::adopt(QImage image) {
+  m_canvas->release();
   if (image.isNull()) {
-    SetSize(0, 0);
+    setSize(0, 0);
     return;
   }
   if (image.format() != QImage::Format_RGB32)
     image = image.convertToFormat(QImage::Format_RGB32);
-  FWidth = image.width();
-  FHeight = image.height();
-  FImage = std::move(image);
+  m_width = image.width();
+  m_height = image.height();
+  m_image = std::move(image);
 }
 
-const QImage& TBitmap::Image() const {
-  FCanvas->Release();
-  return FImage;
+const QImage& Bitmap::image() const {
+  m_canvas->release();
+  return m_image;
 }
+
+} // namespace madorin

@@ -18,80 +18,82 @@ class QPaintDevice;
 class QPainter;
 class QString;
 
+namespace madorin {
+
 // 0x00BBGGRR. The top byte (palette and system colour flags of other platforms) is ignored.
-using TColor = std::int32_t;
+using ColorCode = std::int32_t;
 
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
+constexpr ColorCode clBlack = 0x000000;
+constexpr ColorCode clWhite = 0xFFFFFF;
 
-enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
-enum class TPenMode { pmCopy, pmXor }; // pmXor works on bitmaps; vector devices draw it as copy
-enum class TBrushStyle { bsSolid, bsClear };
+enum class PenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum class PenMode { pmCopy, pmXor }; // pmXor works on bitmaps; vector devices draw it as copy
+enum class BrushStyle { bsSolid, bsClear };
 
 // Plain values: the canvas compares them with what its painter holds before each operation,
 // so setting the same pen before every item costs nothing.
-struct TPen {
-  TColor Color = clBlack;
-  int Width = 1; // pixels; 0 draws as 1
-  TPenStyle Style = TPenStyle::psSolid;
-  TPenMode Mode = TPenMode::pmCopy;
-  friend bool operator==(const TPen&, const TPen&) = default;
+struct Pen {
+  ColorCode Color = clBlack;
+  int width = 1; // pixels; 0 draws as 1
+  PenStyle style = PenStyle::psSolid;
+  PenMode mode = PenMode::pmCopy;
+  friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-struct TBrush {
-  TColor Color = clWhite;
-  TBrushStyle Style = TBrushStyle::bsSolid;
-  friend bool operator==(const TBrush&, const TBrush&) = default;
+struct Brush {
+  ColorCode Color = clWhite;
+  BrushStyle style = BrushStyle::bsSolid;
+  friend bool operator==(const Brush&, const Brush&) = default;
 };
 
-struct TPoint {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 // Left and top inside, right and bottom just outside.
-struct TRect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Right = 0;
-  std::int32_t Bottom = 0;
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
 };
 
-class TBitmap;
+class Bitmap;
 
-class TCanvas {
+class Canvas {
 public:
   // Paints on Device through a painter of its own, begun at the first operation and ended by
   // Release() (or the destructor). A device without pixels (0 wide or high) draws nothing.
-  explicit TCanvas(QPaintDevice& Device);
+  explicit Canvas(QPaintDevice& device);
   // Paints through the caller's active painter (a paint event, a print job); not owned.
-  explicit TCanvas(QPainter& Painter);
-  ~TCanvas();
-  TCanvas(const TCanvas&) = delete;
-  TCanvas& operator=(const TCanvas&) = delete;
+  explicit Canvas(QPainter& painter);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
-  TPen Pen;
-  TBrush Brush;
+  Pen pen;
+  Brush brush;
 
-  TPoint PenPos() const { return FPenPos; }
-  void MoveTo(std::int32_t X, std::int32_t Y);
+  Point penPos() const { return m_penPos; }
+  void moveTo(std::int32_t x, std::int32_t y);
   // A line from the current position to (X, Y), which becomes the current position.
-  void LineTo(std::int32_t X, std::int32_t Y);
+  void lineTo(std::int32_t x, std::int32_t y);
   // Outline with the pen, inside with the brush; the corners in either order.
-  void Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  void rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   // The rectangle with the brush alone.
-  void FillRect(const TRect& Rect);
+  void fillRect(const Rect& rect);
   // The bitmap at its own size with its top-left corner at (X, Y): a plain copy.
-  void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap);
+  void draw(std::int32_t x, std::int32_t y, const Bitmap& bitmap);
   // One line of text in the pen's colour, its box's top-left corner at (X, Y), no ground.
-  void TextOut(std::int32_t X, std::int32_t Y, const QString& Text, const QFont& Font);
+  void textOut(std::int32_t x, std::int32_t y, const QString& text, const QFont& font);
   // The size of that box on this canvas's device: width, then height.
-  QSize TextExtent(const QString& Text, const QFont& Font);
+  QSize textExtent(const QString& text, const QFont& font);
 
   // Ends the canvas's own painter so that its device can be read, resized or finished.
   // Pen and brush stay; the next operation begins painting again.
-  void Release();
+  void release();
 
   // On its own 32-bit image the canvas writes the plan's pens (solid, 2 px, copy mode: lines
   // along the axes and rectangles) straight into the pixels, the same pixels Qt would draw;
@@ -105,24 +107,24 @@ public:
   void limitSpanRows(int top, int bottom);
 
 private:
-  QPainter* Painter();
-  void FlushLines();
-  void ApplyPen(QPainter& P);
-  void ApplyBrush(QPainter& P);
-  void ForgetApplied();
+  QPainter* painter();
+  void flushLines();
+  void applyPen(QPainter& p);
+  void applyBrush(QPainter& p);
+  void forgetApplied();
 
-  QPaintDevice* FDevice = nullptr;
-  std::unique_ptr<QPainter> FOwnPainter;
-  QPainter* FPainter = nullptr; // the one in use: FOwnPainter or the caller's
-  bool FPenApplied = false;
-  bool FBrushApplied = false;
-  TPen FAppliedPen;
-  TBrush FAppliedBrush;
-  TPoint FPenPos;
+  QPaintDevice* m_device = nullptr;
+  std::unique_ptr<QPainter> m_ownPainter;
+  QPainter* m_painter = nullptr; // the one in use: FOwnPainter or the caller's
+  bool m_penApplied = false;
+  bool m_brushApplied = false;
+  Pen m_appliedPen;
+  Brush m_appliedBrush;
+  Point m_penPos;
   // On its own bitmap the canvas hands runs of lines with one pen to Qt in one call (as fast
   // as Qt's own batch); they are drawn before anything else and before the painting ends.
-  bool FBatchLines = false;
-  std::vector<QLine> FPendingLines;
+  bool m_batchLines = false;
+  std::vector<QLine> m_pendingLines;
   bool m_spansAllowed = true;
   std::optional<madorin::PixelRaster> m_spans; // while painting on an image it can take
   bool spansTakePen() const;
@@ -132,33 +134,35 @@ private:
 // A 24-bit off-screen bitmap with its canvas. The pixels live in a QImage of Format_RGB32,
 // which holds exactly 24 bits of colour per pixel and is the raster engine's fastest format.
 // The canvas (with its pen and brush) lives as long as the bitmap.
-class TBitmap {
+class Bitmap {
 public:
-  TBitmap();
-  TBitmap(const TBitmap&) = delete;
-  TBitmap& operator=(const TBitmap&) = delete;
+  Bitmap();
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
 
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
   // Negative sizes count as 0. The content keeps its place; new pixels are white. Throws
-  // EMadorinError when the memory for the size cannot be had.
-  void SetWidth(int Width);
-  void SetHeight(int Height);
-  void SetSize(int Width, int Height);
+  // MadorinError when the memory for the size cannot be had.
+  void setWidth(int width);
+  void setHeight(int height);
+  void setSize(int width, int height);
 
-  TCanvas& Canvas() { return *FCanvas; }
+  Canvas& canvas() { return *m_canvas; }
   // The pixels, with any painting in progress finished first.
-  const QImage& Image() const;
+  const QImage& image() const;
   // Takes a finished picture's pixels as its own (Format_RGB32; another format is converted).
   void adopt(QImage image);
 
 private:
   // Kept apart from the image, which cannot be 0 wide and still high.
-  int FWidth = 0;
-  int FHeight = 0;
-  QImage FImage;
-  std::unique_ptr<TCanvas> FCanvas;
+  int m_width = 0;
+  int m_height = 0;
+  QImage m_image;
+  std::unique_ptr<Canvas> m_canvas;
 };
 
 // 0x00BBGGRR to Qt's colour.
-QColor ColorToQColor(TColor Color);
+QColor colorToQColor(ColorCode color);
+
+} // namespace madorin

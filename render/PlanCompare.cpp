@@ -3,19 +3,20 @@
 #include <algorithm>
 
 namespace madorin {
+
 namespace {
 
-void drawParts(TCanvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
-               const std::vector<TLine>& upper, const std::vector<LinePart>& parts, double scale,
-               TColor colour, std::optional<QSize> picture) {
-  canvas.Pen.Color = colour;
-  canvas.Pen.Width = OnLinesPenWidth;
-  canvas.Pen.Style = TPenStyle::psSolid;
-  canvas.Pen.Mode = TPenMode::pmCopy;
+void drawParts(Canvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
+               const std::vector<Line>& upper, const std::vector<LinePart>& parts, double scale,
+               ColorCode colour, std::optional<QSize> picture) {
+  canvas.pen.Color = colour;
+  canvas.pen.width = OnLinesPenWidth;
+  canvas.pen.style = PenStyle::psSolid;
+  canvas.pen.mode = PenMode::pmCopy;
   for (const LinePart& part : parts) {
     if (part.line >= upper.size())
       continue;
-    const auto ends = PlacedPart(upper[part.line], part.from, part.to,
+    const auto ends = placedPart(upper[part.line], part.from, part.to,
                                  FloorPlace{xOffset, yOffset, 0, 0}, scale);
     if (!ends)
       continue;
@@ -28,27 +29,27 @@ void drawParts(TCanvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
           std::int64_t{std::min(y1, y2)} > picture->height() + reach)
         continue;
     }
-    canvas.MoveTo(x1, y1);
-    canvas.LineTo(x2, y2);
+    canvas.moveTo(x1, y1);
+    canvas.lineTo(x2, y2);
   }
 }
 
 } // namespace
 
-void drawPartsOnLines(TCanvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
-                      const std::vector<TLine>& upper, const std::vector<LinePart>& parts,
-                      double scale, TColor colour) {
+void drawPartsOnLines(Canvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
+                      const std::vector<Line>& upper, const std::vector<LinePart>& parts,
+                      double scale, ColorCode colour) {
   drawParts(canvas, xOffset, yOffset, upper, parts, scale, colour, std::nullopt);
 }
 
-void drawFloorsCompared(TCanvas& canvas, const TDrawing& drawing,
+void drawFloorsCompared(Canvas& canvas, const Drawing& drawing,
                         const PlanArrangement& arrangement, const FloorPlaces& places,
                         double scale, std::optional<QSize> picture) {
-  if (!ComparesFloors(arrangement.style) || arrangement.floor2OnFloor1.empty())
+  if (!comparesFloors(arrangement.style) || arrangement.floor2OnFloor1.empty())
     return;
   // Overlaid floors have no shift in drawing units: the origin is the whole offset.
   drawParts(canvas, places[1].originX, places[1].originY, drawing.Lines2F,
-            arrangement.floor2OnFloor1, scale, LineColour(arrangement.style, 1), picture);
+            arrangement.floor2OnFloor1, scale, lineColour(arrangement.style, 1), picture);
 }
 
 } // namespace madorin

@@ -12,6 +12,8 @@
 #include "PlanCompare.h"
 #include "PlanDraw.h"
 
+namespace madorin {
+
 namespace {
 
 // A packed R-tree (built once, queried many times) that keeps no box per item: the items are
@@ -20,144 +22,144 @@ namespace {
 // bytes per item where a tree of item boxes takes 40 or more. A query marks every item of a
 // run whose box meets it, a few more than those whose own bounds do; the culling looks at
 // those items' own bounds.
-class TPackedTree {
+class PackedTree {
 public:
-  struct TBox {
-    std::int32_t MinX, MinY, MaxX, MaxY;
+  struct Box {
+    std::int32_t minX, minY, maxX, maxY;
   };
 
-  template <class TItem> explicit TPackedTree(const std::vector<TItem>& List);
+  template <class Item> explicit PackedTree(const std::vector<Item>& list);
 
-  bool Empty() const { return FOrder.empty(); }
-  const TBox& Bounds() const { return FBoxes.back(); }
-  std::size_t Size() const { return FOrder.size(); }
-  std::size_t MemoryBytes() const {
-    return FOrder.capacity() * sizeof(std::uint32_t) + FBoxes.capacity() * sizeof(TBox) +
-           FLevelStart.capacity() * sizeof(std::size_t);
+  bool empty() const { return m_order.empty(); }
+  const Box& bounds() const { return m_boxes.back(); }
+  std::size_t size() const { return m_order.size(); }
+  std::size_t memoryBytes() const {
+    return m_order.capacity() * sizeof(std::uint32_t) + m_boxes.capacity() * sizeof(Box) +
+           m_levelStart.capacity() * sizeof(std::size_t);
   }
 
   // Calls Visit(index) for each item of each run whose box meets [MinX, MaxX] x [MinY, MaxY].
-  template <class TVisit>
-  void Query(double MinX, double MinY, double MaxX, double MaxY, TVisit Visit) const;
+  template <class Visit>
+  void query(double minX, double minY, double maxX, double maxY, Visit visit) const;
 
 private:
   static constexpr std::size_t NodeSize = 16;
-  std::vector<std::uint32_t> FOrder;    // item indices, run after run
-  std::vector<TBox> FBoxes;             // the runs' boxes, then each level above; the root last
-  std::vector<std::size_t> FLevelStart; // where each level begins in FBoxes, and the end
+  std::vector<std::uint32_t> m_order;    // item indices, run after run
+  std::vector<Box> m_boxes;             // the runs' boxes, then each level above; the root last
+  std::vector<std::size_t> m_levelStart; // where each level begins in FBoxes, and the end
 };
 
 // The distance along a Hilbert curve over a 65536 x 65536 grid.
-std::uint32_t HilbertIndex(std::uint32_t X, std::uint32_t Y) {
-  constexpr std::uint32_t N = 1u << 16;
-  std::uint32_t D = 0;
-  for (std::uint32_t S = N / 2; S > 0; S /= 2) {
-    const std::uint32_t Rx = (X & S) ? 1 : 0;
-    const std::uint32_t Ry = (Y & S) ? 1 : 0;
-    D += S * S * ((3 * Rx) ^ Ry);
-    if (Ry == 0) {
-      if (Rx == 1) {
-        X = N - 1 - X;
-        Y = N - 1 - Y;
+std::uint32_t hilbertIndex(std::uint32_t x, std::uint32_t y) {
+  constexpr std::uint32_t n = 1u << 16;
+  std::uint32_t d = 0;
+  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
+    const std::uint32_t rx = (x & s) ? 1 : 0;
+    const std::uint32_t ry = (y & s) ? 1 : 0;
+    d += s * s * ((3 * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) {
+        x = n - 1 - x;
+        y = n - 1 - y;
       }
-      std::swap(X, Y);
+      std::swap(x, y);
     }
   }
-  return D;
+  return d;
 }
 
-template <class TItem> TPackedTree::TBox BoxOf(const TItem& Item) {
-  return {std::min(Item.X1, Item.X2), std::min(Item.Y1, Item.Y2), std::max(Item.X1, Item.X2),
-          std::max(Item.Y1, Item.Y2)};
+template <class Item> PackedTree::Box boxOf(const Item& item) {
+  return {std::min(item.X1, item.X2), std::min(item.Y1, item.Y2), std::max(item.X1, item.X2),
+          std::max(item.Y1, item.Y2)};
 }
 
-TPackedTree::TBox Union(const TPackedTree::TBox& A, const TPackedTree::TBox& B) {
-  return {std::min(A.MinX, B.MinX), std::min(A.MinY, B.MinY), std::max(A.MaxX, B.MaxX),
-          std::max(A.MaxY, B.MaxY)};
+PackedTree::Box Union(const PackedTree::Box& a, const PackedTree::Box& b) {
+  return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+          std::max(a.maxY, b.maxY)};
 }
 
-template <class TItem> TPackedTree::TPackedTree(const std::vector<TItem>& List) {
-  const std::size_t Count = List.size();
-  if (Count == 0)
+template <class Item> PackedTree::PackedTree(const std::vector<Item>& list) {
+  const std::size_t count = list.size();
+  if (count == 0)
     return;
   // Twice the centres, in 64 bits: the sum of two 32-bit ends does not fit 32.
-  std::int64_t Lo[2] = {INT64_MAX, INT64_MAX}, Hi[2] = {INT64_MIN, INT64_MIN};
-  for (const TItem& Item : List) {
-    const std::int64_t C[2] = {std::int64_t{Item.X1} + Item.X2, std::int64_t{Item.Y1} + Item.Y2};
-    for (int A = 0; A < 2; ++A)
-      Lo[A] = std::min(Lo[A], C[A]), Hi[A] = std::max(Hi[A], C[A]);
+  std::int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
+  for (const Item& item : list) {
+    const std::int64_t c[2] = {std::int64_t{item.X1} + item.X2, std::int64_t{item.Y1} + item.Y2};
+    for (int a = 0; a < 2; ++a)
+      lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
   }
-  const auto Cell = [&](std::int64_t C, int A) {
-    const double Span = double(Hi[A] - Lo[A]);
-    return Span > 0 ? static_cast<std::uint32_t>(double(C - Lo[A]) / Span * 65535.0) : 0u;
+  const auto cell = [&](std::int64_t c, int a) {
+    const double span = double(hi[a] - lo[a]);
+    return span > 0 ? static_cast<std::uint32_t>(double(c - lo[a]) / span * 65535.0) : 0u;
   };
   {
     // Curve position above, item index below: one sort puts the items in curve order.
-    std::vector<std::uint64_t> Keys(Count);
-    for (std::size_t I = 0; I < Count; ++I) {
-      const TItem& Item = List[I];
-      Keys[I] = std::uint64_t{HilbertIndex(Cell(std::int64_t{Item.X1} + Item.X2, 0),
-                                           Cell(std::int64_t{Item.Y1} + Item.Y2, 1))}
+    std::vector<std::uint64_t> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Item& item = list[i];
+      keys[i] = std::uint64_t{hilbertIndex(cell(std::int64_t{item.X1} + item.X2, 0),
+                                           cell(std::int64_t{item.Y1} + item.Y2, 1))}
                     << 32 |
-                I;
+                i;
     }
-    std::sort(Keys.begin(), Keys.end());
-    FOrder.resize(Count);
-    for (std::size_t I = 0; I < Count; ++I)
-      FOrder[I] = static_cast<std::uint32_t>(Keys[I]);
+    std::sort(keys.begin(), keys.end());
+    m_order.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      m_order[i] = static_cast<std::uint32_t>(keys[i]);
   }
-  std::size_t Nodes = 0;
-  const auto Parents = [](std::size_t Children) { return (Children + NodeSize - 1) / NodeSize; };
-  for (std::size_t Level = Parents(Count);; Level = Parents(Level)) {
-    Nodes += Level;
-    if (Level == 1)
+  std::size_t nodes = 0;
+  const auto parents = [](std::size_t children) { return (children + NodeSize - 1) / NodeSize; };
+  for (std::size_t level = parents(count);; level = parents(level)) {
+    nodes += level;
+    if (level == 1)
       break;
   }
-  FBoxes.reserve(Nodes);
-  FLevelStart.push_back(0);
-  for (std::size_t First = 0; First < Count; First += NodeSize) {
-    TBox Box = BoxOf(List[FOrder[First]]);
-    for (std::size_t I = First + 1; I < std::min(First + NodeSize, Count); ++I)
-      Box = Union(Box, BoxOf(List[FOrder[I]]));
-    FBoxes.push_back(Box);
+  m_boxes.reserve(nodes);
+  m_levelStart.push_back(0);
+  for (std::size_t first = 0; first < count; first += NodeSize) {
+    Box box = boxOf(list[m_order[first]]);
+    for (std::size_t i = first + 1; i < std::min(first + NodeSize, count); ++i)
+      box = Union(box, boxOf(list[m_order[i]]));
+    m_boxes.push_back(box);
   }
-  FLevelStart.push_back(FBoxes.size());
-  while (FLevelStart.back() - FLevelStart[FLevelStart.size() - 2] > 1) {
-    const std::size_t Begin = FLevelStart[FLevelStart.size() - 2], End = FLevelStart.back();
-    for (std::size_t First = Begin; First < End; First += NodeSize) {
-      TBox Box = FBoxes[First];
-      for (std::size_t I = First + 1; I < std::min(First + NodeSize, End); ++I)
-        Box = Union(Box, FBoxes[I]);
-      FBoxes.push_back(Box);
+  m_levelStart.push_back(m_boxes.size());
+  while (m_levelStart.back() - m_levelStart[m_levelStart.size() - 2] > 1) {
+    const std::size_t begin = m_levelStart[m_levelStart.size() - 2], end = m_levelStart.back();
+    for (std::size_t first = begin; first < end; first += NodeSize) {
+      Box box = m_boxes[first];
+      for (std::size_t i = first + 1; i < std::min(first + NodeSize, end); ++i)
+        box = Union(box, m_boxes[i]);
+      m_boxes.push_back(box);
     }
-    FLevelStart.push_back(FBoxes.size());
+    m_levelStart.push_back(m_boxes.size());
   }
 }
 
-template <class TVisit>
-void TPackedTree::Query(double MinX, double MinY, double MaxX, double MaxY, TVisit Visit) const {
-  if (Empty())
+template <class Visit>
+void PackedTree::query(double minX, double minY, double maxX, double maxY, Visit visit) const {
+  if (empty())
     return;
-  const auto Meets = [&](const TBox& B) {
-    return B.MaxX >= MinX && B.MinX <= MaxX && B.MaxY >= MinY && B.MinY <= MaxY;
+  const auto meets = [&](const Box& b) {
+    return b.maxX >= minX && b.minX <= maxX && b.maxY >= minY && b.minY <= maxY;
   };
   // (level, node) pairs still to look into; a level's node J has the children J * NodeSize
   // onward on the level below.
-  std::vector<std::pair<std::size_t, std::size_t>> Pending{{FLevelStart.size() - 2, 0}};
-  while (!Pending.empty()) {
-    const auto [Level, Node] = Pending.back();
-    Pending.pop_back();
-    if (!Meets(FBoxes[FLevelStart[Level] + Node]))
+  std::vector<std::pair<std::size_t, std::size_t>> pending{{m_levelStart.size() - 2, 0}};
+  while (!pending.empty()) {
+    const auto [Level, Node] = pending.back();
+    pending.pop_back();
+    if (!meets(m_boxes[m_levelStart[Level] + Node]))
       continue;
-    const std::size_t Below =
-        Level == 0 ? FOrder.size() : FLevelStart[Level] - FLevelStart[Level - 1];
-    const std::size_t First = Node * NodeSize, Last = std::min(First + NodeSize, Below);
+    const std::size_t below =
+        Level == 0 ? m_order.size() : m_levelStart[Level] - m_levelStart[Level - 1];
+    const std::size_t first = Node * NodeSize, last = std::min(first + NodeSize, below);
     if (Level == 0) {
-      for (std::size_t I = First; I < Last; ++I)
-        Visit(FOrder[I]);
+      for (std::size_t i = first; i < last; ++i)
+        visit(m_order[i]);
     } else {
-      for (std::size_t Child = Last; Child-- > First;)
-        Pending.emplace_back(Level - 1, Child);
+      for (std::size_t child = last; child-- > first;)
+        pending.emplace_back(Level - 1, child);
     }
   }
 }
@@ -165,218 +167,220 @@ void TPackedTree::Query(double MinX, double MinY, double MaxX, double MaxY, TVis
 // The drawing units that can reach the picture along one axis. A device coordinate is
 // Offset + trunc(Unit * Zoom), within a pixel of the exact product; the pen reaches 2 pixels
 // further. The margins here are wider than both.
-struct TRange {
-  double Min;
-  double Max;
+struct Range {
+  double min;
+  double max;
 };
 // The units whose pixels can fall in [From, To) of a picture's axis.
-TRange UnitsOnScreen(std::int32_t Offset, int From, int To, double Zoom) {
-  constexpr double Margin = 8;
-  TRange Range{(From - Margin - Offset) / Zoom - 1, (To + Margin - Offset) / Zoom + 1};
+Range unitsOnScreen(std::int32_t offset, int from, int to, double zoom) {
+  constexpr double margin = 8;
+  Range range{(from - margin - offset) / zoom - 1, (to + margin - offset) / zoom + 1};
   // The product is held within 32 bits before the offset is added, so every unit past that
   // limit lands where the limit does; near the ends of the range that can be on the picture.
-  constexpr double Beyond = 1e12; // past any 32-bit unit, and finite for the R-trees
-  if (double(Offset) + std::numeric_limits<std::int32_t>::max() <= To + Margin)
-    Range.Max = Beyond;
-  if (double(Offset) + std::numeric_limits<std::int32_t>::min() >= From - Margin)
-    Range.Min = -Beyond;
-  return Range;
+  constexpr double beyond = 1e12; // past any 32-bit unit, and finite for the R-trees
+  if (double(offset) + std::numeric_limits<std::int32_t>::max() <= to + margin)
+    range.max = beyond;
+  if (double(offset) + std::numeric_limits<std::int32_t>::min() >= from - margin)
+    range.min = -beyond;
+  return range;
 }
 
-TRange UnitsOnScreen(std::int32_t Offset, int Extent, double Zoom) {
-  return UnitsOnScreen(Offset, 0, Extent, Zoom);
+Range unitsOnScreen(std::int32_t offset, int extent, double zoom) {
+  return unitsOnScreen(offset, 0, extent, zoom);
 }
 
 // Looks at the flag once every so many items: a cancelled render stops within a batch.
-class TCancelCheck {
+class CancelCheck {
 public:
-  explicit TCancelCheck(const std::atomic<bool>* Flag) : FFlag(Flag) {}
-  bool Stop() {
-    if (!FFlag || FStopped)
-      return FStopped;
-    if (++FCount % 1024 == 0)
-      FStopped = FFlag->load(std::memory_order_relaxed);
-    return FStopped;
+  explicit CancelCheck(const std::atomic<bool>* flag) : m_flag(flag) {}
+  bool stop() {
+    if (!m_flag || m_stopped)
+      return m_stopped;
+    if (++m_count % 1024 == 0)
+      m_stopped = m_flag->load(std::memory_order_relaxed);
+    return m_stopped;
   }
 
 private:
-  const std::atomic<bool>* FFlag;
-  unsigned FCount = 0;
-  bool FStopped = false;
+  const std::atomic<bool>* m_flag;
+  unsigned m_count = 0;
+  bool m_stopped = false;
 };
 
-struct TQuery {
-  TRange X;
-  TRange Y;
-  template <class TItem> bool Meets(const TItem& Item) const {
-    return std::max(Item.X1, Item.X2) >= X.Min && std::min(Item.X1, Item.X2) <= X.Max &&
-           std::max(Item.Y1, Item.Y2) >= Y.Min && std::min(Item.Y1, Item.Y2) <= Y.Max;
+struct Query {
+  Range x;
+  Range y;
+  template <class Item> bool meets(const Item& item) const {
+    return std::max(item.X1, item.X2) >= x.min && std::min(item.X1, item.X2) <= x.max &&
+           std::max(item.Y1, item.Y2) >= y.min && std::min(item.Y1, item.Y2) <= y.max;
   }
 };
 
-template <class TItem, class TDraw>
-void DrawVisible(const std::vector<TItem>& List, const TQuery& Query, const TPlanIndex* Index,
-                 TPlanIndex::TList Which, std::vector<std::uint64_t>& Found, TDraw Draw) {
-  if (Index) {
-    if (!Index->Query(Which, Query.X.Min, Query.Y.Min, Query.X.Max, Query.Y.Max, Found)) {
-      for (const TItem& Item : List)
-        Draw(Item);
+template <class Item, class Draw>
+void drawVisible(const std::vector<Item>& list, const Query& query, const PlanIndex* index,
+                 PlanIndex::List which, std::vector<std::uint64_t>& found, Draw draw) {
+  if (index) {
+    if (!index->query(which, query.x.min, query.y.min, query.x.max, query.y.max, found)) {
+      for (const Item& item : list)
+        draw(item);
       return;
     }
     // The index marks whole runs of neighbours; their own bounds say which can show.
-    for (std::size_t Word = 0; Word < Found.size(); ++Word)
-      for (std::uint64_t Bits = Found[Word]; Bits != 0; Bits &= Bits - 1)
-        if (const TItem& Item = List[Word * 64 + static_cast<std::size_t>(std::countr_zero(Bits))];
-            Query.Meets(Item))
-          Draw(Item);
+    for (std::size_t word = 0; word < found.size(); ++word)
+      for (std::uint64_t bits = found[word]; bits != 0; bits &= bits - 1)
+        if (const Item& item = list[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            query.meets(item))
+          draw(item);
     return;
   }
-  for (const TItem& Item : List)
-    if (Query.Meets(Item))
-      Draw(Item);
+  for (const Item& item : list)
+    if (query.meets(item))
+      draw(item);
 }
 
 } // namespace
 
-struct TPlanIndex::TTrees {
-  TPackedTree Lines1, Lines2, Rects1, Rects2, Lines3, SubLines1, Rects3;
+struct PlanIndex::Trees {
+  PackedTree lines1, lines2, rects1, rects2, lines3, subLines1, rects3;
 
-  const TPackedTree& Of(TList List) const {
-    switch (List) {
-    case TPlanIndex::Lines1: return Lines1;
-    case TPlanIndex::Lines2: return Lines2;
-    case TPlanIndex::Rects1: return Rects1;
-    case TPlanIndex::Rects2: return Rects2;
-    case TPlanIndex::Lines3: return Lines3;
-    case TPlanIndex::SubLines1: return SubLines1;
-    case TPlanIndex::Rects3: return Rects3;
+  const PackedTree& of(List list) const {
+    switch (list) {
+    case PlanIndex::Lines1: return lines1;
+    case PlanIndex::Lines2: return lines2;
+    case PlanIndex::Rects1: return rects1;
+    case PlanIndex::Rects2: return rects2;
+    case PlanIndex::Lines3: return lines3;
+    case PlanIndex::SubLines1: return subLines1;
+    case PlanIndex::Rects3: return rects3;
     }
-    return Lines1;
+    return lines1;
   }
 };
 
-TPlanIndex::TPlanIndex(const TDrawing& Drawing)
-    : FTrees(std::make_unique<TTrees>(
-          TTrees{TPackedTree(Drawing.Lines1F), TPackedTree(Drawing.Lines2F),
-                 TPackedTree(Drawing.Rects1F), TPackedTree(Drawing.Rects2F),
-                 TPackedTree(Drawing.Lines3F), TPackedTree(Drawing.SubLines1F),
-                 TPackedTree(Drawing.Rects3F)})) {}
+PlanIndex::PlanIndex(const Drawing& drawing)
+    : m_trees(std::make_unique<Trees>(
+          Trees{PackedTree(drawing.Lines1F), PackedTree(drawing.Lines2F),
+                 PackedTree(drawing.Rects1F), PackedTree(drawing.Rects2F),
+                 PackedTree(drawing.Lines3F), PackedTree(drawing.SubLines1F),
+                 PackedTree(drawing.Rects3F)})) {}
 
-TPlanIndex::~TPlanIndex() = default;
+PlanIndex::~PlanIndex() = default;
 
-bool TPlanIndex::Query(TList List, double MinX, double MinY, double MaxX, double MaxY,
-                       std::vector<std::uint64_t>& Found) const {
-  const TPackedTree& Tree = FTrees->Of(List);
-  if (Tree.Empty())
+bool PlanIndex::query(List list, double minX, double minY, double maxX, double maxY,
+                       std::vector<std::uint64_t>& found) const {
+  const PackedTree& tree = m_trees->of(list);
+  if (tree.empty())
     return false;
-  const TPackedTree::TBox& All = Tree.Bounds();
-  if (All.MinX >= MinX && All.MaxX <= MaxX && All.MinY >= MinY && All.MaxY <= MaxY)
+  const PackedTree::Box& all = tree.bounds();
+  if (all.minX >= minX && all.maxX <= maxX && all.minY >= minY && all.maxY <= maxY)
     return false;
-  Found.assign((Tree.Size() + 63) / 64, 0);
-  Tree.Query(MinX, MinY, MaxX, MaxY, [&](std::uint32_t Item) {
-    Found[Item / 64] |= std::uint64_t{1} << (Item % 64);
+  found.assign((tree.size() + 63) / 64, 0);
+  tree.query(minX, minY, maxX, maxY, [&](std::uint32_t item) {
+    found[item / 64] |= std::uint64_t{1} << (item % 64);
   });
   return true;
 }
 
-void TPlanIndex::Near(TList List, double MinX, double MinY, double MaxX, double MaxY,
-                      std::vector<std::uint32_t>& Items) const {
-  const TPackedTree& Tree = FTrees->Of(List);
-  Items.clear();
-  Tree.Query(MinX, MinY, MaxX, MaxY, [&](std::uint32_t Item) { Items.push_back(Item); });
+void PlanIndex::near(List list, double minX, double minY, double maxX, double maxY,
+                      std::vector<std::uint32_t>& items) const {
+  const PackedTree& tree = m_trees->of(list);
+  items.clear();
+  tree.query(minX, minY, maxX, maxY, [&](std::uint32_t item) { items.push_back(item); });
 }
 
-std::size_t TPlanIndex::MemoryBytes() const {
-  return sizeof(TTrees) + FTrees->Lines1.MemoryBytes() + FTrees->Lines2.MemoryBytes() +
-         FTrees->Rects1.MemoryBytes() + FTrees->Rects2.MemoryBytes() +
-         FTrees->Lines3.MemoryBytes() + FTrees->SubLines1.MemoryBytes() +
-         FTrees->Rects3.MemoryBytes();
+std::size_t PlanIndex::memoryBytes() const {
+  return sizeof(Trees) + m_trees->lines1.memoryBytes() + m_trees->lines2.memoryBytes() +
+         m_trees->rects1.memoryBytes() + m_trees->rects2.memoryBytes() +
+         m_trees->lines3.memoryBytes() + m_trees->subLines1.memoryBytes() +
+         m_trees->rects3.memoryBytes();
 }
 
-void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
-                     int Height, const TPlanIndex* Index) {
-  if (!(View.Zoom > 0) || !std::isfinite(View.Zoom)) {
-    DrawPlan(Canvas, Drawing, View);
+void drawVisiblePlan(Canvas& canvas, const Drawing& drawing, const ViewState& view, int width,
+                     int height, const PlanIndex* index) {
+  if (!(view.zoom > 0) || !std::isfinite(view.zoom)) {
+    drawPlan(canvas, drawing, view);
     return;
   }
-  const std::int32_t Floor2X = AddOffsets(View.PanX, View.ShiftX);
-  const std::int32_t Floor2Y = AddOffsets(View.PanY, View.ShiftY);
-  const TQuery Floor1{UnitsOnScreen(View.PanX, Width, View.Zoom),
-                      UnitsOnScreen(View.PanY, Height, View.Zoom)};
-  const TQuery Floor2{UnitsOnScreen(Floor2X, Width, View.Zoom),
-                      UnitsOnScreen(Floor2Y, Height, View.Zoom)};
-  std::vector<std::uint64_t> Found;
-  const auto Line = [&](std::int32_t X, std::int32_t Y) {
-    return [&Canvas, X, Y, Zoom = View.Zoom](const TLine& L) { DrawLine(Canvas, X, Y, L, Zoom); };
+  const std::int32_t floor2X = addOffsets(view.panX, view.shiftX);
+  const std::int32_t floor2Y = addOffsets(view.panY, view.shiftY);
+  const Query floor1{unitsOnScreen(view.panX, width, view.zoom),
+                      unitsOnScreen(view.panY, height, view.zoom)};
+  const Query floor2{unitsOnScreen(floor2X, width, view.zoom),
+                      unitsOnScreen(floor2Y, height, view.zoom)};
+  std::vector<std::uint64_t> found;
+  const auto line = [&](std::int32_t x, std::int32_t y) {
+    return [&canvas, x, y, zoom = view.zoom](const Line& l) { drawLine(canvas, x, y, l, zoom); };
   };
-  const auto Rect = [&](std::int32_t X, std::int32_t Y) {
-    return [&Canvas, X, Y, Zoom = View.Zoom](const TColorRect& R) {
-      DrawRect(Canvas, X, Y, R, Zoom);
+  const auto rect = [&](std::int32_t x, std::int32_t y) {
+    return [&canvas, x, y, zoom = view.zoom](const ColorRect& r) {
+      drawRect(canvas, x, y, r, zoom);
     };
   };
-  DrawVisible(Drawing.Lines1F, Floor1, Index, TPlanIndex::Lines1, Found, Line(View.PanX, View.PanY));
-  DrawVisible(Drawing.Lines2F, Floor2, Index, TPlanIndex::Lines2, Found, Line(Floor2X, Floor2Y));
-  DrawVisible(Drawing.Rects1F, Floor1, Index, TPlanIndex::Rects1, Found, Rect(View.PanX, View.PanY));
-  DrawVisible(Drawing.Rects2F, Floor2, Index, TPlanIndex::Rects2, Found, Rect(Floor2X, Floor2Y));
+  drawVisible(drawing.Lines1F, floor1, index, PlanIndex::Lines1, found, line(view.panX, view.panY));
+  drawVisible(drawing.Lines2F, floor2, index, PlanIndex::Lines2, found, line(floor2X, floor2Y));
+  drawVisible(drawing.Rects1F, floor1, index, PlanIndex::Rects1, found, rect(view.panX, view.panY));
+  drawVisible(drawing.Rects2F, floor2, index, PlanIndex::Rects2, found, rect(floor2X, floor2Y));
 }
 
-void DrawVisiblePlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View, int Width,
-                     int Height, const TPlanIndex* Index,
-                     const madorin::PlanArrangement& Arrangement) {
-  DrawVisiblePlanBand(Canvas, Drawing, View, Width, Height, Index, Arrangement, 0, Height,
+void drawVisiblePlan(Canvas& canvas, const Drawing& drawing, const ViewState& view, int width,
+                     int height, const PlanIndex* index,
+                     const madorin::PlanArrangement& arrangement) {
+  drawVisiblePlanBand(canvas, drawing, view, width, height, index, arrangement, 0, height,
                       nullptr);
 }
 
-void DrawVisiblePlanBand(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
-                         int Width, int Height, const TPlanIndex* Index,
-                         const madorin::PlanArrangement& Arrangement, int BandTop,
-                         int BandBottom, const std::atomic<bool>* Cancel) {
-  if (!(View.Zoom > 0) || !std::isfinite(View.Zoom)) {
-    DrawPlan(Canvas, Drawing, View, Arrangement);
+void drawVisiblePlanBand(Canvas& canvas, const Drawing& drawing, const ViewState& view,
+                         int width, int height, const PlanIndex* index,
+                         const madorin::PlanArrangement& arrangement, int bandTop,
+                         int bandBottom, const std::atomic<bool>* cancel) {
+  if (!(view.zoom > 0) || !std::isfinite(view.zoom)) {
+    drawPlan(canvas, drawing, view, arrangement);
     return;
   }
-  TCancelCheck Cancelled(Cancel);
-  const madorin::FloorPlaces Places = madorin::PlaceOnScreen(Arrangement, View);
+  CancelCheck cancelled(cancel);
+  const madorin::FloorPlaces places = madorin::placeOnScreen(arrangement, view);
   // The units on screen, less the layout's shift: the items' own coordinates.
-  const auto QueryOf = [&](int Floor) {
-    const madorin::FloorPlace& P = Places[Floor];
-    TRange X = UnitsOnScreen(P.originX, Width, View.Zoom);
-    TRange Y = UnitsOnScreen(P.originY, BandTop, BandBottom, View.Zoom);
-    X.Min -= P.unitX, X.Max -= P.unitX;
-    Y.Min -= P.unitY, Y.Max -= P.unitY;
-    return TQuery{X, Y};
+  const auto queryOf = [&](int floor) {
+    const madorin::FloorPlace& p = places[floor];
+    Range x = unitsOnScreen(p.originX, width, view.zoom);
+    Range y = unitsOnScreen(p.originY, bandTop, bandBottom, view.zoom);
+    x.min -= p.unitX, x.max -= p.unitX;
+    y.min -= p.unitY, y.max -= p.unitY;
+    return Query{x, y};
   };
-  const auto IndexOf = [&](const void* List, TPlanIndex::TList& Which) -> const TPlanIndex* {
-    if (List == &Drawing.Lines1F) Which = TPlanIndex::Lines1;
-    else if (List == &Drawing.Lines2F) Which = TPlanIndex::Lines2;
-    else if (List == &Drawing.Rects1F) Which = TPlanIndex::Rects1;
-    else if (List == &Drawing.Rects2F) Which = TPlanIndex::Rects2;
-    else if (List == &Drawing.Lines3F) Which = TPlanIndex::Lines3;
-    else if (List == &Drawing.SubLines1F) Which = TPlanIndex::SubLines1;
-    else if (List == &Drawing.Rects3F) Which = TPlanIndex::Rects3;
+  const auto indexOf = [&](const void* list, PlanIndex::List& which) -> const PlanIndex* {
+    if (list == &drawing.Lines1F) which = PlanIndex::Lines1;
+    else if (list == &drawing.Lines2F) which = PlanIndex::Lines2;
+    else if (list == &drawing.Rects1F) which = PlanIndex::Rects1;
+    else if (list == &drawing.Rects2F) which = PlanIndex::Rects2;
+    else if (list == &drawing.Lines3F) which = PlanIndex::Lines3;
+    else if (list == &drawing.SubLines1F) which = PlanIndex::SubLines1;
+    else if (list == &drawing.Rects3F) which = PlanIndex::Rects3;
     else return nullptr;
-    return Index;
+    return index;
   };
-  std::vector<std::uint64_t> Found;
-  madorin::ForEachShownList(
-      Drawing, Arrangement.style,
-      [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
-        TPlanIndex::TList Which = TPlanIndex::Lines1;
-        const TPlanIndex* ListIndex = IndexOf(&List, Which);
-        DrawVisible(List, QueryOf(Floor), ListIndex, Which, Found, [&](const TLine& L) {
-          if (!Cancelled.Stop())
-            DrawPlacedLine(Canvas, Places[Floor], L, View.Zoom, Colour);
+  std::vector<std::uint64_t> found;
+  madorin::forEachShownList(
+      drawing, arrangement.style,
+      [&](const std::vector<Line>& list, int floor, ColorCode colour) {
+        PlanIndex::List which = PlanIndex::Lines1;
+        const PlanIndex* listIndex = indexOf(&list, which);
+        drawVisible(list, queryOf(floor), listIndex, which, found, [&](const Line& l) {
+          if (!cancelled.stop())
+            drawPlacedLine(canvas, places[floor], l, view.zoom, colour);
         });
       },
-      [&](const std::vector<TColorRect>& List, int Floor) {
-        TPlanIndex::TList Which = TPlanIndex::Rects1;
-        const TPlanIndex* ListIndex = IndexOf(&List, Which);
-        DrawVisible(List, QueryOf(Floor), ListIndex, Which, Found, [&](const TColorRect& R) {
-          if (!Cancelled.Stop())
-            DrawPlacedRect(Canvas, Places[Floor], R, View.Zoom);
+      [&](const std::vector<ColorRect>& list, int floor) {
+        PlanIndex::List which = PlanIndex::Rects1;
+        const PlanIndex* listIndex = indexOf(&list, which);
+        drawVisible(list, queryOf(floor), listIndex, which, found, [&](const ColorRect& r) {
+          if (!cancelled.stop())
+            drawPlacedRect(canvas, places[floor], r, view.zoom);
         });
       });
-  if (!Cancelled.Stop())
-    madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, View.Zoom,
-                                QSize(Width, Height));
+  if (!cancelled.stop())
+    madorin::drawFloorsCompared(canvas, drawing, arrangement, places, view.zoom,
+                                QSize(width, height));
 }
+
+} // namespace madorin

@@ -15,153 +15,157 @@
 #include "FloorCompare.h"
 #include "PlanDraw.h"
 
-QFont PlanTextFont(double TextScale) {
-  QFont Font;
-  Font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "IPAGothic",
+namespace madorin {
+
+QFont planTextFont(double textScale) {
+  QFont font;
+  font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "IPAGothic",
                     "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"});
-  Font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * TextScale))));
-  Font.setStyleStrategy(QFont::NoAntialias);
-  return Font;
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * textScale))));
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
 }
 
 namespace {
 
-int Scaled(double Pixels, double TextScale) {
-  return std::max(1, static_cast<int>(std::lround(Pixels * TextScale)));
+int scaled(double pixels, double textScale) {
+  return std::max(1, static_cast<int>(std::lround(pixels * textScale)));
 }
 
 // White ground with a black outline, TextScale pixels wide.
-void Panel(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, double TextScale) {
-  Canvas.Brush.Color = clWhite;
-  Canvas.Brush.Style = TBrushStyle::bsSolid;
-  Canvas.Pen.Color = clBlack;
-  Canvas.Pen.Width = Scaled(1, TextScale);
-  Canvas.Pen.Style = TPenStyle::psSolid;
-  Canvas.Pen.Mode = TPenMode::pmCopy;
-  Canvas.Rectangle(Left, Top, Right, Bottom);
+void panel(Canvas& canvas, int left, int top, int right, int bottom, double textScale) {
+  canvas.brush.Color = clWhite;
+  canvas.brush.style = BrushStyle::bsSolid;
+  canvas.pen.Color = clBlack;
+  canvas.pen.width = scaled(1, textScale);
+  canvas.pen.style = PenStyle::psSolid;
+  canvas.pen.mode = PenMode::pmCopy;
+  canvas.rectangle(left, top, right, bottom);
 }
 
-void Labels(TCanvas& Canvas, const madorin::PlanArrangement& A, const madorin::FloorPlaces& Places,
-            double Scale, const QFont& Font, double TextScale) {
-  if (A.style.layout == madorin::FloorLayout::Overlaid)
+void labels(Canvas& canvas, const madorin::PlanArrangement& a, const madorin::FloorPlaces& places,
+            double scale, const QFont& font, double textScale) {
+  if (a.style.layout == madorin::FloorLayout::Overlaid)
     return;
-  for (int F = 0; F < madorin::FloorCount; ++F) {
-    const auto Box = madorin::DeviceBox(A, Places[F], F, Scale);
-    if (!Box)
+  for (int f = 0; f < madorin::FloorCount; ++f) {
+    const auto box = madorin::deviceBox(a, places[f], f, scale);
+    if (!box)
       continue;
-    const QString Text = QString::number(F + 1) + "F";
+    const QString text = QString::number(f + 1) + "F";
     // Just inside the floor's corner: clear of its outer walls, and of the floor before
     // however small the gap between them.
-    const int Inset = Scaled(4, TextScale);
-    Canvas.Pen.Color = A.style.floorColours ? madorin::LineColour(A.style, F) : clBlack;
+    const int inset = scaled(4, textScale);
+    canvas.pen.Color = a.style.floorColours ? madorin::lineColour(a.style, f) : clBlack;
     // Held within 32 bits: a floor at the end of the range has its label off the picture.
-    const auto Within = [](std::int32_t At, int By) {
+    const auto within = [](std::int32_t at, int by) {
       return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-          std::int64_t{At} + By, std::numeric_limits<std::int32_t>::min(),
+          std::int64_t{at} + by, std::numeric_limits<std::int32_t>::min(),
           std::numeric_limits<std::int32_t>::max()));
     };
-    Canvas.TextOut(Within(Box->Left, Inset), Within(Box->Top, Inset), Text, Font);
+    canvas.textOut(within(box->left, inset), within(box->top, inset), text, font);
   }
 }
 
-void Titles(TCanvas& Canvas, const TDrawing& Drawing, int Height, const QFont& Font,
-            double TextScale) {
-  QStringList Lines;
-  for (const std::string& Title : Drawing.Titles)
-    if (!Title.empty())
-      Lines << QString::fromStdString(Cp932ToUtf8(Title));
-  if (Lines.isEmpty())
+void titles(Canvas& canvas, const Drawing& drawing, int height, const QFont& font,
+            double textScale) {
+  QStringList lines;
+  for (const std::string& title : drawing.Titles)
+    if (!title.empty())
+      lines << QString::fromStdString(cp932ToUtf8(title));
+  if (lines.isEmpty())
     return;
-  const int Pad = Scaled(4, TextScale);
-  int Wide = 0, Line = 0;
-  for (const QString& Text : Lines) {
-    const QSize Size = Canvas.TextExtent(Text, Font);
-    Wide = std::max(Wide, Size.width());
-    Line = std::max(Line, Size.height());
+  const int pad = scaled(4, textScale);
+  int wide = 0, line = 0;
+  for (const QString& text : lines) {
+    const QSize size = canvas.textExtent(text, font);
+    wide = std::max(wide, size.width());
+    line = std::max(line, size.height());
   }
-  const int Top = Height - Pad - static_cast<int>(Lines.size()) * Line - 2 * Pad;
-  Panel(Canvas, Pad, Top, Pad + Wide + 2 * Pad, Height - Pad, TextScale);
-  Canvas.Pen.Color = clBlack;
-  for (int I = 0; I < Lines.size(); ++I)
-    Canvas.TextOut(2 * Pad, Top + Pad + I * Line, Lines[I], Font);
+  const int top = height - pad - static_cast<int>(lines.size()) * line - 2 * pad;
+  panel(canvas, pad, top, pad + wide + 2 * pad, height - pad, textScale);
+  canvas.pen.Color = clBlack;
+  for (int i = 0; i < lines.size(); ++i)
+    canvas.textOut(2 * pad, top + pad + i * line, lines[i], font);
 }
 
-void Legend(TCanvas& Canvas, const TDrawing& Drawing, const madorin::PlanArrangement& Arrangement,
-            int Width, const QFont& Font, double TextScale) {
-  const madorin::PlanStyle& Style = Arrangement.style;
+void legend(Canvas& canvas, const Drawing& drawing, const madorin::PlanArrangement& arrangement,
+            int width, const QFont& font, double textScale) {
+  const madorin::PlanStyle& style = arrangement.style;
   struct Row {
     QString name;
-    TColor colour;
+    ColorCode colour;
     std::size_t count;
   };
-  const std::size_t Rects1 = Style.rectangles ? Drawing.Rects1F.size() : 0;
-  const std::size_t Rects2 = Style.rectangles ? Drawing.Rects2F.size() : 0;
-  const std::size_t Rects3 = Style.rectangles ? Drawing.Rects3F.size() : 0;
-  std::vector<Row> Rows;
-  if (Style.floor1)
-    Rows.push_back({"1F", madorin::LineColour(Style, 0), Drawing.Lines1F.size() + Rects1});
-  if (Style.subLines)
-    Rows.push_back({"1F sub", madorin::LineColour(Style, 3), Drawing.SubLines1F.size()});
-  if (Style.floor2)
-    Rows.push_back({"2F", madorin::LineColour(Style, 1), Drawing.Lines2F.size() + Rects2});
-  if (Style.floor3)
-    Rows.push_back({"3F", madorin::LineColour(Style, 2), Drawing.Lines3F.size() + Rects3});
+  const std::size_t rects1 = style.rectangles ? drawing.Rects1F.size() : 0;
+  const std::size_t rects2 = style.rectangles ? drawing.Rects2F.size() : 0;
+  const std::size_t rects3 = style.rectangles ? drawing.Rects3F.size() : 0;
+  std::vector<Row> rows;
+  if (style.floor1)
+    rows.push_back({"1F", madorin::lineColour(style, 0), drawing.Lines1F.size() + rects1});
+  if (style.subLines)
+    rows.push_back({"1F sub", madorin::lineColour(style, 3), drawing.SubLines1F.size()});
+  if (style.floor2)
+    rows.push_back({"2F", madorin::lineColour(style, 1), drawing.Lines2F.size() + rects2});
+  if (style.floor3)
+    rows.push_back({"3F", madorin::lineColour(style, 2), drawing.Lines3F.size() + rects3});
   // Floors compared: one more line, text only, under the floors' rows.
-  std::optional<QString> Compared;
-  if (Arrangement.floor2OnFloor1Length)
-    Compared = QString::fromStdString(madorin::onLinesLegend(*Arrangement.floor2OnFloor1Length));
-  if (Rows.empty())
+  std::optional<QString> compared;
+  if (arrangement.floor2OnFloor1Length)
+    compared = QString::fromStdString(madorin::onLinesLegend(*arrangement.floor2OnFloor1Length));
+  if (rows.empty())
     return;
-  const int Pad = Scaled(4, TextScale);
-  const int Swatch = Scaled(16, TextScale);
-  int Wide = 0, Line = 0;
-  std::vector<QString> Texts;
-  for (const Row& R : Rows) {
-    Texts.push_back(R.name + "  " + QString::number(R.count));
-    const QSize Size = Canvas.TextExtent(Texts.back(), Font);
-    Wide = std::max(Wide, Size.width());
-    Line = std::max(Line, Size.height());
+  const int pad = scaled(4, textScale);
+  const int swatch = scaled(16, textScale);
+  int wide = 0, line = 0;
+  std::vector<QString> texts;
+  for (const Row& r : rows) {
+    texts.push_back(r.name + "  " + QString::number(r.count));
+    const QSize size = canvas.textExtent(texts.back(), font);
+    wide = std::max(wide, size.width());
+    line = std::max(line, size.height());
   }
-  int InnerWide = Swatch + Pad + Wide;
-  if (Compared) {
-    const QSize Size = Canvas.TextExtent(*Compared, Font);
-    InnerWide = std::max(InnerWide, Size.width());
-    Line = std::max(Line, Size.height());
+  int innerWide = swatch + pad + wide;
+  if (compared) {
+    const QSize size = canvas.textExtent(*compared, font);
+    innerWide = std::max(innerWide, size.width());
+    line = std::max(line, size.height());
   }
-  const int Lines = static_cast<int>(Rows.size()) + (Compared ? 1 : 0);
-  const int Right = Width - Pad;
-  const int Left = Right - (Pad + InnerWide + Pad);
-  const int Top = Pad;
-  Panel(Canvas, Left, Top, Right, Top + 2 * Pad + Lines * Line, TextScale);
-  for (std::size_t I = 0; I < Rows.size(); ++I) {
-    const int Y = Top + Pad + static_cast<int>(I) * Line;
-    Canvas.Pen.Color = Rows[I].colour;
-    Canvas.Pen.Width = PlanPenWidth * Scaled(1, TextScale);
-    Canvas.MoveTo(Left + Pad, Y + Line / 2);
-    Canvas.LineTo(Left + Pad + Swatch, Y + Line / 2);
-    Canvas.Pen.Color = clBlack;
-    Canvas.TextOut(Left + Pad + Swatch + Pad, Y, Texts[I], Font);
+  const int lines = static_cast<int>(rows.size()) + (compared ? 1 : 0);
+  const int right = width - pad;
+  const int left = right - (pad + innerWide + pad);
+  const int top = pad;
+  panel(canvas, left, top, right, top + 2 * pad + lines * line, textScale);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int y = top + pad + static_cast<int>(i) * line;
+    canvas.pen.Color = rows[i].colour;
+    canvas.pen.width = PlanPenWidth * scaled(1, textScale);
+    canvas.moveTo(left + pad, y + line / 2);
+    canvas.lineTo(left + pad + swatch, y + line / 2);
+    canvas.pen.Color = clBlack;
+    canvas.textOut(left + pad + swatch + pad, y, texts[i], font);
   }
-  if (Compared) {
-    Canvas.Pen.Color = clBlack;
-    Canvas.TextOut(Left + Pad, Top + Pad + static_cast<int>(Rows.size()) * Line, *Compared, Font);
+  if (compared) {
+    canvas.pen.Color = clBlack;
+    canvas.textOut(left + pad, top + pad + static_cast<int>(rows.size()) * line, *compared, font);
   }
 }
 
 } // namespace
 
-void DrawPlanDecorations(TCanvas& Canvas, const TDrawing& Drawing,
-                         const madorin::PlanArrangement& Arrangement,
-                         const madorin::FloorPlaces& Places, double Scale, int Width, int Height,
-                         double TextScale) {
-  const madorin::PlanStyle& Style = Arrangement.style;
-  if (!Style.labels && !Style.titles && !Style.legend)
+void drawPlanDecorations(Canvas& canvas, const Drawing& drawing,
+                         const madorin::PlanArrangement& arrangement,
+                         const madorin::FloorPlaces& places, double scale, int width, int height,
+                         double textScale) {
+  const madorin::PlanStyle& style = arrangement.style;
+  if (!style.labels && !style.titles && !style.legend)
     return;
-  const QFont Font = PlanTextFont(TextScale);
-  if (Style.labels)
-    Labels(Canvas, Arrangement, Places, Scale, Font, TextScale);
-  if (Style.titles)
-    Titles(Canvas, Drawing, Height, Font, TextScale);
-  if (Style.legend)
-    Legend(Canvas, Drawing, Arrangement, Width, Font, TextScale);
+  const QFont font = planTextFont(textScale);
+  if (style.labels)
+    labels(canvas, arrangement, places, scale, font, textScale);
+  if (style.titles)
+    titles(canvas, drawing, height, font, textScale);
+  if (style.legend)
+    legend(canvas, drawing, arrangement, width, font, textScale);
 }
+
+} // namespace madorin

@@ -3,95 +3,99 @@
 #include "Canvas.h"
 #include "PlanCompare.h"
 
-void DrawLine(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const TLine& Line,
-              double Scale) {
-  Canvas.Pen.Color = PlanLineColor;
-  Canvas.Pen.Width = PlanPenWidth;
-  Canvas.Pen.Mode = TPenMode::pmCopy;
-  Canvas.MoveTo(PlanCoord(XOffset, Line.X1, Scale), PlanCoord(YOffset, Line.Y1, Scale));
-  Canvas.LineTo(PlanCoord(XOffset, Line.X2, Scale), PlanCoord(YOffset, Line.Y2, Scale));
+namespace madorin {
+
+void drawLine(Canvas& canvas, std::int32_t xOffset, std::int32_t yOffset, const Line& line,
+              double scale) {
+  canvas.pen.Color = PlanLineColor;
+  canvas.pen.width = PlanPenWidth;
+  canvas.pen.mode = PenMode::pmCopy;
+  canvas.moveTo(planCoord(xOffset, line.X1, scale), planCoord(yOffset, line.Y1, scale));
+  canvas.lineTo(planCoord(xOffset, line.X2, scale), planCoord(yOffset, line.Y2, scale));
 }
 
-void DrawLines(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
-               const std::vector<TLine>& List, double Scale) {
-  const std::size_t Count = List.size();
-  for (std::size_t I = 0; I < Count; ++I)
-    DrawLine(Canvas, XOffset, YOffset, List[I], Scale);
+void drawLines(Canvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
+               const std::vector<Line>& list, double scale) {
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i)
+    drawLine(canvas, xOffset, yOffset, list[i], scale);
 }
 
-void DrawRect(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset, const TColorRect& Rect,
-              double Scale) {
-  Canvas.Pen.Color = Rect.Color;
-  Canvas.Pen.Style = TPenStyle::psSolid;
-  Canvas.Pen.Width = PlanPenWidth;
-  Canvas.Rectangle(PlanCoord(XOffset, Rect.X1, Scale), PlanCoord(YOffset, Rect.Y1, Scale),
-                   PlanCoord(XOffset, Rect.X2, Scale), PlanCoord(YOffset, Rect.Y2, Scale));
+void drawRect(Canvas& canvas, std::int32_t xOffset, std::int32_t yOffset, const ColorRect& rect,
+              double scale) {
+  canvas.pen.Color = rect.Color;
+  canvas.pen.style = PenStyle::psSolid;
+  canvas.pen.width = PlanPenWidth;
+  canvas.rectangle(planCoord(xOffset, rect.X1, scale), planCoord(yOffset, rect.Y1, scale),
+                   planCoord(xOffset, rect.X2, scale), planCoord(yOffset, rect.Y2, scale));
 }
 
-void DrawRects(TCanvas& Canvas, std::int32_t XOffset, std::int32_t YOffset,
-               const std::vector<TColorRect>& List, double Scale) {
-  for (const TColorRect& Rect : List)
-    DrawRect(Canvas, XOffset, YOffset, Rect, Scale);
+void drawRects(Canvas& canvas, std::int32_t xOffset, std::int32_t yOffset,
+               const std::vector<ColorRect>& list, double scale) {
+  for (const ColorRect& rect : list)
+    drawRect(canvas, xOffset, yOffset, rect, scale);
 }
 
-void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View) {
-  const std::int32_t Floor2X = AddOffsets(View.PanX, View.ShiftX);
-  const std::int32_t Floor2Y = AddOffsets(View.PanY, View.ShiftY);
-  DrawLines(Canvas, View.PanX, View.PanY, Drawing.Lines1F, View.Zoom);
-  DrawLines(Canvas, Floor2X, Floor2Y, Drawing.Lines2F, View.Zoom);
-  DrawRects(Canvas, View.PanX, View.PanY, Drawing.Rects1F, View.Zoom);
-  DrawRects(Canvas, Floor2X, Floor2Y, Drawing.Rects2F, View.Zoom);
+void drawPlan(Canvas& canvas, const Drawing& drawing, const ViewState& view) {
+  const std::int32_t floor2X = addOffsets(view.panX, view.shiftX);
+  const std::int32_t floor2Y = addOffsets(view.panY, view.shiftY);
+  drawLines(canvas, view.panX, view.panY, drawing.Lines1F, view.zoom);
+  drawLines(canvas, floor2X, floor2Y, drawing.Lines2F, view.zoom);
+  drawRects(canvas, view.panX, view.panY, drawing.Rects1F, view.zoom);
+  drawRects(canvas, floor2X, floor2Y, drawing.Rects2F, view.zoom);
 }
 
-void DrawPlacedLine(TCanvas& Canvas, const madorin::FloorPlace& Place, const TLine& Line,
-                    double Scale, TColor Colour) {
-  using madorin::PlacedCoord;
-  Canvas.Pen.Color = Colour;
-  Canvas.Pen.Width = PlanPenWidth;
-  Canvas.Pen.Mode = TPenMode::pmCopy;
-  Canvas.MoveTo(PlacedCoord(Place.originX, Place.unitX, Line.X1, Scale),
-                PlacedCoord(Place.originY, Place.unitY, Line.Y1, Scale));
-  Canvas.LineTo(PlacedCoord(Place.originX, Place.unitX, Line.X2, Scale),
-                PlacedCoord(Place.originY, Place.unitY, Line.Y2, Scale));
+void drawPlacedLine(Canvas& canvas, const madorin::FloorPlace& place, const Line& line,
+                    double scale, ColorCode colour) {
+  using madorin::placedCoord;
+  canvas.pen.Color = colour;
+  canvas.pen.width = PlanPenWidth;
+  canvas.pen.mode = PenMode::pmCopy;
+  canvas.moveTo(placedCoord(place.originX, place.unitX, line.X1, scale),
+                placedCoord(place.originY, place.unitY, line.Y1, scale));
+  canvas.lineTo(placedCoord(place.originX, place.unitX, line.X2, scale),
+                placedCoord(place.originY, place.unitY, line.Y2, scale));
 }
 
-void DrawPlacedRect(TCanvas& Canvas, const madorin::FloorPlace& Place, const TColorRect& Rect,
-                    double Scale) {
-  using madorin::PlacedCoord;
-  Canvas.Pen.Color = Rect.Color;
-  Canvas.Pen.Style = TPenStyle::psSolid;
-  Canvas.Pen.Width = PlanPenWidth;
-  Canvas.Rectangle(PlacedCoord(Place.originX, Place.unitX, Rect.X1, Scale),
-                   PlacedCoord(Place.originY, Place.unitY, Rect.Y1, Scale),
-                   PlacedCoord(Place.originX, Place.unitX, Rect.X2, Scale),
-                   PlacedCoord(Place.originY, Place.unitY, Rect.Y2, Scale));
+void drawPlacedRect(Canvas& canvas, const madorin::FloorPlace& place, const ColorRect& rect,
+                    double scale) {
+  using madorin::placedCoord;
+  canvas.pen.Color = rect.Color;
+  canvas.pen.style = PenStyle::psSolid;
+  canvas.pen.width = PlanPenWidth;
+  canvas.rectangle(placedCoord(place.originX, place.unitX, rect.X1, scale),
+                   placedCoord(place.originY, place.unitY, rect.Y1, scale),
+                   placedCoord(place.originX, place.unitX, rect.X2, scale),
+                   placedCoord(place.originY, place.unitY, rect.Y2, scale));
 }
 
-void DrawArrangedLists(TCanvas& Canvas, const TDrawing& Drawing,
-                       const madorin::PlanArrangement& Arrangement,
-                       const madorin::FloorPlaces& Places, double Scale) {
-  madorin::ForEachShownList(
-      Drawing, Arrangement.style,
-      [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
-        for (const TLine& Line : List)
-          DrawPlacedLine(Canvas, Places[Floor], Line, Scale, Colour);
+void drawArrangedLists(Canvas& canvas, const Drawing& drawing,
+                       const madorin::PlanArrangement& arrangement,
+                       const madorin::FloorPlaces& places, double scale) {
+  madorin::forEachShownList(
+      drawing, arrangement.style,
+      [&](const std::vector<Line>& list, int floor, ColorCode colour) {
+        for (const Line& line : list)
+          drawPlacedLine(canvas, places[floor], line, scale, colour);
       },
-      [&](const std::vector<TColorRect>& List, int Floor) {
-        for (const TColorRect& Rect : List)
-          DrawPlacedRect(Canvas, Places[Floor], Rect, Scale);
+      [&](const std::vector<ColorRect>& list, int floor) {
+        for (const ColorRect& rect : list)
+          drawPlacedRect(canvas, places[floor], rect, scale);
       });
-  madorin::drawFloorsCompared(Canvas, Drawing, Arrangement, Places, Scale);
+  madorin::drawFloorsCompared(canvas, drawing, arrangement, places, scale);
 }
 
-void DrawPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
-              const madorin::PlanArrangement& Arrangement) {
-  DrawArrangedLists(Canvas, Drawing, Arrangement, madorin::PlaceOnScreen(Arrangement, View),
-                    View.Zoom);
+void drawPlan(Canvas& canvas, const Drawing& drawing, const ViewState& view,
+              const madorin::PlanArrangement& arrangement) {
+  drawArrangedLists(canvas, drawing, arrangement, madorin::placeOnScreen(arrangement, view),
+                    view.zoom);
 }
 
-void ClearBuffer(TBitmap& Buffer) {
-  TCanvas& Canvas = Buffer.Canvas();
-  Canvas.Brush.Color = clWhite;
-  Canvas.Brush.Style = TBrushStyle::bsSolid;
-  Canvas.FillRect({0, 0, Buffer.Width(), Buffer.Height()});
+void clearBuffer(Bitmap& buffer) {
+  Canvas& canvas = buffer.canvas();
+  canvas.brush.Color = clWhite;
+  canvas.brush.style = BrushStyle::bsSolid;
+  canvas.fillRect({0, 0, buffer.width(), buffer.height()});
 }
+
+} // namespace madorin

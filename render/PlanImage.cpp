@@ -11,94 +11,97 @@
 #include "PlanDraw.h"
 #include "SvgStream.h"
 
+namespace madorin {
+
 namespace {
 
 // The screen picture on any canvas of Width x Height: white ground, then the plan and what
 // the style adds.
-void PaintPlan(TCanvas& Canvas, const TDrawing& Drawing, const TViewState& View,
-               const madorin::PlanArrangement& Arrangement, int Width, int Height) {
-  Canvas.Brush.Color = clWhite;
-  Canvas.Brush.Style = TBrushStyle::bsSolid;
-  Canvas.FillRect({0, 0, Width, Height});
-  DrawPlan(Canvas, Drawing, View, Arrangement);
-  DrawPlanDecorations(Canvas, Drawing, Arrangement, madorin::PlaceOnScreen(Arrangement, View),
-                      View.Zoom, Width, Height);
+void paintPlan(Canvas& canvas, const Drawing& drawing, const ViewState& view,
+               const madorin::PlanArrangement& arrangement, int width, int height) {
+  canvas.brush.Color = clWhite;
+  canvas.brush.style = BrushStyle::bsSolid;
+  canvas.fillRect({0, 0, width, height});
+  drawPlan(canvas, drawing, view, arrangement);
+  drawPlanDecorations(canvas, drawing, arrangement, madorin::placeOnScreen(arrangement, view),
+                      view.zoom, width, height);
 }
 
 } // namespace
 
-QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Width, int Height) {
-  return RenderPlanImage(Drawing, View, madorin::PlanArrangement{}, Width, Height);
+QImage renderPlanImage(const Drawing& drawing, const ViewState& view, int width, int height) {
+  return renderPlanImage(drawing, view, madorin::PlanArrangement{}, width, height);
 }
 
-QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View,
-                       const madorin::PlanArrangement& Arrangement, int Width, int Height) {
-  TBitmap Buffer;
-  Buffer.SetSize(Width, Height);
-  ClearBuffer(Buffer);
+QImage renderPlanImage(const Drawing& drawing, const ViewState& view,
+                       const madorin::PlanArrangement& arrangement, int width, int height) {
+  Bitmap buffer;
+  buffer.setSize(width, height);
+  clearBuffer(buffer);
   // Pixels, like the screen's: what cannot touch the picture need not be drawn.
-  DrawVisiblePlan(Buffer.Canvas(), Drawing, View, Width, Height, nullptr, Arrangement);
-  DrawPlanDecorations(Buffer.Canvas(), Drawing, Arrangement,
-                      madorin::PlaceOnScreen(Arrangement, View), View.Zoom, Width, Height);
-  return Buffer.Image();
+  drawVisiblePlan(buffer.canvas(), drawing, view, width, height, nullptr, arrangement);
+  drawPlanDecorations(buffer.canvas(), drawing, arrangement,
+                      madorin::placeOnScreen(arrangement, view), view.zoom, width, height);
+  return buffer.image();
 }
 
-QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width, int Height,
-                      TRenderFormat Format) {
-  return RenderPlan(Drawing, View, madorin::PlanArrangement{}, Width, Height, Format);
+QByteArray renderPlan(const Drawing& drawing, const ViewState& view, int width, int height,
+                      RenderFormat format) {
+  return renderPlan(drawing, view, madorin::PlanArrangement{}, width, height, format);
 }
 
-void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View,
-               const madorin::PlanArrangement& Arrangement, int Width, int Height,
-               TRenderFormat Format) {
-  if (Format == TRenderFormat::Svg) {
-    madorin::writeSvg(Out, Width, Height, "madorin", [&](TCanvas& Canvas) {
-      PaintPlan(Canvas, Drawing, View, Arrangement, Width, Height);
+void writePlan(QIODevice& out, const Drawing& drawing, const ViewState& view,
+               const madorin::PlanArrangement& arrangement, int width, int height,
+               RenderFormat format) {
+  if (format == RenderFormat::Svg) {
+    madorin::writeSvg(out, width, height, "madorin", [&](Canvas& canvas) {
+      paintPlan(canvas, drawing, view, arrangement, width, height);
     });
     return;
   }
-  const QByteArray Bytes = RenderPlan(Drawing, View, Arrangement, Width, Height, Format);
-  if (Out.write(Bytes) != Bytes.size())
-    throw EMadorinError(Out.errorString().toStdString());
+  const QByteArray bytes = renderPlan(drawing, view, arrangement, width, height, format);
+  if (out.write(bytes) != bytes.size())
+    throw MadorinError(out.errorString().toStdString());
 }
 
-void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View, int Width,
-               int Height, TRenderFormat Format) {
-  WritePlan(Out, Drawing, View, madorin::PlanArrangement{}, Width, Height, Format);
+void writePlan(QIODevice& out, const Drawing& drawing, const ViewState& view, int width,
+               int height, RenderFormat format) {
+  writePlan(out, drawing, view, madorin::PlanArrangement{}, width, height, format);
 }
 
-QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
-                      const madorin::PlanArrangement& Arrangement, int Width, int Height,
-                      TRenderFormat Format) {
-  QByteArray Bytes;
-  QBuffer Output(&Bytes);
-  Output.open(QIODevice::WriteOnly);
-  switch (Format) {
-  case TRenderFormat::Png: {
-    const QImage Image = RenderPlanImage(Drawing, View, Arrangement, Width, Height);
+QByteArray renderPlan(const Drawing& drawing, const ViewState& view,
+                      const madorin::PlanArrangement& arrangement, int width, int height,
+                      RenderFormat format) {
+  QByteArray bytes;
+  QBuffer output(&bytes);
+  output.open(QIODevice::WriteOnly);
+  switch (format) {
+  case RenderFormat::Png: {
+    const QImage image = renderPlanImage(drawing, view, arrangement, width, height);
     // 24-bit RGB in the file, as the bitmap holds it.
-    if (!Image.convertToFormat(QImage::Format_RGB888).save(&Output, "PNG"))
-      throw EMadorinError("the PNG image could not be made");
+    if (!image.convertToFormat(QImage::Format_RGB888).save(&output, "PNG"))
+      throw MadorinError("the PNG image could not be made");
     break;
   }
-  case TRenderFormat::Svg:
-    WritePlan(Output, Drawing, View, Arrangement, Width, Height, Format);
+  case RenderFormat::Svg:
+    writePlan(output, drawing, view, arrangement, width, height, format);
     break;
-  case TRenderFormat::Pdf: {
-    QPdfWriter Pdf(&Output);
-    Pdf.setResolution(96);
-    Pdf.setPageSize(QPageSize(QSizeF(Width / 96.0, Height / 96.0),
+  case RenderFormat::Pdf: {
+    QPdfWriter pdf(&output);
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QSizeF(width / 96.0, height / 96.0),
                               QPageSize::Inch, QString(), QPageSize::ExactMatch));
-    Pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    Pdf.setCreator("madorin");
-    TCanvas Canvas(Pdf);
-    PaintPlan(Canvas, Drawing, View, Arrangement, Width, Height);
-    Canvas.Release();
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator("madorin");
+    Canvas canvas(pdf);
+    paintPlan(canvas, drawing, view, arrangement, width, height);
+    canvas.release();
     break;
   }
   }
-  if (Bytes.isEmpty())
-    throw EMadorinError("nothing was drawn");
-  return Bytes;
+  if (bytes.isEmpty())
+    throw MadorinError("nothing was drawn");
+  return bytes;
 }
 
+} // namespace madorin

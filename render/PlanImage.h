@@ -11,27 +11,31 @@
 
 class QIODevice;
 
-enum class TRenderFormat { Png, Svg, Pdf };
+namespace madorin {
+
+enum class RenderFormat { Png, Svg, Pdf };
 
 // The window's bitmap for this drawing and view at Width x Height (Format_RGB32).
-QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View, int Width, int Height);
+QImage renderPlanImage(const Drawing& drawing, const ViewState& view, int width, int height);
 
-// The file's bytes in the chosen format. Throws EMadorinError when they cannot be made.
-QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View, int Width, int Height,
-                      TRenderFormat Format);
+// The file's bytes in the chosen format. Throws MadorinError when they cannot be made.
+QByteArray renderPlan(const Drawing& drawing, const ViewState& view, int width, int height,
+                      RenderFormat format);
 
 // The same for a plan style: its lists where the arrangement puts them, then its labels,
 // titles and legend.
-QImage RenderPlanImage(const TDrawing& Drawing, const TViewState& View,
-                       const madorin::PlanArrangement& Arrangement, int Width, int Height);
-QByteArray RenderPlan(const TDrawing& Drawing, const TViewState& View,
-                      const madorin::PlanArrangement& Arrangement, int Width, int Height,
-                      TRenderFormat Format);
+QImage renderPlanImage(const Drawing& drawing, const ViewState& view,
+                       const madorin::PlanArrangement& arrangement, int width, int height);
+QByteArray renderPlan(const Drawing& drawing, const ViewState& view,
+                      const madorin::PlanArrangement& arrangement, int width, int height,
+                      RenderFormat format);
 
 // The file's bytes in the chosen format, written to Out (open for writing) as they are made:
-// an SVG is never held whole. Throws EMadorinError when they cannot be made or written.
-void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View,
-               const madorin::PlanArrangement& Arrangement, int Width, int Height,
-               TRenderFormat Format);
-void WritePlan(QIODevice& Out, const TDrawing& Drawing, const TViewState& View, int Width,
-               int Height, TRenderFormat Format);
+// an SVG is never held whole. Throws MadorinError when they cannot be made or written.
+void writePlan(QIODevice& out, const Drawing& drawing, const ViewState& view,
+               const madorin::PlanArrangement& arrangement, int width, int height,
+               RenderFormat format);
+void writePlan(QIODevice& out, const Drawing& drawing, const ViewState& view, int width,
+               int height, RenderFormat format);
+
+} // namespace madorin

@@ -6,6 +6,7 @@
 #include <utility>
 
 namespace madorin {
+
 namespace {
 
 // The nearest of what is offered within reach; of equals the last, as it is drawn over.
@@ -25,10 +26,10 @@ struct Device {
 };
 
 template <class Item> Device deviceOf(const Item& item, const PlanLayer& layer, double zoom) {
-  return {double(PlacedCoord(layer.x, layer.unitX, item.X1, zoom)),
-          double(PlacedCoord(layer.y, layer.unitY, item.Y1, zoom)),
-          double(PlacedCoord(layer.x, layer.unitX, item.X2, zoom)),
-          double(PlacedCoord(layer.y, layer.unitY, item.Y2, zoom))};
+  return {double(placedCoord(layer.x, layer.unitX, item.X1, zoom)),
+          double(placedCoord(layer.y, layer.unitY, item.Y1, zoom)),
+          double(placedCoord(layer.x, layer.unitX, item.X2, zoom)),
+          double(placedCoord(layer.y, layer.unitY, item.Y2, zoom))};
 }
 
 double distanceToSegment(const Device& d, double x, double y) {
@@ -47,12 +48,12 @@ double distanceToArea(const Device& d, double x, double y) {
 
 // Asks a layer's R-tree for the items that may come within reach of (x, y): the box in
 // drawing units, a pixel wider for the truncated coordinates and the pen.
-void candidates(const TPlanIndex& index, const PlanLayer& layer, double zoom, double x, double y,
+void candidates(const PlanIndex& index, const PlanLayer& layer, double zoom, double x, double y,
                 double reach, std::vector<std::uint32_t>& found) {
   const double unitX = (x - layer.x) / zoom - layer.unitX;
   const double unitY = (y - layer.y) / zoom - layer.unitY;
   const double half = (reach + 2) / zoom + 1;
-  index.Near(layer.list, unitX - half, unitY - half, unitX + half, unitY + half, found);
+  index.near(layer.list, unitX - half, unitY - half, unitX + half, unitY + half, found);
   // Equal distances go to the item drawn last: visit them in drawing order.
   std::sort(found.begin(), found.end());
 }
@@ -61,93 +62,93 @@ bool usable(double zoom) { return zoom > 0 && std::isfinite(zoom); }
 
 } // namespace
 
-std::vector<PlanLayer> screenLayers(const TViewState& view) {
-  const std::int32_t x2 = AddOffsets(view.PanX, view.ShiftX);
-  const std::int32_t y2 = AddOffsets(view.PanY, view.ShiftY);
-  return {{TPlanIndex::Lines1, view.PanX, view.PanY},
-          {TPlanIndex::Lines2, x2, y2},
-          {TPlanIndex::Rects1, view.PanX, view.PanY},
-          {TPlanIndex::Rects2, x2, y2}};
+std::vector<PlanLayer> screenLayers(const ViewState& view) {
+  const std::int32_t x2 = addOffsets(view.panX, view.shiftX);
+  const std::int32_t y2 = addOffsets(view.panY, view.shiftY);
+  return {{PlanIndex::Lines1, view.panX, view.panY},
+          {PlanIndex::Lines2, x2, y2},
+          {PlanIndex::Rects1, view.panX, view.panY},
+          {PlanIndex::Rects2, x2, y2}};
 }
 
-std::vector<PlanLayer> arrangedLayers(const TDrawing& drawing, const PlanArrangement& arrangement,
-                                      const TViewState& view) {
-  const FloorPlaces places = PlaceOnScreen(arrangement, view);
+std::vector<PlanLayer> arrangedLayers(const Drawing& drawing, const PlanArrangement& arrangement,
+                                      const ViewState& view) {
+  const FloorPlaces places = placeOnScreen(arrangement, view);
   std::vector<PlanLayer> layers;
-  const auto add = [&](TPlanIndex::TList list, int floor) {
+  const auto add = [&](PlanIndex::List list, int floor) {
     const FloorPlace& p = places[floor];
     layers.push_back({list, p.originX, p.originY, p.unitX, p.unitY});
   };
-  ForEachShownList(
+  forEachShownList(
       drawing, arrangement.style,
-      [&](const std::vector<TLine>& list, int floor, TColor) {
-        add(&list == &drawing.SubLines1F ? TPlanIndex::SubLines1
-            : floor == 0                 ? TPlanIndex::Lines1
-            : floor == 1                 ? TPlanIndex::Lines2
-                                         : TPlanIndex::Lines3,
+      [&](const std::vector<Line>& list, int floor, ColorCode) {
+        add(&list == &drawing.SubLines1F ? PlanIndex::SubLines1
+            : floor == 0                 ? PlanIndex::Lines1
+            : floor == 1                 ? PlanIndex::Lines2
+                                         : PlanIndex::Lines3,
             floor);
       },
-      [&](const std::vector<TColorRect>&, int floor) {
-        add(floor == 0 ? TPlanIndex::Rects1 : floor == 1 ? TPlanIndex::Rects2 : TPlanIndex::Rects3,
+      [&](const std::vector<ColorRect>&, int floor) {
+        add(floor == 0 ? PlanIndex::Rects1 : floor == 1 ? PlanIndex::Rects2 : PlanIndex::Rects3,
             floor);
       });
   return layers;
 }
 
-bool isLines(TPlanIndex::TList list) {
+bool isLines(PlanIndex::List list) {
   switch (list) {
-  case TPlanIndex::Lines1:
-  case TPlanIndex::Lines2:
-  case TPlanIndex::Lines3:
-  case TPlanIndex::SubLines1:
+  case PlanIndex::Lines1:
+  case PlanIndex::Lines2:
+  case PlanIndex::Lines3:
+  case PlanIndex::SubLines1:
     return true;
-  case TPlanIndex::Rects1:
-  case TPlanIndex::Rects2:
-  case TPlanIndex::Rects3:
+  case PlanIndex::Rects1:
+  case PlanIndex::Rects2:
+  case PlanIndex::Rects3:
     return false;
   }
   return false;
 }
 
-const std::vector<TLine>& linesOf(const TDrawing& drawing, TPlanIndex::TList list) {
+const std::vector<Line>& linesOf(const Drawing& drawing, PlanIndex::List list) {
   switch (list) {
-  case TPlanIndex::Lines2: return drawing.Lines2F;
-  case TPlanIndex::Lines3: return drawing.Lines3F;
-  case TPlanIndex::SubLines1: return drawing.SubLines1F;
+  case PlanIndex::Lines2: return drawing.Lines2F;
+  case PlanIndex::Lines3: return drawing.Lines3F;
+  case PlanIndex::SubLines1: return drawing.SubLines1F;
   default: return drawing.Lines1F;
   }
 }
 
-const std::vector<TColorRect>& rectsOf(const TDrawing& drawing, TPlanIndex::TList list) {
+const std::vector<ColorRect>& rectsOf(const Drawing& drawing, PlanIndex::List list) {
   switch (list) {
-  case TPlanIndex::Rects2: return drawing.Rects2F;
-  case TPlanIndex::Rects3: return drawing.Rects3F;
+  case PlanIndex::Rects2: return drawing.Rects2F;
+  case PlanIndex::Rects3: return drawing.Rects3F;
   default: return drawing.Rects1F;
   }
 }
 
-int floorOf(TPlanIndex::TList list) {
+int floorOf(PlanIndex::List list) {
   switch (list) {
-  case TPlanIndex::Lines2:
-  case TPlanIndex::Rects2:
+  case PlanIndex::Lines2:
+  case PlanIndex::Rects2:
     return 2;
-  case TPlanIndex::Lines3:
-  case TPlanIndex::Rects3:
+  case PlanIndex::Lines3:
+  case PlanIndex::Rects3:
     return 3;
   default:
     return 1;
   }
 }
 
-const char* listName(TPlanIndex::TList list) {
+const char* listName(PlanIndex::List list) {
   switch (list) {
-  case TPlanIndex::Lines1: return "Lines1F";
-  case TPlanIndex::Lines2: return "Lines2F";
-  case TPlanIndex::Rects1: return "Rects1F";
-  case TPlanIndex::Rects2: return "Rects2F";
-  case TPlanIndex::Lines3: return "Lines3F";
-  case TPlanIndex::SubLines1: return "SubLines1F";
-  case TPlanIndex::Rects3: return "Rects3F";
+  case PlanIndex::Lines1: return "Lines1F";
+  case PlanIndex::Lines2: return "Lines2F";
+  case PlanIndex::Rects1: return "Rects1F";
+  case PlanIndex::Rects2: return "Rects2F";
+  case PlanIndex::Lines3: return "Lines3F";
+  case PlanIndex::SubLines1: return "SubLines1F";
+  case PlanIndex::Rects3: return "Rects3F";
   }
   return "";
 }
@@ -158,10 +159,10 @@ enum class Layers { All, LinesOnly };
 
 // The nearest within reach of what visit(nearest, layer, i) offers for each item i of the
 // layers that lies near (x, y); nothing where the zoom draws nothing.
-template <class T, class TVisit>
-std::optional<T> nearestOf(const TPlanIndex& index, const std::vector<PlanLayer>& layers,
+template <class T, class Visit>
+std::optional<T> nearestOf(const PlanIndex& index, const std::vector<PlanLayer>& layers,
                            Layers which, double zoom, double x, double y, double reach,
-                           TVisit visit) {
+                           Visit visit) {
   if (!usable(zoom))
     return std::nullopt;
   Nearest<T> nearest{reach};
@@ -178,7 +179,7 @@ std::optional<T> nearestOf(const TPlanIndex& index, const std::vector<PlanLayer>
 
 } // namespace
 
-std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,
+std::optional<PlanItem> itemAt(const Drawing& drawing, const PlanIndex& index,
                                const std::vector<PlanLayer>& layers, double zoom, double x,
                                double y, double reach) {
   return nearestOf<PlanItem>(
@@ -192,7 +193,7 @@ std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,
       });
 }
 
-std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& index,
+std::optional<PlanPoint> snapPoint(const Drawing& drawing, const PlanIndex& index,
                                    const std::vector<PlanLayer>& layers, double zoom, double x,
                                    double y, double reach) {
   return nearestOf<PlanPoint>(
@@ -201,7 +202,7 @@ std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& in
         const auto consider = [&](double px, double py, double unitX, double unitY) {
           nearest.offer(std::hypot(px - x, py - y), PlanPoint{unitX, unitY, layer});
         };
-        const TLine& line = linesOf(drawing, layer.list)[i];
+        const Line& line = linesOf(drawing, layer.list)[i];
         const Device d = deviceOf(line, layer, zoom);
         consider(d.x1, d.y1, line.X1, line.Y1);
         consider(d.x2, d.y2, line.X2, line.Y2);

@@ -17,7 +17,7 @@ namespace madorin {
 // One list of the drawing as the screen draws it: at its floor's origin in device pixels and
 // the layout's shift in drawing units (PlacedCoord).
 struct PlanLayer {
-  TPlanIndex::TList list;
+  PlanIndex::List list;
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t unitX = 0;
@@ -26,21 +26,21 @@ struct PlanLayer {
 
 // The lists the window draws for a view with the default style, in drawing order (the later
 // ones lie on top).
-std::vector<PlanLayer> screenLayers(const TViewState& view);
+std::vector<PlanLayer> screenLayers(const ViewState& view);
 
 // The lists an arrangement shows for a view, where it places them, in drawing order.
-std::vector<PlanLayer> arrangedLayers(const TDrawing& drawing, const PlanArrangement& arrangement,
-                                      const TViewState& view);
+std::vector<PlanLayer> arrangedLayers(const Drawing& drawing, const PlanArrangement& arrangement,
+                                      const ViewState& view);
 
 // A list's items, its floor (1 to 3) and its name in the file ("Lines1F", "SubLines1F", ...).
-bool isLines(TPlanIndex::TList list);
-const std::vector<TLine>& linesOf(const TDrawing& drawing, TPlanIndex::TList list);
-const std::vector<TColorRect>& rectsOf(const TDrawing& drawing, TPlanIndex::TList list);
-int floorOf(TPlanIndex::TList list);
-const char* listName(TPlanIndex::TList list);
+bool isLines(PlanIndex::List list);
+const std::vector<Line>& linesOf(const Drawing& drawing, PlanIndex::List list);
+const std::vector<ColorRect>& rectsOf(const Drawing& drawing, PlanIndex::List list);
+int floorOf(PlanIndex::List list);
+const char* listName(PlanIndex::List list);
 
 struct PlanItem {
-  TPlanIndex::TList list;
+  PlanIndex::List list;
   std::size_t index = 0;
   friend bool operator==(const PlanItem&, const PlanItem&) = default;
 };
@@ -48,7 +48,7 @@ struct PlanItem {
 // The item drawn nearest to (x, y), if one comes within reach pixels: a line by its drawn
 // segment, a rectangle by its area (its white inside hides what lies under it). Among items
 // equally near, the one drawn last. Nothing at a zoom that is not positive and finite.
-std::optional<PlanItem> itemAt(const TDrawing& drawing, const TPlanIndex& index,
+std::optional<PlanItem> itemAt(const Drawing& drawing, const PlanIndex& index,
                                const std::vector<PlanLayer>& layers, double zoom, double x,
                                double y, double reach);
 
@@ -61,7 +61,7 @@ struct PlanPoint {
 };
 
 // The line end or line middle drawn nearest to (x, y) within reach pixels.
-std::optional<PlanPoint> snapPoint(const TDrawing& drawing, const TPlanIndex& index,
+std::optional<PlanPoint> snapPoint(const Drawing& drawing, const PlanIndex& index,
                                    const std::vector<PlanLayer>& layers, double zoom, double x,
                                    double y, double reach);
 

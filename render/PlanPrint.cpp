@@ -10,50 +10,52 @@
 #include "PlanDraw.h"
 #include "Printer.h"
 
+namespace madorin {
+
 namespace {
 
 // The four lists in their order, each on the canvas CanvasOf gives at that moment (a printer
 // is asked for its canvas anew for each list, as a job may have failed in between).
-template <class TCanvasOf>
-void DrawPage(TCanvasOf CanvasOf, const TDrawing& Drawing, const TPrintPlacement& Placement) {
-  const double Scale = Placement.Scale;
-  DrawLines(CanvasOf(), PrintFloor1X, PrintFloor1Y, Drawing.Lines1F, Scale);
-  DrawLines(CanvasOf(), Placement.Floor2X, Placement.Floor2Y, Drawing.Lines2F, Scale);
-  DrawRects(CanvasOf(), PrintFloor1X, PrintFloor1Y, Drawing.Rects1F, Scale);
-  DrawRects(CanvasOf(), Placement.Floor2X, Placement.Floor2Y, Drawing.Rects2F, Scale);
+template <class CanvasOf>
+void drawPage(CanvasOf canvasOf, const Drawing& drawing, const PrintPlacement& placement) {
+  const double scale = placement.scale;
+  drawLines(canvasOf(), PrintFloor1X, PrintFloor1Y, drawing.Lines1F, scale);
+  drawLines(canvasOf(), placement.floor2X, placement.floor2Y, drawing.Lines2F, scale);
+  drawRects(canvasOf(), PrintFloor1X, PrintFloor1Y, drawing.Rects1F, scale);
+  drawRects(canvasOf(), placement.floor2X, placement.floor2Y, drawing.Rects2F, scale);
 }
 
 } // namespace
 
-void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement) {
-  DrawPage([&]() -> TCanvas& { return Canvas; }, Drawing, Placement);
+void drawPrintedPlan(Canvas& canvas, const Drawing& drawing, const PrintPlacement& placement) {
+  drawPage([&]() -> Canvas& { return canvas; }, drawing, placement);
 }
 
-void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement) {
-  Printer.BeginDoc();
-  DrawPage([&]() -> TCanvas& { return Printer.Canvas(); }, Drawing, Placement);
-  Printer.EndDoc();
+void printPlan(Printer& printer, const Drawing& drawing, const PrintPlacement& placement) {
+  printer.beginDoc();
+  drawPage([&]() -> Canvas& { return printer.canvas(); }, drawing, placement);
+  printer.endDoc();
 }
 
 namespace {
 
 // The preview's page, A4 at 600 dpi, painted on a canvas as a printer's starts.
-template <class TPaint> void PaintPreviewPage(QPrinter& Page, TPaint Paint) {
-  Page.setResolution(600);
-  Page.setFullPage(false);
-  Page.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+template <class Paint> void paintPreviewPage(QPrinter& page, Paint paint) {
+  page.setResolution(600);
+  page.setFullPage(false);
+  page.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                  QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-  QPainter Painter(&Page);
-  TCanvas Canvas(Painter);
-  Canvas.Brush.Color = clWhite;
-  Canvas.Brush.Style = TBrushStyle::bsSolid;
-  Paint(Canvas);
+  QPainter painter(&page);
+  Canvas canvas(painter);
+  canvas.brush.Color = clWhite;
+  canvas.brush.style = BrushStyle::bsSolid;
+  paint(canvas);
 }
 
 } // namespace
 
-void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement) {
-  PaintPreviewPage(Page, [&](TCanvas& Canvas) { DrawPrintedPlan(Canvas, Drawing, Placement); });
+void paintPrintPreview(QPrinter& page, const Drawing& drawing, const PrintPlacement& placement) {
+  paintPreviewPage(page, [&](Canvas& canvas) { drawPrintedPlan(canvas, drawing, placement); });
 }
 
 namespace {
@@ -65,55 +67,57 @@ struct PageSize {
   double textScale;
 };
 
-PageSize PageOf(QPrinter& Page) {
-  const QRect Area = Page.pageLayout().paintRectPixels(Page.resolution());
-  return {Area.width(), Area.height(), Page.resolution() / 96.0};
+PageSize pageOf(QPrinter& page) {
+  const QRect area = page.pageLayout().paintRectPixels(page.resolution());
+  return {area.width(), area.height(), page.resolution() / 96.0};
 }
 
 } // namespace
 
-void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement,
-                     const madorin::PlanArrangement& Arrangement, int Width, int Height,
-                     double TextScale) {
-  const madorin::FloorPlaces Places = madorin::PlaceOnPage(Arrangement, Placement);
-  DrawArrangedLists(Canvas, Drawing, Arrangement, Places, Placement.Scale);
-  DrawPlanDecorations(Canvas, Drawing, Arrangement, Places, Placement.Scale, Width, Height,
-                      TextScale);
+void drawPrintedPlan(Canvas& canvas, const Drawing& drawing, const PrintPlacement& placement,
+                     const madorin::PlanArrangement& arrangement, int width, int height,
+                     double textScale) {
+  const madorin::FloorPlaces places = madorin::placeOnPage(arrangement, placement);
+  drawArrangedLists(canvas, drawing, arrangement, places, placement.scale);
+  drawPlanDecorations(canvas, drawing, arrangement, places, placement.scale, width, height,
+                      textScale);
 }
 
-void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement,
-               const madorin::PlanArrangement& Arrangement) {
-  Printer.BeginDoc();
-  const madorin::FloorPlaces Places = madorin::PlaceOnPage(Arrangement, Placement);
-  const double Scale = Placement.Scale;
+void printPlan(Printer& printer, const Drawing& drawing, const PrintPlacement& placement,
+               const madorin::PlanArrangement& arrangement) {
+  printer.beginDoc();
+  const madorin::FloorPlaces places = madorin::placeOnPage(arrangement, placement);
+  const double scale = placement.scale;
   // The canvas asked for anew for each list, as the four lists always were.
-  madorin::ForEachShownList(
-      Drawing, Arrangement.style,
-      [&](const std::vector<TLine>& List, int Floor, TColor Colour) {
-        TCanvas& Canvas = Printer.Canvas();
-        for (const TLine& Line : List)
-          DrawPlacedLine(Canvas, Places[Floor], Line, Scale, Colour);
+  madorin::forEachShownList(
+      drawing, arrangement.style,
+      [&](const std::vector<Line>& list, int floor, ColorCode colour) {
+        Canvas& canvas = printer.canvas();
+        for (const Line& line : list)
+          drawPlacedLine(canvas, places[floor], line, scale, colour);
       },
-      [&](const std::vector<TColorRect>& List, int Floor) {
-        TCanvas& Canvas = Printer.Canvas();
-        for (const TColorRect& Rect : List)
-          DrawPlacedRect(Canvas, Places[Floor], Rect, Scale);
+      [&](const std::vector<ColorRect>& list, int floor) {
+        Canvas& canvas = printer.canvas();
+        for (const ColorRect& rect : list)
+          drawPlacedRect(canvas, places[floor], rect, scale);
       });
-  madorin::drawFloorsCompared(Printer.Canvas(), Drawing, Arrangement, Places, Scale);
-  const madorin::PlanStyle& Style = Arrangement.style;
-  if (Style.labels || Style.titles || Style.legend) {
-    const PageSize Page = PageOf(Printer.QtPrinter());
-    DrawPlanDecorations(Printer.Canvas(), Drawing, Arrangement, Places, Scale, Page.width,
-                        Page.height, Page.textScale);
+  madorin::drawFloorsCompared(printer.canvas(), drawing, arrangement, places, scale);
+  const madorin::PlanStyle& style = arrangement.style;
+  if (style.labels || style.titles || style.legend) {
+    const PageSize page = pageOf(printer.qtPrinter());
+    drawPlanDecorations(printer.canvas(), drawing, arrangement, places, scale, page.width,
+                        page.height, page.textScale);
   }
-  Printer.EndDoc();
+  printer.endDoc();
 }
 
-void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement,
-                       const madorin::PlanArrangement& Arrangement) {
-  PaintPreviewPage(Page, [&](TCanvas& Canvas) {
-    const PageSize Size = PageOf(Page);
-    DrawPrintedPlan(Canvas, Drawing, Placement, Arrangement, Size.width, Size.height,
-                    Size.textScale);
+void paintPrintPreview(QPrinter& page, const Drawing& drawing, const PrintPlacement& placement,
+                       const madorin::PlanArrangement& arrangement) {
+  paintPreviewPage(page, [&](Canvas& canvas) {
+    const PageSize size = pageOf(page);
+    drawPrintedPlan(canvas, drawing, placement, arrangement, size.width, size.height,
+                    size.textScale);
   });
 }
+
+} // namespace madorin

@@ -9,26 +9,30 @@
 #include "PlanMath.h"
 
 class QPrinter;
-class TCanvas;
-class TPrinter;
+namespace madorin {
+
+class Canvas;
+class Printer;
 
 // Begins the document, draws floor-1 lines, floor-2 lines, floor-1 rectangles and floor-2
 // rectangles, and ends the document. Errors leave with the job still open, for the caller to
 // abort.
-void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement);
+void printPlan(Printer& printer, const Drawing& drawing, const PrintPlacement& placement);
 
 // The four lists on a page's canvas, as PrintPlan draws them.
-void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement);
+void drawPrintedPlan(Canvas& canvas, const Drawing& drawing, const PrintPlacement& placement);
 
 // The page of PrintPlan on a preview's printer: A4, 600 dpi, the sheet as a PDF file has it.
-void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement);
+void paintPrintPreview(QPrinter& page, const Drawing& drawing, const PrintPlacement& placement);
 
 // The same for a plan style: its lists where PlaceOnPage puts them, then its labels, titles
 // and legend on the Width x Height page (device pixels, TextScale of them per screen pixel).
-void PrintPlan(TPrinter& Printer, const TDrawing& Drawing, const TPrintPlacement& Placement,
-               const madorin::PlanArrangement& Arrangement);
-void DrawPrintedPlan(TCanvas& Canvas, const TDrawing& Drawing, const TPrintPlacement& Placement,
-                     const madorin::PlanArrangement& Arrangement, int Width, int Height,
-                     double TextScale);
-void PaintPrintPreview(QPrinter& Page, const TDrawing& Drawing, const TPrintPlacement& Placement,
-                       const madorin::PlanArrangement& Arrangement);
+void printPlan(Printer& printer, const Drawing& drawing, const PrintPlacement& placement,
+               const madorin::PlanArrangement& arrangement);
+void drawPrintedPlan(Canvas& canvas, const Drawing& drawing, const PrintPlacement& placement,
+                     const madorin::PlanArrangement& arrangement, int width, int height,
+                     double textScale);
+void paintPrintPreview(QPrinter& page, const Drawing& drawing, const PrintPlacement& placement,
+                       const madorin::PlanArrangement& arrangement);
+
+} // namespace madorin

@@ -19,21 +19,21 @@ namespace {
 // Rows [top, bottom) of the picture into target, a whole picture's bitmap: white, then every
 // item that can touch those rows. Qt is not clipped to them (a clip moves the pixels of
 // slanted lines), so it may write other rows of target too; the caller keeps only these.
-void drawBand(QImage& target, const TDrawing& drawing, const PlanPictureJob& job, int top,
+void drawBand(QImage& target, const Drawing& drawing, const PlanPictureJob& job, int top,
               int bottom, const std::atomic<bool>* cancel) {
-  TCanvas canvas(target);
+  Canvas canvas(target);
   canvas.limitSpanRows(top, bottom);
-  canvas.Brush.Color = clWhite;
-  canvas.Brush.Style = TBrushStyle::bsSolid;
-  canvas.FillRect({0, top, job.width, bottom});
-  DrawVisiblePlanBand(canvas, drawing, job.view, job.width, job.height, job.index.get(),
+  canvas.brush.Color = clWhite;
+  canvas.brush.style = BrushStyle::bsSolid;
+  canvas.fillRect({0, top, job.width, bottom});
+  drawVisiblePlanBand(canvas, drawing, job.view, job.width, job.height, job.index.get(),
                       *job.arrangement, top, bottom, cancel);
-  canvas.Release();
+  canvas.release();
 }
 
 } // namespace
 
-QImage drawPlanPicture(const TDrawing& drawing, const PlanPictureJob& job, int bands,
+QImage drawPlanPicture(const Drawing& drawing, const PlanPictureJob& job, int bands,
                        const std::atomic<bool>* cancel) {
   if (job.width <= 0 || job.height <= 0)
     return {};
@@ -72,14 +72,14 @@ QImage drawPlanPicture(const TDrawing& drawing, const PlanPictureJob& job, int b
   if (cancel && cancel->load())
     return {};
   // Labels, titles and the legend over the whole picture, after every item as before.
-  TCanvas canvas(picture);
-  DrawPlanDecorations(canvas, drawing, *job.arrangement, PlaceOnScreen(*job.arrangement, job.view),
-                      job.view.Zoom, job.width, job.height);
-  canvas.Release();
+  Canvas canvas(picture);
+  drawPlanDecorations(canvas, drawing, *job.arrangement, placeOnScreen(*job.arrangement, job.view),
+                      job.view.zoom, job.width, job.height);
+  canvas.release();
   return picture;
 }
 
-PlanRenderer::PlanRenderer(const TDrawing& drawing, std::function<void()> finished, int bands)
+PlanRenderer::PlanRenderer(const Drawing& drawing, std::function<void()> finished, int bands)
     : m_drawing(drawing), m_finished(std::move(finished)), m_bands(std::max(bands, 1)),
       m_worker([this] { work(); }) {}
 

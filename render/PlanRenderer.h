@@ -23,12 +23,12 @@ namespace madorin {
 
 // What one picture of the plan area shows.
 struct PlanPictureJob {
-  TViewState view;
+  ViewState view;
   int width = 0;
   int height = 0;
   // Shared: a comparison of floors in it can be large, and every request of a view has it.
   std::shared_ptr<const PlanArrangement> arrangement = std::make_shared<const PlanArrangement>();
-  std::shared_ptr<const TPlanIndex> index; // may be empty: every item's bounds are checked
+  std::shared_ptr<const PlanIndex> index; // may be empty: every item's bounds are checked
 };
 
 // The bands a whole picture is split into by default: one per core.
@@ -38,13 +38,13 @@ int defaultBandCount();
 // bands horizontal strips of the bitmap at once; the pixels are those of one canvas drawing
 // the whole picture. Returns an empty image when cancel was set before the end: a picture
 // that was cut short is never handed out.
-QImage drawPlanPicture(const TDrawing& drawing, const PlanPictureJob& job, int bands,
+QImage drawPlanPicture(const Drawing& drawing, const PlanPictureJob& job, int bands,
                        const std::atomic<bool>* cancel = nullptr);
 
 // A finished picture and what it shows.
 struct PlanPicture {
   QImage image;
-  TViewState view;
+  ViewState view;
   int width = 0;
   int height = 0;
   std::uint64_t generation = 0; // of the request it answers
@@ -54,7 +54,7 @@ class PlanRenderer {
 public:
   // finished is called on the worker thread after each picture that was drawn to its end;
   // take() hands it out. The drawing must stay unchanged while a render may run: halt() first.
-  PlanRenderer(const TDrawing& drawing, std::function<void()> finished,
+  PlanRenderer(const Drawing& drawing, std::function<void()> finished,
                int bands = defaultBandCount());
   ~PlanRenderer();
   PlanRenderer(const PlanRenderer&) = delete;
@@ -76,7 +76,7 @@ public:
 private:
   void work();
 
-  const TDrawing& m_drawing;
+  const Drawing& m_drawing;
   std::function<void()> m_finished;
   int m_bands;
   std::mutex m_mutex;

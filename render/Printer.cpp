@@ -23,6 +23,8 @@
 
 #include <cups/cups.h>
 
+namespace madorin {
+
 namespace {
 
 constexpr int PdfResolution = 600; // dpi: the resolution these plans are made for
@@ -31,125 +33,125 @@ constexpr int PdfResolution = 600; // dpi: the resolution these plans are made f
 // sheet, ...): a flat list of names and values under a key private to Qt's CUPS support.
 constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-std::string SystemMessage(int Code) { return std::strerror(Code); }
+std::string systemMessage(int code) { return std::strerror(code); }
 
-std::string DirectoryOf(const std::string& FileName) {
-  const auto Slash = FileName.rfind('/');
-  if (Slash == std::string::npos)
+std::string directoryOf(const std::string& fileName) {
+  const auto slash = fileName.rfind('/');
+  if (slash == std::string::npos)
     return ".";
-  return Slash == 0 ? "/" : FileName.substr(0, Slash);
+  return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
 // The printable area is where the device can put ink: the paper less the printer's own
 // margins, and for a PDF file the whole sheet.
-void UsePrintableArea(QPrinter& Printer) {
-  QPageLayout Layout = Printer.pageLayout();
-  Printer.setPageMargins(Layout.minimumMargins(), Layout.units());
+void usePrintableArea(QPrinter& printer) {
+  QPageLayout layout = printer.pageLayout();
+  printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 // The queue's name and instance ("Office/duplex").
-std::pair<std::string, std::string> SplitQueue(const std::string& Queue) {
-  const auto Slash = Queue.find('/');
-  if (Slash == std::string::npos)
-    return {Queue, {}};
-  return {Queue.substr(0, Slash), Queue.substr(Slash + 1)};
+std::pair<std::string, std::string> splitQueue(const std::string& queue) {
+  const auto slash = queue.find('/');
+  if (slash == std::string::npos)
+    return {queue, {}};
+  return {queue.substr(0, slash), queue.substr(slash + 1)};
 }
 
-struct TCupsDest {
-  explicit TCupsDest(const std::string& Queue) {
-    const auto [Name, Instance] = SplitQueue(Queue);
-    Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.c_str(),
+struct CupsDest {
+  explicit CupsDest(const std::string& queue) {
+    const auto [Name, Instance] = splitQueue(queue);
+    dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.c_str(),
                             Instance.empty() ? nullptr : Instance.c_str());
   }
-  ~TCupsDest() {
-    if (Dest)
-      cupsFreeDests(1, Dest);
+  ~CupsDest() {
+    if (dest)
+      cupsFreeDests(1, dest);
   }
-  TCupsDest(const TCupsDest&) = delete;
-  TCupsDest& operator=(const TCupsDest&) = delete;
-  cups_dest_t* Dest = nullptr;
+  CupsDest(const CupsDest&) = delete;
+  CupsDest& operator=(const CupsDest&) = delete;
+  cups_dest_t* dest = nullptr;
 };
 
-struct TCupsOptions {
-  ~TCupsOptions() { cupsFreeOptions(Count, Options); }
-  TCupsOptions() = default;
-  TCupsOptions(const TCupsOptions&) = delete;
-  TCupsOptions& operator=(const TCupsOptions&) = delete;
-  void Add(const char* Name, const char* Value) {
-    Count = cupsAddOption(Name, Value, Count, &Options);
+struct CupsOptions {
+  ~CupsOptions() { cupsFreeOptions(count, options); }
+  CupsOptions() = default;
+  CupsOptions(const CupsOptions&) = delete;
+  CupsOptions& operator=(const CupsOptions&) = delete;
+  void add(const char* name, const char* value) {
+    count = cupsAddOption(name, value, count, &options);
   }
-  int Count = 0;
-  cups_option_t* Options = nullptr;
+  int count = 0;
+  cups_option_t* options = nullptr;
 };
 
-int QueueResolution(const std::string& Queue) {
-  TCupsDest Dest(Queue);
-  if (!Dest.Dest)
+int queueResolution(const std::string& queue) {
+  CupsDest dest(queue);
+  if (!dest.dest)
     return PdfResolution;
-  int Dpi = PdfResolution;
-  if (cups_dinfo_t* Info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Dest.Dest)) {
+  int dpi = PdfResolution;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.dest)) {
     ipp_attribute_t* Default =
-        cupsFindDestDefault(CUPS_HTTP_DEFAULT, Dest.Dest, Info, "printer-resolution");
+        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.dest, info, "printer-resolution");
     if (Default && ippGetValueTag(Default) == IPP_TAG_RESOLUTION) {
-      ipp_res_t Units = IPP_RES_PER_INCH;
-      int YRes = 0;
-      int XRes = ippGetResolution(Default, 0, &YRes, &Units);
-      if (Units == IPP_RES_PER_CM)
-        XRes = (XRes * 254 + 50) / 100;
-      if (XRes >= 72 && XRes <= 9600)
-        Dpi = XRes;
+      ipp_res_t units = IPP_RES_PER_INCH;
+      int yRes = 0;
+      int xRes = ippGetResolution(Default, 0, &yRes, &units);
+      if (units == IPP_RES_PER_CM)
+        xRes = (xRes * 254 + 50) / 100;
+      if (xRes >= 72 && xRes <= 9600)
+        dpi = xRes;
     }
-    cupsFreeDestInfo(Info);
+    cupsFreeDestInfo(info);
   }
-  return Dpi;
+  return dpi;
 }
 
 // What the dialog chose travels as job options, as Qt's own CUPS engine would send them.
-void SubmitToQueue(const QPrinter& Printer, const std::string& Queue, const std::string& File,
-                   const std::string& Title) {
-  TCupsDest Dest(Queue);
-  if (!Dest.Dest)
-    throw EPrinterError("There is no print queue named " + Quoted(Queue));
-  TCupsOptions Options;
-  for (int I = 0; I < Dest.Dest->num_options; ++I) // the user's saved defaults first
-    Options.Add(Dest.Dest->options[I].name, Dest.Dest->options[I].value);
+void submitToQueue(const QPrinter& printer, const std::string& queue, const std::string& file,
+                   const std::string& title) {
+  CupsDest dest(queue);
+  if (!dest.dest)
+    throw PrinterError("There is no print queue named " + inQuotes(queue));
+  CupsOptions options;
+  for (int i = 0; i < dest.dest->num_options; ++i) // the user's saved defaults first
+    options.add(dest.dest->options[i].name, dest.dest->options[i].value);
 
-  const QPageLayout Layout = Printer.pageLayout();
-  Options.Add("media", Layout.pageSize().key().toUtf8().constData());
-  const int Copies = Printer.copyCount();
-  if (Copies > 1) {
-    Options.Add("copies", std::to_string(Copies).c_str());
-    if (Printer.collateCopies())
-      Options.Add("Collate", "True");
+  const QPageLayout layout = printer.pageLayout();
+  options.add("media", layout.pageSize().key().toUtf8().constData());
+  const int copies = printer.copyCount();
+  if (copies > 1) {
+    options.add("copies", std::to_string(copies).c_str());
+    if (printer.collateCopies())
+      options.add("Collate", "True");
   }
-  const bool Portrait = Layout.orientation() == QPageLayout::Portrait;
-  switch (Printer.duplex()) {
+  const bool portrait = layout.orientation() == QPageLayout::Portrait;
+  switch (printer.duplex()) {
   case QPrinter::DuplexNone:
-    Options.Add("sides", "one-sided");
+    options.add("sides", "one-sided");
     break;
   case QPrinter::DuplexAuto:
-    Options.Add("sides", Portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+    options.add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
     break;
   case QPrinter::DuplexLongSide:
-    Options.Add("sides", "two-sided-long-edge");
+    options.add("sides", "two-sided-long-edge");
     break;
   case QPrinter::DuplexShortSide:
-    Options.Add("sides", "two-sided-short-edge");
+    options.add("sides", "two-sided-short-edge");
     break;
   }
-  if (!Portrait)
-    Options.Add("landscape", "");
-  const QStringList Chosen = Printer.printEngine()->property(CupsOptionsKey).toStringList();
-  for (qsizetype I = 0; I + 1 < Chosen.size(); I += 2)
-    Options.Add(Chosen[I].toUtf8().constData(), Chosen[I + 1].toUtf8().constData());
+  if (!portrait)
+    options.add("landscape", "");
+  const QStringList chosen = printer.printEngine()->property(CupsOptionsKey).toStringList();
+  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+    options.add(chosen[i].toUtf8().constData(), chosen[i + 1].toUtf8().constData());
 
-  const std::string Name = SplitQueue(Queue).first;
-  const int JobId =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, Name.c_str(), File.c_str(), Title.c_str(), Options.Count, Options.Options);
-  if (JobId == 0)
-    throw EPrinterError("The print queue " + Quoted(Queue) +
+  const std::string name = splitQueue(queue).first;
+  const int jobId =
+      cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), title.c_str(), options.count, options.options);
+  if (jobId == 0)
+    throw PrinterError("The print queue " + inQuotes(queue) +
                         " did not take the job: " + cupsLastErrorString());
 }
 
@@ -158,170 +160,172 @@ void SubmitToQueue(const QPrinter& Printer, const std::string& Queue, const std:
 // The spool file lives from BeginDoc to the end of the job and is removed unless EndDoc has
 // put it in place. Qt writes it through the descriptor's /proc name, so the file's own name
 // is a byte string that need not be valid UTF-8.
-struct TPrinter::TJob {
-  explicit TJob(QPrinter& Printer) : Printer(Printer), SavedFileName(Printer.outputFileName()) {}
-  ~TJob() {
-    Canvas.reset();
-    if (Painter.isActive())
-      Painter.end();
-    if (Redirected)
-      Printer.setOutputFileName(SavedFileName);
-    if (SpoolFd >= 0)
-      ::close(SpoolFd);
-    if (!SpoolName.empty())
-      ::unlink(SpoolName.c_str());
+struct Printer::Job {
+  explicit Job(QPrinter& printer) : printer(printer), savedFileName(printer.outputFileName()) {}
+  ~Job() {
+    canvas.reset();
+    if (painter.isActive())
+      painter.end();
+    if (redirected)
+      printer.setOutputFileName(savedFileName);
+    if (spoolFd >= 0)
+      ::close(spoolFd);
+    if (!spoolName.empty())
+      ::unlink(spoolName.c_str());
   }
-  TJob(const TJob&) = delete;
-  TJob& operator=(const TJob&) = delete;
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
 
-  void CreateSpool(const std::string& Directory) {
-    std::string Template = Directory + "/.madorin-print-XXXXXX";
-    SpoolFd = ::mkostemp(Template.data(), O_CLOEXEC);
-    if (SpoolFd < 0)
-      throw EPrinterError("Cannot write in " + Quoted(Directory) + ": " + SystemMessage(errno));
-    SpoolName = Template;
+  void createSpool(const std::string& directory) {
+    std::string Template = directory + "/.madorin-print-XXXXXX";
+    spoolFd = ::mkostemp(Template.data(), O_CLOEXEC);
+    if (spoolFd < 0)
+      throw PrinterError("Cannot write in " + inQuotes(directory) + ": " + systemMessage(errno));
+    spoolName = Template;
   }
 
-  QPrinter& Printer;
-  const QString SavedFileName;
-  bool Redirected = false; // the printer writes into the spool file
-  bool ToQueue = false;
-  std::string Target; // the PDF file or the queue
-  std::string SpoolName;
-  int SpoolFd = -1;
-  QPainter Painter;
-  std::unique_ptr<TCanvas> Canvas;
+  QPrinter& printer;
+  const QString savedFileName;
+  bool redirected = false; // the printer writes into the spool file
+  bool toQueue = false;
+  std::string target; // the PDF file or the queue
+  std::string spoolName;
+  int spoolFd = -1;
+  QPainter painter;
+  std::unique_ptr<Canvas> canvas;
 };
 
-TPrinter::TPrinter() {
-  if (FPrinter.outputFormat() == QPrinter::NativeFormat)
-    UsePrintableArea(FPrinter);
+Printer::Printer() {
+  if (m_printer.outputFormat() == QPrinter::NativeFormat)
+    usePrintableArea(m_printer);
 }
 
-TPrinter::~TPrinter() = default; // FJob goes first, while the printer it restores still lives
+Printer::~Printer() = default; // FJob goes first, while the printer it restores still lives
 
-void TPrinter::SetPdfFile(const std::string& FileName) {
-  if (FJob)
-    throw EPrinterError("A document is being printed");
-  FPrinter.setOutputFormat(QPrinter::PdfFormat);
-  FPrinter.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(FileName)));
-  FPdfFile = FileName;
-  FPrinter.setResolution(FPdfResolution);
-  FPrinter.setFullPage(false);
-  FPrinter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+void Printer::setPdfFile(const std::string& fileName) {
+  if (m_job)
+    throw PrinterError("A document is being printed");
+  m_printer.setOutputFormat(QPrinter::PdfFormat);
+  m_printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(fileName)));
+  m_pdfFile = fileName;
+  m_printer.setResolution(m_pdfResolution);
+  m_printer.setFullPage(false);
+  m_printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
 }
 
-void TPrinter::SetQueue(const std::string& Name) {
-  if (FJob)
-    throw EPrinterError("A document is being printed");
-  const QString QtName = QString::fromStdString(Name);
-  const QPrinterInfo Info = QPrinterInfo::printerInfo(QtName);
-  if (Name.empty() || Info.isNull())
-    throw EPrinterError("There is no print queue named " + Quoted(Name));
-  FPrinter.setPrinterName(QtName);
-  FPrinter.setOutputFileName(QString());
-  FPrinter.setFullPage(false);
-  if (Info.defaultPageSize().isValid())
-    FPrinter.setPageSize(Info.defaultPageSize());
-  UsePrintableArea(FPrinter);
-  FPdfFile.clear();
+void Printer::setQueue(const std::string& name) {
+  if (m_job)
+    throw PrinterError("A document is being printed");
+  const QString qtName = QString::fromStdString(name);
+  const QPrinterInfo info = QPrinterInfo::printerInfo(qtName);
+  if (name.empty() || info.isNull())
+    throw PrinterError("There is no print queue named " + inQuotes(name));
+  m_printer.setPrinterName(qtName);
+  m_printer.setOutputFileName(QString());
+  m_printer.setFullPage(false);
+  if (info.defaultPageSize().isValid())
+    m_printer.setPageSize(info.defaultPageSize());
+  usePrintableArea(m_printer);
+  m_pdfFile.clear();
 }
 
-void TPrinter::BeginDoc() {
-  if (FJob)
-    throw EPrinterError("A document is being printed");
-  auto Job = std::make_unique<TJob>(FPrinter);
-  if (FPrinter.outputFormat() == QPrinter::PdfFormat) {
-    const QString QtName = FPrinter.outputFileName();
-    if (QtName.isEmpty())
-      throw EPrinterError("No printer has been chosen");
+void Printer::beginDoc() {
+  if (m_job)
+    throw PrinterError("A document is being printed");
+  auto job = std::make_unique<Job>(m_printer);
+  if (m_printer.outputFormat() == QPrinter::PdfFormat) {
+    const QString qtName = m_printer.outputFileName();
+    if (qtName.isEmpty())
+      throw PrinterError("No printer has been chosen");
     // The name as given, unless someone has since set another through QtPrinter().
-    Job->Target = QFile::decodeName(QByteArray::fromStdString(FPdfFile)) == QtName
-                      ? FPdfFile
-                      : QFile::encodeName(QtName).toStdString();
-    struct stat Info{};
-    if (::stat(Job->Target.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode))
-      throw EPrinterError("Cannot write " + Quoted(Job->Target) + ": not a regular file");
+    job->target = QFile::decodeName(QByteArray::fromStdString(m_pdfFile)) == qtName
+                      ? m_pdfFile
+                      : QFile::encodeName(qtName).toStdString();
+    struct stat info{};
+    if (::stat(job->target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      throw PrinterError("Cannot write " + inQuotes(job->target) + ": not a regular file");
     // The plan is drawn in 600-dpi pixels, also on a PDF file chosen in the print dialog,
     // and its printable area starts at the paper's corner there too: the dialog's PDF is the
     // page --print makes.
-    FPrinter.setResolution(FPdfResolution);
-    FPrinter.setFullPage(false);
-    FPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    Job->CreateSpool(DirectoryOf(Job->Target));
+    m_printer.setResolution(m_pdfResolution);
+    m_printer.setFullPage(false);
+    m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    job->createSpool(directoryOf(job->target));
   } else {
-    const QString Queue = FPrinter.printerName();
-    Job->ToQueue = true;
-    Job->Target = Queue.toStdString();
-    if (Queue.isEmpty() || QPrinterInfo::printerInfo(Queue).isNull())
-      throw EPrinterError("There is no print queue named " + Quoted(Job->Target));
-    FPrinter.setResolution(QueueResolution(Job->Target));
-    Job->CreateSpool(QFile::encodeName(QDir::tempPath()).toStdString());
+    const QString queue = m_printer.printerName();
+    job->toQueue = true;
+    job->target = queue.toStdString();
+    if (queue.isEmpty() || QPrinterInfo::printerInfo(queue).isNull())
+      throw PrinterError("There is no print queue named " + inQuotes(job->target));
+    m_printer.setResolution(queueResolution(job->target));
+    job->createSpool(QFile::encodeName(QDir::tempPath()).toStdString());
   }
-  FPrinter.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(Job->SpoolFd));
-  Job->Redirected = true;
-  FPrinter.setDocName(QString::fromStdString(FDocumentName));
-  if (!Job->Painter.begin(&FPrinter))
-    throw EPrinterError("The printer cannot be opened");
-  Job->Canvas = std::make_unique<TCanvas>(Job->Painter);
-  FJob = std::move(Job);
+  m_printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(job->spoolFd));
+  job->redirected = true;
+  m_printer.setDocName(QString::fromStdString(m_documentName));
+  if (!job->painter.begin(&m_printer))
+    throw PrinterError("The printer cannot be opened");
+  job->canvas = std::make_unique<Canvas>(job->painter);
+  m_job = std::move(job);
 }
 
-TCanvas& TPrinter::Canvas() {
-  if (!FJob || !FJob->Canvas)
-    throw EPrinterError("The printer is not printing");
-  return *FJob->Canvas;
+Canvas& Printer::canvas() {
+  if (!m_job || !m_job->canvas)
+    throw PrinterError("The printer is not printing");
+  return *m_job->canvas;
 }
 
-QPainter& TPrinter::Painter() {
-  if (!FJob || !FJob->Painter.isActive())
-    throw EPrinterError("The printer is not printing");
-  return FJob->Painter;
+QPainter& Printer::painter() {
+  if (!m_job || !m_job->painter.isActive())
+    throw PrinterError("The printer is not printing");
+  return m_job->painter;
 }
 
-void TPrinter::NewPage() {
-  if (!FJob || !FJob->Painter.isActive())
-    throw EPrinterError("The printer is not printing");
-  FJob->Canvas.reset();
-  if (!FPrinter.newPage())
-    throw EPrinterError("The next page could not be started");
-  FJob->Canvas = std::make_unique<TCanvas>(FJob->Painter);
+void Printer::newPage() {
+  if (!m_job || !m_job->painter.isActive())
+    throw PrinterError("The printer is not printing");
+  m_job->canvas.reset();
+  if (!m_printer.newPage())
+    throw PrinterError("The next page could not be started");
+  m_job->canvas = std::make_unique<Canvas>(m_job->painter);
 }
 
-void TPrinter::EndDoc() {
-  if (!FJob || !FJob->Painter.isActive())
-    throw EPrinterError("The printer is not printing");
-  TJob& Job = *FJob;
-  Job.Canvas.reset();
-  if (!Job.Painter.end() || FPrinter.printerState() == QPrinter::Error)
-    throw EPrinterError("The document could not be finished");
-  struct stat Spool{};
-  if (::fstat(Job.SpoolFd, &Spool) != 0 || Spool.st_size == 0)
-    throw EPrinterError("The document could not be written");
+void Printer::endDoc() {
+  if (!m_job || !m_job->painter.isActive())
+    throw PrinterError("The printer is not printing");
+  Job& job = *m_job;
+  job.canvas.reset();
+  if (!job.painter.end() || m_printer.printerState() == QPrinter::Error)
+    throw PrinterError("The document could not be finished");
+  struct stat spool{};
+  if (::fstat(job.spoolFd, &spool) != 0 || spool.st_size == 0)
+    throw PrinterError("The document could not be written");
 
-  if (Job.ToQueue) {
-    SubmitToQueue(FPrinter, Job.Target, Job.SpoolName, FDocumentName);
+  if (job.toQueue) {
+    submitToQueue(m_printer, job.target, job.spoolName, m_documentName);
   } else {
     // A file replaced keeps its permissions; a new one gets those the umask allows.
-    struct stat Old{};
-    mode_t Mode = 0;
-    if (::stat(Job.Target.c_str(), &Old) == 0) {
-      Mode = Old.st_mode & 07777;
+    struct stat old{};
+    mode_t mode = 0;
+    if (::stat(job.target.c_str(), &old) == 0) {
+      mode = old.st_mode & 07777;
     } else {
-      const mode_t Mask = ::umask(0);
-      ::umask(Mask);
-      Mode = 0666 & ~Mask;
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
     }
-    if (::fchmod(Job.SpoolFd, Mode) != 0 || ::rename(Job.SpoolName.c_str(), Job.Target.c_str()) != 0)
-      throw EPrinterError("Cannot write " + Quoted(Job.Target) + ": " + SystemMessage(errno));
-    Job.SpoolName.clear(); // in place now: not to be removed
+    if (::fchmod(job.spoolFd, mode) != 0 || ::rename(job.spoolName.c_str(), job.target.c_str()) != 0)
+      throw PrinterError("Cannot write " + inQuotes(job.target) + ": " + systemMessage(errno));
+    job.spoolName.clear(); // in place now: not to be removed
   }
-  FJob.reset();
+  m_job.reset();
 }
 
-void TPrinter::Abort() {
-  if (!FJob)
-    throw EPrinterError(madorin::ErrorCode::PrinterNotReady);
-  FJob.reset();
+void Printer::abort() {
+  if (!m_job)
+    throw PrinterError(madorin::ErrorCode::PrinterNotReady);
+  m_job.reset();
 }
+
+} // namespace madorin

@@ -54,10 +54,10 @@ MmRect printableArea(QPrinter& printer, SheetArea area, QPageLayout::Orientation
   return {paint.left(), paint.top(), paint.width(), paint.height()};
 }
 
-std::string decodedTitles(const TDrawing& drawing) {
+std::string decodedTitles(const Drawing& drawing) {
   std::string titles;
   for (const std::string& title : drawing.Titles) {
-    const std::string text = Cp932ToUtf8(title);
+    const std::string text = cp932ToUtf8(title);
     if (text.find_first_not_of(' ') == std::string::npos)
       continue;
     if (!titles.empty())
@@ -81,7 +81,7 @@ struct DeviceMap {
   }
 };
 
-void drawScaledPlan(QPainter& painter, const DeviceMap& map, const TDrawing& drawing,
+void drawScaledPlan(QPainter& painter, const DeviceMap& map, const Drawing& drawing,
                     const SheetPlan& plan, std::int64_t row, std::int64_t column) {
   const SheetLayout& layout = plan.layout;
   const MmRect& content = layout.content;
@@ -101,10 +101,10 @@ void drawScaledPlan(QPainter& painter, const DeviceMap& map, const TDrawing& dra
   for (int f = 0; f < FloorCount; ++f)
     places[f] = {offsetX(plan.floors.at(f)), offsetY(plan.floors.at(f)), 0, 0};
   {
-    TCanvas canvas(painter);
-    canvas.Brush.Color = clWhite;
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    DrawArrangedLists(canvas, drawing, plan.arrangement, places, scale);
+    Canvas canvas(painter);
+    canvas.brush.Color = clWhite;
+    canvas.brush.style = BrushStyle::bsSolid;
+    drawArrangedLists(canvas, drawing, plan.arrangement, places, scale);
     const PlanStyle& style = plan.arrangement.style;
     if (style.labels || (style.titles && !plan.options.titleBlock)) {
       // Decorations measured in the content area: the titles at its bottom-left, not in the
@@ -119,7 +119,7 @@ void drawScaledPlan(QPainter& painter, const DeviceMap& map, const TDrawing& dra
         place.originY = map.pixel(static_cast<long double>(place.originY) - top);
       }
       painter.translate(left, top);
-      DrawPlanDecorations(canvas, drawing, decorations, places, scale,
+      drawPlanDecorations(canvas, drawing, decorations, places, scale,
                           map.pixel(map.length(content.width)),
                           map.pixel(map.length(content.height)), map.dotsPerMm * MmPerInch / 96);
     }
@@ -218,22 +218,22 @@ void drawTitleBlock(QPainter& painter, const DeviceMap& map, const SheetPlan& pl
 
 } // namespace
 
-SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
-                     const TViewState& view, const PrintOptions& options,
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const Drawing& drawing,
+                     const ViewState& view, const PrintOptions& options,
                      const std::string& fileName) {
   return planSheets(printer, area, drawing, view, options, fileName,
-                    ArrangePlan(drawing, PlanStyle{}));
+                    arrangePlan(drawing, PlanStyle{}));
 }
 
-SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
-                     const TViewState& view, const PrintOptions& options,
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const Drawing& drawing,
+                     const ViewState& view, const PrintOptions& options,
                      const std::string& fileName, const PlanArrangement& arrangement) {
   SheetPlan plan;
   plan.options = options;
   plan.arrangement = arrangement;
   plan.arrangement.style.legend = false;
   plan.floors = arrangedFloorPlacement(plan.arrangement, view);
-  plan.screen = PrintPlacement(view);
+  plan.screen = printPlacement(view);
   plan.fileName = fileName;
   plan.titles = decodedTitles(drawing);
   plan.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
@@ -284,16 +284,16 @@ std::string scaleLabel(const SheetPlan& plan) {
   return "1:" + std::to_string(plan.layout.denominator);
 }
 
-void paintSheet(QPainter& painter, const QPrinter& printer, const TDrawing& drawing,
+void paintSheet(QPainter& painter, const QPrinter& printer, const Drawing& drawing,
                 const SheetPlan& plan, std::int64_t index) {
   const DeviceMap map{plan.printable, printer.resolution() / MmPerInch};
   const std::int64_t row = index / plan.layout.columns;
   const std::int64_t column = index % plan.layout.columns;
   if (plan.options.scale.choice == ScaleChoice::AsScreen) {
-    TCanvas canvas(painter);
-    canvas.Brush.Color = clWhite;
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    DrawPrintedPlan(canvas, drawing, plan.screen, plan.arrangement,
+    Canvas canvas(painter);
+    canvas.brush.Color = clWhite;
+    canvas.brush.style = BrushStyle::bsSolid;
+    drawPrintedPlan(canvas, drawing, plan.screen, plan.arrangement,
                     map.pixel(map.length(plan.printable.width)),
                     map.pixel(map.length(plan.printable.height)), printer.resolution() / 96.0);
   } else {
@@ -316,19 +316,19 @@ void paintSheet(QPainter& painter, const QPrinter& printer, const TDrawing& draw
   painter.restore();
 }
 
-void printSheets(TPrinter& printer, const TDrawing& drawing, const SheetPlan& plan) {
+void printSheets(Printer& printer, const Drawing& drawing, const SheetPlan& plan) {
   if (plan.tooManySheets())
-    throw EMadorinError(tooManySheetsText(plan));
-  printer.BeginDoc();
+    throw MadorinError(tooManySheetsText(plan));
+  printer.beginDoc();
   for (std::int64_t i = 0; i < plan.layout.sheets(); ++i) {
     if (i > 0)
-      printer.NewPage();
-    paintSheet(printer.Painter(), printer.QtPrinter(), drawing, plan, i);
+      printer.newPage();
+    paintSheet(printer.painter(), printer.qtPrinter(), drawing, plan, i);
   }
-  printer.EndDoc();
+  printer.endDoc();
 }
 
-void paintPreviewSheets(QPrinter& page, const TDrawing& drawing, const SheetPlan& plan) {
+void paintPreviewSheets(QPrinter& page, const Drawing& drawing, const SheetPlan& plan) {
   if (plan.tooManySheets())
     return;
   QPainter painter(&page);

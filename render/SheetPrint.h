@@ -13,9 +13,9 @@
 
 class QPainter;
 class QPrinter;
-class TPrinter;
-
 namespace madorin {
+
+class Printer;
 
 // Where the printable area comes from: the whole sheet (a PDF file, the preview) or the
 // printer's own margins (a print queue).
@@ -27,7 +27,7 @@ struct SheetPlan {
   PrintOptions options;
   PlanArrangement arrangement; // what the sheets show of each floor, and its labels and titles
   FloorPlacement floors;  // where the floors go at fit to page and 1:N
-  TPrintPlacement screen; // the page as on screen
+  PrintPlacement screen; // the page as on screen
   SheetLayout layout;     // a single sheet as on screen
   MmRect printable;       // from the paper's corner
   std::string fileName;   // in the title block: the drawing's file name
@@ -40,14 +40,14 @@ struct SheetPlan {
 // Puts the paper and orientation of Options on Printer (the queue's printable area follows),
 // then lays the plan out on it. Prints nothing: a plan of more than MaxSheets sheets is for
 // the caller to refuse.
-SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
-                     const TViewState& view, const PrintOptions& options,
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const Drawing& drawing,
+                     const ViewState& view, const PrintOptions& options,
                      const std::string& fileName);
 // The same for a plan style: its floors where the arrangement places them, its labels on the
 // plan and its titles at the bottom-left of the sheet's drawing area (not with a title block,
 // which holds them already). The legend is the screen's, never on sheets.
-SheetPlan planSheets(QPrinter& printer, SheetArea area, const TDrawing& drawing,
-                     const TViewState& view, const PrintOptions& options,
+SheetPlan planSheets(QPrinter& printer, SheetArea area, const Drawing& drawing,
+                     const ViewState& view, const PrintOptions& options,
                      const std::string& fileName, const PlanArrangement& arrangement);
 
 // "the plan needs 143 sheets at 1:100; at most 100 are printed"
@@ -58,15 +58,15 @@ std::string scaleLabel(const SheetPlan& plan);
 
 // One sheet (index from 0, row by row) on a painter of Printer: device pixels of its printable
 // area at its resolution.
-void paintSheet(QPainter& painter, const QPrinter& printer, const TDrawing& drawing,
+void paintSheet(QPainter& painter, const QPrinter& printer, const Drawing& drawing,
                 const SheetPlan& plan, std::int64_t index);
 
 // The whole job: begins the document, every sheet on a page of its own, ends it. Errors leave
-// with the job still open, for the caller to abort. Refuses (EMadorinError, nothing begun) a
+// with the job still open, for the caller to abort. Refuses (MadorinError, nothing begun) a
 // plan of more than MaxSheets sheets.
-void printSheets(TPrinter& printer, const TDrawing& drawing, const SheetPlan& plan);
+void printSheets(Printer& printer, const Drawing& drawing, const SheetPlan& plan);
 
 // Every sheet on the preview's printer, which planSheets has set up.
-void paintPreviewSheets(QPrinter& page, const TDrawing& drawing, const SheetPlan& plan);
+void paintPreviewSheets(QPrinter& page, const Drawing& drawing, const SheetPlan& plan);
 
 } // namespace madorin

@@ -396,17 +396,17 @@ int SvgStream::metric(PaintDeviceMetric metric) const {
 }
 
 void writeSvg(QIODevice& out, int width, int height, const QString& title,
-              const std::function<void(TCanvas&)>& paint) {
+              const std::function<void(Canvas&)>& paint) {
   SvgStream svg(out, QSize(width, height), title);
   {
-    TCanvas canvas(svg);
+    Canvas canvas(svg);
     paint(canvas);
-    canvas.Release();
+    canvas.release();
   }
   if (!svg.ok())
-    throw EMadorinError(svg.errorString().toStdString());
+    throw MadorinError(svg.errorString().toStdString());
   if (svg.written() == 0)
-    throw EMadorinError("nothing was drawn");
+    throw MadorinError("nothing was drawn");
 }
 
 } // namespace madorin

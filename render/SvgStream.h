@@ -13,9 +13,9 @@
 #include <QString>
 
 class QIODevice;
-class TCanvas;
-
 namespace madorin {
+
+class Canvas;
 
 class SvgStreamEngine;
 
@@ -47,8 +47,8 @@ private:
 };
 
 // A whole document of Width x Height painted by Paint on a canvas over the stream and written
-// to Out. Throws EMadorinError when writing fails or nothing was painted.
+// to Out. Throws MadorinError when writing fails or nothing was painted.
 void writeSvg(QIODevice& out, int width, int height, const QString& title,
-              const std::function<void(TCanvas&)>& paint);
+              const std::function<void(Canvas&)>& paint);
 
 } // namespace madorin

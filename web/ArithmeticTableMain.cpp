@@ -3,8 +3,10 @@
 
 #include "ArithmeticTable.h"
 
+using namespace madorin;
+
 int main() {
-  for (const std::string& Line : ArithmeticTable())
-    std::printf("%s\n", Line.c_str());
+  for (const std::string& line : arithmeticTable())
+    std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -28,7 +28,7 @@ inline std::int32_t placedCoordQuick(std::int32_t origin, std::int32_t unitShift
       }
     }
   }
-  return PlacedCoord(origin, unitShift, value, scale);
+  return placedCoord(origin, unitShift, value, scale);
 }
 
 } // namespace madorin

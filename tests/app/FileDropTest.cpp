@@ -1,4 +1,4 @@
-// TFileDrop on Qt's drop path: drag enter, drag move and drop sent to the widget that Qt would
+// FileDrop on Qt's drop path: drag enter, drag move and drop sent to the widget that Qt would
 // hand them to, on a tool-bar-like widget with text fields inside.
 #include <gtest/gtest.h>
 
@@ -20,397 +20,399 @@
 #include "FileDrop.h"
 #include "RecordingDialogs.h"
 
+using namespace madorin;
+
 namespace {
 
 // A widget that records what reaches its own event handler.
-class TRecordingWidget : public QWidget {
+class RecordingWidget : public QWidget {
 public:
-  std::vector<QEvent::Type> Seen;
+  std::vector<QEvent::Type> seen;
 
-  std::vector<QEvent::Type> DragsSeen() const {
-    std::vector<QEvent::Type> Drags;
-    for (QEvent::Type T : Seen)
-      if (T == QEvent::DragEnter || T == QEvent::DragMove || T == QEvent::Drop)
-        Drags.push_back(T);
-    return Drags;
+  std::vector<QEvent::Type> dragsSeen() const {
+    std::vector<QEvent::Type> drags;
+    for (QEvent::Type t : seen)
+      if (t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::Drop)
+        drags.push_back(t);
+    return drags;
   }
 
 protected:
-  bool event(QEvent* Event) override {
-    Seen.push_back(Event->type());
-    if (Event->type() == QEvent::User) // answers it, so the sender can see the reply
+  bool event(QEvent* event) override {
+    seen.push_back(event->type());
+    if (event->type() == QEvent::User) // answers it, so the sender can see the reply
       return true;
-    return QWidget::event(Event);
+    return QWidget::event(event);
   }
 };
 
-struct TDragOutcome {
-  bool Entered = false;
-  bool Dropped = false;
-  Qt::DropAction Action = Qt::IgnoreAction;
-  int FiredWhenDropReturned = -1; // filesDropped() emitted by the time the drop event came back
+struct DragOutcome {
+  bool entered = false;
+  bool dropped = false;
+  Qt::DropAction action = Qt::IgnoreAction;
+  int firedWhenDropReturned = -1; // filesDropped() emitted by the time the drop event came back
 };
 
-std::unique_ptr<QMimeData> FileData(const std::vector<QString>& Paths) {
-  auto Data = std::make_unique<QMimeData>();
-  QList<QUrl> Urls;
-  for (const QString& Path : Paths)
-    Urls.append(QUrl::fromLocalFile(Path));
-  Data->setUrls(Urls);
-  return Data;
+std::unique_ptr<QMimeData> fileData(const std::vector<QString>& paths) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls.append(QUrl::fromLocalFile(path));
+  data->setUrls(urls);
+  return data;
 }
 
 // File managers add the path as plain text too: that is what a text field would paste.
-std::unique_ptr<QMimeData> FileAndTextData(const QString& Path) {
-  auto Data = FileData({Path});
-  Data->setText(Path);
-  return Data;
+std::unique_ptr<QMimeData> fileAndTextData(const QString& path) {
+  auto data = fileData({path});
+  data->setText(path);
+  return data;
 }
 
 class FileDropTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto* Layout = new QHBoxLayout(&Bar);
-    Layout->addWidget(new QLabel("x"));
-    ShiftX = new QSpinBox;
-    Layout->addWidget(ShiftX);
-    Zoom = new QLineEdit("0.3");
-    Layout->addWidget(Zoom);
-    Bar.resize(300, 24);
-    Drop = std::make_unique<TFileDrop>();
-    QObject::connect(Drop.get(), &TFileDrop::filesDropped, [this](const QStringList& Paths) {
-      ++Fired;
-      NamesInHandler = Drop->Files();
-      NamesSent = Bytes(std::vector<QString>(Paths.begin(), Paths.end()));
+    auto* layout = new QHBoxLayout(&m_bar);
+    layout->addWidget(new QLabel("x"));
+    m_shiftX = new QSpinBox;
+    layout->addWidget(m_shiftX);
+    m_zoom = new QLineEdit("0.3");
+    layout->addWidget(m_zoom);
+    m_bar.resize(300, 24);
+    m_drop = std::make_unique<FileDrop>();
+    QObject::connect(m_drop.get(), &FileDrop::filesDropped, [this](const QStringList& paths) {
+      ++m_fired;
+      m_namesInHandler = m_drop->files();
+      m_namesSent = bytes(std::vector<QString>(paths.begin(), paths.end()));
     });
-    Drop->SetDropControl(&Bar);
+    m_drop->setDropControl(&m_bar);
   }
 
   // The steps Qt takes: nothing more reaches a widget that refused the step before.
-  TDragOutcome DragTo(QWidget* Target, const QMimeData& Data,
-                      Qt::DropActions Possible = Qt::CopyAction | Qt::MoveAction,
-                      Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
-    TDragOutcome Out;
-    const QPoint Pos = Target->rect().center();
-    QDragEnterEvent Enter(Pos, Possible, &Data, Qt::LeftButton, Modifiers);
-    QApplication::sendEvent(Target, &Enter);
-    Out.Entered = Enter.isAccepted();
-    if (!Out.Entered)
-      return Out;
-    QDragMoveEvent Move(Pos, Possible, &Data, Qt::LeftButton, Modifiers);
-    QApplication::sendEvent(Target, &Move);
-    if (!Move.isAccepted())
-      return Out;
-    QDropEvent DropEvent(QPointF(Pos), Possible, &Data, Qt::LeftButton, Modifiers);
-    QApplication::sendEvent(Target, &DropEvent);
-    Out.Dropped = DropEvent.isAccepted();
-    Out.Action = DropEvent.dropAction();
-    Out.FiredWhenDropReturned = Fired;
+  DragOutcome dragTo(QWidget* target, const QMimeData& data,
+                      Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    DragOutcome out;
+    const QPoint pos = target->rect().center();
+    QDragEnterEvent enter(pos, possible, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &enter);
+    out.entered = enter.isAccepted();
+    if (!out.entered)
+      return out;
+    QDragMoveEvent move(pos, possible, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+      return out;
+    QDropEvent dropEvent(QPointF(pos), possible, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &dropEvent);
+    out.dropped = dropEvent.isAccepted();
+    out.action = dropEvent.dropAction();
+    out.firedWhenDropReturned = m_fired;
     QCoreApplication::sendPostedEvents();
-    return Out;
+    return out;
   }
 
   // The widget Qt hands a drag to when the pointer is over Under: the innermost one that
   // accepts drops, never past a window.
-  static QWidget* DropTarget(QWidget* Under) {
-    QWidget* W = Under;
-    while (W && !W->isWindow() && !W->acceptDrops())
-      W = W->parentWidget();
-    return W && W->acceptDrops() ? W : nullptr;
+  static QWidget* dropTarget(QWidget* under) {
+    QWidget* w = under;
+    while (w && !w->isWindow() && !w->acceptDrops())
+      w = w->parentWidget();
+    return w && w->acceptDrops() ? w : nullptr;
   }
 
-  std::vector<std::string> Bytes(const std::vector<QString>& Paths) {
-    std::vector<std::string> Out;
-    for (const QString& Path : Paths)
-      Out.push_back(QFile::encodeName(Path).toStdString());
-    return Out;
+  std::vector<std::string> bytes(const std::vector<QString>& paths) {
+    std::vector<std::string> out;
+    for (const QString& path : paths)
+      out.push_back(QFile::encodeName(path).toStdString());
+    return out;
   }
 
-  TRecordingWidget Bar;
-  QSpinBox* ShiftX = nullptr;
-  QLineEdit* Zoom = nullptr;
-  std::unique_ptr<TFileDrop> Drop;
-  int Fired = 0;
-  std::vector<std::string> NamesInHandler;
-  std::vector<std::string> NamesSent; // what filesDropped() carried
+  RecordingWidget m_bar;
+  QSpinBox* m_shiftX = nullptr;
+  QLineEdit* m_zoom = nullptr;
+  std::unique_ptr<FileDrop> m_drop;
+  int m_fired = 0;
+  std::vector<std::string> m_namesInHandler;
+  std::vector<std::string> m_namesSent; // what filesDropped() carried
 };
 
 TEST_F(FileDropTest, StartsEmptyAndTakesOverTheControl) {
-  TFileDrop Fresh;
-  EXPECT_TRUE(Fresh.Files().empty());
-  EXPECT_EQ(Fresh.FileCount(), 0);
-  EXPECT_FALSE(Fresh.EnableDrop());
-  EXPECT_EQ(Fresh.DropControl(), nullptr);
+  FileDrop fresh;
+  EXPECT_TRUE(fresh.files().empty());
+  EXPECT_EQ(fresh.fileCount(), 0);
+  EXPECT_FALSE(fresh.enableDrop());
+  EXPECT_EQ(fresh.dropControl(), nullptr);
 
-  EXPECT_EQ(Drop->DropControl(), &Bar);
-  EXPECT_TRUE(Drop->EnableDrop());
-  EXPECT_TRUE(Bar.acceptDrops());
+  EXPECT_EQ(m_drop->dropControl(), &m_bar);
+  EXPECT_TRUE(m_drop->enableDrop());
+  EXPECT_TRUE(m_bar.acceptDrops());
 }
 
 TEST_F(FileDropTest, ThreeFilesInOrderThenASecondDropReplacesThem) {
-  const std::vector<QString> Three = {"/tmp/plans/b.mzd", "/tmp/plans/a.mzd", "/tmp/c.txt"};
-  TDragOutcome Out = DragTo(&Bar, *FileData(Three));
-  EXPECT_TRUE(Out.Entered);
-  EXPECT_TRUE(Out.Dropped);
-  EXPECT_EQ(Out.Action, Qt::CopyAction);
-  EXPECT_EQ(Drop->Files(), Bytes(Three));
-  EXPECT_EQ(Drop->FileCount(), 3);
-  EXPECT_EQ(Fired, 1);
-  EXPECT_EQ(NamesInHandler, Bytes(Three)); // the names are in place when filesDropped() comes
-  EXPECT_EQ(NamesSent, Bytes(Three));
-  EXPECT_EQ(Out.FiredWhenDropReturned, 0); // ...and it runs after the drop is answered
+  const std::vector<QString> three = {"/tmp/plans/b.mzd", "/tmp/plans/a.mzd", "/tmp/c.txt"};
+  DragOutcome out = dragTo(&m_bar, *fileData(three));
+  EXPECT_TRUE(out.entered);
+  EXPECT_TRUE(out.dropped);
+  EXPECT_EQ(out.action, Qt::CopyAction);
+  EXPECT_EQ(m_drop->files(), bytes(three));
+  EXPECT_EQ(m_drop->fileCount(), 3);
+  EXPECT_EQ(m_fired, 1);
+  EXPECT_EQ(m_namesInHandler, bytes(three)); // the names are in place when filesDropped() comes
+  EXPECT_EQ(m_namesSent, bytes(three));
+  EXPECT_EQ(out.firedWhenDropReturned, 0); // ...and it runs after the drop is answered
 
-  Out = DragTo(&Bar, *FileData({"/tmp/d.mzd"}));
-  EXPECT_TRUE(Out.Dropped);
-  EXPECT_EQ(Drop->Files(), Bytes({"/tmp/d.mzd"}));
-  EXPECT_EQ(Drop->FileCount(), 1);
-  EXPECT_EQ(Fired, 2);
+  out = dragTo(&m_bar, *fileData({"/tmp/d.mzd"}));
+  EXPECT_TRUE(out.dropped);
+  EXPECT_EQ(m_drop->files(), bytes({"/tmp/d.mzd"}));
+  EXPECT_EQ(m_drop->fileCount(), 1);
+  EXPECT_EQ(m_fired, 2);
 }
 
 TEST_F(FileDropTest, NamesArriveWholeAsFileSystemBytes) {
   const QString Long = "/tmp/" + QString(190, 'p') + ".mzd"; // 199 bytes, past any 128 buffer
-  const QString Japanese = QString::fromUtf8("/tmp/図面 1.mzd");
-  DragTo(&Bar, *FileData({Long, Japanese}));
-  ASSERT_EQ(Drop->FileCount(), 2);
-  EXPECT_EQ(Drop->Files()[0].size(), 199u);
-  EXPECT_EQ(Drop->Files()[0], Long.toStdString());
-  EXPECT_EQ(Drop->Files()[1], "/tmp/\xe5\x9b\xb3\xe9\x9d\xa2 1.mzd");
+  const QString japanese = QString::fromUtf8("/tmp/図面 1.mzd");
+  dragTo(&m_bar, *fileData({Long, japanese}));
+  ASSERT_EQ(m_drop->fileCount(), 2);
+  EXPECT_EQ(m_drop->files()[0].size(), 199u);
+  EXPECT_EQ(m_drop->files()[0], Long.toStdString());
+  EXPECT_EQ(m_drop->files()[1], "/tmp/\xe5\x9b\xb3\xe9\x9d\xa2 1.mzd");
 }
 
 TEST_F(FileDropTest, OnlyLocalFilesCountAndDragsWithoutThemAreRefused) {
-  auto Mixed = std::make_unique<QMimeData>();
-  Mixed->setUrls({QUrl("https://example.org/a.mzd"), QUrl::fromLocalFile("/tmp/a.mzd")});
-  EXPECT_TRUE(DragTo(&Bar, *Mixed).Dropped);
-  EXPECT_EQ(Drop->Files(), Bytes({"/tmp/a.mzd"}));
-  EXPECT_EQ(Fired, 1);
+  auto mixed = std::make_unique<QMimeData>();
+  mixed->setUrls({QUrl("https://example.org/a.mzd"), QUrl::fromLocalFile("/tmp/a.mzd")});
+  EXPECT_TRUE(dragTo(&m_bar, *mixed).dropped);
+  EXPECT_EQ(m_drop->files(), bytes({"/tmp/a.mzd"}));
+  EXPECT_EQ(m_fired, 1);
 
-  auto Web = std::make_unique<QMimeData>();
-  Web->setUrls({QUrl("https://example.org/b.mzd")});
-  auto Text = std::make_unique<QMimeData>();
-  Text->setText("/tmp/b.mzd");
-  auto Nothing = std::make_unique<QMimeData>();
-  for (const QMimeData* Data : {Web.get(), Text.get(), Nothing.get()}) {
-    EXPECT_FALSE(DragTo(&Bar, *Data).Entered);
-    EXPECT_EQ(Drop->Files(), Bytes({"/tmp/a.mzd"})); // the last drop stays described
-    EXPECT_EQ(Fired, 1);
+  auto web = std::make_unique<QMimeData>();
+  web->setUrls({QUrl("https://example.org/b.mzd")});
+  auto text = std::make_unique<QMimeData>();
+  text->setText("/tmp/b.mzd");
+  auto nothing = std::make_unique<QMimeData>();
+  for (const QMimeData* data : {web.get(), text.get(), nothing.get()}) {
+    EXPECT_FALSE(dragTo(&m_bar, *data).entered);
+    EXPECT_EQ(m_drop->files(), bytes({"/tmp/a.mzd"})); // the last drop stays described
+    EXPECT_EQ(m_fired, 1);
   }
 }
 
 // A drop is a copy: a move would let the source delete the user's file.
 TEST_F(FileDropTest, NeverAnswersWithAMove) {
-  TDragOutcome Out = DragTo(&Bar, *FileData({"/tmp/a.mzd"}), Qt::CopyAction | Qt::MoveAction,
+  DragOutcome out = dragTo(&m_bar, *fileData({"/tmp/a.mzd"}), Qt::CopyAction | Qt::MoveAction,
                             Qt::ShiftModifier);
-  EXPECT_TRUE(Out.Dropped);
-  EXPECT_EQ(Out.Action, Qt::CopyAction);
-  Out = DragTo(&Bar, *FileData({"/tmp/b.mzd"}), Qt::MoveAction | Qt::LinkAction);
-  EXPECT_TRUE(Out.Dropped);
-  EXPECT_EQ(Out.Action, Qt::LinkAction);
-  Out = DragTo(&Bar, *FileData({"/tmp/c.mzd"}), Qt::MoveAction);
-  EXPECT_FALSE(Out.Entered);
-  EXPECT_EQ(Drop->Files(), Bytes({"/tmp/b.mzd"}));
-  EXPECT_EQ(Fired, 2);
+  EXPECT_TRUE(out.dropped);
+  EXPECT_EQ(out.action, Qt::CopyAction);
+  out = dragTo(&m_bar, *fileData({"/tmp/b.mzd"}), Qt::MoveAction | Qt::LinkAction);
+  EXPECT_TRUE(out.dropped);
+  EXPECT_EQ(out.action, Qt::LinkAction);
+  out = dragTo(&m_bar, *fileData({"/tmp/c.mzd"}), Qt::MoveAction);
+  EXPECT_FALSE(out.entered);
+  EXPECT_EQ(m_drop->files(), bytes({"/tmp/b.mzd"}));
+  EXPECT_EQ(m_fired, 2);
 }
 
 TEST_F(FileDropTest, DropsOverTextFieldsReachTheComponentAndPasteNothing) {
-  auto* SpinField = ShiftX->findChild<QLineEdit*>();
-  ASSERT_NE(SpinField, nullptr);
-  auto* Later = new QLineEdit("later", &Bar); // made after the take-over
-  int Drops = 0;
-  for (QLineEdit* Field : {Zoom, SpinField, Later}) {
-    const QString Before = Field->text();
-    QWidget* Target = DropTarget(Field);
-    ASSERT_NE(Target, nullptr);
-    TDragOutcome Out = DragTo(Target, *FileAndTextData("/tmp/9.mzd"));
-    EXPECT_TRUE(Out.Dropped);
-    EXPECT_EQ(Field->text(), Before);
-    EXPECT_EQ(Drop->Files(), Bytes({"/tmp/9.mzd"}));
-    EXPECT_EQ(Fired, ++Drops);
+  auto* spinField = m_shiftX->findChild<QLineEdit*>();
+  ASSERT_NE(spinField, nullptr);
+  auto* later = new QLineEdit("later", &m_bar); // made after the take-over
+  int drops = 0;
+  for (QLineEdit* field : {m_zoom, spinField, later}) {
+    const QString before = field->text();
+    QWidget* target = dropTarget(field);
+    ASSERT_NE(target, nullptr);
+    DragOutcome out = dragTo(target, *fileAndTextData("/tmp/9.mzd"));
+    EXPECT_TRUE(out.dropped);
+    EXPECT_EQ(field->text(), before);
+    EXPECT_EQ(m_drop->files(), bytes({"/tmp/9.mzd"}));
+    EXPECT_EQ(m_fired, ++drops);
   }
-  EXPECT_EQ(ShiftX->value(), 0);
+  EXPECT_EQ(m_shiftX->value(), 0);
 
   // The trap itself: a field nobody watches pastes the path.
-  QLineEdit Loose("0.3");
-  EXPECT_TRUE(DragTo(&Loose, *FileAndTextData("/tmp/9.mzd")).Dropped);
-  EXPECT_NE(Loose.text(), "0.3");
+  QLineEdit loose("0.3");
+  EXPECT_TRUE(dragTo(&loose, *fileAndTextData("/tmp/9.mzd")).dropped);
+  EXPECT_NE(loose.text(), "0.3");
 }
 
 // Over X a source may stop handing its file names over before the drop (it ended its drag);
 // its plain text may still come. Such a drop is refused, and the field gets nothing.
-class TFadingData : public QMimeData {
+class FadingData : public QMimeData {
 public:
-  bool Faded = false;
+  bool faded = false;
 
 protected:
-  QVariant retrieveData(const QString& Type, QMetaType Wanted) const override {
-    if (Faded && Type == "text/uri-list")
+  QVariant retrieveData(const QString& type, QMetaType wanted) const override {
+    if (faded && type == "text/uri-list")
       return {};
-    return QMimeData::retrieveData(Type, Wanted);
+    return QMimeData::retrieveData(type, wanted);
   }
 };
 
 TEST_F(FileDropTest, FilesThatFadeBeforeTheDropAreRefusedAndNotPasted) {
-  TFadingData Data;
-  Data.setUrls({QUrl::fromLocalFile("/tmp/a.mzd")});
-  Data.setText("/tmp/a.mzd");
-  const QPoint Pos = Zoom->rect().center();
-  QDragEnterEvent Enter(Pos, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Zoom, &Enter);
-  ASSERT_TRUE(Enter.isAccepted());
-  Data.Faded = true;
-  QDropEvent DropEvent(QPointF(Pos), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Zoom, &DropEvent);
+  FadingData data;
+  data.setUrls({QUrl::fromLocalFile("/tmp/a.mzd")});
+  data.setText("/tmp/a.mzd");
+  const QPoint pos = m_zoom->rect().center();
+  QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_zoom, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  data.faded = true;
+  QDropEvent dropEvent(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_zoom, &dropEvent);
   QCoreApplication::sendPostedEvents();
-  EXPECT_FALSE(DropEvent.isAccepted());
-  EXPECT_EQ(Zoom->text(), "0.3");
-  EXPECT_EQ(Fired, 0);
-  EXPECT_EQ(Drop->FileCount(), 0);
+  EXPECT_FALSE(dropEvent.isAccepted());
+  EXPECT_EQ(m_zoom->text(), "0.3");
+  EXPECT_EQ(m_fired, 0);
+  EXPECT_EQ(m_drop->fileCount(), 0);
 }
 
 TEST_F(FileDropTest, AcceptanceOffStopsDropsButKeepsTheTakeOver) {
-  Drop->SetEnableDrop(false);
-  EXPECT_FALSE(Drop->EnableDrop());
-  EXPECT_FALSE(Bar.acceptDrops());
-  EXPECT_EQ(Drop->DropControl(), &Bar);
-  EXPECT_FALSE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Entered);
-  EXPECT_FALSE(DragTo(Zoom, *FileAndTextData("/tmp/a.mzd")).Entered);
-  EXPECT_EQ(Zoom->text(), "0.3"); // still guarded
-  EXPECT_EQ(Fired, 0);
-  EXPECT_EQ(Drop->FileCount(), 0);
+  m_drop->setEnableDrop(false);
+  EXPECT_FALSE(m_drop->enableDrop());
+  EXPECT_FALSE(m_bar.acceptDrops());
+  EXPECT_EQ(m_drop->dropControl(), &m_bar);
+  EXPECT_FALSE(dragTo(&m_bar, *fileData({"/tmp/a.mzd"})).entered);
+  EXPECT_FALSE(dragTo(m_zoom, *fileAndTextData("/tmp/a.mzd")).entered);
+  EXPECT_EQ(m_zoom->text(), "0.3"); // still guarded
+  EXPECT_EQ(m_fired, 0);
+  EXPECT_EQ(m_drop->fileCount(), 0);
 
-  Drop->SetEnableDrop(true);
-  EXPECT_TRUE(Bar.acceptDrops());
-  EXPECT_TRUE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Dropped);
-  EXPECT_EQ(Fired, 1);
+  m_drop->setEnableDrop(true);
+  EXPECT_TRUE(m_bar.acceptDrops());
+  EXPECT_TRUE(dragTo(&m_bar, *fileData({"/tmp/a.mzd"})).dropped);
+  EXPECT_EQ(m_fired, 1);
 }
 
 TEST_F(FileDropTest, EnableDropWithoutAControlHasNoEffect) {
-  TFileDrop Fresh;
-  Fresh.SetEnableDrop(true);
-  EXPECT_FALSE(Fresh.EnableDrop());
+  FileDrop fresh;
+  fresh.setEnableDrop(true);
+  EXPECT_FALSE(fresh.enableDrop());
 }
 
 TEST_F(FileDropTest, NullControlEndsTheTakeOverAndAControlTakesOverAgain) {
-  Drop->SetDropControl(nullptr);
-  EXPECT_EQ(Drop->DropControl(), nullptr);
-  EXPECT_FALSE(Drop->EnableDrop());
-  EXPECT_FALSE(Bar.acceptDrops());
-  EXPECT_FALSE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Entered);
+  m_drop->setDropControl(nullptr);
+  EXPECT_EQ(m_drop->dropControl(), nullptr);
+  EXPECT_FALSE(m_drop->enableDrop());
+  EXPECT_FALSE(m_bar.acceptDrops());
+  EXPECT_FALSE(dragTo(&m_bar, *fileData({"/tmp/a.mzd"})).entered);
   // Even with drops accepted by hand, a drag now reaches the widget's own handler.
-  Bar.setAcceptDrops(true);
-  Bar.Seen.clear();
-  EXPECT_FALSE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Entered);
-  EXPECT_EQ(Bar.DragsSeen(), std::vector<QEvent::Type>{QEvent::DragEnter});
-  EXPECT_EQ(Fired, 0);
-  EXPECT_EQ(Drop->FileCount(), 0);
+  m_bar.setAcceptDrops(true);
+  m_bar.seen.clear();
+  EXPECT_FALSE(dragTo(&m_bar, *fileData({"/tmp/a.mzd"})).entered);
+  EXPECT_EQ(m_bar.dragsSeen(), std::vector<QEvent::Type>{QEvent::DragEnter});
+  EXPECT_EQ(m_fired, 0);
+  EXPECT_EQ(m_drop->fileCount(), 0);
 
-  Drop->SetDropControl(&Bar);
-  EXPECT_TRUE(Drop->EnableDrop());
-  EXPECT_TRUE(DragTo(Zoom, *FileAndTextData("/tmp/a.mzd")).Dropped);
-  EXPECT_EQ(Zoom->text(), "0.3");
-  EXPECT_EQ(Fired, 1);
+  m_drop->setDropControl(&m_bar);
+  EXPECT_TRUE(m_drop->enableDrop());
+  EXPECT_TRUE(dragTo(m_zoom, *fileAndTextData("/tmp/a.mzd")).dropped);
+  EXPECT_EQ(m_zoom->text(), "0.3");
+  EXPECT_EQ(m_fired, 1);
 }
 
 TEST_F(FileDropTest, WritingTheSameControlAgainDoesNothing) {
-  Drop->SetEnableDrop(false);
-  Drop->SetDropControl(&Bar); // would turn acceptance on if it took over again
-  EXPECT_FALSE(Drop->EnableDrop());
-  EXPECT_FALSE(Bar.acceptDrops());
-  Drop->SetEnableDrop(true);
-  DragTo(&Bar, *FileData({"/tmp/a.mzd"}));
-  EXPECT_EQ(Fired, 1);
+  m_drop->setEnableDrop(false);
+  m_drop->setDropControl(&m_bar); // would turn acceptance on if it took over again
+  EXPECT_FALSE(m_drop->enableDrop());
+  EXPECT_FALSE(m_bar.acceptDrops());
+  m_drop->setEnableDrop(true);
+  dragTo(&m_bar, *fileData({"/tmp/a.mzd"}));
+  EXPECT_EQ(m_fired, 1);
 }
 
 TEST_F(FileDropTest, OtherEventsReachTheControlInOrderWithTheirAnswers) {
-  Bar.Seen.clear();
-  QEvent Custom(QEvent::User);
-  EXPECT_TRUE(QApplication::sendEvent(&Bar, &Custom));
-  QEvent Polish(QEvent::FontChange);
-  QApplication::sendEvent(&Bar, &Polish);
-  auto Text = std::make_unique<QMimeData>();
-  Text->setText("words");
-  DragTo(&Bar, *Text); // not a file drag: the widget's own business
-  EXPECT_EQ(Bar.Seen,
+  m_bar.seen.clear();
+  QEvent custom(QEvent::User);
+  EXPECT_TRUE(QApplication::sendEvent(&m_bar, &custom));
+  QEvent polish(QEvent::FontChange);
+  QApplication::sendEvent(&m_bar, &polish);
+  auto text = std::make_unique<QMimeData>();
+  text->setText("words");
+  dragTo(&m_bar, *text); // not a file drag: the widget's own business
+  EXPECT_EQ(m_bar.seen,
             (std::vector<QEvent::Type>{QEvent::User, QEvent::FontChange, QEvent::DragEnter}));
 
-  Bar.Seen.clear();
-  DragTo(&Bar, *FileData({"/tmp/a.mzd"}));
-  EXPECT_TRUE(Bar.DragsSeen().empty()); // file drags are the component's
-  EXPECT_EQ(Fired, 1);
+  m_bar.seen.clear();
+  dragTo(&m_bar, *fileData({"/tmp/a.mzd"}));
+  EXPECT_TRUE(m_bar.dragsSeen().empty()); // file drags are the component's
+  EXPECT_EQ(m_fired, 1);
 
   // Text dragged into a field still lands there.
-  auto Digits = std::make_unique<QMimeData>();
-  Digits->setText("7");
-  Zoom->clear();
-  EXPECT_TRUE(DragTo(Zoom, *Digits).Dropped);
-  EXPECT_EQ(Zoom->text(), "7");
+  auto digits = std::make_unique<QMimeData>();
+  digits->setText("7");
+  m_zoom->clear();
+  EXPECT_TRUE(dragTo(m_zoom, *digits).dropped);
+  EXPECT_EQ(m_zoom->text(), "7");
 }
 
 TEST_F(FileDropTest, NamesAreCollectedWithoutAHandler) {
-  Drop->disconnect();
-  EXPECT_TRUE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Dropped);
-  EXPECT_EQ(Drop->Files(), Bytes({"/tmp/a.mzd"}));
-  EXPECT_EQ(Fired, 0);
+  m_drop->disconnect();
+  EXPECT_TRUE(dragTo(&m_bar, *fileData({"/tmp/a.mzd"})).dropped);
+  EXPECT_EQ(m_drop->files(), bytes({"/tmp/a.mzd"}));
+  EXPECT_EQ(m_fired, 0);
 }
 
 // A floating tool bar is the same widget in a window of its own, and docking moves it back.
 TEST_F(FileDropTest, ControlFloatedAndDockedAgainStillTakesDrops) {
-  QWidget Window;
-  auto* Layout = new QHBoxLayout(&Window);
-  Layout->addWidget(&Bar);
-  Window.show();
-  Bar.setParent(nullptr, Qt::Tool);
-  Bar.show();
-  EXPECT_TRUE(DragTo(Zoom, *FileAndTextData("/tmp/float.mzd")).Dropped);
-  EXPECT_EQ(Drop->Files(), Bytes({"/tmp/float.mzd"}));
-  Layout->addWidget(&Bar);
-  Bar.show();
-  EXPECT_TRUE(DragTo(&Bar, *FileData({"/tmp/dock.mzd"})).Dropped);
-  EXPECT_TRUE(DragTo(Zoom, *FileAndTextData("/tmp/dock2.mzd")).Dropped);
-  EXPECT_EQ(Zoom->text(), "0.3");
-  EXPECT_EQ(Fired, 3);
-  Layout->removeWidget(&Bar);
-  Bar.setParent(nullptr);
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  layout->addWidget(&m_bar);
+  window.show();
+  m_bar.setParent(nullptr, Qt::Tool);
+  m_bar.show();
+  EXPECT_TRUE(dragTo(m_zoom, *fileAndTextData("/tmp/float.mzd")).dropped);
+  EXPECT_EQ(m_drop->files(), bytes({"/tmp/float.mzd"}));
+  layout->addWidget(&m_bar);
+  m_bar.show();
+  EXPECT_TRUE(dragTo(&m_bar, *fileData({"/tmp/dock.mzd"})).dropped);
+  EXPECT_TRUE(dragTo(m_zoom, *fileAndTextData("/tmp/dock2.mzd")).dropped);
+  EXPECT_EQ(m_zoom->text(), "0.3");
+  EXPECT_EQ(m_fired, 3);
+  layout->removeWidget(&m_bar);
+  m_bar.setParent(nullptr);
 }
 
 TEST_F(FileDropTest, SwitchingControlsGivesTheFirstBack) {
-  QWidget Other;
-  Drop->SetDropControl(&Other);
-  EXPECT_FALSE(Bar.acceptDrops());
-  EXPECT_TRUE(Other.acceptDrops());
-  EXPECT_FALSE(DragTo(&Bar, *FileData({"/tmp/a.mzd"})).Entered);
-  EXPECT_TRUE(DragTo(&Other, *FileData({"/tmp/b.mzd"})).Dropped);
-  EXPECT_EQ(Drop->Files(), Bytes({"/tmp/b.mzd"}));
-  Drop->SetDropControl(nullptr);
+  QWidget other;
+  m_drop->setDropControl(&other);
+  EXPECT_FALSE(m_bar.acceptDrops());
+  EXPECT_TRUE(other.acceptDrops());
+  EXPECT_FALSE(dragTo(&m_bar, *fileData({"/tmp/a.mzd"})).entered);
+  EXPECT_TRUE(dragTo(&other, *fileData({"/tmp/b.mzd"})).dropped);
+  EXPECT_EQ(m_drop->files(), bytes({"/tmp/b.mzd"}));
+  m_drop->setDropControl(nullptr);
 }
 
 TEST_F(FileDropTest, EitherMayDieFirst) {
-  auto Control = std::make_unique<QLineEdit>();
-  Drop->SetDropControl(Control.get());
-  Control.reset();
-  EXPECT_EQ(Drop->DropControl(), nullptr);
-  Drop->SetEnableDrop(true); // no control left: no effect, no crash
-  Drop->SetDropControl(nullptr);
-  EXPECT_FALSE(Drop->EnableDrop());
+  auto control = std::make_unique<QLineEdit>();
+  m_drop->setDropControl(control.get());
+  control.reset();
+  EXPECT_EQ(m_drop->dropControl(), nullptr);
+  m_drop->setEnableDrop(true); // no control left: no effect, no crash
+  m_drop->setDropControl(nullptr);
+  EXPECT_FALSE(m_drop->enableDrop());
 
-  Drop->SetDropControl(&Bar);
-  Drop.reset();
-  EXPECT_FALSE(Bar.acceptDrops());
-  EXPECT_TRUE(DragTo(Zoom, *FileAndTextData("/tmp/a.mzd")).Dropped); // an ordinary field again
-  EXPECT_EQ(Fired, 0);
+  m_drop->setDropControl(&m_bar);
+  m_drop.reset();
+  EXPECT_FALSE(m_bar.acceptDrops());
+  EXPECT_TRUE(dragTo(m_zoom, *fileAndTextData("/tmp/a.mzd")).dropped); // an ordinary field again
+  EXPECT_EQ(m_fired, 0);
 }
 
 // A drop answered but not yet reported when the component goes: nothing is called.
 TEST_F(FileDropTest, PendingReportDiesWithTheComponent) {
-  auto Data = FileData({"/tmp/a.mzd"});
-  const QPoint Pos = Bar.rect().center();
-  QDragEnterEvent Enter(Pos, Qt::CopyAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&Bar, &Enter);
-  QDropEvent DropEvent(QPointF(Pos), Qt::CopyAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&Bar, &DropEvent);
-  EXPECT_TRUE(DropEvent.isAccepted());
-  Drop.reset();
+  auto data = fileData({"/tmp/a.mzd"});
+  const QPoint pos = m_bar.rect().center();
+  QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m_bar, &enter);
+  QDropEvent dropEvent(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m_bar, &dropEvent);
+  EXPECT_TRUE(dropEvent.isAccepted());
+  m_drop.reset();
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(Fired, 0);
+  EXPECT_EQ(m_fired, 0);
 }
 
 } // namespace

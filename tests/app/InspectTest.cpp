@@ -19,6 +19,8 @@
 #include "RecordingDialogs.h"
 #include "TestDrawing.h"
 
+using namespace madorin;
+
 namespace {
 
 // At the start view (zoom just below 0.3, floor 2 at 0, 150 pixels):
@@ -27,18 +29,18 @@ namespace {
 //   Lines2F[0] (0, 100)-(1000, 100)   row 179 (150 + 29)
 //   Rects1F[0] (100, 100)-(400, 400)  blue, columns and rows 29..119, over Lines1F[0]
 struct InspectFixture : testing::Test {
-  TRecordingDialogs dialogs;
+  RecordingDialogs dialogs;
   QTemporaryDir dir;
   std::unique_ptr<MainWindow> window;
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    TLine wall = Seg(500, 0, 500, 1000, 0x808080);
+    Line wall = seg(500, 0, 500, 1000, 0x808080);
     wall.Attr = 2;
     wall.Note = "\x8a\x4f\x95\xc7"; // 外壁 in code page 932
     const std::string file = dir.filePath("plan.mzd").toStdString();
-    WriteDrawing(file, {Seg(0, 300, 1000, 300), wall}, {Seg(0, 100, 1000, 100, 0x00FF00)},
-                 {Box(100, 100, 400, 400, 0xFF0000)}, {});
+    writeDrawing(file, {seg(0, 300, 1000, 300), wall}, {seg(0, 100, 1000, 100, 0x00FF00)},
+                 {box(100, 100, 400, 400, 0xFF0000)}, {});
     window = std::make_unique<MainWindow>(dialogs);
     window->loadDrawing(file);
     window->show();
@@ -87,8 +89,8 @@ TEST_F(InspectFixture, TheToolTipFollowsThePlanStyle) {
   stacked.layout = madorin::FloorLayout::Stacked;
   plan().setStyle(stacked);
   // Floor 2 below floor 1, by the arrangement's shift, whatever the y field says.
-  const int row = madorin::PlacedCoord(plan().view().PanY, plan().arrangement().unitY[1], 100,
-                                       plan().view().Zoom);
+  const int row = madorin::placedCoord(plan().view().panY, plan().arrangement().unitY[1], 100,
+                                       plan().view().zoom);
   ASSERT_GT(row, 200);
   EXPECT_EQ(plan().toolTipAt({250, row}).toStdString(),
             "2階の線 Lines2F[0]\n始点 (0, 100)  終点 (1000, 100)\n長さ 1000\n色 #00FF00   Attr 0");
@@ -111,7 +113,7 @@ TEST_F(InspectFixture, HoveringShowsTheTipAndElsewhereTheZoomHint) {
 TEST_F(InspectFixture, MeasuresBetweenWallEndsInDrawingUnits) {
   madorin::test::child<QAction>(window, "measureAction")->trigger();
   ASSERT_TRUE(plan().measuring());
-  const TViewState before = plan().view();
+  const ViewState before = plan().view();
   // Near the right end of Lines1F[0] (299, 89), then near the top of Lines1F[1] (149, 0).
   click({297, 91});
   EXPECT_FALSE(plan().measurement()); // one point so far
@@ -138,7 +140,7 @@ TEST_F(InspectFixture, MeasuresBetweenWallEndsInDrawingUnits) {
     return n;
   };
   EXPECT_GT(reddish(plan().grab().toImage()), 50);
-  EXPECT_EQ(reddish(plan().buffer().Image()), 0);
+  EXPECT_EQ(reddish(plan().buffer().image()), 0);
 
   // From the top of the floor-1 wall to the middle of the floor-2 line (149.5, 179 on the
   // screen): 100 units apart in the drawing, though 179 pixels apart on the screen.

@@ -4,7 +4,9 @@
 
 #include "Language.h"
 
+using namespace madorin;
+
 int main() {
-  std::puts(EnglishInterfaceWanted() ? "en" : "ja");
+  std::puts(englishInterfaceWanted() ? "en" : "ja");
   return 0;
 }

@@ -28,39 +28,41 @@
 #include "RecordingDialogs.h"
 #include "SpinEdit.h"
 
+using namespace madorin;
+
 namespace {
 
 using madorin::test::child;
 
-std::string U8(const QString& Text) { return Text.toStdString(); }
+std::string u8(const QString& text) { return text.toStdString(); }
 
-bool IsAscii(const QString& Text) {
-  for (QChar C : Text)
-    if (C.unicode() > 0x7F)
+bool isAscii(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x7F)
       return false;
   return true;
 }
 
 // The language chosen by a process started with exactly these variables.
-std::string LanguageUnder(const QString& Environment) {
-  madorin::test::ProgramSettings Exactly;
-  Exactly.environment.emplace();
-  for (const QString& Variable : Environment.split(' ', Qt::SkipEmptyParts))
-    Exactly.environment->push_back(Variable.toStdString());
-  Exactly.timeLimit = std::chrono::seconds(10);
-  const madorin::test::ProgramRun Run = madorin::test::runProgram(
-      MADORIN_BINARY_DIR "/tests/app/interface_language", {}, Exactly);
-  if (Run.status < 0)
+std::string languageUnder(const QString& environment) {
+  madorin::test::ProgramSettings exactly;
+  exactly.environment.emplace();
+  for (const QString& variable : environment.split(' ', Qt::SkipEmptyParts))
+    exactly.environment->push_back(variable.toStdString());
+  exactly.timeLimit = std::chrono::seconds(10);
+  const madorin::test::ProgramRun run = madorin::test::runProgram(
+      MADORIN_BINARY_DIR "/tests/app/interface_language", {}, exactly);
+  if (run.status < 0)
     return "no answer";
-  return QByteArray::fromStdString(Run.out).trimmed().toStdString();
+  return QByteArray::fromStdString(run.out).trimmed().toStdString();
 }
 
 TEST(InterfaceLanguage, EnglishOnlyWhereTheMessagesLocaleIsEnglish) {
-  struct TCase {
-    const char* Environment;
-    const char* Language;
+  struct Case {
+    const char* environment;
+    const char* language;
   };
-  const TCase Cases[] = {
+  const Case cases[] = {
       //  environment                                        language
       {"LANG=en_US.UTF-8",                                   "en"},
       {"LANG=en_GB.UTF-8",                                   "en"},
@@ -86,26 +88,26 @@ TEST(InterfaceLanguage, EnglishOnlyWhereTheMessagesLocaleIsEnglish) {
       {"LANG=en_US.UTF-8 LC_ALL=POSIX LANGUAGE=en",          "ja"},
       {"LANGUAGE=en",                                        "ja"},
   };
-  for (const TCase& C : Cases)
-    EXPECT_EQ(LanguageUnder(C.Environment), C.Language) << C.Environment;
+  for (const Case& c : cases)
+    EXPECT_EQ(languageUnder(c.environment), c.language) << c.environment;
 }
 
 // What each language shows; the English translation is installed as the program does.
-struct TLanguage {
-  const char* Name;
-  bool English;
-  const char* Caption;       // with house.mzd open
-  const char* PlanTip;
-  const char* OpenTip;
-  const char* ShiftYTip;
-  const char* ToolBar;
-  const char* FirstFilter;   // the open dialog's first entry
-  const char* HelpCaption;
-  const char* HelpLine;      // one row of the help text
-  const char* MissingBox;    // the error box for a missing drawing
+struct Language {
+  const char* name;
+  bool english;
+  const char* caption;       // with house.mzd open
+  const char* planTip;
+  const char* openTip;
+  const char* shiftYTip;
+  const char* toolBar;
+  const char* firstFilter;   // the open dialog's first entry
+  const char* helpCaption;
+  const char* helpLine;      // one row of the help text
+  const char* missingBox;    // the error box for a missing drawing
 };
 
-const TLanguage Languages[] = {
+const Language Languages[] = {
     {"Japanese", false, "house.mzd - ﾌﾟﾚﾋﾞｭｰ", "左拡大/右縮小", "図面読込", "2F上下ｵﾌｾｯﾄ",
      "ﾂｰﾙﾊﾞｰ", "家屋図面 (*.mzd) (*.mzd)", "ﾍﾙﾌﾟ - ﾌﾟﾚﾋﾞｭｰ", "Ctrl+O\n図面読込",
      "ファイルが見つかりません."},
@@ -114,162 +116,162 @@ const TLanguage Languages[] = {
      "Ctrl+O\nOpen drawing", "File not found."},
 };
 
-struct TLanguageFixture : testing::TestWithParam<TLanguage> {
-  QTranslator English;
-  TRecordingDialogs Dialogs;
+struct LanguageFixture : testing::TestWithParam<Language> {
+  QTranslator english;
+  RecordingDialogs dialogs;
 
   void SetUp() override {
-    if (GetParam().English) {
-      ASSERT_TRUE(LoadEnglishTranslation(English));
-      ASSERT_TRUE(QCoreApplication::installTranslator(&English));
+    if (GetParam().english) {
+      ASSERT_TRUE(loadEnglishTranslation(english));
+      ASSERT_TRUE(QCoreApplication::installTranslator(&english));
     }
   }
-  void TearDown() override { QCoreApplication::removeTranslator(&English); }
+  void TearDown() override { QCoreApplication::removeTranslator(&english); }
 
-  std::unique_ptr<MainWindow> Open(TDialogs& Boxes, const std::string& File) {
-    auto Window = std::make_unique<MainWindow>(Boxes);
-    Window->loadDrawing(File);
-    return Window;
+  std::unique_ptr<MainWindow> open(Dialogs& boxes, const std::string& file) {
+    auto window = std::make_unique<MainWindow>(boxes);
+    window->loadDrawing(file);
+    return window;
   }
 };
 
 const std::string House = MADORIN_EXAMPLES "/house.mzd";
 
-TEST_P(TLanguageFixture, WindowHelpAndBoxesSpeakTheLanguage) {
-  const TLanguage& L = GetParam();
-  auto Window = Open(Dialogs, House);
-  Window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-  EXPECT_EQ(U8(Window->windowTitle()), L.Caption);
-  EXPECT_EQ(U8(child<PlanView>(Window, "planView")->toolTip()), L.PlanTip);
-  EXPECT_EQ(U8(child<QAction>(Window, "openAction")->toolTip()), L.OpenTip);
-  EXPECT_EQ(U8(child<TSpinEdit>(Window, "shiftYEdit")->lineEdit()->toolTip()), L.ShiftYTip);
-  EXPECT_EQ(U8(child<QToolBar>(Window, "toolBar")->windowTitle()), L.ToolBar);
-  child<QAction>(Window, "openAction")->trigger();
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  EXPECT_EQ(Dialogs.Shown[0].Text.substr(0, Dialogs.Shown[0].Text.find(";;")), L.FirstFilter);
+TEST_P(LanguageFixture, WindowHelpAndBoxesSpeakTheLanguage) {
+  const Language& l = GetParam();
+  auto window = open(dialogs, House);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(u8(window->windowTitle()), l.caption);
+  EXPECT_EQ(u8(child<PlanView>(window, "planView")->toolTip()), l.planTip);
+  EXPECT_EQ(u8(child<QAction>(window, "openAction")->toolTip()), l.openTip);
+  EXPECT_EQ(u8(child<SpinEdit>(window, "shiftYEdit")->lineEdit()->toolTip()), l.shiftYTip);
+  EXPECT_EQ(u8(child<QToolBar>(window, "toolBar")->windowTitle()), l.toolBar);
+  child<QAction>(window, "openAction")->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text.substr(0, dialogs.shown[0].text.find(";;")), l.firstFilter);
 
-  child<QAction>(Window, "helpAction")->trigger();
-  QDialog* Help = Window->findChild<QDialog*>("helpWindow");
-  ASSERT_NE(Help, nullptr);
-  EXPECT_EQ(U8(Help->windowTitle()), L.HelpCaption);
-  const QString HelpText = Help->findChild<QTextBrowser*>()->toPlainText();
-  EXPECT_TRUE(HelpText.contains(QString::fromUtf8(L.HelpLine))) << U8(HelpText);
-  Window->close();
+  child<QAction>(window, "helpAction")->trigger();
+  QDialog* help = window->findChild<QDialog*>("helpWindow");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(u8(help->windowTitle()), l.helpCaption);
+  const QString helpText = help->findChild<QTextBrowser*>()->toPlainText();
+  EXPECT_TRUE(helpText.contains(QString::fromUtf8(l.helpLine))) << u8(helpText);
+  window->close();
 
   // Qt's own box, as the program shows it.
-  TQtDialogs Boxes("madorin");
-  QString BoxText, BoxTitle;
-  QTimer Answer;
-  QObject::connect(&Answer, &QTimer::timeout, [&] {
-    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      Answer.stop();
-      BoxText = Box->text();
-      BoxTitle = Box->windowTitle();
-      Box->accept();
+  QtDialogs boxes("madorin");
+  QString boxText, boxTitle;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      answer.stop();
+      boxText = box->text();
+      boxTitle = box->windowTitle();
+      box->accept();
     }
   });
-  Answer.start(10);
-  Open(Boxes, QDir::temp().filePath("madorin-no-such-drawing.mzd").toStdString());
-  EXPECT_EQ(U8(BoxText), L.MissingBox);
-  EXPECT_EQ(U8(BoxTitle), "madorin");
+  answer.start(10);
+  open(boxes, QDir::temp().filePath("madorin-no-such-drawing.mzd").toStdString());
+  EXPECT_EQ(u8(boxText), l.missingBox);
+  EXPECT_EQ(u8(boxTitle), "madorin");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TLanguageFixture, testing::ValuesIn(Languages),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageFixture, testing::ValuesIn(Languages),
+                         [](const auto& Info) { return std::string(Info.param.name); });
 
-struct TEnglishFixture : testing::Test {
-  QTranslator English;
-  TRecordingDialogs Dialogs;
+struct EnglishFixture : testing::Test {
+  QTranslator english;
+  RecordingDialogs dialogs;
 
   void SetUp() override {
-    ASSERT_TRUE(LoadEnglishTranslation(English));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&English));
+    ASSERT_TRUE(loadEnglishTranslation(english));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
   }
-  void TearDown() override { QCoreApplication::removeTranslator(&English); }
+  void TearDown() override { QCoreApplication::removeTranslator(&english); }
 };
 
 // Whatever of the window, its commands and its help a user can read is English: a text
 // left out of tr() shows here as Japanese.
-TEST_F(TEnglishFixture, NoJapaneseLeftInTheWindowOrTheHelp) {
-  MainWindow Window(Dialogs);
-  Window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  child<QAction>(Window, "helpAction")->trigger();
-  ASSERT_NE(Window.findChild<QDialog*>("helpWindow"), nullptr);
-  child<QAction>(Window, "openAction")->trigger();
+TEST_F(EnglishFixture, NoJapaneseLeftInTheWindowOrTheHelp) {
+  MainWindow window(dialogs);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  child<QAction>(window, "helpAction")->trigger();
+  ASSERT_NE(window.findChild<QDialog*>("helpWindow"), nullptr);
+  child<QAction>(window, "openAction")->trigger();
 
-  std::vector<std::pair<std::string, QString>> Texts;
-  auto Add = [&](const QObject* Owner, const char* What, const QString& Text) {
-    Texts.emplace_back(U8(Owner->objectName()) + " " + What, Text);
+  std::vector<std::pair<std::string, QString>> texts;
+  auto add = [&](const QObject* owner, const char* what, const QString& text) {
+    texts.emplace_back(u8(owner->objectName()) + " " + what, text);
   };
-  QList<QWidget*> Widgets = Window.findChildren<QWidget*>();
-  Widgets.prepend(&Window);
-  ASSERT_TRUE(Widgets.contains(Window.findChild<QDialog*>("helpWindow")));
-  for (const QWidget* W : Widgets) {
-    Add(W, "title", W->windowTitle());
-    Add(W, "tip", W->toolTip());
-    Add(W, "accessible name", W->accessibleName());
-    Add(W, "status tip", W->statusTip());
-    Add(W, "what's this", W->whatsThis());
-    if (auto* Label = qobject_cast<const QLabel*>(W))
-      Add(W, "label", Label->text());
-    if (auto* Browser = qobject_cast<const QTextBrowser*>(W))
-      Add(W, "text", Browser->toPlainText());
+  QList<QWidget*> widgets = window.findChildren<QWidget*>();
+  widgets.prepend(&window);
+  ASSERT_TRUE(widgets.contains(window.findChild<QDialog*>("helpWindow")));
+  for (const QWidget* w : widgets) {
+    add(w, "title", w->windowTitle());
+    add(w, "tip", w->toolTip());
+    add(w, "accessible name", w->accessibleName());
+    add(w, "status tip", w->statusTip());
+    add(w, "what's this", w->whatsThis());
+    if (auto* label = qobject_cast<const QLabel*>(w))
+      add(w, "label", label->text());
+    if (auto* browser = qobject_cast<const QTextBrowser*>(w))
+      add(w, "text", browser->toPlainText());
   }
-  for (const QAction* Action : Window.findChildren<QAction*>()) {
-    Add(Action, "text", Action->text());
-    Add(Action, "tip", Action->toolTip());
+  for (const QAction* action : window.findChildren<QAction*>()) {
+    add(action, "text", action->text());
+    add(action, "tip", action->toolTip());
   }
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  Texts.emplace_back("open dialog filters", QString::fromStdString(Dialogs.Shown[0].Text));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  texts.emplace_back("open dialog filters", QString::fromStdString(dialogs.shown[0].text));
 
-  for (const auto& [Where, Text] : Texts)
-    EXPECT_TRUE(IsAscii(Text)) << Where << ": " << U8(Text);
+  for (const auto& [Where, Text] : texts)
+    EXPECT_TRUE(isAscii(Text)) << Where << ": " << u8(Text);
   // The walk saw the texts that matter.
-  EXPECT_GT(Texts.size(), 30u);
+  EXPECT_GT(texts.size(), 30u);
 }
 
 // The core's messages stay Japanese (the JSON dump shows them so); a box shows them in
 // English, the varying part kept. Loads of real files check that the shapes match the core's
 // texts; the table checks the shapes' edges.
-TEST_F(TEnglishFixture, LoadMessagesShownInEnglish) {
-  QTemporaryDir Dir;
-  ASSERT_TRUE(Dir.isValid());
-  const std::string Refused = Dir.filePath("letter.mzd").toStdString();
-  std::ofstream(Refused) << "Dear Sir\n";
-  struct TLoad {
-    std::string File;
-    TRecordingDialogs::TKind Kind;
-    const char* Shown;
+TEST_F(EnglishFixture, LoadMessagesShownInEnglish) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string refused = dir.filePath("letter.mzd").toStdString();
+  std::ofstream(refused) << "Dear Sir\n";
+  struct Load {
+    std::string file;
+    RecordingDialogs::Kind kind;
+    const char* shown;
   };
-  const TLoad Loads[] = {
+  const Load loads[] = {
       {QDir::temp().filePath("madorin-no-such-drawing.mzd").toStdString(),
-       TRecordingDialogs::TKind::Error, "File not found."},
-      {MADORIN_TEST_DATA, TRecordingDialogs::TKind::Error, "I/O error (21)"},
-      {Refused, TRecordingDialogs::TKind::Message, "Not a wooden-house drawing!"},
+       RecordingDialogs::Kind::Error, "File not found."},
+      {MADORIN_TEST_DATA, RecordingDialogs::Kind::Error, "I/O error (21)"},
+      {refused, RecordingDialogs::Kind::Message, "Not a wooden-house drawing!"},
       {MADORIN_TEST_DATA "/golden/failing-header-value/fail.mzd",
-       TRecordingDialogs::TKind::Error, "The input value is not a number."},
+       RecordingDialogs::Kind::Error, "The input value is not a number."},
       {MADORIN_TEST_DATA "/golden/comma-quoted-comma-in-note/note.mzd",
-       TRecordingDialogs::TKind::Error, "'b' is not an integer."},
+       RecordingDialogs::Kind::Error, "'b' is not an integer."},
   };
-  MainWindow Window(Dialogs);
-  for (const TLoad& Load : Loads) {
-    Dialogs.Shown.clear();
-    Window.loadDrawing(Load.File);
-    ASSERT_EQ(Dialogs.Shown.size(), 1u) << Load.File;
-    EXPECT_EQ(Dialogs.Shown[0].Kind, Load.Kind) << Load.File;
-    EXPECT_EQ(Dialogs.Shown[0].Text, Load.Shown) << Load.File;
+  MainWindow window(dialogs);
+  for (const Load& load : loads) {
+    dialogs.shown.clear();
+    window.loadDrawing(load.file);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << load.file;
+    EXPECT_EQ(dialogs.shown[0].kind, load.kind) << load.file;
+    EXPECT_EQ(dialogs.shown[0].text, load.shown) << load.file;
   }
 
   // Looked up by code: the value is put in whole, whatever text it holds.
   using madorin::ErrorCode;
-  struct TCase {
-    ErrorCode Code;
-    const char* Argument;
-    const char* Shown;
+  struct Case {
+    ErrorCode code;
+    const char* argument;
+    const char* shown;
   };
-  const TCase Cases[] = {
+  const Case cases[] = {
       //  code                          argument                        shown
       {ErrorCode::PathNotFound,         "",                             "Path not found"},
       {ErrorCode::IoError,              "6",                            "I/O error (6)"},
@@ -279,20 +281,20 @@ TEST_F(TEnglishFixture, LoadMessagesShownInEnglish) {
       {ErrorCode::ListIndex,            "-1",                           "List index out of bounds (-1)"},
       {ErrorCode::PrinterNotReady,      "",                             "The printer is not printing"},
   };
-  for (const TCase& C : Cases)
-    EXPECT_EQ(madorin::translatedMessage(C.Code, C.Argument).toStdString(), C.Shown) << C.Shown;
+  for (const Case& c : cases)
+    EXPECT_EQ(madorin::translatedMessage(c.code, c.argument).toStdString(), c.shown) << c.shown;
   // A text of its own has no code: it is shown as it is.
-  TLoadResult Own;
-  Own.Error = "Printing aborted!";
-  Own.code = ErrorCode::Other;
-  EXPECT_EQ(madorin::loadMessage(Own).toStdString(), "Printing aborted!");
+  LoadResult own;
+  own.error = "Printing aborted!";
+  own.code = ErrorCode::Other;
+  EXPECT_EQ(madorin::loadMessage(own).toStdString(), "Printing aborted!");
 
   // Without the translation every message is shown as the core wrote it.
-  QCoreApplication::removeTranslator(&English);
-  for (const TCase& C : Cases)
-    EXPECT_EQ(madorin::translatedMessage(C.Code, C.Argument).toStdString(),
-              madorin::messageText(C.Code, C.Argument))
-        << C.Shown;
+  QCoreApplication::removeTranslator(&english);
+  for (const Case& c : cases)
+    EXPECT_EQ(madorin::translatedMessage(c.code, c.argument).toStdString(),
+              madorin::messageText(c.code, c.argument))
+        << c.shown;
 }
 
 } // namespace

@@ -35,11 +35,13 @@
 #include "TestDrawing.h"
 #include "SpinEdit.h"
 
+using namespace madorin;
+
 namespace {
 
 using madorin::test::child;
 
-using TKind = TRecordingDialogs::TKind;
+using Kind = RecordingDialogs::Kind;
 
 const std::string Refusal = "図面ﾌｧｲﾙ(mzd)をﾄﾞﾛｯﾌﾟして下さい!";
 const std::string NotADrawing = "家屋図面(木造)ではありません!";
@@ -47,380 +49,380 @@ const std::string Filters = "家屋図面 (*.mzd) (*.mzd);;家屋旧図面 (*.mz
 
 // The widget Qt hands a drag to when the pointer is over Under: the innermost one that
 // accepts drops, never past a window; none when nothing there accepts drops.
-QWidget* DropTarget(QWidget* Under) {
-  QWidget* W = Under;
-  while (W && !W->isWindow() && !W->acceptDrops())
-    W = W->parentWidget();
-  return W && W->acceptDrops() ? W : nullptr;
+QWidget* dropTarget(QWidget* under) {
+  QWidget* w = under;
+  while (w && !w->isWindow() && !w->acceptDrops())
+    w = w->parentWidget();
+  return w && w->acceptDrops() ? w : nullptr;
 }
 
 // Drags the files, as a file manager does (URLs and the paths as text), onto the widget
 // under the pointer; then lets the deferred handler run. False when no step was accepted.
-bool DropOn(QWidget* Under, const QStringList& Paths) {
-  QWidget* Target = DropTarget(Under);
-  if (!Target)
+bool dropOn(QWidget* under, const QStringList& paths) {
+  QWidget* target = dropTarget(under);
+  if (!target)
     return false;
-  QMimeData Data;
-  QList<QUrl> Urls;
-  for (const QString& Path : Paths)
-    Urls.append(QUrl::fromLocalFile(Path));
-  Data.setUrls(Urls);
-  Data.setText(Paths.join('\n'));
-  const QPoint Pos = Under->mapTo(Target, Under->rect().center());
-  const Qt::DropActions Actions = Qt::CopyAction | Qt::MoveAction;
-  QDragEnterEvent Enter(Pos, Actions, &Data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Target, &Enter);
-  if (!Enter.isAccepted())
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls.append(QUrl::fromLocalFile(path));
+  data.setUrls(urls);
+  data.setText(paths.join('\n'));
+  const QPoint pos = under->mapTo(target, under->rect().center());
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(pos, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted())
     return false;
-  QDragMoveEvent Move(Pos, Actions, &Data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Target, &Move);
-  QDropEvent Drop(QPointF(Pos), Actions, &Data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Target, &Drop);
+  QDragMoveEvent move(pos, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(pos), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
   QCoreApplication::sendPostedEvents();
-  return Drop.isAccepted();
+  return drop.isAccepted();
 }
 
 // Pulls the tool window off its dock by the handle to a point on the screen, as the user does.
-void DragHandleTo(QToolBar& Bar, QPoint GlobalTarget) {
-  const QPoint Handle(3, Bar.height() / 2);
-  auto Send = [&](QEvent::Type Type, QPoint Global, Qt::MouseButtons Buttons) {
-    const QPoint Local = Bar.mapFromGlobal(Global);
-    QMouseEvent Event(Type, QPointF(Local), QPointF(Global), Qt::LeftButton, Buttons,
+void dragHandleTo(QToolBar& bar, QPoint globalTarget) {
+  const QPoint handle(3, bar.height() / 2);
+  auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+    const QPoint local = bar.mapFromGlobal(global);
+    QMouseEvent event(type, QPointF(local), QPointF(global), Qt::LeftButton, buttons,
                       Qt::NoModifier);
-    QApplication::sendEvent(&Bar, &Event);
+    QApplication::sendEvent(&bar, &event);
   };
-  const QPoint Start = Bar.mapToGlobal(Handle);
-  Send(QEvent::MouseButtonPress, Start, Qt::LeftButton);
-  Send(QEvent::MouseMove, Start + QPoint(0, 40), Qt::LeftButton);
-  Send(QEvent::MouseMove, GlobalTarget, Qt::LeftButton);
-  Send(QEvent::MouseButtonRelease, GlobalTarget, Qt::NoButton);
+  const QPoint start = bar.mapToGlobal(handle);
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  send(QEvent::MouseMove, start + QPoint(0, 40), Qt::LeftButton);
+  send(QEvent::MouseMove, globalTarget, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, globalTarget, Qt::NoButton);
   QCoreApplication::processEvents();
 }
 
-int Ink(const QImage& Image) {
-  int Count = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X)
-      Count += (Image.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF;
-  return Count;
+int ink(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return count;
 }
 
 struct OpeningTest : testing::Test {
-  TRecordingDialogs Dialogs;
-  QTemporaryDir Dir;
-  std::unique_ptr<MainWindow> Form;
-  TPaintCounter Paints;
+  RecordingDialogs dialogs;
+  QTemporaryDir dir;
+  std::unique_ptr<MainWindow> form;
+  PaintCounter paints;
 
   void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    Form = std::make_unique<MainWindow>(Dialogs);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    child<PlanView>(Form, "planView")->installEventFilter(&Paints);
+    ASSERT_TRUE(dir.isValid());
+    form = std::make_unique<MainWindow>(dialogs);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<PlanView>(form, "planView")->installEventFilter(&paints);
   }
-  void TearDown() override { Form.reset(); }
-  QWidget* Field(const char* Name) const { return Form->findChild<QWidget*>(Name); }
-  QLabel* Label(const char* Text) const {
-    for (QLabel* L : child<QToolBar>(Form, "toolBar")->findChildren<QLabel*>())
-      if (L->text() == Text)
-        return L;
+  void TearDown() override { form.reset(); }
+  QWidget* field(const char* name) const { return form->findChild<QWidget*>(name); }
+  QLabel* label(const char* text) const {
+    for (QLabel* l : child<QToolBar>(form, "toolBar")->findChildren<QLabel*>())
+      if (l->text() == text)
+        return l;
     return nullptr;
   }
 
   // A copy of a sample drawing under the given name (folders made as needed).
-  QString Sample(const char* Example, const QString& Name) {
-    const QString Path = Dir.filePath(Name);
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile::remove(Path);
-    EXPECT_TRUE(QFile::copy(QString(MADORIN_EXAMPLES) + "/" + Example, Path)) << Example;
-    return Path;
+  QString sample(const char* example, const QString& name) {
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(QString(MADORIN_EXAMPLES) + "/" + example, path)) << example;
+    return path;
   }
-  QString TextFile(const QString& Name, const char* Text) {
-    const QString Path = Dir.filePath(Name);
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    std::ofstream(QFile::encodeName(Path).toStdString(), std::ios::binary) << Text;
-    return Path;
+  QString textFile(const QString& name, const char* text) {
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << text;
+    return path;
   }
 
-  int PlanInk() const { return Ink(child<PlanView>(Form, "planView")->buffer().Image()); }
-  int ScreenInk() const { return Ink(child<PlanView>(Form, "planView")->grab().toImage()); }
-  std::size_t Floor1() const { return Form->drawing().Lines1F.size(); }
-  std::vector<TRecordingDialogs::TBox> Boxes(TKind Kind) const {
-    std::vector<TRecordingDialogs::TBox> Out;
-    for (const auto& Box : Dialogs.Shown)
-      if (Box.Kind == Kind)
-        Out.push_back(Box);
-    return Out;
+  int planInk() const { return ink(child<PlanView>(form, "planView")->buffer().image()); }
+  int screenInk() const { return ink(child<PlanView>(form, "planView")->grab().toImage()); }
+  std::size_t floor1() const { return form->drawing().Lines1F.size(); }
+  std::vector<RecordingDialogs::Box> boxes(Kind kind) const {
+    std::vector<RecordingDialogs::Box> out;
+    for (const auto& box : dialogs.shown)
+      if (box.kind == kind)
+        out.push_back(box);
+    return out;
   }
 };
 
 TEST_F(OpeningTest, TheToolBarIsTakenOverAndNothingElse) {
-  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->DropControl(), child<QToolBar>(Form, "toolBar"));
-  EXPECT_TRUE(child<TFileDrop>(Form, "fileDrop")->EnableDrop());
-  EXPECT_EQ(DropTarget(child<PlanView>(Form, "planView")), nullptr); // the plan area takes no drop
-  EXPECT_FALSE(DropOn(child<PlanView>(Form, "planView"), {Sample("house.mzd", "house.mzd")}));
-  EXPECT_EQ(Floor1(), 0u);
-  EXPECT_TRUE(Dialogs.Shown.empty());
+  EXPECT_EQ(child<FileDrop>(form, "fileDrop")->dropControl(), child<QToolBar>(form, "toolBar"));
+  EXPECT_TRUE(child<FileDrop>(form, "fileDrop")->enableDrop());
+  EXPECT_EQ(dropTarget(child<PlanView>(form, "planView")), nullptr); // the plan area takes no drop
+  EXPECT_FALSE(dropOn(child<PlanView>(form, "planView"), {sample("house.mzd", "house.mzd")}));
+  EXPECT_EQ(floor1(), 0u);
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // Each layout, dropped on each kind of place on the tool bar: its bare face, a label, a spin
 // edit's field and the zoom field (which must not take the path as text).
 TEST_F(OpeningTest, ADroppedDrawingLoadsAndShows) {
-  struct TCase {
-    const char* Example;
-    std::function<QWidget*(OpeningTest&)> Place;
+  struct Case {
+    const char* example;
+    std::function<QWidget*(OpeningTest&)> place;
   };
-  const std::vector<TCase> Cases = {
-      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return child<QToolBar>(T.Form, "toolBar"); }},
-      {"house-short.mzd", [](OpeningTest& T) -> QWidget* { return T.Label("zoom"); }},
-      {"house-comma.mzd", [](OpeningTest& T) -> QWidget* { return child<TSpinEdit>(T.Form, "shiftYEdit")->lineEdit(); }},
-      {"house.mzd",       [](OpeningTest& T) -> QWidget* { return child<QLineEdit>(T.Form, "zoomEdit"); }},
+  const std::vector<Case> cases = {
+      {"house.mzd",       [](OpeningTest& t) -> QWidget* { return child<QToolBar>(t.form, "toolBar"); }},
+      {"house-short.mzd", [](OpeningTest& t) -> QWidget* { return t.label("zoom"); }},
+      {"house-comma.mzd", [](OpeningTest& t) -> QWidget* { return child<SpinEdit>(t.form, "shiftYEdit")->lineEdit(); }},
+      {"house.mzd",       [](OpeningTest& t) -> QWidget* { return child<QLineEdit>(t.form, "zoomEdit"); }},
   };
-  for (const TCase& C : Cases) {
-    Paints.Count = 0;
-    const QString Path = Sample(C.Example, QString("plans/") + C.Example);
-    ASSERT_TRUE(DropOn(C.Place(*this), {Path})) << C.Example;
-    EXPECT_GT(Floor1(), 0u) << C.Example;
-    EXPECT_GT(Paints.Count, 0) << C.Example;
-    EXPECT_GT(PlanInk(), 0) << C.Example;
-    EXPECT_GT(ScreenInk(), 0) << C.Example;
+  for (const Case& c : cases) {
+    paints.count = 0;
+    const QString path = sample(c.example, QString("plans/") + c.example);
+    ASSERT_TRUE(dropOn(c.place(*this), {path})) << c.example;
+    EXPECT_GT(floor1(), 0u) << c.example;
+    EXPECT_GT(paints.count, 0) << c.example;
+    EXPECT_GT(planInk(), 0) << c.example;
+    EXPECT_GT(screenInk(), 0) << c.example;
   }
-  EXPECT_EQ(child<QLineEdit>(Form, "zoomEdit")->text(), "0.3");
-  EXPECT_EQ(child<TSpinEdit>(Form, "shiftYEdit")->value(), 150);
-  EXPECT_EQ(Form->windowTitle(), QString::fromUtf8("house.mzd - ﾌﾟﾚﾋﾞｭｰ"));
-  EXPECT_TRUE(Dialogs.Shown.empty());
+  EXPECT_EQ(child<QLineEdit>(form, "zoomEdit")->text(), "0.3");
+  EXPECT_EQ(child<SpinEdit>(form, "shiftYEdit")->value(), 150);
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("house.mzd - ﾌﾟﾚﾋﾞｭｰ"));
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(OpeningTest, OnlyTheFirstOfSeveralFilesCounts) {
-  const QString Drawing1 = Sample("house.mzd", "a/house.mzd");
-  const QString Text = TextFile("b/notes.mzd", "no drawing\r\n");
-  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Drawing1, Text, Dir.filePath("c.txt")}));
-  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->FileCount(), 3);
-  EXPECT_GT(Floor1(), 0u);
-  EXPECT_TRUE(Dialogs.Shown.empty()); // the second, no drawing, was never read
+  const QString drawing1 = sample("house.mzd", "a/house.mzd");
+  const QString text = textFile("b/notes.mzd", "no drawing\r\n");
+  ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {drawing1, text, dir.filePath("c.txt")}));
+  EXPECT_EQ(child<FileDrop>(form, "fileDrop")->fileCount(), 3);
+  EXPECT_GT(floor1(), 0u);
+  EXPECT_TRUE(dialogs.shown.empty()); // the second, no drawing, was never read
 
   // A refused first name is the end of it, even with a drawing behind it.
-  const std::size_t Before = Floor1();
-  Paints.Count = 0;
-  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Dir.filePath("a/house.MZD"), Drawing1}));
-  ASSERT_EQ(Boxes(TKind::Message).size(), 1u);
-  EXPECT_EQ(Boxes(TKind::Message)[0].Text, Refusal);
-  EXPECT_EQ(Floor1(), Before);
-  EXPECT_EQ(Paints.Count, 0); // no redraw
+  const std::size_t before = floor1();
+  paints.count = 0;
+  ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {dir.filePath("a/house.MZD"), drawing1}));
+  ASSERT_EQ(boxes(Kind::Message).size(), 1u);
+  EXPECT_EQ(boxes(Kind::Message)[0].text, Refusal);
+  EXPECT_EQ(floor1(), before);
+  EXPECT_EQ(paints.count, 0); // no redraw
 }
 
 // Case matters and the whole path counts: capitals and the older extension are refused while
 // a folder with the letters lets anything through to the loader.
 TEST_F(OpeningTest, TheMaskDecidesOnTheNameAsItCame) {
-  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Sample("house.mzd", "house.mzd")}));
-  const std::size_t Loaded = Floor1();
-  const int Shown = PlanInk();
-  ASSERT_GT(Loaded, 0u);
+  ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {sample("house.mzd", "house.mzd")}));
+  const std::size_t loaded = floor1();
+  const int shown = planInk();
+  ASSERT_GT(loaded, 0u);
 
-  for (const char* Name : {"HOUSE.MZD", "house.Mzd", "house.mzo", "house.MZO"}) {
-    Dialogs.Shown.clear();
-    ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Sample("house.mzd", Name)})) << Name;
-    ASSERT_EQ(Dialogs.Shown.size(), 1u) << Name;
-    EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
-    EXPECT_EQ(Dialogs.Shown[0].Text, Refusal);
-    EXPECT_NE(Dialogs.Shown[0].Detail.find(Name), std::string::npos) << Dialogs.Shown[0].Detail;
-    EXPECT_EQ(Floor1(), Loaded) << Name;
-    EXPECT_EQ(PlanInk(), Shown) << Name;
+  for (const char* name : {"HOUSE.MZD", "house.Mzd", "house.mzo", "house.MZO"}) {
+    dialogs.shown.clear();
+    ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {sample("house.mzd", name)})) << name;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << name;
+    EXPECT_EQ(dialogs.shown[0].kind, Kind::Message);
+    EXPECT_EQ(dialogs.shown[0].text, Refusal);
+    EXPECT_NE(dialogs.shown[0].detail.find(name), std::string::npos) << dialogs.shown[0].detail;
+    EXPECT_EQ(floor1(), loaded) << name;
+    EXPECT_EQ(planInk(), shown) << name;
   }
 
   // Passed by its folder, refused by the loader; the shown drawing stays, and the box names
   // the file.
-  Dialogs.Shown.clear();
-  const QString NotAPlan = TextFile("mzd-plans/readme.txt", "hello\r\n");
-  ASSERT_TRUE(DropOn(child<QLineEdit>(Form, "zoomEdit"), {NotAPlan}));
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Message);
-  EXPECT_EQ(Dialogs.Shown[0].Text, NotADrawing);
-  EXPECT_NE(Dialogs.Shown[0].Detail.find(QFile::encodeName(NotAPlan).toStdString()), std::string::npos)
-      << Dialogs.Shown[0].Detail;
-  EXPECT_EQ(Floor1(), Loaded);
-  EXPECT_EQ(PlanInk(), Shown);
+  dialogs.shown.clear();
+  const QString notAPlan = textFile("mzd-plans/readme.txt", "hello\r\n");
+  ASSERT_TRUE(dropOn(child<QLineEdit>(form, "zoomEdit"), {notAPlan}));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, Kind::Message);
+  EXPECT_EQ(dialogs.shown[0].text, NotADrawing);
+  EXPECT_NE(dialogs.shown[0].detail.find(QFile::encodeName(notAPlan).toStdString()), std::string::npos)
+      << dialogs.shown[0].detail;
+  EXPECT_EQ(floor1(), loaded);
+  EXPECT_EQ(planInk(), shown);
 }
 
 // Blanks at the ends of a dropped name are not part of the file's name.
 TEST_F(OpeningTest, BlanksAtTheEndsAreTrimmedForTheLoad) {
-  const QString Path = Sample("house.mzd", "house.mzd");
-  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Path + " \t "}));
-  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->Files()[0], QFile::encodeName(Path).toStdString() + " \t ");
-  EXPECT_GT(Floor1(), 0u);
-  EXPECT_TRUE(Dialogs.Shown.empty());
+  const QString path = sample("house.mzd", "house.mzd");
+  ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {path + " \t "}));
+  EXPECT_EQ(child<FileDrop>(form, "fileDrop")->files()[0], QFile::encodeName(path).toStdString() + " \t ");
+  EXPECT_GT(floor1(), 0u);
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // The error box; the plan keeps its old picture because the redraw is skipped.
 TEST_F(OpeningTest, ALoadErrorGoesToTheErrorBoxWithoutRedraw) {
-  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Sample("house.mzd", "house.mzd")}));
-  const int Shown = PlanInk();
-  Paints.Count = 0;
-  ASSERT_TRUE(DropOn(child<QToolBar>(Form, "toolBar"), {Dir.filePath("gone.mzd")}));
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  EXPECT_EQ(Dialogs.Shown[0].Kind, TKind::Error);
-  EXPECT_EQ(Dialogs.Shown[0].Text, "ファイルが見つかりません.");
-  EXPECT_NE(Dialogs.Shown[0].Detail.find("gone.mzd"), std::string::npos);
-  EXPECT_NE(Dialogs.Shown[0].Detail.find("ファイルがありません。"), std::string::npos);
-  EXPECT_GT(Floor1(), 0u);       // a file that cannot be opened costs nothing shown
-  EXPECT_EQ(Paints.Count, 0);    // and nothing redrew
-  EXPECT_EQ(PlanInk(), Shown);
-  EXPECT_EQ(child<TFileDrop>(Form, "fileDrop")->FileCount(), 1);
+  ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {sample("house.mzd", "house.mzd")}));
+  const int shown = planInk();
+  paints.count = 0;
+  ASSERT_TRUE(dropOn(child<QToolBar>(form, "toolBar"), {dir.filePath("gone.mzd")}));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, Kind::Error);
+  EXPECT_EQ(dialogs.shown[0].text, "ファイルが見つかりません.");
+  EXPECT_NE(dialogs.shown[0].detail.find("gone.mzd"), std::string::npos);
+  EXPECT_NE(dialogs.shown[0].detail.find("ファイルがありません。"), std::string::npos);
+  EXPECT_GT(floor1(), 0u);       // a file that cannot be opened costs nothing shown
+  EXPECT_EQ(paints.count, 0);    // and nothing redrew
+  EXPECT_EQ(planInk(), shown);
+  EXPECT_EQ(child<FileDrop>(form, "fileDrop")->fileCount(), 1);
 }
 
 TEST_F(OpeningTest, AFloatedAndDockedAgainToolBarStillTakesDrops) {
-  QToolBar& Bar = *child<QToolBar>(Form, "toolBar");
-  DragHandleTo(Bar, Form->mapToGlobal(QPoint(Form->width() + 300, -200)));
-  ASSERT_TRUE(Bar.isFloating());
-  ASSERT_TRUE(DropOn(child<QLineEdit>(Form, "zoomEdit"), {Sample("house.mzd", "float/house.mzd")}));
-  EXPECT_GT(Floor1(), 0u);
-  EXPECT_EQ(child<QLineEdit>(Form, "zoomEdit")->text(), "0.3");
+  QToolBar& bar = *child<QToolBar>(form, "toolBar");
+  dragHandleTo(bar, form->mapToGlobal(QPoint(form->width() + 300, -200)));
+  ASSERT_TRUE(bar.isFloating());
+  ASSERT_TRUE(dropOn(child<QLineEdit>(form, "zoomEdit"), {sample("house.mzd", "float/house.mzd")}));
+  EXPECT_GT(floor1(), 0u);
+  EXPECT_EQ(child<QLineEdit>(form, "zoomEdit")->text(), "0.3");
 
-  Form->addToolBar(Qt::BottomToolBarArea, &Bar); // docked again
-  Bar.show();
-  ASSERT_FALSE(Bar.isFloating());
-  ASSERT_EQ(Form->toolBarArea(&Bar), Qt::BottomToolBarArea);
-  Paints.Count = 0;
-  ASSERT_TRUE(DropOn(Label("x"), {Sample("house-comma.mzd", "docked/house-comma.mzd")}));
-  EXPECT_GT(Paints.Count, 0);
-  EXPECT_GT(PlanInk(), 0);
-  EXPECT_FALSE(DropOn(child<PlanView>(Form, "planView"), {Sample("house.mzd", "house.mzd")}));
-  EXPECT_TRUE(Dialogs.Shown.empty());
+  form->addToolBar(Qt::BottomToolBarArea, &bar); // docked again
+  bar.show();
+  ASSERT_FALSE(bar.isFloating());
+  ASSERT_EQ(form->toolBarArea(&bar), Qt::BottomToolBarArea);
+  paints.count = 0;
+  ASSERT_TRUE(dropOn(label("x"), {sample("house-comma.mzd", "docked/house-comma.mzd")}));
+  EXPECT_GT(paints.count, 0);
+  EXPECT_GT(planInk(), 0);
+  EXPECT_FALSE(dropOn(child<PlanView>(form, "planView"), {sample("house.mzd", "house.mzd")}));
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // The open button, the dialog answered by the test: OK on each layout and on the older
 // extension loads and redraws; the dialog starts on the last choice; cancel changes nothing.
 TEST_F(OpeningTest, TheOpenButtonLoadsWhatTheDialogChose) {
-  struct TCase {
-    const char* Example;
-    const char* Name;
-    int Entry;
+  struct Case {
+    const char* example;
+    const char* name;
+    int entry;
   };
-  const std::vector<TCase> Cases = {
+  const std::vector<Case> cases = {
       {"house.mzd",       "house.mzd",       0},
       {"house-short.mzd", "house-short.mzd", 0},
       {"house-comma.mzd", "house-comma.mzd", 0},
       {"house.mzd",       "OLD.MZO",         1},
   };
-  QString LastName;
-  QString LastEntry = QString::fromUtf8("家屋図面 (*.mzd) (*.mzd)");
-  for (const TCase& C : Cases) {
-    const QString Path = Sample(C.Example, C.Name);
-    Dialogs.OpenAnswer = [&](const QStringList& Filters, QString& Selected, const QString& Start) {
-      EXPECT_EQ(Filters.join(";;").toStdString(), ::Filters);
-      EXPECT_EQ(Start, LastName); // starts where the last showing ended
-      EXPECT_EQ(Selected, LastEntry);
-      Selected = Filters[C.Entry];
-      return Path;
+  QString lastName;
+  QString lastEntry = QString::fromUtf8("家屋図面 (*.mzd) (*.mzd)");
+  for (const Case& c : cases) {
+    const QString path = sample(c.example, c.name);
+    dialogs.openAnswer = [&](const QStringList& filters, QString& selected, const QString& start) {
+      EXPECT_EQ(filters.join(";;").toStdString(), ::Filters);
+      EXPECT_EQ(start, lastName); // starts where the last showing ended
+      EXPECT_EQ(selected, lastEntry);
+      selected = filters[c.entry];
+      return path;
     };
-    Paints.Count = 0;
+    paints.count = 0;
     // On the button's own part, left of the arrow of its recent-drawings menu.
-    QTest::mouseClick(child<QToolBar>(Form, "toolBar")->widgetForAction(child<QAction>(Form, "openAction")),
+    QTest::mouseClick(child<QToolBar>(form, "toolBar")->widgetForAction(child<QAction>(form, "openAction")),
                       Qt::LeftButton, {}, QPoint(4, 11));
-    EXPECT_GT(Floor1(), 0u) << C.Name;
-    EXPECT_GT(Paints.Count, 0) << C.Name;
-    EXPECT_GT(PlanInk(), 0) << C.Name;
-    LastName = Path;
-    LastEntry = QString::fromStdString(::Filters).split(";;")[C.Entry];
+    EXPECT_GT(floor1(), 0u) << c.name;
+    EXPECT_GT(paints.count, 0) << c.name;
+    EXPECT_GT(planInk(), 0) << c.name;
+    lastName = path;
+    lastEntry = QString::fromStdString(::Filters).split(";;")[c.entry];
   }
-  EXPECT_EQ(Boxes(TKind::Open).size(), Cases.size());
-  EXPECT_EQ(Boxes(TKind::Message).size() + Boxes(TKind::Error).size(), 0u);
+  EXPECT_EQ(boxes(Kind::Open).size(), cases.size());
+  EXPECT_EQ(boxes(Kind::Message).size() + boxes(Kind::Error).size(), 0u);
 
-  Dialogs.OpenAnswer = nullptr; // cancel
-  Paints.Count = 0;
-  const std::size_t Before = Floor1();
-  child<QAction>(Form, "openAction")->trigger();
-  EXPECT_EQ(Floor1(), Before);
-  EXPECT_EQ(Paints.Count, 0); // no redraw either
+  dialogs.openAnswer = nullptr; // cancel
+  paints.count = 0;
+  const std::size_t before = floor1();
+  child<QAction>(form, "openAction")->trigger();
+  EXPECT_EQ(floor1(), before);
+  EXPECT_EQ(paints.count, 0); // no redraw either
 }
 
 // Qt's dialog itself, driven on screen: the entries read as described, each lists its
 // extension in either case, and the next showing starts on the entry and file chosen last.
 struct OpenDialogOnScreen : testing::Test {
-  TQtDialogs Qt{"madorin"};
-  QTemporaryDir Dir;
-  const QStringList Entries = QString::fromStdString(Filters).split(";;");
-  QString Selected = Entries.first();
-  QString Chosen;
+  QtDialogs qt{"madorin"};
+  QTemporaryDir dir;
+  const QStringList entries = QString::fromStdString(Filters).split(";;");
+  QString selected = entries.first();
+  QString chosen;
 
   // Runs Act on the dialog once it shows, then returns whether a file was chosen.
-  bool Run(const QString& Start, const std::function<void(QFileDialog&)>& Act) {
-    bool Acted = false;
-    QTimer Poll;
-    Poll.setInterval(10);
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-      auto* Box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!Box || Acted)
+  bool Run(const QString& start, const std::function<void(QFileDialog&)>& act) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!box || acted)
         return;
-      Acted = true;
-      Poll.stop();
-      Act(*Box);
+      acted = true;
+      poll.stop();
+      act(*box);
     });
-    Poll.start();
-    const QString Answer = Qt.ChooseFileToOpen(Entries, Selected, Start);
-    EXPECT_TRUE(Acted);
-    if (!Answer.isEmpty())
-      Chosen = Answer;
-    return !Answer.isEmpty();
+    poll.start();
+    const QString answer = qt.chooseFileToOpen(entries, selected, start);
+    EXPECT_TRUE(acted);
+    if (!answer.isEmpty())
+      chosen = answer;
+    return !answer.isEmpty();
   }
 
   // The names the dialog lists under its current entry, sorted and joined by spaces. The
   // folder is read in the background: wait (up to 2 s) for the list to become Expected.
-  static std::string Listed(QFileDialog& Box, const std::string& Expected) {
-    std::string Names;
-    for (int Try = 0; Try < 200 && Names != Expected; ++Try) {
+  static std::string listed(QFileDialog& box, const std::string& expected) {
+    std::string names;
+    for (int Try = 0; Try < 200 && names != expected; ++Try) {
       QTest::qWait(10);
-      auto* View = Box.findChild<QAbstractItemView*>("listView");
-      if (!View || !View->model())
+      auto* view = box.findChild<QAbstractItemView*>("listView");
+      if (!view || !view->model())
         continue;
-      QStringList List;
-      const QModelIndex Root = View->rootIndex();
-      for (int Row = 0; Row < View->model()->rowCount(Root); ++Row)
-        List.append(View->model()->index(Row, 0, Root).data().toString());
-      List.sort();
-      Names = List.join(' ').toStdString();
+      QStringList list;
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row)
+        list.append(view->model()->index(row, 0, root).data().toString());
+      list.sort();
+      names = list.join(' ').toStdString();
     }
-    return Names;
+    return names;
   }
 
-  static void Choose(QFileDialog& Box, const QString& Name) {
-    auto* Edit = Box.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(Edit, nullptr);
-    Edit->setText(Name);
-    QTest::keyClick(Edit, Qt::Key_Return);
+  static void choose(QFileDialog& box, const QString& name) {
+    auto* edit = box.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
   }
 };
 
 TEST_F(OpenDialogOnScreen, EntriesListBothCasesAndTheLastChoiceIsKept) {
-  for (const char* Name : {"a.mzd", "B.MZD", "c.mzo", "D.MZO", "e.txt"})
-    std::ofstream(QFile::encodeName(Dir.filePath(Name)).toStdString()) << "x";
-  ASSERT_TRUE(Run(Dir.filePath("a.mzd"), [&](QFileDialog& Box) {
+  for (const char* name : {"a.mzd", "B.MZD", "c.mzo", "D.MZO", "e.txt"})
+    std::ofstream(QFile::encodeName(dir.filePath(name)).toStdString()) << "x";
+  ASSERT_TRUE(Run(dir.filePath("a.mzd"), [&](QFileDialog& Box) {
     auto* Types = Box.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(Types, nullptr);
     ASSERT_EQ(Types->count(), 2);
     EXPECT_EQ(Types->itemText(0), QString::fromUtf8("家屋図面 (*.mzd)"));
     EXPECT_EQ(Types->itemText(1), QString::fromUtf8("家屋旧図面 (*.mzo)"));
     EXPECT_EQ(Types->currentIndex(), 0);
-    EXPECT_EQ(Listed(Box, "B.MZD a.mzd"), "B.MZD a.mzd");
+    EXPECT_EQ(listed(Box, "B.MZD a.mzd"), "B.MZD a.mzd");
     Types->setCurrentIndex(1);
     Types->activated(1);
-    EXPECT_EQ(Listed(Box, "D.MZO c.mzo"), "D.MZO c.mzo");
-    Choose(Box, "c.mzo");
+    EXPECT_EQ(listed(Box, "D.MZO c.mzo"), "D.MZO c.mzo");
+    choose(Box, "c.mzo");
   }));
-  EXPECT_EQ(Chosen, Dir.filePath("c.mzo"));
-  EXPECT_EQ(Selected, Entries[1]);
+  EXPECT_EQ(chosen, dir.filePath("c.mzo"));
+  EXPECT_EQ(selected, entries[1]);
 
   // Cancel: the dialog showed the last choice, and keeps it.
-  EXPECT_FALSE(Run(Chosen, [&](QFileDialog& Box) {
+  EXPECT_FALSE(Run(chosen, [&](QFileDialog& Box) {
     auto* Types = Box.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(Types, nullptr);
     EXPECT_EQ(Types->currentIndex(), 1);
     EXPECT_EQ(Box.findChild<QLineEdit*>("fileNameEdit")->text(), "c.mzo");
-    EXPECT_EQ(QDir(Box.directory()).canonicalPath(), QDir(Dir.path()).canonicalPath());
+    EXPECT_EQ(QDir(Box.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
     Box.reject();
   }));
-  EXPECT_EQ(Chosen, Dir.filePath("c.mzo"));
-  EXPECT_EQ(Selected, Entries[1]);
+  EXPECT_EQ(chosen, dir.filePath("c.mzo"));
+  EXPECT_EQ(selected, entries[1]);
 }
 
 } // namespace

@@ -21,14 +21,16 @@
 #include "PlanView.h"
 #include "SeededRandom.h"
 
+using namespace madorin;
+
 namespace {
 
 // Enough slanted lines that a picture takes a while to draw.
-TDrawing busyDrawing(std::uint64_t seed, int lines) {
+Drawing busyDrawing(std::uint64_t seed, int lines) {
   madorin::test::SeededRandom r(seed);
-  TDrawing drawing;
+  Drawing drawing;
   for (int i = 0; i < lines; ++i) {
-    TLine& line = (i % 3 ? drawing.Lines1F : drawing.Lines2F).emplace_back();
+    Line& line = (i % 3 ? drawing.Lines1F : drawing.Lines2F).emplace_back();
     line.X1 = r.between(-200, 1400), line.Y1 = r.between(-200, 1000);
     line.X2 = r.between(-200, 1400), line.Y2 = i % 4 ? r.between(-200, 1000) : line.Y1;
   }
@@ -39,17 +41,17 @@ TDrawing busyDrawing(std::uint64_t seed, int lines) {
 }
 
 // The picture as the window drew it before it had a worker: one canvas, the whole area.
-QImage wholePicture(PlanView& view, const TDrawing& drawing) {
-  TBitmap bitmap;
-  bitmap.SetSize(view.width(), view.height());
-  ClearBuffer(bitmap);
+QImage wholePicture(PlanView& view, const Drawing& drawing) {
+  Bitmap bitmap;
+  bitmap.setSize(view.width(), view.height());
+  clearBuffer(bitmap);
   const madorin::PlanArrangement& arranged = view.arrangement();
-  DrawVisiblePlan(bitmap.Canvas(), drawing, view.view(), view.width(), view.height(), nullptr,
+  drawVisiblePlan(bitmap.canvas(), drawing, view.view(), view.width(), view.height(), nullptr,
                   arranged);
-  DrawPlanDecorations(bitmap.Canvas(), drawing, arranged,
-                      madorin::PlaceOnScreen(arranged, view.view()), view.view().Zoom,
+  drawPlanDecorations(bitmap.canvas(), drawing, arranged,
+                      madorin::placeOnScreen(arranged, view.view()), view.view().zoom,
                       view.width(), view.height());
-  return bitmap.Image().copy();
+  return bitmap.image().copy();
 }
 
 bool settle(PlanView& view, QSignalSpy& settled) {
@@ -59,13 +61,13 @@ bool settle(PlanView& view, QSignalSpy& settled) {
 class PlanViewTest : public testing::Test {
 protected:
   void SetUp() override {
-    view.resize(400, 300);
-    view.show();
-    QSignalSpy settled(&view, &PlanView::pictureSettled);
-    ASSERT_TRUE(settle(view, settled));
+    m_view.resize(400, 300);
+    m_view.show();
+    QSignalSpy settled(&m_view, &PlanView::pictureSettled);
+    ASSERT_TRUE(settle(m_view, settled));
   }
-  TDrawing drawing = busyDrawing(5, 40000);
-  PlanView view{drawing};
+  Drawing m_drawing = busyDrawing(5, 40000);
+  PlanView m_view{m_drawing};
 };
 
 void wheel(PlanView& view, Qt::KeyboardModifiers modifiers) {
@@ -78,60 +80,60 @@ void wheel(PlanView& view, Qt::KeyboardModifiers modifiers) {
 // alone, and a click at the end is answered by its exact picture, the one picture that
 // settles.
 TEST_F(PlanViewTest, ABurstOfInputEndsInTheExactPictureOfTheLastView) {
-  QSignalSpy settled(&view, &PlanView::pictureSettled);
+  QSignalSpy settled(&m_view, &PlanView::pictureSettled);
   // No event is handled between these.
   for (int notch = 0; notch < 15; ++notch)
-    wheel(view, notch % 3 ? Qt::NoModifier : Qt::ShiftModifier);
-  QTest::keyPress(&view, Qt::Key_Space);
-  QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
-  QTest::mouseMove(&view, QPoint(130, 110));
-  QTest::mouseMove(&view, QPoint(160, 125));
-  QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(160, 125));
-  QTest::keyRelease(&view, Qt::Key_Space);
-  const double zoomBefore = view.view().Zoom;
-  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(150, 120));
+    wheel(m_view, notch % 3 ? Qt::NoModifier : Qt::ShiftModifier);
+  QTest::keyPress(&m_view, Qt::Key_Space);
+  QTest::mousePress(&m_view, Qt::LeftButton, {}, QPoint(100, 100));
+  QTest::mouseMove(&m_view, QPoint(130, 110));
+  QTest::mouseMove(&m_view, QPoint(160, 125));
+  QTest::mouseRelease(&m_view, Qt::LeftButton, {}, QPoint(160, 125));
+  QTest::keyRelease(&m_view, Qt::Key_Space);
+  const double zoomBefore = m_view.view().zoom;
+  QTest::mouseClick(&m_view, Qt::LeftButton, {}, QPoint(150, 120));
   // The view moved at once: 10 notches down, 5 to the left, and the drag.
-  EXPECT_EQ(view.view().PanX, -5 * PlanView::PanStep + 60);
-  EXPECT_EQ(view.view().PanY, -10 * PlanView::PanStep + 25);
-  EXPECT_GT(view.view().Zoom, zoomBefore);
-  ASSERT_TRUE(settle(view, settled));
+  EXPECT_EQ(m_view.view().panX, -5 * PlanView::PanStep + 60);
+  EXPECT_EQ(m_view.view().panY, -10 * PlanView::PanStep + 25);
+  EXPECT_GT(m_view.view().zoom, zoomBefore);
+  ASSERT_TRUE(settle(m_view, settled));
   QTest::qWait(100); // pictures of older views, had any been kept, would come meanwhile
   EXPECT_EQ(settled.count(), 1);
-  EXPECT_EQ(view.buffer().Image(), wholePicture(view, drawing));
+  EXPECT_EQ(m_view.buffer().image(), wholePicture(m_view, m_drawing));
 }
 
 // Until the worker is done, a paint shows the finished picture moved by the pan: the moved
 // picture or the new one, never anything between.
 TEST_F(PlanViewTest, APanShowsTheOlderPictureMovedUntilTheNewOneComes) {
-  const QImage before = view.buffer().Image().copy();
-  QSignalSpy settled(&view, &PlanView::pictureSettled);
-  QTest::keyClick(&view, Qt::Key_Left); // the drawing moves right
-  const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage before = m_view.buffer().image().copy();
+  QSignalSpy settled(&m_view, &PlanView::pictureSettled);
+  QTest::keyClick(&m_view, Qt::Key_Left); // the drawing moves right
+  const QImage shown = m_view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   QImage moved(before.size(), QImage::Format_RGB32);
   moved.fill(Qt::white);
   for (int y = 0; y < moved.height(); ++y)
     for (int x = PlanView::PanStep; x < moved.width(); ++x)
       moved.setPixel(x, y, before.pixel(x - PlanView::PanStep, y));
-  ASSERT_TRUE(settle(view, settled));
-  const QImage exact = view.buffer().Image();
+  ASSERT_TRUE(settle(m_view, settled));
+  const QImage exact = m_view.buffer().image();
   EXPECT_NE(exact, moved); // the slanted lines coming in on the left tell them apart
   EXPECT_TRUE(shown == moved || shown == exact);
 }
 
 TEST_F(PlanViewTest, AResizeAndANewDrawingEndInTheirExactPictures) {
-  QSignalSpy settled(&view, &PlanView::pictureSettled);
-  view.resize(333, 211);
-  ASSERT_TRUE(settle(view, settled));
-  EXPECT_EQ(view.buffer().Image().size(), QSize(333, 211));
-  EXPECT_EQ(view.buffer().Image(), wholePicture(view, drawing));
+  QSignalSpy settled(&m_view, &PlanView::pictureSettled);
+  m_view.resize(333, 211);
+  ASSERT_TRUE(settle(m_view, settled));
+  EXPECT_EQ(m_view.buffer().image().size(), QSize(333, 211));
+  EXPECT_EQ(m_view.buffer().image(), wholePicture(m_view, m_drawing));
 
   // Replaced while its picture may be being drawn.
-  QTest::keyClick(&view, Qt::Key_Down);
-  view.drawingChanging();
-  drawing = busyDrawing(6, 3000);
-  view.drawingChanged();
-  view.update();
-  EXPECT_EQ(view.buffer().Image(), wholePicture(view, drawing));
+  QTest::keyClick(&m_view, Qt::Key_Down);
+  m_view.drawingChanging();
+  m_drawing = busyDrawing(6, 3000);
+  m_view.drawingChanged();
+  m_view.update();
+  EXPECT_EQ(m_view.buffer().image(), wholePicture(m_view, m_drawing));
 }
 
 } // namespace
@@ -142,7 +144,7 @@ namespace {
 // and nothing it posted reaches the view after (the sanitizers watch this).
 TEST(PlanViewLifetime, ClosingWhileDrawingStopsTheWorkerFirst) {
   for (int round = 0; round < 5; ++round) {
-    auto drawing = std::make_unique<TDrawing>(busyDrawing(7 + round, 60000));
+    auto drawing = std::make_unique<Drawing>(busyDrawing(7 + round, 60000));
     auto view = std::make_unique<PlanView>(*drawing);
     view->resize(500, 400);
     view->show();

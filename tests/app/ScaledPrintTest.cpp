@@ -31,226 +31,226 @@
 namespace {
 
 using namespace madorin;
-using TKind = TRecordingDialogs::TKind;
+using Kind = RecordingDialogs::Kind;
 
-std::string Local(const QString& Name) { return QFile::encodeName(Name).toStdString(); }
+std::string local(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 // The recording dialogs, with the options page answered by the test.
-struct TOptionsDialogs : TRecordingDialogs {
-  std::function<void(PrintOptions&)> Choose; // what the user sets on the page
-  bool ChoosePrintOptions(TPrinter& Printer, PrintOptions& Options) override {
-    const bool Confirmed = ChoosePrinter(Printer);
-    if (Confirmed && Choose)
-      Choose(Options);
-    return Confirmed;
+struct OptionsDialogs : RecordingDialogs {
+  std::function<void(PrintOptions&)> choose; // what the user sets on the page
+  bool choosePrintOptions(Printer& printer, PrintOptions& options) override {
+    const bool confirmed = choosePrinter(printer);
+    if (confirmed && choose)
+      choose(options);
+    return confirmed;
   }
 };
 
-struct TScaledPrint : testing::Test {
-  TOptionsDialogs Dialogs;
-  QTemporaryDir Dir;
-  int Chosen = 0;
-  std::string Plan; // 50 m by 20 cm in cm: at 1:100 on A4 portrait, three sheets in a row
+struct ScaledPrint : testing::Test {
+  OptionsDialogs dialogs;
+  QTemporaryDir dir;
+  int chosen = 0;
+  std::string plan; // 50 m by 20 cm in cm: at 1:100 on A4 portrait, three sheets in a row
 
   void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    Plan = Local(Dir.filePath("long.mzd"));
-    WriteDrawing(Plan, {Seg(0, 0, 5000, 0), Seg(0, 20, 5000, 20)}, {}, {}, {});
-    Dialogs.PrintAnswer = [this](TPrinter& Printer) {
-      Printer.SetPdfFile(Local(Pdf(++Chosen)));
+    ASSERT_TRUE(dir.isValid());
+    plan = local(dir.filePath("long.mzd"));
+    writeDrawing(plan, {seg(0, 0, 5000, 0), seg(0, 20, 5000, 20)}, {}, {}, {});
+    dialogs.printAnswer = [this](Printer& printer) {
+      printer.setPdfFile(local(pdf(++chosen)));
       return true;
     };
   }
-  QString Pdf(int N) const { return Dir.filePath(QString("page%1.pdf").arg(N)); }
-  std::vector<TKind> Kinds() const {
-    std::vector<TKind> Out;
-    for (const auto& Box : Dialogs.Shown)
-      Out.push_back(Box.Kind);
-    return Out;
+  QString pdf(int n) const { return dir.filePath(QString("page%1.pdf").arg(n)); }
+  std::vector<Kind> kinds() const {
+    std::vector<Kind> out;
+    for (const auto& box : dialogs.shown)
+      out.push_back(box.kind);
+    return out;
   }
 };
 
-TEST_F(TScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
-  MainWindow Form(Dialogs);
-  Form.loadDrawing(Plan);
-  Dialogs.Choose = [](PrintOptions& O) {
-    O.scale = {ScaleChoice::Fixed, 100};
-    O.titleBlock = true;
+TEST_F(ScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
+  MainWindow form(dialogs);
+  form.loadDrawing(plan);
+  dialogs.choose = [](PrintOptions& o) {
+    o.scale = {ScaleChoice::Fixed, 100};
+    o.titleBlock = true;
   };
-  madorin::test::child<QAction>(Form, "printAction")->trigger();
-  ASSERT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
-  const TPdfInfo Info = ReadPdfInfo(Pdf(1));
-  EXPECT_EQ(Info.Pages, 3);
-  EXPECT_EQ(Info.Title, "long.mzd");
+  madorin::test::child<QAction>(form, "printAction")->trigger();
+  ASSERT_EQ(kinds(), std::vector<Kind>{Kind::Print});
+  const PdfInfo info = readPdfInfo(pdf(1));
+  EXPECT_EQ(info.pages, 3);
+  EXPECT_EQ(info.title, "long.mzd");
   // 5000 cm at 1:100: 500 mm along the sheets, the parts of the line put together.
-  const auto Pages = ReadPdfStrokes(Pdf(1));
-  ASSERT_EQ(Pages.size(), 3u);
-  EXPECT_EQ(Form.printOptions().scale.denominator, 100);
+  const auto pages = readPdfStrokes(pdf(1));
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(form.printOptions().scale.denominator, 100);
 
   // The preview shows the same sheets.
-  QPrinter Preview(QPrinter::HighResolution);
-  Preview.setOutputFormat(QPrinter::PdfFormat);
-  Preview.setOutputFileName(Dir.filePath("preview.pdf"));
-  Dialogs.PreviewPrinter = &Preview;
-  madorin::test::child<QAction>(Form, "previewAction")->trigger();
-  EXPECT_EQ(ReadPdfInfo(Dir.filePath("preview.pdf")).Pages, 3);
-  const auto Previewed = ReadPdfStrokes(Dir.filePath("preview.pdf"));
-  ASSERT_EQ(Previewed.size(), Pages.size());
-  for (std::size_t Page = 0; Page < Pages.size(); ++Page) {
-    SCOPED_TRACE(Page);
-    ASSERT_EQ(Previewed[Page].Segments.size(), Pages[Page].Segments.size());
-    for (std::size_t I = 0; I < Pages[Page].Segments.size(); ++I) {
-      EXPECT_LT(QLineF(Previewed[Page].Segments[I].From, Pages[Page].Segments[I].From).length(), 0.01);
-      EXPECT_LT(QLineF(Previewed[Page].Segments[I].To, Pages[Page].Segments[I].To).length(), 0.01);
+  QPrinter preview(QPrinter::HighResolution);
+  preview.setOutputFormat(QPrinter::PdfFormat);
+  preview.setOutputFileName(dir.filePath("preview.pdf"));
+  dialogs.previewPrinter = &preview;
+  madorin::test::child<QAction>(form, "previewAction")->trigger();
+  EXPECT_EQ(readPdfInfo(dir.filePath("preview.pdf")).pages, 3);
+  const auto previewed = readPdfStrokes(dir.filePath("preview.pdf"));
+  ASSERT_EQ(previewed.size(), pages.size());
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(previewed[page].segments.size(), pages[page].segments.size());
+    for (std::size_t i = 0; i < pages[page].segments.size(); ++i) {
+      EXPECT_LT(QLineF(previewed[page].segments[i].from, pages[page].segments[i].from).length(), 0.01);
+      EXPECT_LT(QLineF(previewed[page].segments[i].to, pages[page].segments[i].to).length(), 0.01);
     }
   }
 }
 
 // The window's sheets take its View menu's style: floor 3 in its colour, at the real scale,
 // as in the preview.
-TEST_F(TScaledPrint, TheWindowsSheetsTakeItsStyle) {
-  const std::string File = Local(Dir.filePath("three.mzd"));
-  TAllLists Lists;
-  Lists.Lines1 = {Seg(0, 0, 500, 0)};
-  Lists.Lines3 = {Seg(0, 0, 300, 0)};
-  WriteDrawing(File, Lists);
-  MainWindow Form(Dialogs);
-  Form.loadDrawing(File);
-  madorin::test::child<QAction>(Form, "floor3Action")->trigger();
-  madorin::test::child<QAction>(Form, "floorColoursAction")->trigger();
-  Dialogs.Choose = [](PrintOptions& O) { O.scale = {ScaleChoice::Fixed, 100}; };
-  madorin::test::child<QAction>(Form, "printAction")->trigger();
-  ASSERT_EQ(Kinds(), std::vector<TKind>{TKind::Print});
-  const auto Pages = ReadPdfStrokes(Pdf(1));
-  ASSERT_EQ(Pages.size(), 1u);
-  double Floor1 = 0, Floor3 = 0;
-  for (const TPdfSegment& S : Pages[0].Segments) {
-    const double Length = QLineF(S.From, S.To).length();
-    if (S.Color == QColor(0x00, 0x80, 0x80))
-      Floor1 = std::max(Floor1, Length);
-    else if (S.Color == QColor(0x8A, 0x2B, 0xE2))
-      Floor3 = std::max(Floor3, Length);
+TEST_F(ScaledPrint, TheWindowsSheetsTakeItsStyle) {
+  const std::string file = local(dir.filePath("three.mzd"));
+  AllLists lists;
+  lists.lines1 = {seg(0, 0, 500, 0)};
+  lists.lines3 = {seg(0, 0, 300, 0)};
+  writeDrawing(file, lists);
+  MainWindow form(dialogs);
+  form.loadDrawing(file);
+  madorin::test::child<QAction>(form, "floor3Action")->trigger();
+  madorin::test::child<QAction>(form, "floorColoursAction")->trigger();
+  dialogs.choose = [](PrintOptions& o) { o.scale = {ScaleChoice::Fixed, 100}; };
+  madorin::test::child<QAction>(form, "printAction")->trigger();
+  ASSERT_EQ(kinds(), std::vector<Kind>{Kind::Print});
+  const auto pages = readPdfStrokes(pdf(1));
+  ASSERT_EQ(pages.size(), 1u);
+  double floor1 = 0, floor3 = 0;
+  for (const PdfSegment& s : pages[0].segments) {
+    const double length = QLineF(s.from, s.to).length();
+    if (s.Color == QColor(0x00, 0x80, 0x80))
+      floor1 = std::max(floor1, length);
+    else if (s.Color == QColor(0x8A, 0x2B, 0xE2))
+      floor3 = std::max(floor3, length);
   }
-  EXPECT_NEAR(Floor1, 50, 0.2); // 500 cm at 1:100
-  EXPECT_NEAR(Floor3, 30, 0.2);
+  EXPECT_NEAR(floor1, 50, 0.2); // 500 cm at 1:100
+  EXPECT_NEAR(floor3, 30, 0.2);
 }
 
-TEST_F(TScaledPrint, MoreThanAHundredSheetsIsRefusedBeforePrinting) {
-  MainWindow Form(Dialogs);
-  Form.loadDrawing(Plan);
-  Dialogs.Choose = [](PrintOptions& O) {
-    O.scale = {ScaleChoice::Fixed, 1}; // 50 m at 1:1: 278 sheets by 1
-    O.unit = DrawingUnit::Centimetre;
+TEST_F(ScaledPrint, MoreThanAHundredSheetsIsRefusedBeforePrinting) {
+  MainWindow form(dialogs);
+  form.loadDrawing(plan);
+  dialogs.choose = [](PrintOptions& o) {
+    o.scale = {ScaleChoice::Fixed, 1}; // 50 m at 1:1: 278 sheets by 1
+    o.unit = DrawingUnit::Centimetre;
   };
-  madorin::test::child<QAction>(Form, "printAction")->trigger();
-  ASSERT_EQ(Kinds(), (std::vector<TKind>{TKind::Print, TKind::Message}));
-  EXPECT_NE(Dialogs.Shown[1].Text.find("278"), std::string::npos) << Dialogs.Shown[1].Text;
-  EXPECT_FALSE(QFile::exists(Pdf(1)));
-  EXPECT_FALSE(Form.printer().Printing());
+  madorin::test::child<QAction>(form, "printAction")->trigger();
+  ASSERT_EQ(kinds(), (std::vector<Kind>{Kind::Print, Kind::Message}));
+  EXPECT_NE(dialogs.shown[1].text.find("278"), std::string::npos) << dialogs.shown[1].text;
+  EXPECT_FALSE(QFile::exists(pdf(1)));
+  EXPECT_FALSE(form.printer().printing());
   // The preview refuses the same way and shows nothing.
-  madorin::test::child<QAction>(Form, "previewAction")->trigger();
-  EXPECT_EQ(Kinds().back(), TKind::Message);
+  madorin::test::child<QAction>(form, "previewAction")->trigger();
+  EXPECT_EQ(kinds().back(), Kind::Message);
 }
 
 // The unit is remembered between runs and gives the window's DXF its $INSUNITS.
-TEST_F(TScaledPrint, TheUnitIsRememberedAndMarksTheDxf) {
-  const QString Ini = Dir.filePath("settings.ini");
+TEST_F(ScaledPrint, TheUnitIsRememberedAndMarksTheDxf) {
+  const QString ini = dir.filePath("settings.ini");
   {
-    QSettings Settings(Ini, QSettings::IniFormat);
-    MainWindow Form(Dialogs, &Settings);
-    EXPECT_EQ(Form.printOptions().unit, DrawingUnit::Centimetre);
-    Dialogs.Choose = [](PrintOptions& O) { O.unit = DrawingUnit::Millimetre; };
-    Form.loadDrawing(Plan);
-    madorin::test::child<QAction>(Form, "printAction")->trigger();
+    QSettings settings(ini, QSettings::IniFormat);
+    MainWindow form(dialogs, &settings);
+    EXPECT_EQ(form.printOptions().unit, DrawingUnit::Centimetre);
+    dialogs.choose = [](PrintOptions& o) { o.unit = DrawingUnit::Millimetre; };
+    form.loadDrawing(plan);
+    madorin::test::child<QAction>(form, "printAction")->trigger();
   }
-  QSettings Settings(Ini, QSettings::IniFormat);
-  MainWindow Form(Dialogs, &Settings);
-  EXPECT_EQ(Form.printOptions().unit, DrawingUnit::Millimetre);
-  Form.loadDrawing(Plan);
-  Dialogs.SaveAnswer = [&](const QString&, const QString&) { return Dir.filePath("out.dxf"); };
-  madorin::test::child<QAction>(Form, "exportAction")->trigger();
-  std::ifstream In(Local(Dir.filePath("out.dxf")));
-  const std::string Dxf((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  const auto At = Dxf.find("$INSUNITS");
-  ASSERT_NE(At, std::string::npos);
-  EXPECT_EQ(Dxf.substr(At, 22).find("\n4\n") != std::string::npos ||
-                Dxf.substr(At, 22).find("\r\n4\r\n") != std::string::npos,
+  QSettings settings(ini, QSettings::IniFormat);
+  MainWindow form(dialogs, &settings);
+  EXPECT_EQ(form.printOptions().unit, DrawingUnit::Millimetre);
+  form.loadDrawing(plan);
+  dialogs.saveAnswer = [&](const QString&, const QString&) { return dir.filePath("out.dxf"); };
+  madorin::test::child<QAction>(form, "exportAction")->trigger();
+  std::ifstream in(local(dir.filePath("out.dxf")));
+  const std::string dxf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = dxf.find("$INSUNITS");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(dxf.substr(at, 22).find("\n4\n") != std::string::npos ||
+                dxf.substr(at, 22).find("\r\n4\r\n") != std::string::npos,
             true)
-      << Dxf.substr(At, 22); // 4: millimetres
+      << dxf.substr(at, 22); // 4: millimetres
 }
 
 // Qt's own dialog carries the options page; what is chosen there comes back.
 TEST(PrintOptionsDialog, ThePageOfOptionsIsReadBack) {
-  TQtDialogs Dialogs("madorin");
-  TPrinter Printer;
-  Printer.SetPdfFile("/tmp/unused.pdf");
-  struct TCase {
-    const char* Typed;
-    bool Unit;
-    std::optional<PrintScale> Scale; // none: refused with a message
-  } Cases[] = {
+  QtDialogs dialogs("madorin");
+  Printer printer;
+  printer.setPdfFile("/tmp/unused.pdf");
+  struct Case {
+    const char* typed;
+    bool unit;
+    std::optional<PrintScale> scale; // none: refused with a message
+  } cases[] = {
       {"1:250", true, PrintScale{ScaleChoice::Fixed, 250}},
       {"75", false, PrintScale{ScaleChoice::Fixed, 75}},
       {"1:0", false, std::nullopt},
   };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Typed);
-    PrintOptions Options;
-    bool Seen = false, Refused = false;
-    QTimer Poll;
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-      if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Refused = true;
-        Box->accept();
-        Poll.stop();
+  for (const Case& Case : cases) {
+    SCOPED_TRACE(Case.typed);
+    PrintOptions options;
+    bool seen = false, refused = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        refused = true;
+        box->accept();
+        poll.stop();
         return;
       }
-      auto* Dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-      if (!Dialog || Seen)
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen)
         return;
-      Seen = true;
-      auto* Page = Dialog->findChild<PrintOptionsPage*>("printOptionsPage");
-      ASSERT_NE(Page, nullptr);
-      EXPECT_EQ(Page->scaleBox()->currentIndex(), 0); // as on screen
-      EXPECT_EQ(Page->unitBox()->currentText(), "cm");
-      for (const char* Offered : {"1:20", "1:50", "1:100", "1:200", "1:500"})
-        EXPECT_GE(Page->scaleBox()->findText(Offered), 0) << Offered;
-      if (Case.Unit)
-        Page->unitBox()->setCurrentText("mm");
-      Page->scaleBox()->setEditText(Case.Typed);
-      Page->titleBlockBox()->setChecked(true);
-      Dialog->accept();
-      if (Case.Scale)
-        Poll.stop();
+      seen = true;
+      auto* page = dialog->findChild<PrintOptionsPage*>("printOptionsPage");
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->scaleBox()->currentIndex(), 0); // as on screen
+      EXPECT_EQ(page->unitBox()->currentText(), "cm");
+      for (const char* offered : {"1:20", "1:50", "1:100", "1:200", "1:500"})
+        EXPECT_GE(page->scaleBox()->findText(offered), 0) << offered;
+      if (Case.unit)
+        page->unitBox()->setCurrentText("mm");
+      page->scaleBox()->setEditText(Case.typed);
+      page->titleBlockBox()->setChecked(true);
+      dialog->accept();
+      if (Case.scale)
+        poll.stop();
     });
-    Poll.start(10);
-    const bool Confirmed = Dialogs.ChoosePrintOptions(Printer, Options);
-    Poll.stop();
-    EXPECT_TRUE(Seen);
-    EXPECT_EQ(Confirmed, Case.Scale.has_value());
-    EXPECT_EQ(Refused, !Case.Scale.has_value());
-    if (Case.Scale) {
-      EXPECT_EQ(Options.scale, *Case.Scale);
-      EXPECT_EQ(Options.unit, Case.Unit ? DrawingUnit::Millimetre : DrawingUnit::Centimetre);
-      EXPECT_TRUE(Options.titleBlock);
+    poll.start(10);
+    const bool confirmed = dialogs.choosePrintOptions(printer, options);
+    poll.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(confirmed, Case.scale.has_value());
+    EXPECT_EQ(refused, !Case.scale.has_value());
+    if (Case.scale) {
+      EXPECT_EQ(options.scale, *Case.scale);
+      EXPECT_EQ(options.unit, Case.unit ? DrawingUnit::Millimetre : DrawingUnit::Centimetre);
+      EXPECT_TRUE(options.titleBlock);
     } else {
-      EXPECT_EQ(Options, PrintOptions{}); // untouched
+      EXPECT_EQ(options, PrintOptions{}); // untouched
     }
   }
 }
 
-QString Binary() { return MADORIN_BINARY_DIR "/madorin"; }
+QString binary() { return MADORIN_BINARY_DIR "/madorin"; }
 
 // Bad values: the flag and what it takes on stderr, exit status 2, nothing written or queued
 // (a queue that does not exist would be exit status 1: it is never reached).
-TEST_F(TScaledPrint, PrintModeFlagsAndTheirErrors) {
-  const QString Out = Dir.filePath("out.pdf");
-  const QString File = QString::fromStdString(Plan);
-  struct TCase {
-    QStringList Args;
-    int Status;
-    const char* Says;
-  } Cases[] = {
+TEST_F(ScaledPrint, PrintModeFlagsAndTheirErrors) {
+  const QString out = dir.filePath("out.pdf");
+  const QString file = QString::fromStdString(plan);
+  struct Case {
+    QStringList args;
+    int status;
+    const char* says;
+  } cases[] = {
       {{"--scale", "1:0"},            2, "--scale: expected as-screen, fit or 1:N with N from 1 to 10000"},
       {{"--scale", "1:10001"},        2, "--scale: expected as-screen, fit or 1:N"},
       {{"--scale", "half"},           2, "--scale: expected"},
@@ -261,97 +261,97 @@ TEST_F(TScaledPrint, PrintModeFlagsAndTheirErrors) {
       {{"--scale", "1:1"},            1, "the plan needs 278 sheets at 1:1; at most 100 are printed"},
       {{"--scale", "fit", "--legend"}, 2, "--legend: only with --scale as-screen"},
   };
-  for (const TCase& Case : Cases) {
-    for (bool Queue : {false, true}) {
-      SCOPED_TRACE((Case.Args.join(' ') + (Queue ? " (queue)" : "")).toStdString());
-      const QStringList Target = Queue ? QStringList{"--printer", "madorin-no-such-queue", File}
-                                       : QStringList{Out, File};
-      QProcess Madorin;
-      Madorin.start(Binary(), QStringList{"--print"} + Target + Case.Args);
-      ASSERT_TRUE(Madorin.waitForFinished(60000));
-      const QByteArray Err = Madorin.readAllStandardError();
-      if (Queue && Case.Status == 1) { // the queue is looked for before the sheets are laid out
-        EXPECT_EQ(Madorin.exitCode(), 1);
+  for (const Case& Case : cases) {
+    for (bool queue : {false, true}) {
+      SCOPED_TRACE((Case.args.join(' ') + (queue ? " (queue)" : "")).toStdString());
+      const QStringList target = queue ? QStringList{"--printer", "madorin-no-such-queue", file}
+                                       : QStringList{out, file};
+      QProcess madorin;
+      madorin.start(binary(), QStringList{"--print"} + target + Case.args);
+      ASSERT_TRUE(madorin.waitForFinished(60000));
+      const QByteArray err = madorin.readAllStandardError();
+      if (queue && Case.status == 1) { // the queue is looked for before the sheets are laid out
+        EXPECT_EQ(madorin.exitCode(), 1);
         continue;
       }
-      EXPECT_EQ(Madorin.exitCode(), Case.Status);
-      EXPECT_TRUE(Err.contains(Case.Says)) << Err.toStdString();
-      EXPECT_TRUE(QDir(Dir.path()).entryList({"*.pdf", ".madorin-print*"}, QDir::Files | QDir::Hidden).isEmpty());
+      EXPECT_EQ(madorin.exitCode(), Case.status);
+      EXPECT_TRUE(err.contains(Case.says)) << err.toStdString();
+      EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf", ".madorin-print*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
   }
 }
 
-TEST_F(TScaledPrint, PrintModeTilesAndTitlesTheSheets) {
-  const QString Out = Dir.filePath("out.pdf");
-  QProcess Madorin;
-  Madorin.start(Binary(), {"--print", Out, QString::fromStdString(Plan), "--scale", "1:100",
+TEST_F(ScaledPrint, PrintModeTilesAndTitlesTheSheets) {
+  const QString out = dir.filePath("out.pdf");
+  QProcess madorin;
+  madorin.start(binary(), {"--print", out, QString::fromStdString(plan), "--scale", "1:100",
                            "--paper", "A3", "--landscape", "--units", "cm", "--title-block"});
-  ASSERT_TRUE(Madorin.waitForFinished(60000));
-  ASSERT_EQ(Madorin.exitCode(), 0) << Madorin.readAllStandardError().toStdString();
-  const TPdfInfo Info = ReadPdfInfo(Out);
-  EXPECT_EQ(Info.Pages, 2); // 500 mm on 400 mm of A3 landscape's content
-  EXPECT_NEAR(Info.PageSize.width(), 1190.55, 1);
-  EXPECT_NEAR(Info.PageSize.height(), 841.89, 1);
-  QProcess Text;
-  Text.start("pdftotext", {"-layout", Out, "-"});
-  ASSERT_TRUE(Text.waitForFinished(60000));
-  const QString Said = QString::fromUtf8(Text.readAllStandardOutput());
-  for (const char* Expected : {"1/2, row 1 column 1", "2/2, row 1 column 2", "long.mzd",
+  ASSERT_TRUE(madorin.waitForFinished(60000));
+  ASSERT_EQ(madorin.exitCode(), 0) << madorin.readAllStandardError().toStdString();
+  const PdfInfo info = readPdfInfo(out);
+  EXPECT_EQ(info.pages, 2); // 500 mm on 400 mm of A3 landscape's content
+  EXPECT_NEAR(info.pageSize.width(), 1190.55, 1);
+  EXPECT_NEAR(info.pageSize.height(), 841.89, 1);
+  QProcess text;
+  text.start("pdftotext", {"-layout", out, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString said = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* expected : {"1/2, row 1 column 1", "2/2, row 1 column 2", "long.mzd",
                                "Scale 1:100", "1 unit = 1 cm", "Sheet 1/2", "Sheet 2/2"})
-    EXPECT_TRUE(Said.contains(QString::fromUtf8(Expected))) << Expected << "\n" << Said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << expected << "\n" << said.toStdString();
   // The scale bar's metre is 10 mm at 1:100, in the PDF's own coordinates.
-  bool Bar = false;
-  const auto Pages = ReadPdfStrokes(Out);
-  for (const TPdfSegment& S : Pages[0].Segments)
-    if (S.Color == QColor(Qt::black) && std::abs(S.From.y() - S.To.y()) < 1e-6 &&
-        std::abs(std::abs(S.To.x() - S.From.x()) - 10) < 0.2)
-      Bar = true;
-  EXPECT_TRUE(Bar);
+  bool bar = false;
+  const auto pages = readPdfStrokes(out);
+  for (const PdfSegment& s : pages[0].segments)
+    if (s.Color == QColor(Qt::black) && std::abs(s.from.y() - s.to.y()) < 1e-6 &&
+        std::abs(std::abs(s.to.x() - s.from.x()) - 10) < 0.2)
+      bar = true;
+  EXPECT_TRUE(bar);
 }
 
 // The style's flags on scaled sheets: floor 3 stacked under floors 1 and 2 at 1:100, each
 // floor's line 50 mm long, and the floors' labels on the sheet.
-TEST_F(TScaledPrint, PrintModeSheetsTakeTheStyleFlags) {
-  const std::string File = Local(Dir.filePath("three.mzd"));
-  TAllLists Lists; // each floor 5 m by 1 m, in cm
-  Lists.Lines1 = {Seg(0, 0, 500, 0), Seg(0, 0, 0, 100)};
-  Lists.Lines2 = Lists.Lines1;
-  Lists.Lines3 = Lists.Lines1;
-  WriteDrawing(File, Lists);
-  const QString Out = Dir.filePath("three.pdf");
-  QProcess Madorin;
-  Madorin.start(Binary(), {"--print", Out, QString::fromStdString(File), "--scale", "1:100",
+TEST_F(ScaledPrint, PrintModeSheetsTakeTheStyleFlags) {
+  const std::string file = local(dir.filePath("three.mzd"));
+  AllLists lists; // each floor 5 m by 1 m, in cm
+  lists.lines1 = {seg(0, 0, 500, 0), seg(0, 0, 0, 100)};
+  lists.lines2 = lists.lines1;
+  lists.lines3 = lists.lines1;
+  writeDrawing(file, lists);
+  const QString out = dir.filePath("three.pdf");
+  QProcess madorin;
+  madorin.start(binary(), {"--print", out, QString::fromStdString(file), "--scale", "1:100",
                            "--floors", "1,3", "--layout", "stacked", "--floor-colours",
                            "--labels", "--no-rectangles"});
-  ASSERT_TRUE(Madorin.waitForFinished(60000));
-  ASSERT_EQ(Madorin.exitCode(), 0) << Madorin.readAllStandardError().toStdString();
-  const auto Pages = ReadPdfStrokes(Out);
-  ASSERT_EQ(Pages.size(), 1u);
-  std::optional<QPointF> Floor1, Floor3;
-  bool Floor2 = false;
-  for (const TPdfSegment& S : Pages[0].Segments) {
-    const bool Across = std::abs(S.From.y() - S.To.y()) < 1e-6;
-    const QPointF Start(std::min(S.From.x(), S.To.x()), S.From.y());
-    if (S.Color == QColor(0x00, 0x80, 0x80) && Across) {
-      EXPECT_NEAR(std::abs(S.To.x() - S.From.x()), 50, 0.2);
-      Floor1 = Start;
-    } else if (S.Color == QColor(0x8A, 0x2B, 0xE2) && Across) {
-      EXPECT_NEAR(std::abs(S.To.x() - S.From.x()), 50, 0.2);
-      Floor3 = Start;
-    } else if (S.Color == QColor(0xD2, 0x69, 0x1E)) {
-      Floor2 = true;
+  ASSERT_TRUE(madorin.waitForFinished(60000));
+  ASSERT_EQ(madorin.exitCode(), 0) << madorin.readAllStandardError().toStdString();
+  const auto pages = readPdfStrokes(out);
+  ASSERT_EQ(pages.size(), 1u);
+  std::optional<QPointF> floor1, floor3;
+  bool floor2 = false;
+  for (const PdfSegment& s : pages[0].segments) {
+    const bool across = std::abs(s.from.y() - s.to.y()) < 1e-6;
+    const QPointF start(std::min(s.from.x(), s.to.x()), s.from.y());
+    if (s.Color == QColor(0x00, 0x80, 0x80) && across) {
+      EXPECT_NEAR(std::abs(s.to.x() - s.from.x()), 50, 0.2);
+      floor1 = start;
+    } else if (s.Color == QColor(0x8A, 0x2B, 0xE2) && across) {
+      EXPECT_NEAR(std::abs(s.to.x() - s.from.x()), 50, 0.2);
+      floor3 = start;
+    } else if (s.Color == QColor(0xD2, 0x69, 0x1E)) {
+      floor2 = true;
     }
   }
-  ASSERT_TRUE(Floor1 && Floor3);
-  EXPECT_FALSE(Floor2);
+  ASSERT_TRUE(floor1 && floor3);
+  EXPECT_FALSE(floor2);
   // Stacked: floor 3 one floor's height (1 m) and a gap of 1/20 of it (5 cm) lower.
-  EXPECT_NEAR(Floor3->x() - Floor1->x(), 0, 0.1);
-  EXPECT_NEAR(Floor3->y() - Floor1->y(), 10.5, 0.1);
-  QProcess Text;
-  Text.start("pdftotext", {"-layout", Out, "-"});
-  ASSERT_TRUE(Text.waitForFinished(60000));
-  const QString Said = QString::fromUtf8(Text.readAllStandardOutput());
-  EXPECT_TRUE(Said.contains("1F") && Said.contains("3F")) << Said.toStdString();
+  EXPECT_NEAR(floor3->x() - floor1->x(), 0, 0.1);
+  EXPECT_NEAR(floor3->y() - floor1->y(), 10.5, 0.1);
+  QProcess text;
+  text.start("pdftotext", {"-layout", out, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString said = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(said.contains("1F") && said.contains("3F")) << said.toStdString();
 }
 
 } // namespace

@@ -13,14 +13,16 @@
 
 #include "SpinEdit.h"
 
+using namespace madorin;
+
 namespace {
 
 TEST(ParseInt32, DecimalIntegersOnly) {
-  struct TCase {
-    const char16_t* Text;
-    std::optional<std::int32_t> Value;
+  struct Case {
+    const char16_t* text;
+    std::optional<std::int32_t> value;
   };
-  const TCase Cases[] = {
+  const Case cases[] = {
       //  text              value
       {u"0",                0},
       {u"150",              150},
@@ -41,88 +43,88 @@ TEST(ParseInt32, DecimalIntegersOnly) {
       {u"$1F",              std::nullopt},
       {u"\uFF14\uFF10",     std::nullopt}, // full-width digits
   };
-  for (const TCase& C : Cases)
-    EXPECT_EQ(ParseInt32(C.Text), C.Value) << QString::fromStdU16String(C.Text).toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(parseInt32(c.text), c.value) << QString::fromStdU16String(c.text).toStdString();
 }
 
 // A spin edit in a window of its own, with a second field to move the focus to.
-struct TSpinFixture : testing::Test {
-  QWidget Window;
-  TSpinEdit* Spin = new TSpinEdit(&Window);
-  QLineEdit* Other = new QLineEdit(&Window);
-  std::vector<std::int32_t> Changes; // what each valueChanged() carried
+struct SpinFixture : testing::Test {
+  QWidget window;
+  SpinEdit* spin = new SpinEdit(&window);
+  QLineEdit* other = new QLineEdit(&window);
+  std::vector<std::int32_t> changes; // what each valueChanged() carried
 
   void SetUp() override {
-    Spin->setGeometry(0, 0, 50, 19);
-    Other->setGeometry(0, 30, 50, 19);
-    Spin->setRange(0, 300);
-    Spin->setSingleStep(5);
-    Spin->setValue(150);
-    QObject::connect(Spin, &TSpinEdit::valueChanged, [this](int Value) {
-      EXPECT_EQ(Value, Spin->value());
-      Changes.push_back(Value);
+    spin->setGeometry(0, 0, 50, 19);
+    other->setGeometry(0, 30, 50, 19);
+    spin->setRange(0, 300);
+    spin->setSingleStep(5);
+    spin->setValue(150);
+    QObject::connect(spin, &SpinEdit::valueChanged, [this](int value) {
+      EXPECT_EQ(value, spin->value());
+      changes.push_back(value);
     });
-    Window.show();
-    Window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 };
 
-TEST_F(TSpinFixture, TypingFiresEveryChangeAndLeavingClamps) {
-  Spin->lineEdit()->setFocus();
-  Spin->lineEdit()->selectAll();
-  QTest::keyClicks(Spin->lineEdit(), "400");
-  EXPECT_EQ(Changes, (std::vector<std::int32_t>{4, 40, 400})); // reading does not clamp
-  EXPECT_EQ(Spin->value(), 400);
-  Other->setFocus();
-  EXPECT_EQ(Spin->lineEdit()->text(), "300");
-  EXPECT_EQ(Changes, (std::vector<std::int32_t>{4, 40, 400, 300}));
+TEST_F(SpinFixture, TypingFiresEveryChangeAndLeavingClamps) {
+  spin->lineEdit()->setFocus();
+  spin->lineEdit()->selectAll();
+  QTest::keyClicks(spin->lineEdit(), "400");
+  EXPECT_EQ(changes, (std::vector<std::int32_t>{4, 40, 400})); // reading does not clamp
+  EXPECT_EQ(spin->value(), 400);
+  other->setFocus();
+  EXPECT_EQ(spin->lineEdit()->text(), "300");
+  EXPECT_EQ(changes, (std::vector<std::int32_t>{4, 40, 400, 300}));
 }
 
-TEST_F(TSpinFixture, TextThatIsNoNumberReadsAsTheMinimum) {
-  Spin->setRange(-10, 150);
-  Spin->lineEdit()->setFocus();
-  Spin->lineEdit()->selectAll();
-  QTest::keyClick(Spin->lineEdit(), Qt::Key_Backspace);
-  EXPECT_EQ(Spin->lineEdit()->text(), "");
-  EXPECT_EQ(Changes, (std::vector<std::int32_t>{-10}));
-  QTest::keyClicks(Spin->lineEdit(), "-");
-  EXPECT_EQ(Spin->value(), -10);
+TEST_F(SpinFixture, TextThatIsNoNumberReadsAsTheMinimum) {
+  spin->setRange(-10, 150);
+  spin->lineEdit()->setFocus();
+  spin->lineEdit()->selectAll();
+  QTest::keyClick(spin->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(spin->lineEdit()->text(), "");
+  EXPECT_EQ(changes, (std::vector<std::int32_t>{-10}));
+  QTest::keyClicks(spin->lineEdit(), "-");
+  EXPECT_EQ(spin->value(), -10);
   // Leaving with a text that reads as the minimum writes nothing back.
-  Other->setFocus();
-  EXPECT_EQ(Spin->lineEdit()->text(), "-");
-  EXPECT_EQ(Changes.size(), 2u);
+  other->setFocus();
+  EXPECT_EQ(spin->lineEdit()->text(), "-");
+  EXPECT_EQ(changes.size(), 2u);
 }
 
-TEST_F(TSpinFixture, ButtonsAndKeysStepAndStopAtTheBounds) {
-  for (int I = 0; I < 32; ++I)
-    QTest::mouseClick(Spin->downButton(), Qt::LeftButton);
-  EXPECT_EQ(Spin->value(), 0);
+TEST_F(SpinFixture, ButtonsAndKeysStepAndStopAtTheBounds) {
+  for (int i = 0; i < 32; ++i)
+    QTest::mouseClick(spin->downButton(), Qt::LeftButton);
+  EXPECT_EQ(spin->value(), 0);
   // 145, 140, ... 0: thirty changes; the two steps below 0 leave "0" and fire nothing.
-  ASSERT_EQ(Changes.size(), 30u);
-  EXPECT_EQ(Changes.front(), 145);
-  EXPECT_EQ(Changes.back(), 0);
+  ASSERT_EQ(changes.size(), 30u);
+  EXPECT_EQ(changes.front(), 145);
+  EXPECT_EQ(changes.back(), 0);
 
-  Spin->lineEdit()->setFocus();
-  QTest::keyClick(Spin->lineEdit(), Qt::Key_Up);
-  EXPECT_EQ(Spin->lineEdit()->text(), "5");
-  Spin->setValue(299);
-  QTest::mouseClick(Spin->upButton(), Qt::LeftButton);
-  QTest::keyClick(Spin->lineEdit(), Qt::Key_Up);
-  EXPECT_EQ(Spin->lineEdit()->text(), "300");
-  QTest::keyClick(Spin->lineEdit(), Qt::Key_Down);
-  EXPECT_EQ(Spin->lineEdit()->text(), "295");
+  spin->lineEdit()->setFocus();
+  QTest::keyClick(spin->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(spin->lineEdit()->text(), "5");
+  spin->setValue(299);
+  QTest::mouseClick(spin->upButton(), Qt::LeftButton);
+  QTest::keyClick(spin->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(spin->lineEdit()->text(), "300");
+  QTest::keyClick(spin->lineEdit(), Qt::Key_Down);
+  EXPECT_EQ(spin->lineEdit()->text(), "295");
 }
 
-TEST_F(TSpinFixture, AStepFromOutsideTheRangeClampsFirst) {
-  Spin->lineEdit()->setText("1000");
-  Changes.clear();
-  Spin->stepUp();
-  EXPECT_EQ(Spin->lineEdit()->text(), "300");
-  Spin->lineEdit()->setText("2147483647");
-  Spin->setRange(0, 2147483647);
-  Spin->stepUp(); // no overflow past the 32-bit range
-  EXPECT_EQ(Spin->value(), 2147483647);
+TEST_F(SpinFixture, AStepFromOutsideTheRangeClampsFirst) {
+  spin->lineEdit()->setText("1000");
+  changes.clear();
+  spin->stepUp();
+  EXPECT_EQ(spin->lineEdit()->text(), "300");
+  spin->lineEdit()->setText("2147483647");
+  spin->setRange(0, 2147483647);
+  spin->stepUp(); // no overflow past the 32-bit range
+  EXPECT_EQ(spin->value(), 2147483647);
 }
 
 } // namespace

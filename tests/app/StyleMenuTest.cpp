@@ -19,190 +19,192 @@
 #include "SpinEdit.h"
 #include "TestDrawing.h"
 
+using namespace madorin;
+
 namespace {
 
-QAction* Named(MainWindow& Window, const char* Name) {
-  auto* Action = Window.findChild<QAction*>(Name);
-  EXPECT_NE(Action, nullptr) << Name;
-  return Action;
+QAction* named(MainWindow& window, const char* name) {
+  auto* action = window.findChild<QAction*>(name);
+  EXPECT_NE(action, nullptr) << name;
+  return action;
 }
 
-struct TStyleMenuFixture : testing::Test {
-  TRecordingDialogs Dialogs;
-  QTemporaryDir Dir;
-  std::string Plan;
+struct StyleMenuFixture : testing::Test {
+  RecordingDialogs dialogs;
+  QTemporaryDir dir;
+  std::string plan;
 
   // Floor 1 with a sub-line, floor 2, floor 3 and a title.
   void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    Plan = Dir.filePath("plan.mzd").toStdString();
-    TAllLists D;
-    D.Lines1 = {Seg(0, 300, 1000, 300), Seg(500, 0, 500, 1000)};
-    D.Lines2 = {Seg(0, 100, 1000, 100)};
-    D.Lines3 = {Seg(100, 200, 900, 200)};
-    D.SubLines1 = {Seg(0, 50, 1000, 50)};
-    D.Titles = {"plan"};
-    WriteDrawing(Plan, D);
+    ASSERT_TRUE(dir.isValid());
+    plan = dir.filePath("plan.mzd").toStdString();
+    AllLists d;
+    d.lines1 = {seg(0, 300, 1000, 300), seg(500, 0, 500, 1000)};
+    d.lines2 = {seg(0, 100, 1000, 100)};
+    d.lines3 = {seg(100, 200, 900, 200)};
+    d.subLines1 = {seg(0, 50, 1000, 50)};
+    d.Titles = {"plan"};
+    writeDrawing(plan, d);
   }
 
-  std::unique_ptr<MainWindow> Open(QSettings* Settings = nullptr) {
-    auto Window = std::make_unique<MainWindow>(Dialogs, Settings);
-    Window->loadDrawing(Plan);
-    Window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    return Window;
+  std::unique_ptr<MainWindow> open(QSettings* settings = nullptr) {
+    auto window = std::make_unique<MainWindow>(dialogs, settings);
+    window->loadDrawing(plan);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
   }
 
-  static QImage Picture(MainWindow& Window) {
-    madorin::test::child<PlanView>(Window, "planView")->redraw();
-    return madorin::test::child<PlanView>(Window, "planView")->buffer().Image().copy();
+  static QImage picture(MainWindow& window) {
+    madorin::test::child<PlanView>(window, "planView")->redraw();
+    return madorin::test::child<PlanView>(window, "planView")->buffer().image().copy();
   }
 };
 
-TEST_F(TStyleMenuFixture, TheButtonWaitsInTheOverflowOfTheDesignedWindow) {
-  auto Window = Open();
-  QAction* Menu = madorin::test::child<QAction>(Window, "styleMenuAction");
-  ASSERT_NE(Menu, nullptr);
-  EXPECT_EQ(Menu->text(), QString::fromUtf8("表示"));
-  EXPECT_TRUE(madorin::test::child<QToolBar>(Window, "toolBar")->actions().contains(Menu));
-  QWidget* Button = madorin::test::child<QToolBar>(Window, "toolBar")->widgetForAction(Menu);
-  ASSERT_NE(Button, nullptr);
-  EXPECT_FALSE(Button->isVisible()); // in the overflow menu at 323 pixels
-  Window->resize(900, 500);
+TEST_F(StyleMenuFixture, TheButtonWaitsInTheOverflowOfTheDesignedWindow) {
+  auto window = open();
+  QAction* menu = madorin::test::child<QAction>(window, "styleMenuAction");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(), QString::fromUtf8("表示"));
+  EXPECT_TRUE(madorin::test::child<QToolBar>(window, "toolBar")->actions().contains(menu));
+  QWidget* button = madorin::test::child<QToolBar>(window, "toolBar")->widgetForAction(menu);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isVisible()); // in the overflow menu at 323 pixels
+  window->resize(900, 500);
   QTest::qWait(50);
-  EXPECT_TRUE(Button->isVisible());
+  EXPECT_TRUE(button->isVisible());
   // Every choice is in the menu, checkable.
-  for (const char* Name : {"floor1Action", "floor2Action", "floor3Action", "subLinesAction",
+  for (const char* name : {"floor1Action", "floor2Action", "floor3Action", "subLinesAction",
                            "rectanglesAction", "asSetLayoutAction", "stackedLayoutAction",
                            "sideLayoutAction", "overlaidLayoutAction", "floorColoursAction",
                            "labelsAction", "titlesAction"}) {
-    QAction* Action = Named(*Window, Name);
-    EXPECT_TRUE(Action->isCheckable()) << Name;
-    EXPECT_TRUE(madorin::test::child<QMenu>(Window, "styleMenu")->actions().contains(Action)) << Name;
+    QAction* action = named(*window, name);
+    EXPECT_TRUE(action->isCheckable()) << name;
+    EXPECT_TRUE(madorin::test::child<QMenu>(window, "styleMenu")->actions().contains(action)) << name;
   }
-  EXPECT_TRUE(madorin::test::child<QMenu>(Window, "styleMenu")->actions().contains(Named(*Window, "resetStyleAction")));
-  EXPECT_EQ(Named(*Window, "floor1Action")->shortcut(), QKeySequence("Alt+1"));
-  EXPECT_EQ(Named(*Window, "floor2Action")->shortcut(), QKeySequence("Alt+2"));
-  EXPECT_EQ(Named(*Window, "floor3Action")->shortcut(), QKeySequence("Alt+3"));
-  EXPECT_EQ(Named(*Window, "nextLayoutAction")->shortcut(), QKeySequence("Ctrl+L"));
+  EXPECT_TRUE(madorin::test::child<QMenu>(window, "styleMenu")->actions().contains(named(*window, "resetStyleAction")));
+  EXPECT_EQ(named(*window, "floor1Action")->shortcut(), QKeySequence("Alt+1"));
+  EXPECT_EQ(named(*window, "floor2Action")->shortcut(), QKeySequence("Alt+2"));
+  EXPECT_EQ(named(*window, "floor3Action")->shortcut(), QKeySequence("Alt+3"));
+  EXPECT_EQ(named(*window, "nextLayoutAction")->shortcut(), QKeySequence("Ctrl+L"));
 }
 
-TEST_F(TStyleMenuFixture, ActionsChangeThePictureAndTheFields) {
-  auto Window = Open();
-  const QImage Start = Picture(*Window);
+TEST_F(StyleMenuFixture, ActionsChangeThePictureAndTheFields) {
+  auto window = open();
+  const QImage start = picture(*window);
   // The start picture is the command line's default picture.
-  EXPECT_EQ(Start, RenderPlanImage(Window->drawing(), madorin::test::child<PlanView>(Window, "planView")->view(), 319, 333));
-  EXPECT_TRUE(Named(*Window, "floor1Action")->isChecked());
-  EXPECT_TRUE(Named(*Window, "asSetLayoutAction")->isChecked());
-  EXPECT_FALSE(Named(*Window, "floor3Action")->isChecked());
+  EXPECT_EQ(start, renderPlanImage(window->drawing(), madorin::test::child<PlanView>(window, "planView")->view(), 319, 333));
+  EXPECT_TRUE(named(*window, "floor1Action")->isChecked());
+  EXPECT_TRUE(named(*window, "asSetLayoutAction")->isChecked());
+  EXPECT_FALSE(named(*window, "floor3Action")->isChecked());
 
-  Named(*Window, "floor2Action")->trigger(); // off
-  EXPECT_FALSE(madorin::test::child<PlanView>(Window, "planView")->style().floor2);
-  const QImage NoFloor2 = Picture(*Window);
-  EXPECT_NE(NoFloor2, Start);
-  EXPECT_EQ(NoFloor2.pixel(100, 29 + 150), White);
-  Named(*Window, "floor2Action")->trigger(); // on again
-  EXPECT_EQ(Picture(*Window), Start);
+  named(*window, "floor2Action")->trigger(); // off
+  EXPECT_FALSE(madorin::test::child<PlanView>(window, "planView")->style().floor2);
+  const QImage noFloor2 = picture(*window);
+  EXPECT_NE(noFloor2, start);
+  EXPECT_EQ(noFloor2.pixel(100, 29 + 150), White);
+  named(*window, "floor2Action")->trigger(); // on again
+  EXPECT_EQ(picture(*window), start);
 
   // Outside "as set" the offsets mean nothing: the fields are off and say why.
-  Named(*Window, "stackedLayoutAction")->trigger();
-  EXPECT_EQ(madorin::test::child<PlanView>(Window, "planView")->style().layout, madorin::FloorLayout::Stacked);
-  EXPECT_FALSE(madorin::test::child<TSpinEdit>(Window, "shiftXEdit")->isEnabled());
-  EXPECT_FALSE(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->isEnabled());
-  EXPECT_EQ(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->toolTip(),
+  named(*window, "stackedLayoutAction")->trigger();
+  EXPECT_EQ(madorin::test::child<PlanView>(window, "planView")->style().layout, madorin::FloorLayout::Stacked);
+  EXPECT_FALSE(madorin::test::child<SpinEdit>(window, "shiftXEdit")->isEnabled());
+  EXPECT_FALSE(madorin::test::child<SpinEdit>(window, "shiftYEdit")->isEnabled());
+  EXPECT_EQ(madorin::test::child<SpinEdit>(window, "shiftYEdit")->toolTip(),
             QString::fromUtf8("配置が「設定どおり」のときだけ使えます"));
-  EXPECT_NE(Picture(*Window), Start);
+  EXPECT_NE(picture(*window), start);
   // Ctrl+L's action goes on: side by side, overlaid, as set.
-  Named(*Window, "nextLayoutAction")->trigger();
-  EXPECT_TRUE(Named(*Window, "sideLayoutAction")->isChecked());
-  Named(*Window, "nextLayoutAction")->trigger();
-  Named(*Window, "nextLayoutAction")->trigger();
-  EXPECT_TRUE(Named(*Window, "asSetLayoutAction")->isChecked());
-  EXPECT_TRUE(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->isEnabled());
-  EXPECT_EQ(madorin::test::child<TSpinEdit>(Window, "shiftYEdit")->toolTip(), QString::fromUtf8("2F上下ｵﾌｾｯﾄ"));
-  EXPECT_EQ(Picture(*Window), Start);
+  named(*window, "nextLayoutAction")->trigger();
+  EXPECT_TRUE(named(*window, "sideLayoutAction")->isChecked());
+  named(*window, "nextLayoutAction")->trigger();
+  named(*window, "nextLayoutAction")->trigger();
+  EXPECT_TRUE(named(*window, "asSetLayoutAction")->isChecked());
+  EXPECT_TRUE(madorin::test::child<SpinEdit>(window, "shiftYEdit")->isEnabled());
+  EXPECT_EQ(madorin::test::child<SpinEdit>(window, "shiftYEdit")->toolTip(), QString::fromUtf8("2F上下ｵﾌｾｯﾄ"));
+  EXPECT_EQ(picture(*window), start);
 
   // Colour by floor: floor 2 in its colour, and the legend in the top-right corner.
-  Named(*Window, "floorColoursAction")->trigger();
-  const QImage Coloured = Picture(*Window);
-  EXPECT_EQ(Coloured.pixel(100, 29 + 150), 0xFFD2691Eu);
-  const QRect Corner(260, 0, 59, 20);
-  EXPECT_EQ(CountNot(Start.copy(Corner), White), 0);
-  EXPECT_GT(CountNot(Coloured.copy(Corner), White), 20);
+  named(*window, "floorColoursAction")->trigger();
+  const QImage coloured = picture(*window);
+  EXPECT_EQ(coloured.pixel(100, 29 + 150), 0xFFD2691Eu);
+  const QRect corner(260, 0, 59, 20);
+  EXPECT_EQ(countNot(start.copy(corner), White), 0);
+  EXPECT_GT(countNot(coloured.copy(corner), White), 20);
 }
 
-TEST_F(TStyleMenuFixture, OverlaidInColoursFloorTwoOnFloorOneIsDrawnWider) {
+TEST_F(StyleMenuFixture, OverlaidInColoursFloorTwoOnFloorOneIsDrawnWider) {
   // Floor 2's wall from 0 to 1000 units lies on floor 1's from 500 to 1500.
-  TAllLists D;
-  D.Lines1 = {Seg(500, 100, 1500, 100)};
-  D.Lines2 = {Seg(0, 100, 1000, 100)};
-  WriteDrawing(Plan, D);
-  auto Window = Open();
-  Named(*Window, "overlaidLayoutAction")->trigger();
-  Named(*Window, "floorColoursAction")->trigger();
-  PlanView& View = *madorin::test::child<PlanView>(Window, "planView");
-  ASSERT_TRUE(View.arrangement().floor2OnFloor1Length);
-  EXPECT_DOUBLE_EQ(View.arrangement().floor2OnFloor1Length->percent(), 50);
-  const QImage Image = Picture(*Window);
-  const auto Floor2 = [&](int X) {
-    int N = 0;
-    for (int Y = 0; Y < Image.height(); ++Y)
-      N += Image.pixel(X, Y) == 0xFFD2691Eu;
-    return N;
+  AllLists d;
+  d.lines1 = {seg(500, 100, 1500, 100)};
+  d.lines2 = {seg(0, 100, 1000, 100)};
+  writeDrawing(plan, d);
+  auto window = open();
+  named(*window, "overlaidLayoutAction")->trigger();
+  named(*window, "floorColoursAction")->trigger();
+  PlanView& view = *madorin::test::child<PlanView>(window, "planView");
+  ASSERT_TRUE(view.arrangement().floor2OnFloor1Length);
+  EXPECT_DOUBLE_EQ(view.arrangement().floor2OnFloor1Length->percent(), 50);
+  const QImage image = picture(*window);
+  const auto floor2 = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      n += image.pixel(x, y) == 0xFFD2691Eu;
+    return n;
   };
-  EXPECT_EQ(Floor2(100), 2); // on no floor-1 line
-  EXPECT_EQ(Floor2(200), 4); // on floor 1's: the wider pen
+  EXPECT_EQ(floor2(100), 2); // on no floor-1 line
+  EXPECT_EQ(floor2(200), 4); // on floor 1's: the wider pen
   // The window draws what a file of the same style holds, legend and its share included.
-  EXPECT_EQ(Image, RenderPlanImage(Window->drawing(), View.view(), View.arrangement(),
-                                   Image.width(), Image.height()));
+  EXPECT_EQ(image, renderPlanImage(window->drawing(), view.view(), view.arrangement(),
+                                   image.width(), image.height()));
 }
 
-TEST_F(TStyleMenuFixture, TheChoiceIsRememberedAndResetGivesTheStartPicture) {
-  const QString File = Dir.filePath("settings.ini");
-  QImage Start, Styled;
+TEST_F(StyleMenuFixture, TheChoiceIsRememberedAndResetGivesTheStartPicture) {
+  const QString file = dir.filePath("settings.ini");
+  QImage start, styled;
   {
-    QSettings Settings(File, QSettings::IniFormat);
-    auto Window = Open(&Settings);
-    Start = Picture(*Window);
-    Named(*Window, "floor3Action")->trigger();
-    Named(*Window, "subLinesAction")->trigger();
-    Named(*Window, "sideLayoutAction")->trigger();
-    Named(*Window, "labelsAction")->trigger();
-    Named(*Window, "titlesAction")->trigger();
-    Styled = Picture(*Window);
-    EXPECT_NE(Styled, Start);
-    Window->close();
+    QSettings settings(file, QSettings::IniFormat);
+    auto window = open(&settings);
+    start = picture(*window);
+    named(*window, "floor3Action")->trigger();
+    named(*window, "subLinesAction")->trigger();
+    named(*window, "sideLayoutAction")->trigger();
+    named(*window, "labelsAction")->trigger();
+    named(*window, "titlesAction")->trigger();
+    styled = picture(*window);
+    EXPECT_NE(styled, start);
+    window->close();
   }
-  QSettings Settings(File, QSettings::IniFormat);
-  auto Window = Open(&Settings);
-  EXPECT_TRUE(Named(*Window, "floor3Action")->isChecked());
-  EXPECT_TRUE(Named(*Window, "sideLayoutAction")->isChecked());
-  EXPECT_FALSE(madorin::test::child<TSpinEdit>(Window, "shiftXEdit")->isEnabled());
-  EXPECT_EQ(Picture(*Window), Styled);
+  QSettings settings(file, QSettings::IniFormat);
+  auto window = open(&settings);
+  EXPECT_TRUE(named(*window, "floor3Action")->isChecked());
+  EXPECT_TRUE(named(*window, "sideLayoutAction")->isChecked());
+  EXPECT_FALSE(madorin::test::child<SpinEdit>(window, "shiftXEdit")->isEnabled());
+  EXPECT_EQ(picture(*window), styled);
 
-  Named(*Window, "resetStyleAction")->trigger();
-  EXPECT_EQ(madorin::test::child<PlanView>(Window, "planView")->style(), madorin::PlanStyle{});
-  EXPECT_FALSE(Named(*Window, "floor3Action")->isChecked());
-  EXPECT_TRUE(Named(*Window, "asSetLayoutAction")->isChecked());
-  EXPECT_TRUE(madorin::test::child<TSpinEdit>(Window, "shiftXEdit")->isEnabled());
-  EXPECT_EQ(Picture(*Window), Start);
-  EXPECT_FALSE(Settings.contains("style/layout"));
+  named(*window, "resetStyleAction")->trigger();
+  EXPECT_EQ(madorin::test::child<PlanView>(window, "planView")->style(), madorin::PlanStyle{});
+  EXPECT_FALSE(named(*window, "floor3Action")->isChecked());
+  EXPECT_TRUE(named(*window, "asSetLayoutAction")->isChecked());
+  EXPECT_TRUE(madorin::test::child<SpinEdit>(window, "shiftXEdit")->isEnabled());
+  EXPECT_EQ(picture(*window), start);
+  EXPECT_FALSE(settings.contains("style/layout"));
 }
 
-TEST_F(TStyleMenuFixture, FitHoldsTheWholeStack) {
-  auto Window = Open();
-  Named(*Window, "floor3Action")->trigger();
-  Named(*Window, "stackedLayoutAction")->trigger();
-  madorin::test::child<QAction>(Window, "fitAction")->trigger();
-  const QImage Fitted = Picture(*Window);
-  int Top = Fitted.height(), Bottom = -1;
-  for (int Y = 0; Y < Fitted.height(); ++Y)
-    for (int X = 0; X < Fitted.width(); ++X)
-      if (Fitted.pixel(X, Y) != White)
-        Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
-  EXPECT_GE(Top, 0 + PlanView::FitMargin - 1);
-  EXPECT_LE(Bottom, Fitted.height() - PlanView::FitMargin);
-  EXPECT_GE(Bottom - Top, Fitted.height() / 2); // the stack, not one floor
+TEST_F(StyleMenuFixture, FitHoldsTheWholeStack) {
+  auto window = open();
+  named(*window, "floor3Action")->trigger();
+  named(*window, "stackedLayoutAction")->trigger();
+  madorin::test::child<QAction>(window, "fitAction")->trigger();
+  const QImage fitted = picture(*window);
+  int top = fitted.height(), bottom = -1;
+  for (int y = 0; y < fitted.height(); ++y)
+    for (int x = 0; x < fitted.width(); ++x)
+      if (fitted.pixel(x, y) != White)
+        top = std::min(top, y), bottom = std::max(bottom, y);
+  EXPECT_GE(top, 0 + PlanView::FitMargin - 1);
+  EXPECT_LE(bottom, fitted.height() - PlanView::FitMargin);
+  EXPECT_GE(bottom - top, fitted.height() / 2); // the stack, not one floor
 }
 
 } // namespace

@@ -24,12 +24,14 @@
 #include "RecordingDialogs.h"
 #include "RunProgram.h"
 
+using namespace madorin;
+
 namespace {
 
-using TKind = TRecordingDialogs::TKind;
+using Kind = RecordingDialogs::Kind;
 
 struct TrustTest : testing::Test {
-  TRecordingDialogs dialogs;
+  RecordingDialogs dialogs;
   QTemporaryDir dir;
   std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(dialogs);
 
@@ -55,26 +57,26 @@ struct TrustTest : testing::Test {
 // unreadable file changes nothing at all, not even them.
 TEST_F(TrustTest, ARefusedOrUnreadableFileKeepsEverything) {
   window->loadDrawing(sample());
-  const TDrawing shown = window->drawing();
+  const Drawing shown = window->drawing();
   const QString caption = window->windowTitle();
   const struct {
     std::string file;
-    TKind kind;
+    Kind kind;
     std::string text, reason;
   } cases[] = {
-      {write("notes.mzd", "hello\r\n"), TKind::Message, "家屋図面(木造)ではありません!", "最初の行が図面のものではありません。"},
-      {write("empty.mzd", ""),          TKind::Message, "家屋図面(木造)ではありません!", "最初の行が図面のものではありません。"},
-      {path("gone.mzd"),                TKind::Error,   "ファイルが見つかりません.",      "ファイルがありません。"},
-      {path("no/such/plan.mzd"),        TKind::Error,   "ファイル名の指定が間違っています.", "その場所のフォルダがありません。"},
-      {dir.path().toStdString(),        TKind::Error,   "I/O エラー (21)",               "これはフォルダで、ファイルではありません。"},
+      {write("notes.mzd", "hello\r\n"), Kind::Message, "家屋図面(木造)ではありません!", "最初の行が図面のものではありません。"},
+      {write("empty.mzd", ""),          Kind::Message, "家屋図面(木造)ではありません!", "最初の行が図面のものではありません。"},
+      {path("gone.mzd"),                Kind::Error,   "ファイルが見つかりません.",      "ファイルがありません。"},
+      {path("no/such/plan.mzd"),        Kind::Error,   "ファイル名の指定が間違っています.", "その場所のフォルダがありません。"},
+      {dir.path().toStdString(),        Kind::Error,   "I/O エラー (21)",               "これはフォルダで、ファイルではありません。"},
   };
   for (const auto& c : cases) {
-    dialogs.Shown.clear();
+    dialogs.shown.clear();
     window->loadDrawing(c.file);
-    ASSERT_EQ(dialogs.Shown.size(), 1u) << c.file;
-    EXPECT_EQ(dialogs.Shown[0].Kind, c.kind) << c.file;
-    EXPECT_EQ(dialogs.Shown[0].Text, c.text) << c.file;
-    EXPECT_EQ(dialogs.Shown[0].Detail, "ファイル: " + c.file + "\n" + c.reason) << c.file;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.file;
+    EXPECT_EQ(dialogs.shown[0].kind, c.kind) << c.file;
+    EXPECT_EQ(dialogs.shown[0].text, c.text) << c.file;
+    EXPECT_EQ(dialogs.shown[0].detail, "ファイル: " + c.file + "\n" + c.reason) << c.file;
     EXPECT_EQ(window->drawing().Lines1F.size(), shown.Lines1F.size()) << c.file;
     EXPECT_EQ(window->drawing().Buzas1.size(), shown.Buzas1.size()) << c.file;
     EXPECT_EQ(window->drawing().ColorCounts, shown.ColorCounts) << c.file;
@@ -84,10 +86,10 @@ TEST_F(TrustTest, ARefusedOrUnreadableFileKeepsEverything) {
   window->loadDrawing(sample());
   EXPECT_EQ(window->drawing().Buzas1.size(), 2 * shown.Buzas1.size());
   // The drawing was copied and swapped in: CurBuza names a row of its own, not of the copy.
-  const TDrawing& d = window->drawing();
+  const Drawing& d = window->drawing();
   bool own = false;
   for (const auto* list : {&d.Buzas1, &d.Buzas2, &d.Buzas3, &d.ShortBuzas1, &d.ShortBuzas2, &d.ShortBuzas3})
-    own = own || (d.CurBuza.List == list && d.CurBuza.Index + 1 == list->size());
+    own = own || (d.CurBuza.list == list && d.CurBuza.index + 1 == list->size());
   EXPECT_TRUE(own);
 }
 
@@ -101,7 +103,7 @@ TEST_F(TrustTest, ANoticeForADrawingThatEndsEarly) {
   EXPECT_FALSE(notice()->isVisible());
 
   window->loadDrawing(cut());
-  EXPECT_TRUE(dialogs.Shown.empty()) << "no box for a drawing that ends early";
+  EXPECT_TRUE(dialogs.shown.empty()) << "no box for a drawing that ends early";
   ASSERT_TRUE(notice()->isVisible());
   EXPECT_EQ(noticeText().toStdString(), "この図面は途中で終わっています(1階の線の40行目まで)。その先は欠けています。");
   EXPECT_EQ(madorin::test::child<PlanView>(window, "planView")->geometry().top(), notice()->geometry().bottom() + 1);

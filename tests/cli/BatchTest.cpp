@@ -22,6 +22,8 @@
 #include "Slurp.h"
 #include "TempFolder.h"
 
+using namespace madorin;
+
 namespace {
 
 using namespace madorin::test;
@@ -37,12 +39,12 @@ void write(const fs::path& path, const std::string& text) {
 
 // Every file under folder, relative to it, as "a/b.png".
 std::vector<std::string> filesUnder(const fs::path& folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : fs::recursive_directory_iterator(folder))
-    if (!Entry.is_directory())
-      Names.push_back(Entry.path().lexically_relative(folder).generic_string());
-  std::sort(Names.begin(), Names.end());
-  return Names;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!entry.is_directory())
+      names.push_back(entry.path().lexically_relative(folder).generic_string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool startsWith(const std::string& text, const std::string& head) {
@@ -60,45 +62,45 @@ struct TerminalRun {
 TerminalRun runOnTerminal(std::vector<std::string> args,
                           std::optional<std::chrono::milliseconds> ctrlCAfter = {}) {
   args.insert(args.begin(), madorinBinary());
-  std::vector<char*> Argv;
-  for (std::string& A : args)
-    Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  int Terminal = -1;
-  const pid_t Pid = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
-  if (Pid == 0) {
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    ::execv(Argv[0], Argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  TerminalRun Run;
-  if (Pid < 0)
-    return Run;
-  const auto Start = std::chrono::steady_clock::now();
-  std::optional<std::chrono::steady_clock::time_point> Pressed;
+  TerminalRun run;
+  if (pid < 0)
+    return run;
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> pressed;
   for (;;) {
-    if (ctrlCAfter && !Pressed && std::chrono::steady_clock::now() - Start > *ctrlCAfter) {
-      const char CtrlC = '\x03';
-      if (::write(Terminal, &CtrlC, 1) == 1)
-        Pressed = std::chrono::steady_clock::now();
+    if (ctrlCAfter && !pressed && std::chrono::steady_clock::now() - start > *ctrlCAfter) {
+      const char ctrlC = '\x03';
+      if (::write(terminal, &ctrlC, 1) == 1)
+        pressed = std::chrono::steady_clock::now();
     }
-    pollfd P{Terminal, POLLIN, 0};
-    if (::poll(&P, 1, 20) == 0)
+    pollfd p{terminal, POLLIN, 0};
+    if (::poll(&p, 1, 20) == 0)
       continue;
-    char Buffer[4096];
-    const ssize_t Got = ::read(Terminal, Buffer, sizeof Buffer);
-    if (Got <= 0)
+    char buffer[4096];
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got <= 0)
       break; // the program and its workers have closed the terminal
-    Run.screen.append(Buffer, static_cast<std::size_t>(Got));
+    run.screen.append(buffer, static_cast<std::size_t>(got));
   }
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  ::close(Terminal);
-  if (Pressed)
-    Run.afterCtrlC = std::chrono::steady_clock::now() - *Pressed;
-  Run.status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Run;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(terminal);
+  if (pressed)
+    run.afterCtrlC = std::chrono::steady_clock::now() - *pressed;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
 }
 
 // Two good drawings, one the loader refuses, one that cannot be read: each mode makes the two,
@@ -108,7 +110,7 @@ TEST(Batch, SummaryAndStatusOverAFolderWithGoodRefusedAndUnreadableFiles) {
     std::vector<std::string> mode;
     std::string extension;
     std::string head; // how every output begins
-  } Cases[] = {
+  } cases[] = {
       {{"--render"}, ".png", "\x89PNG"},
       {{"--render", "--format", "svg"}, ".svg", "<?xml"},
       {{"--render", "--format", "pdf"}, ".pdf", "%PDF"},
@@ -116,111 +118,111 @@ TEST(Batch, SummaryAndStatusOverAFolderWithGoodRefusedAndUnreadableFiles) {
       {{"--export-dxf", "--units", "mm"}, ".dxf", "0\nSECTION"},
       {{"--thumbnail", "--size", "48"}, ".png", "\x89PNG"},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.mode[0] + " " + C.extension);
-    TempFolder T;
-    const fs::path In = T / "in";
-    fs::create_directories(In);
-    fs::copy_file(House, In / "house.mzd");
-    fs::copy_file(HouseShort, In / "Short.MZO");
-    write(In / "bad.mzd", "not a drawing\n");
-    fs::create_symlink(T / "nowhere.mzd", In / "gone.mzd");
-    write(In / "notes.txt", "not taken\n");
-    std::vector<std::string> Args = C.mode;
-    Args.insert(Args.end(), {"--output-dir", T.file("out"), "--jobs", "2", In.string()});
-    const ProgramRun R = runMadorin(Args);
-    EXPECT_EQ(R.status, 1);
-    EXPECT_NE(R.err.find(C.mode[0] + ": 2 files done, 2 failed:\n"), std::string::npos) << R.err;
-    EXPECT_NE(R.err.find("\n  " + (In / "bad.mzd").string() + ": "), std::string::npos) << R.err;
-    EXPECT_NE(R.err.find("\n  " + (In / "gone.mzd").string() + ": "), std::string::npos) << R.err;
-    EXPECT_EQ(filesUnder(T / "out"),
-              (std::vector<std::string>{"Short" + C.extension, "house" + C.extension}));
-    for (const std::string& Name : filesUnder(T / "out"))
-      EXPECT_TRUE(startsWith(slurp((T / "out" / Name).string()), C.head)) << Name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode[0] + " " + c.extension);
+    TempFolder t;
+    const fs::path in = t / "in";
+    fs::create_directories(in);
+    fs::copy_file(House, in / "house.mzd");
+    fs::copy_file(HouseShort, in / "Short.MZO");
+    write(in / "bad.mzd", "not a drawing\n");
+    fs::create_symlink(t / "nowhere.mzd", in / "gone.mzd");
+    write(in / "notes.txt", "not taken\n");
+    std::vector<std::string> args = c.mode;
+    args.insert(args.end(), {"--output-dir", t.file("out"), "--jobs", "2", in.string()});
+    const ProgramRun r = runMadorin(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.mode[0] + ": 2 files done, 2 failed:\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\n  " + (in / "bad.mzd").string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\n  " + (in / "gone.mzd").string() + ": "), std::string::npos) << r.err;
+    EXPECT_EQ(filesUnder(t / "out"),
+              (std::vector<std::string>{"Short" + c.extension, "house" + c.extension}));
+    for (const std::string& name : filesUnder(t / "out"))
+      EXPECT_TRUE(startsWith(slurp((t / "out" / name).string()), c.head)) << name;
   }
 }
 
 // The mode's own options reach every file: a batch output is the very file the mode makes of
 // that drawing alone.
 TEST(Batch, EachOutputIsTheOneFileModesOutput) {
-  TempFolder T;
-  const ProgramRun One = runMadorin({"--render", T.file("one.png"), House, "--zoom-steps", "2",
+  TempFolder t;
+  const ProgramRun one = runMadorin({"--render", t.file("one.png"), House, "--zoom-steps", "2",
                                      "--labels", "--size", "500x400"});
-  ASSERT_EQ(One.status, 0) << One.err;
-  const ProgramRun Many = runMadorin({"--render", "--zoom-steps", "2", "--labels", "--size",
-                                      "500x400", "--output-dir", T.file("out"), House});
-  ASSERT_EQ(Many.status, 0) << Many.err;
-  EXPECT_NE(Many.err.find("1 file done, 0 failed\n"), std::string::npos) << Many.err;
-  EXPECT_EQ(slurp(T.file("out/house.png")), slurp(T.file("one.png")));
-  const ProgramRun Thumb = runMadorin({"--thumbnail", House, T.file("thumb.png"), "96"});
-  ASSERT_EQ(Thumb.status, 0) << Thumb.err;
-  const ProgramRun Thumbs =
-      runMadorin({"--thumbnail", "--output-dir", T.file("thumbs"), "--size", "96", House});
-  ASSERT_EQ(Thumbs.status, 0) << Thumbs.err;
-  EXPECT_EQ(slurp(T.file("thumbs/house.png")), slurp(T.file("thumb.png")));
+  ASSERT_EQ(one.status, 0) << one.err;
+  const ProgramRun many = runMadorin({"--render", "--zoom-steps", "2", "--labels", "--size",
+                                      "500x400", "--output-dir", t.file("out"), House});
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_NE(many.err.find("1 file done, 0 failed\n"), std::string::npos) << many.err;
+  EXPECT_EQ(slurp(t.file("out/house.png")), slurp(t.file("one.png")));
+  const ProgramRun thumb = runMadorin({"--thumbnail", House, t.file("thumb.png"), "96"});
+  ASSERT_EQ(thumb.status, 0) << thumb.err;
+  const ProgramRun thumbs =
+      runMadorin({"--thumbnail", "--output-dir", t.file("thumbs"), "--size", "96", House});
+  ASSERT_EQ(thumbs.status, 0) << thumbs.err;
+  EXPECT_EQ(slurp(t.file("thumbs/house.png")), slurp(t.file("thumb.png")));
 }
 
 TEST(Batch, RecursiveMirrorsSubfolders) {
-  TempFolder T;
-  const fs::path In = T / "in";
-  fs::create_directories(In / "sub" / "deeper");
-  fs::copy_file(House, In / "a.mzd");
-  fs::copy_file(House, In / "sub" / "B.MZO");
-  fs::copy_file(HouseShort, In / "sub" / "deeper" / "c.Mzd");
-  write(In / "sub" / "notes.txt", "not taken\n");
+  TempFolder t;
+  const fs::path in = t / "in";
+  fs::create_directories(in / "sub" / "deeper");
+  fs::copy_file(House, in / "a.mzd");
+  fs::copy_file(House, in / "sub" / "B.MZO");
+  fs::copy_file(HouseShort, in / "sub" / "deeper" / "c.Mzd");
+  write(in / "sub" / "notes.txt", "not taken\n");
 
-  const ProgramRun Flat = runMadorin({"--export-dxf", "--output-dir", T.file("flat"), In.string()});
-  EXPECT_EQ(Flat.status, 0) << Flat.err;
-  EXPECT_EQ(filesUnder(T / "flat"), (std::vector<std::string>{"a.dxf"}));
+  const ProgramRun flat = runMadorin({"--export-dxf", "--output-dir", t.file("flat"), in.string()});
+  EXPECT_EQ(flat.status, 0) << flat.err;
+  EXPECT_EQ(filesUnder(t / "flat"), (std::vector<std::string>{"a.dxf"}));
 
-  const ProgramRun Deep = runMadorin(
-      {"--export-dxf", "--recursive", "--output-dir", T.file("deep"), In.string()});
-  EXPECT_EQ(Deep.status, 0) << Deep.err;
-  EXPECT_NE(Deep.err.find("3 files done, 0 failed\n"), std::string::npos) << Deep.err;
-  EXPECT_EQ(filesUnder(T / "deep"),
+  const ProgramRun deep = runMadorin(
+      {"--export-dxf", "--recursive", "--output-dir", t.file("deep"), in.string()});
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  EXPECT_NE(deep.err.find("3 files done, 0 failed\n"), std::string::npos) << deep.err;
+  EXPECT_EQ(filesUnder(t / "deep"),
             (std::vector<std::string>{"a.dxf", "sub/B.dxf", "sub/deeper/c.dxf"}));
 }
 
 // Refused before any file is made: nothing written, the input as it was.
 TEST(Batch, OutputThatWouldOverwriteAnInputIsRefused) {
-  TempFolder T;
-  fs::create_directories(T / "out");
-  fs::copy_file(House, T / "plan.png"); // a drawing under a picture's name
-  fs::copy_file(House, T / "house.mzd");
-  fs::copy_file(House, T / "other.mzd");
-  fs::create_symlink(T / "other.mzd", T / "out" / "other.png"); // the output is the input
-  fs::copy_file(House, T / "twin.mzd");
-  fs::copy_file(House, T / "twin.mzo");
-  const std::string Before = slurp(House);
+  TempFolder t;
+  fs::create_directories(t / "out");
+  fs::copy_file(House, t / "plan.png"); // a drawing under a picture's name
+  fs::copy_file(House, t / "house.mzd");
+  fs::copy_file(House, t / "other.mzd");
+  fs::create_symlink(t / "other.mzd", t / "out" / "other.png"); // the output is the input
+  fs::copy_file(House, t / "twin.mzd");
+  fs::copy_file(House, t / "twin.mzo");
+  const std::string before = slurp(House);
   const struct {
     std::vector<std::string> args;
     std::string message;
-  } Cases[] = {
-      {{"--render", "--output-dir", T.path().string(), T.file("house.mzd"), T.file("plan.png")},
-       "/plan.png would overwrite the input " + T.file("plan.png")},
-      {{"--render", "--output-dir", T.file("out"), T.file("house.mzd"), T.file("other.mzd")},
-       "/out/other.png would overwrite the input " + T.file("other.mzd")},
-      {{"--export-dxf", "--output-dir", T.file("out"), T.file("twin.mzd"), T.file("twin.mzo")},
+  } cases[] = {
+      {{"--render", "--output-dir", t.path().string(), t.file("house.mzd"), t.file("plan.png")},
+       "/plan.png would overwrite the input " + t.file("plan.png")},
+      {{"--render", "--output-dir", t.file("out"), t.file("house.mzd"), t.file("other.mzd")},
+       "/out/other.png would overwrite the input " + t.file("other.mzd")},
+      {{"--export-dxf", "--output-dir", t.file("out"), t.file("twin.mzd"), t.file("twin.mzo")},
        "/out/twin.dxf would be made from both"},
   };
-  for (const auto& C : Cases) {
-    const ProgramRun R = runMadorin(C.args);
-    EXPECT_EQ(R.status, 2) << R.err;
-    EXPECT_NE(R.err.find(C.message), std::string::npos) << R.err;
+  for (const auto& c : cases) {
+    const ProgramRun r = runMadorin(c.args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  EXPECT_EQ(filesUnder(T / "out"), (std::vector<std::string>{"other.png"}));
-  EXPECT_FALSE(fs::exists(T / "house.png"));
-  for (const char* Name : {"plan.png", "house.mzd", "other.mzd", "twin.mzd", "twin.mzo"})
-    EXPECT_EQ(slurp(T.file(Name)), Before) << Name;
+  EXPECT_EQ(filesUnder(t / "out"), (std::vector<std::string>{"other.png"}));
+  EXPECT_FALSE(fs::exists(t / "house.png"));
+  for (const char* name : {"plan.png", "house.mzd", "other.mzd", "twin.mzd", "twin.mzo"})
+    EXPECT_EQ(slurp(t.file(name)), before) << name;
 }
 
 TEST(Batch, BadValuesAreUsageErrors) {
-  TempFolder T;
-  const std::string Out = T.file("out");
+  TempFolder t;
+  const std::string out = t.file("out");
   const struct {
     std::vector<std::string> args;
     std::string message;
-  } Cases[] = {
+  } cases[] = {
       {{"--render", "--jobs", "0"}, "--jobs takes 1 to 1024, not \"0\""},
       {{"--render", "--jobs", "two"}, "--jobs takes 1 to 1024, not \"two\""},
       {{"--render", "--jobs", "1025"}, "--jobs takes 1 to 1024"},
@@ -239,100 +241,100 @@ TEST(Batch, BadValuesAreUsageErrors) {
       {{"--thumbnail"}, "--size N is needed"},
       {{"--thumbnail", "--size", "0"}, "--size takes a whole number from 1 to 1024"},
   };
-  for (const auto& C : Cases) {
-    std::vector<std::string> Args = C.args;
-    Args.insert(Args.end(), {"--output-dir", Out, House});
-    const ProgramRun R = runMadorin(Args);
-    EXPECT_EQ(R.status, 2) << C.args[1];
-    EXPECT_NE(R.err.find(C.message), std::string::npos) << R.err;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--output-dir", out, House});
+    const ProgramRun r = runMadorin(args);
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  const ProgramRun NoInput = runMadorin({"--render", "--output-dir", Out});
-  EXPECT_EQ(NoInput.status, 2);
-  EXPECT_NE(NoInput.err.find("a drawing or a folder is needed"), std::string::npos);
-  const ProgramRun NoDir = runMadorin({"--render", "--output-dir"});
-  EXPECT_EQ(NoDir.status, 2);
-  EXPECT_FALSE(fs::exists(Out));
+  const ProgramRun noInput = runMadorin({"--render", "--output-dir", out});
+  EXPECT_EQ(noInput.status, 2);
+  EXPECT_NE(noInput.err.find("a drawing or a folder is needed"), std::string::npos);
+  const ProgramRun noDir = runMadorin({"--render", "--output-dir"});
+  EXPECT_EQ(noDir.status, 2);
+  EXPECT_FALSE(fs::exists(out));
 }
 
 // Ctrl+C while large drawings are drawn: the program ends at once, every file left is whole
 // and nothing temporary remains.
 TEST(Batch, InterruptLeavesNoPartialFile) {
-  TempFolder T;
-  const fs::path In = T / "in";
-  fs::create_directories(In);
-  for (int I = 0; I < 8; ++I)
-    GenerateDrawing((In / ("big" + std::to_string(I) + ".mzd")).string(), 30'000'000,
-                    static_cast<std::uint32_t>(I + 1));
-  const fs::path Out = T / "out";
-  Program Run(madorinBinary(), {"--render", "--fit", "--size", "3000x3000", "--jobs", "2",
-                                "--output-dir", Out.string(), In.string()});
+  TempFolder t;
+  const fs::path in = t / "in";
+  fs::create_directories(in);
+  for (int i = 0; i < 8; ++i)
+    generateDrawing((in / ("big" + std::to_string(i) + ".mzd")).string(), 30'000'000,
+                    static_cast<std::uint32_t>(i + 1));
+  const fs::path out = t / "out";
+  Program run(madorinBinary(), {"--render", "--fit", "--size", "3000x3000", "--jobs", "2",
+                                "--output-dir", out.string(), in.string()});
   // Until the workers are at work (their private folders are there).
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool Working = false;
-  while (!Working && std::chrono::steady_clock::now() < Deadline) {
-    std::error_code Error;
-    for (const auto& Entry : fs::directory_iterator(Out, Error))
-      if (startsWith(Entry.path().filename().string(), ".madorin-batch-"))
-        Working = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool working = false;
+  while (!working && std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(out, error))
+      if (startsWith(entry.path().filename().string(), ".madorin-batch-"))
+        working = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(Working);
+  ASSERT_TRUE(working);
   std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into the drawing
-  const auto Sent = std::chrono::steady_clock::now();
-  ASSERT_EQ(::kill(Run.pid(), SIGINT), 0);
-  const ProgramRun R = Run.finish();
-  EXPECT_LT(std::chrono::steady_clock::now() - Sent, std::chrono::seconds(3));
-  EXPECT_EQ(R.status, 128 + SIGINT) << R.err;
-  EXPECT_NE(R.err.find("--render: interrupted: "), std::string::npos) << R.err;
-  for (const std::string& Name : filesUnder(Out)) {
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
+  const ProgramRun r = run.finish();
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+  EXPECT_NE(r.err.find("--render: interrupted: "), std::string::npos) << r.err;
+  for (const std::string& name : filesUnder(out)) {
     // Only whole pictures: a PNG ends with its IEND chunk.
-    EXPECT_TRUE(startsWith(Name, "big") && Name.find('/') == std::string::npos) << Name;
-    const std::string Bytes = slurp((Out / Name).string());
-    EXPECT_EQ(Bytes.substr(Bytes.size() - 8, 4), "IEND") << Name;
+    EXPECT_TRUE(startsWith(name, "big") && name.find('/') == std::string::npos) << name;
+    const std::string bytes = slurp((out / name).string());
+    EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND") << name;
   }
-  for (const auto& Entry : fs::directory_iterator(Out))
-    EXPECT_FALSE(Entry.is_directory()) << Entry.path();
+  for (const auto& entry : fs::directory_iterator(out))
+    EXPECT_FALSE(entry.is_directory()) << entry.path();
 }
 
 TEST(Batch, ProgressBarOnATerminalPlainLinesOtherwise) {
-  TempFolder T;
-  fs::create_directories(T / "in");
-  for (int I = 0; I < 12; ++I)
-    fs::copy_file(House, T / "in" / ("h" + std::to_string(I) + ".mzd"));
-  const TerminalRun OnTerminal =
-      runOnTerminal({"--render", "--jobs", "2", "--output-dir", T.file("a"), T.file("in")});
-  EXPECT_EQ(OnTerminal.status, 0) << OnTerminal.screen;
+  TempFolder t;
+  fs::create_directories(t / "in");
+  for (int i = 0; i < 12; ++i)
+    fs::copy_file(House, t / "in" / ("h" + std::to_string(i) + ".mzd"));
+  const TerminalRun onTerminal =
+      runOnTerminal({"--render", "--jobs", "2", "--output-dir", t.file("a"), t.file("in")});
+  EXPECT_EQ(onTerminal.status, 0) << onTerminal.screen;
   // Redrawn in place: done of total, the rate, the time left.
-  EXPECT_NE(OnTerminal.screen.find("\r\x1b[K[##############################] 12/12 files  "),
-            std::string::npos) << OnTerminal.screen;
-  EXPECT_NE(OnTerminal.screen.find(" files/s  0:00 left"), std::string::npos);
-  EXPECT_NE(OnTerminal.screen.find("12 files done, 0 failed"), std::string::npos);
-  const ProgramRun Piped =
-      runMadorin({"--render", "--jobs", "2", "--output-dir", T.file("b"), T.file("in")});
-  EXPECT_EQ(Piped.status, 0);
-  EXPECT_EQ(Piped.err.find('\r'), std::string::npos) << Piped.err;
-  EXPECT_NE(Piped.err.find("--render: [12/12] "), std::string::npos) << Piped.err;
+  EXPECT_NE(onTerminal.screen.find("\r\x1b[K[##############################] 12/12 files  "),
+            std::string::npos) << onTerminal.screen;
+  EXPECT_NE(onTerminal.screen.find(" files/s  0:00 left"), std::string::npos);
+  EXPECT_NE(onTerminal.screen.find("12 files done, 0 failed"), std::string::npos);
+  const ProgramRun piped =
+      runMadorin({"--render", "--jobs", "2", "--output-dir", t.file("b"), t.file("in")});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err.find('\r'), std::string::npos) << piped.err;
+  EXPECT_NE(piped.err.find("--render: [12/12] "), std::string::npos) << piped.err;
 }
 
 // Ctrl+C on the terminal reaches the workers too: still an interrupt, not failed files.
 TEST(Batch, CtrlCOnATerminal) {
-  TempFolder T;
-  for (int I = 0; I < 6; ++I)
-    GenerateDrawing((T / ("big" + std::to_string(I) + ".mzd")).string(), 30'000'000, 7);
+  TempFolder t;
+  for (int i = 0; i < 6; ++i)
+    generateDrawing((t / ("big" + std::to_string(i) + ".mzd")).string(), 30'000'000, 7);
   // One worker, so that the six drawings take seconds even on a quiet machine: the key comes
   // while one of them is being drawn.
-  const TerminalRun Run = runOnTerminal({"--render", "--fit", "--size", "3000x3000", "--jobs",
-                                         "1", "--output-dir", T.file("out"), T.path().string()},
+  const TerminalRun run = runOnTerminal({"--render", "--fit", "--size", "3000x3000", "--jobs",
+                                         "1", "--output-dir", t.file("out"), t.path().string()},
                                         std::chrono::milliseconds(700));
-  EXPECT_EQ(Run.status, 128 + SIGINT) << Run.screen;
-  EXPECT_LT(Run.afterCtrlC, std::chrono::seconds(3));
-  EXPECT_NE(Run.screen.find("interrupted: "), std::string::npos) << Run.screen;
-  EXPECT_NE(Run.screen.find(", 0 failed"), std::string::npos) << Run.screen;
-  std::error_code Error;
-  for (const auto& Entry : fs::directory_iterator(T / "out", Error)) {
-    EXPECT_FALSE(Entry.is_directory()) << Entry.path();
-    const std::string Bytes = slurp(Entry.path().string());
-    EXPECT_EQ(Bytes.substr(Bytes.size() - 8, 4), "IEND") << Entry.path();
+  EXPECT_EQ(run.status, 128 + SIGINT) << run.screen;
+  EXPECT_LT(run.afterCtrlC, std::chrono::seconds(3));
+  EXPECT_NE(run.screen.find("interrupted: "), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(", 0 failed"), std::string::npos) << run.screen;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(t / "out", error)) {
+    EXPECT_FALSE(entry.is_directory()) << entry.path();
+    const std::string bytes = slurp(entry.path().string());
+    EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND") << entry.path();
   }
 }
 

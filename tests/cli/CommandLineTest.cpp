@@ -16,10 +16,10 @@ using namespace madorin;
 
 // "a|b": the positional arguments as a table row writes them.
 std::string joined(const std::vector<std::string>& args) {
-  std::string Joined;
-  for (std::size_t I = 0; I < args.size(); ++I)
-    Joined += (I ? "|" : "") + args[I];
-  return Joined;
+  std::string joined;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    joined += (i ? "|" : "") + args[i];
+  return joined;
 }
 
 TEST(CommandLine, ReadInteger) {
@@ -28,7 +28,7 @@ TEST(CommandLine, ReadInteger) {
     std::int64_t lo, hi;
     PlusSign plus;
     std::optional<std::int64_t> value;
-  } Cases[] = {
+  } cases[] = {
       //  text            lo    hi    plus                  value
       {"12",              1,    1024, PlusSign::Refused,    12},
       {"+12",             1,    1024, PlusSign::Refused,    std::nullopt},
@@ -48,15 +48,15 @@ TEST(CommandLine, ReadInteger) {
       {"-2147483648",     INT32_MIN, INT32_MAX, PlusSign::Accepted, INT32_MIN},
       {"99999999999999999999", INT32_MIN, INT32_MAX, PlusSign::Accepted, std::nullopt},
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(readInteger(C.text, C.lo, C.hi, C.plus), C.value) << C.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(readInteger(c.text, c.lo, c.hi, c.plus), c.value) << c.text;
 }
 
 TEST(CommandLine, ReadSize) {
   const struct {
     std::string text;
     int width, height; // 0 when refused
-  } Cases[] = {
+  } cases[] = {
       {"20x10",       20, 10},
       {"20X10",       20, 10},
       {"+5x+6",       5,  6},
@@ -69,21 +69,21 @@ TEST(CommandLine, ReadSize) {
       {"10x10x10",    0,  0},
       {"-5x5",        0,  0},
   };
-  for (const auto& C : Cases) {
-    const auto Read = readSize(C.text, MaxPictureSide);
-    EXPECT_EQ(Read ? Read->width : 0, C.width) << C.text;
-    EXPECT_EQ(Read ? Read->height : 0, C.height) << C.text;
+  for (const auto& c : cases) {
+    const auto read = readSize(c.text, MaxPictureSide);
+    EXPECT_EQ(read ? read->width : 0, c.width) << c.text;
+    EXPECT_EQ(read ? read->height : 0, c.height) << c.text;
   }
 }
 
 TEST(CommandLine, Choices) {
-  const Choices<int> Units = {{"mm", 1}, {"cm", 2}, {"m", 3}};
-  EXPECT_EQ(listChoices(Units), "mm, cm or m");
+  const Choices<int> units = {{"mm", 1}, {"cm", 2}, {"m", 3}};
+  EXPECT_EQ(listChoices(units), "mm, cm or m");
   EXPECT_EQ(listChoices(Choices<int>{{"a", 1}, {"b", 2}}), "a or b");
   EXPECT_EQ(listChoices(Choices<int>{{"a", 1}}), "a");
-  EXPECT_EQ(readChoice("cm", Units), 2);
-  EXPECT_EQ(readChoice("CM", Units), std::nullopt); // exactly as written
-  EXPECT_EQ(readChoice("", Units), std::nullopt);
+  EXPECT_EQ(readChoice("cm", units), 2);
+  EXPECT_EQ(readChoice("CM", units), std::nullopt); // exactly as written
+  EXPECT_EQ(readChoice("", units), std::nullopt);
 }
 
 // A made-up mode with one option of each kind, read over a table of lines.
@@ -92,7 +92,7 @@ TEST(CommandLine, ReadArguments) {
     std::vector<std::string> args;
     std::string positional; // joined by "|", or the error
     std::string settings;   // "steps size flag text" after the read
-  } Cases[] = {
+  } cases[] = {
       //  arguments                                          positional / error                     settings
       {{"a", "b"},                                           "a|b",                                 "0 1x1 0 -"},
       {{"a", "--steps", "+3", "b"},                          "a|b",                                 "3 1x1 0 -"},
@@ -111,27 +111,27 @@ TEST(CommandLine, ReadArguments) {
       {{"--size", "0x4"},                                    "--size takes WIDTHxHEIGHT, each 1 to 9, not \"0x4\"", ""},
       {{"--steps", "x", "--steps", "1"},                     "--steps takes a 32-bit integer, not \"x\"", ""},
   };
-  for (const auto& C : Cases) {
-    std::int32_t Steps = 0;
-    int Width = 1, Height = 1;
-    bool Strict = false;
-    std::optional<std::string> Queue;
-    std::vector<Option> Options = {integerOption("--steps", Steps, -10, 10),
-                                   sizeOption("--size", Width, Height, 9),
-                                   flagOption("--strict", Strict), textOption("--queue", Queue)};
-    Options[1].takenAfterScan = true;
-    std::string Error;
-    const auto Positional = readArguments(C.args, Options, Error);
-    std::string Got = Error;
-    if (Positional) {
-      EXPECT_EQ(Error, "");
-      Got = joined(*Positional);
-      const std::string Settings = std::to_string(Steps) + " " + std::to_string(Width) + "x" +
-                                   std::to_string(Height) + " " + (Strict ? "1" : "0") + " " +
-                                   Queue.value_or("-");
-      EXPECT_EQ(Settings, C.settings);
+  for (const auto& c : cases) {
+    std::int32_t steps = 0;
+    int width = 1, height = 1;
+    bool strict = false;
+    std::optional<std::string> queue;
+    std::vector<Option> options = {integerOption("--steps", steps, -10, 10),
+                                   sizeOption("--size", width, height, 9),
+                                   flagOption("--strict", strict), textOption("--queue", queue)};
+    options[1].takenAfterScan = true;
+    std::string error;
+    const auto positional = readArguments(c.args, options, error);
+    std::string got = error;
+    if (positional) {
+      EXPECT_EQ(error, "");
+      got = joined(*positional);
+      const std::string settings = std::to_string(steps) + " " + std::to_string(width) + "x" +
+                                   std::to_string(height) + " " + (strict ? "1" : "0") + " " +
+                                   queue.value_or("-");
+      EXPECT_EQ(settings, c.settings);
     }
-    EXPECT_EQ(Got, C.positional);
+    EXPECT_EQ(got, c.positional);
   }
 }
 
@@ -142,7 +142,7 @@ TEST(CommandLine, PassesTakeTheirRowsFirst) {
     std::vector<std::string> args;
     std::string positional; // joined by "|", or the error
     std::string settings;   // "word flag steps" after the read
-  } Cases[] = {
+  } cases[] = {
       //  arguments                                          positional / error                     settings
       {{"a", "--word", "up", "--flag", "b"},                 "a|b",                                 "up 1 0"},
       // A later mistake of an earlier pass is told before an earlier one of the mode's.
@@ -158,96 +158,96 @@ TEST(CommandLine, PassesTakeTheirRowsFirst) {
       {{"--", "--word", "up", "--flag"},                     "--word|up|--flag",                    "- 0 0"},
       {{"--flag", "--", "-", "--steps"},                     "-|--steps",                           "- 1 0"},
   };
-  for (const auto& C : Cases) {
-    std::string Word = "-";
-    bool Flag = false;
-    std::int32_t Steps = 0;
-    Option WordRow{"--word", true, [&](const std::string& V) {
-                     if (V != "up" && V != "down")
+  for (const auto& c : cases) {
+    std::string word = "-";
+    bool flag = false;
+    std::int32_t steps = 0;
+    Option wordRow{"--word", true, [&](const std::string& v) {
+                     if (v != "up" && v != "down")
                        return std::string("--word: expected up or down");
-                     Word = V;
+                     word = v;
                      return std::string();
                    }};
-    WordRow.pass = Pass::Style;
-    WordRow.missing = "--word: expected up or down";
-    Option FlagRow = flagOption("--flag", Flag);
-    FlagRow.pass = Pass::Sheet;
-    const std::vector<Option> Options = {integerOption("--steps", Steps), WordRow, FlagRow};
-    std::string Error;
-    const auto Positional = readArguments(C.args, Options, Error);
-    std::string Got = Error;
-    if (Positional) {
-      Got = joined(*Positional);
-      EXPECT_EQ(Word + " " + (Flag ? "1" : "0") + " " + std::to_string(Steps), C.settings)
-          << C.positional;
+    wordRow.pass = Pass::Style;
+    wordRow.missing = "--word: expected up or down";
+    Option flagRow = flagOption("--flag", flag);
+    flagRow.pass = Pass::Sheet;
+    const std::vector<Option> options = {integerOption("--steps", steps), wordRow, flagRow};
+    std::string error;
+    const auto positional = readArguments(c.args, options, error);
+    std::string got = error;
+    if (positional) {
+      got = joined(*positional);
+      EXPECT_EQ(word + " " + (flag ? "1" : "0") + " " + std::to_string(steps), c.settings)
+          << c.positional;
     }
-    EXPECT_EQ(Got, C.positional);
+    EXPECT_EQ(got, c.positional);
   }
 }
 
 // takeOptions takes some rows and leaves the rest as it came: unknown options with what
 // follows them, and "--" with all after it, for another reader.
 TEST(CommandLine, TakeOptionsLeavesTheRest) {
-  std::int32_t Steps = 0;
-  bool Flag = false;
-  const std::vector<Option> Rows = {integerOption("--steps", Steps), flagOption("--flag", Flag)};
-  std::string Error;
-  const auto Rest = takeOptions({"x", "--other", "1", "--steps", "4", "--", "--flag"}, Rows, Error);
-  ASSERT_TRUE(Rest) << Error;
-  EXPECT_EQ(*Rest, (std::vector<std::string>{"x", "--other", "1", "--", "--flag"}));
-  EXPECT_EQ(Steps, 4);
-  EXPECT_FALSE(Flag);
-  EXPECT_FALSE(takeOptions({"--steps", "four"}, Rows, Error));
-  EXPECT_EQ(Error, "--steps takes a 32-bit integer, not \"four\"");
+  std::int32_t steps = 0;
+  bool flag = false;
+  const std::vector<Option> rows = {integerOption("--steps", steps), flagOption("--flag", flag)};
+  std::string error;
+  const auto rest = takeOptions({"x", "--other", "1", "--steps", "4", "--", "--flag"}, rows, error);
+  ASSERT_TRUE(rest) << error;
+  EXPECT_EQ(*rest, (std::vector<std::string>{"x", "--other", "1", "--", "--flag"}));
+  EXPECT_EQ(steps, 4);
+  EXPECT_FALSE(flag);
+  EXPECT_FALSE(takeOptions({"--steps", "four"}, rows, error));
+  EXPECT_EQ(error, "--steps takes a 32-bit integer, not \"four\"");
 }
 
 // Each mode's table, read as the program reads it: the style, the sheets and the fit land in
 // the settings, and a table has no name twice (the first row would hide the second).
 TEST(CommandLine, ModeTablesFillTheirSettings) {
-  RenderSettings Render;
-  std::string Error;
+  RenderSettings render;
+  std::string error;
   ASSERT_TRUE(readArguments({"o.png", "--layout", "side", "--floors", "1,3", "--fit", "f.mzd",
                              "--legend", "--size", "4x5"},
-                            renderOptions(Render), Error))
-      << Error;
-  EXPECT_EQ(Render.plan.style.layout, FloorLayout::SideBySide);
-  EXPECT_TRUE(Render.plan.style.floor3 && !Render.plan.style.floor2 && Render.plan.style.legend);
-  EXPECT_TRUE(Render.fit);
-  EXPECT_EQ(Render.width, 4);
+                            renderOptions(render), error))
+      << error;
+  EXPECT_EQ(render.plan.style.layout, FloorLayout::SideBySide);
+  EXPECT_TRUE(render.plan.style.floor3 && !render.plan.style.floor2 && render.plan.style.legend);
+  EXPECT_TRUE(render.fit);
+  EXPECT_EQ(render.width, 4);
 
-  PrintSettings Print;
+  PrintSettings print;
   ASSERT_TRUE(readArguments({"--scale", "1:50", "--paper", "A3", "--landscape", "--no-rectangles",
                              "--printer", "q", "--legend"},
-                            printOptions(Print), Error))
-      << Error;
-  EXPECT_EQ(Print.sheets.scale, (PrintScale{ScaleChoice::Fixed, 50}));
-  EXPECT_EQ(Print.sheets.paper, Paper::A3);
-  EXPECT_EQ(Print.sheets.orientation, SheetOrientation::Landscape);
-  EXPECT_FALSE(Print.plan.style.rectangles);
-  EXPECT_EQ(Print.queue, "q");
-  EXPECT_EQ(Print.conflict(), "--legend: only with --scale as-screen (the sheets have --title-block)");
-  EXPECT_FALSE(readArguments({"--fit"}, printOptions(Print), Error));
-  EXPECT_EQ(Error, "unknown option --fit");
+                            printOptions(print), error))
+      << error;
+  EXPECT_EQ(print.sheets.scale, (PrintScale{ScaleChoice::Fixed, 50}));
+  EXPECT_EQ(print.sheets.paper, Paper::A3);
+  EXPECT_EQ(print.sheets.orientation, SheetOrientation::Landscape);
+  EXPECT_FALSE(print.plan.style.rectangles);
+  EXPECT_EQ(print.queue, "q");
+  EXPECT_EQ(print.conflict(), "--legend: only with --scale as-screen (the sheets have --title-block)");
+  EXPECT_FALSE(readArguments({"--fit"}, printOptions(print), error));
+  EXPECT_EQ(error, "unknown option --fit");
 
   ExportSettings Export;
-  ThumbnailSettings Thumbnail;
-  for (const auto& Table : {renderOptions(Render), printOptions(Print), exportOptions(Export),
-                            thumbnailOptions(Thumbnail)}) {
-    std::set<std::string> Names;
-    for (const Option& O : Table)
-      EXPECT_TRUE(Names.insert(O.name).second) << O.name;
+  ThumbnailSettings thumbnail;
+  for (const auto& table : {renderOptions(render), printOptions(print), exportOptions(Export),
+                            thumbnailOptions(thumbnail)}) {
+    std::set<std::string> names;
+    for (const Option& o : table)
+      EXPECT_TRUE(names.insert(o.name).second) << o.name;
   }
 }
 
 // The thumbnail's line is written by a file manager: any argument but the style's is the
 // mode's, whatever it starts with.
 TEST(CommandLine, OthersAsArguments) {
-  ThumbnailSettings Settings;
-  const CommandLine Line{"--thumbnail", "", thumbnailOptions(Settings), Others::AreArguments};
-  const auto Read = Line.read({"-in.mzd", "--layout", "stacked", "--out.png", "--", "64"});
-  ASSERT_TRUE(Read);
-  EXPECT_EQ(*Read, (std::vector<std::string>{"-in.mzd", "--out.png", "--", "64"}));
-  EXPECT_EQ(Settings.style.layout, FloorLayout::Stacked);
+  ThumbnailSettings settings;
+  const CommandLine line{"--thumbnail", "", thumbnailOptions(settings), Others::AreArguments};
+  const auto read = line.read({"-in.mzd", "--layout", "stacked", "--out.png", "--", "64"});
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, (std::vector<std::string>{"-in.mzd", "--out.png", "--", "64"}));
+  EXPECT_EQ(settings.style.layout, FloorLayout::Stacked);
 }
 
 TEST(CommandLine, HasExtension) {
@@ -259,15 +259,15 @@ TEST(CommandLine, HasExtension) {
 
 // The shared plan options give the window's view: the zoom after the presses, the offsets.
 TEST(CommandLine, PlanOptionsGiveTheView) {
-  PlanSettings Plan;
-  std::string Error;
+  PlanSettings plan;
+  std::string error;
   ASSERT_TRUE(readArguments({"--zoom-steps", "2", "--shift-x", "9", "--shift-y", "-4"},
-                            planOptions(Plan), Error));
-  const TViewState View = Plan.view();
-  EXPECT_EQ(View.Zoom, ZoomAfterSteps(2));
-  EXPECT_EQ(View.ShiftX, 9);
-  EXPECT_EQ(View.ShiftY, -4);
-  EXPECT_EQ(PlanSettings().view(), TViewState());
+                            planOptions(plan), error));
+  const ViewState view = plan.view();
+  EXPECT_EQ(view.zoom, zoomAfterSteps(2));
+  EXPECT_EQ(view.shiftX, 9);
+  EXPECT_EQ(view.shiftY, -4);
+  EXPECT_EQ(PlanSettings().view(), ViewState());
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "TempFolder.h"
 #include "TestDrawing.h"
 
+using namespace madorin;
+
 namespace {
 
 using namespace madorin::test;
@@ -38,20 +40,20 @@ struct Row {
 };
 
 std::vector<Row> rows() {
-  const std::string House = "EXAMPLES/house.mzd";
-  const std::string Fail = "GOLDEN/failing-value-in-floor-2/fail.mzd";
-  const std::string Caps = "GOLDEN/refused-then-loaded/caps.mzd";
+  const std::string house = "EXAMPLES/house.mzd";
+  const std::string fail = "GOLDEN/failing-value-in-floor-2/fail.mzd";
+  const std::string caps = "GOLDEN/refused-then-loaded/caps.mzd";
   return {
       // mode          arguments                                    status  stderr has        before  after
       {"--dump-json", {"GOLDEN/full-variant/house.mzd"},             0, "",                   {}, {}, "\"木造住宅\""},
-      {"--dump-json", {House},                                       0, "",                   {}, {}, "\"木造2階建て住宅\""},
-      {"--dump-json", {Caps},                                        1, Refused,              {}, {}, "\"" + Refused + "\""},
+      {"--dump-json", {house},                                       0, "",                   {}, {}, "\"木造2階建て住宅\""},
+      {"--dump-json", {caps},                                        1, Refused,              {}, {}, "\"" + Refused + "\""},
       {"--dump-json", {"GOLDEN/missing.mzd"},                        1, "ファイルが見つかりません", {}, {}, "\"ファイルが見つかりません\""},
       {"--dump-json", {""},                                          0, "",                   {}, {}, "\"error\": null"},
       {"--dump-json", {},                                            2, "Usage",              {}, {}},
       {"--info",      {"EXAMPLES/house-short.mzd"},                  0, "",                   {}, {}, "short variant"},
       {"--info",      {"GOLDEN/full-variant/house.mzd"},             0, "",                   {}, {}, "full variant"},
-      {"--info",      {Fail},                                        1, "入力値が数値ではありません", {}, {}, "Lines1F"},
+      {"--info",      {fail},                                        1, "入力値が数値ではありません", {}, {}, "Lines1F"},
       {"--info",      {},                                            2, "Usage",              {}, {}},
       {"--info",      {"a", "b"},                                    2, "Usage",              {}, {}},
       {"",            {"--help"},                                    0, "",                   {}, {}, "--dump-json"},
@@ -92,47 +94,47 @@ std::vector<Row> rows() {
       {"--render",    {"OUT/c.png", "IN/refused.mzd"},               1, "refused.mzd: " + Refused, {}, {}},
       {"--render",    {"OUT/no/such/dir/c.png", "IN/plan.mzd"},      1, AnyErr,               {}, {}},
 
-      {"--print",     {"OUT/a.pdf", House},                          0, "",                   {}, {{"a.pdf", Pdf}}},
-      {"--print",     {House, "OUT/a.pdf"},                          2, "OUT must end in .pdf", {}, {}},
+      {"--print",     {"OUT/a.pdf", house},                          0, "",                   {}, {{"a.pdf", Pdf}}},
+      {"--print",     {house, "OUT/a.pdf"},                          2, "OUT must end in .pdf", {}, {}},
       {"--print",     {"OUT/a.pdf"},                                 2, "OUT.pdf and FILE are needed", {}, {}},
-      {"--print",     {"--printer", "q", House, "extra"},            2, "FILE is needed, and nothing else", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--zoom-steps", "x"},     2, "takes a 32-bit integer", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--size", "9x9"},         2, "unknown option --size", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--scale", "1:50", "--paper", "A3", "--landscape", "--units", "mm", "--title-block"},
+      {"--print",     {"--printer", "q", house, "extra"},            2, "FILE is needed, and nothing else", {}, {}},
+      {"--print",     {"OUT/a.pdf", house, "--zoom-steps", "x"},     2, "takes a 32-bit integer", {}, {}},
+      {"--print",     {"OUT/a.pdf", house, "--size", "9x9"},         2, "unknown option --size", {}, {}},
+      {"--print",     {"OUT/a.pdf", house, "--scale", "1:50", "--paper", "A3", "--landscape", "--units", "mm", "--title-block"},
                                                                      0, "",                   {}, {{"a.pdf", Pdf}}},
-      {"--print",     {"OUT/a.pdf", House, "--paper"},               2, "madorin --print: --paper: expected A4, A3, A2, A1, Letter or Legal\n", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--scale", "1:0"},        2, "--scale: expected as-screen, fit or 1:N with N from 1 to 10000, not \"1:0\"", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--portrait", "--landscape"},
+      {"--print",     {"OUT/a.pdf", house, "--paper"},               2, "madorin --print: --paper: expected A4, A3, A2, A1, Letter or Legal\n", {}, {}},
+      {"--print",     {"OUT/a.pdf", house, "--scale", "1:0"},        2, "--scale: expected as-screen, fit or 1:N with N from 1 to 10000, not \"1:0\"", {}, {}},
+      {"--print",     {"OUT/a.pdf", house, "--portrait", "--landscape"},
                                                                      2, "--landscape and --portrait: expected one of them, not both", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--legend", "--scale", "fit"},
+      {"--print",     {"OUT/a.pdf", house, "--legend", "--scale", "fit"},
                                                                      2, "--legend: only with --scale as-screen (the sheets have --title-block)", {}, {}},
       // The sheets' rows are read before the mode's own, after the style's.
-      {"--print",     {"OUT/a.pdf", House, "--zoom-steps", "x", "--paper", "B5"},
+      {"--print",     {"OUT/a.pdf", house, "--zoom-steps", "x", "--paper", "B5"},
                                                                      2, "--paper: expected A4, A3, A2, A1, Letter or Legal, not \"B5\"", {}, {}},
-      {"--print",     {"OUT/a.pdf", House, "--paper", "B5", "--floors", "4"},
+      {"--print",     {"OUT/a.pdf", house, "--paper", "B5", "--floors", "4"},
                                                                      2, "--floors: expected a comma list of 1, 2, 3 and sub", {}, {}},
       {"--print",     {"OUT/a.pdf", "OUT/none.mzd"},                 1, "none.mzd",           {}, {}},
-      {"--print",     {"OUT/no/a.pdf", House},                       1, "Cannot write in",    {}, {}},
-      {"--print",     {"--printer", "madorin-no-such-queue", House}, 1,
+      {"--print",     {"OUT/no/a.pdf", house},                       1, "Cannot write in",    {}, {}},
+      {"--print",     {"--printer", "madorin-no-such-queue", house}, 1,
                       "There is no print queue named \"madorin-no-such-queue\"",              {}, {}},
 
-      {"--export-dxf", {"OUT/out.dxf", House},                       0, "",                   {}, {{"out.dxf", Dxf}}},
-      {"--export-dxf", {"OUT/out.DXF", House, "--units", "mm"},      0, "",                   {}, {{"out.DXF", Dxf}}},
-      {"--export-dxf", {"--units", "m", "--", "OUT/out.dxf", House}, 0, "",                   {}, {{"out.dxf", Dxf}}},
+      {"--export-dxf", {"OUT/out.dxf", house},                       0, "",                   {}, {{"out.dxf", Dxf}}},
+      {"--export-dxf", {"OUT/out.DXF", house, "--units", "mm"},      0, "",                   {}, {{"out.DXF", Dxf}}},
+      {"--export-dxf", {"--units", "m", "--", "OUT/out.dxf", house}, 0, "",                   {}, {{"out.dxf", Dxf}}},
       {"--export-dxf", {"OUT/out.dxf", ""},                          0, "",                   {}, {{"out.dxf", Dxf}}}, // nothing loaded: empty
       // Swapped arguments must not overwrite the drawing.
-      {"--export-dxf", {House, "OUT/out.dxf"},                       2, "OUT must end in .dxf", {}, {}},
+      {"--export-dxf", {house, "OUT/out.dxf"},                       2, "OUT must end in .dxf", {}, {}},
       {"--export-dxf", {"OUT/out.dxf"},                              2, "OUT.dxf and FILE are needed", {}, {}},
-      {"--export-dxf", {"OUT/out.dxf", House, "extra"},              2, "OUT.dxf and FILE are needed", {}, {}},
-      {"--export-dxf", {"OUT/out.dxf", House, "--units", "inch"},    2, "--units takes mm, cm or m, not \"inch\"", {}, {}},
-      {"--export-dxf", {"OUT/out.dxf", House, "--units"},            2, "--units needs a value", {}, {}},
-      {"--export-dxf", {"OUT/out.dxf", House, "--zoom-steps", "1"},  2, "unknown option --zoom-steps", {}, {}},
-      {"--export-dxf", {"OUT/out.dxf", House, "--floors", "1"},      2, "unknown option --floors", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", house, "extra"},              2, "OUT.dxf and FILE are needed", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", house, "--units", "inch"},    2, "--units takes mm, cm or m, not \"inch\"", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", house, "--units"},            2, "--units needs a value", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", house, "--zoom-steps", "1"},  2, "unknown option --zoom-steps", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", house, "--floors", "1"},      2, "unknown option --floors", {}, {}},
       // A load that is refused or fails writes nothing, with the message of every batch mode.
-      {"--export-dxf", {"OUT/out.dxf", Caps},                        1, "caps.mzd: " + Refused, {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", caps},                        1, "caps.mzd: " + Refused, {}, {}},
       {"--export-dxf", {"OUT/out.dxf", "GOLDEN/missing.mzd"},        1, "missing.mzd: ファイルが見つかりません", {}, {}},
-      {"--export-dxf", {"OUT/out.dxf", Fail},                        1, "fail.mzd: 入力値が数値ではありません", {}, {}},
-      {"--export-dxf", {"OUT/no/such/folder.dxf", House},            1, "/no/such/folder.dxf: No such file or directory", {}, {}},
+      {"--export-dxf", {"OUT/out.dxf", fail},                        1, "fail.mzd: 入力値が数値ではありません", {}, {}},
+      {"--export-dxf", {"OUT/no/such/folder.dxf", house},            1, "/no/such/folder.dxf: No such file or directory", {}, {}},
 
       {"--thumbnail", {"IN/wide.mzd", "OUT/keep.png", "128"},        0, "",                   Kept, {{"keep.png", Png}}},
       {"--thumbnail", {"IN/wide.mzd", "OUT/K.PNG", "1"},             0, "",                   {}, {{"K.PNG", Png}}},
@@ -158,7 +160,7 @@ std::vector<Row> rows() {
       {"--thumbnail", {"IN/link.png", "IN/link.png", "128"},         2, "OUT must not be IN", {}, {}},
       {"--thumbnail", {"IN/wide.mzd", "IN/link.png", "128"},         2, "OUT must not be IN", {}, {}}, // one file, two names
       {"--thumbnail", {"IN/refused.mzd", "OUT/keep.png", "128"},     1, "refused.mzd: " + Refused, Kept, Kept},
-      {"--thumbnail", {Fail, "OUT/keep.png", "128"},                 1, "fail.mzd: 入力値が数値ではありません", Kept, Kept},
+      {"--thumbnail", {fail, "OUT/keep.png", "128"},                 1, "fail.mzd: 入力値が数値ではありません", Kept, Kept},
       {"--thumbnail", {"IN/missing.mzd", "OUT/keep.png", "128"},     1, "missing.mzd: ファイルが見つかりません", Kept, Kept},
       {"--thumbnail", {"IN/", "OUT/keep.png", "128"},                1, "I/O エラー (21)", Kept, Kept},
       {"--thumbnail", {"IN/fifo.mzd", "OUT/keep.png", "128"},        1, "not a regular file", Kept, Kept}, // no writer: must not wait
@@ -168,13 +170,13 @@ std::vector<Row> rows() {
 }
 
 std::string expand(std::string arg, const std::string& in, const std::string& out) {
-  const std::pair<std::string, std::string> Names[] = {
+  const std::pair<std::string, std::string> names[] = {
       {"IN/", in + "/"},
       {"OUT/", out + "/"},
       {"GOLDEN/", std::string(MADORIN_TEST_DATA) + "/golden/"},
       {"EXAMPLES/", std::string(MADORIN_EXAMPLES) + "/"},
   };
-  for (const auto& [Name, Path] : Names)
+  for (const auto& [Name, Path] : names)
     if (arg.rfind(Name, 0) == 0)
       return Path + arg.substr(Name.size());
   return arg;
@@ -182,63 +184,63 @@ std::string expand(std::string arg, const std::string& in, const std::string& ou
 
 // The folder's regular files with their bytes (a named pipe would hold the read).
 std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> Files;
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(folder))
-    if (Entry.is_regular_file())
-      Files[std::filesystem::relative(Entry.path(), folder).string()] = slurp(Entry.path());
-  return Files;
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), folder).string()] = slurp(entry.path());
+  return files;
 }
 
 TEST(ExitStatus, EveryModeByTable) {
-  const TempFolder In("madorin-modes-in");
-  WriteDrawing(In.file("plan.mzd"), {Seg(0, 300, 1000, 300)}, {Seg(0, 100, 1000, 100)},
-               {Box(600, 600, 900, 900, 0x0000FF)}, {});
-  WriteDrawing(In.file("wide.mzd"), {Seg(100, 100, 9100, 100), Seg(100, 100, 100, 2000)},
-               {Seg(0, 0, 9000, 2100)}, {Box(500, 500, 1500, 1500, 0x0000FF)},
-               {Box(8000, 0, 9000, 1000, 0x00FF00)});
-  std::ofstream(In / "refused.mzd") << "hello\n";
-  ASSERT_EQ(::link(In.file("wide.mzd").c_str(), In.file("link.png").c_str()), 0);
-  ASSERT_EQ(::mkfifo(In.file("fifo.mzd").c_str(), 0600), 0);
-  const std::string House = std::string(MADORIN_EXAMPLES) + "/house.mzd";
-  const auto InputsBefore = filesIn(In.path());
-  const std::string HouseBefore = slurp(House);
+  const TempFolder in("madorin-modes-in");
+  writeDrawing(in.file("plan.mzd"), {seg(0, 300, 1000, 300)}, {seg(0, 100, 1000, 100)},
+               {box(600, 600, 900, 900, 0x0000FF)}, {});
+  writeDrawing(in.file("wide.mzd"), {seg(100, 100, 9100, 100), seg(100, 100, 100, 2000)},
+               {seg(0, 0, 9000, 2100)}, {box(500, 500, 1500, 1500, 0x0000FF)},
+               {box(8000, 0, 9000, 1000, 0x00FF00)});
+  std::ofstream(in / "refused.mzd") << "hello\n";
+  ASSERT_EQ(::link(in.file("wide.mzd").c_str(), in.file("link.png").c_str()), 0);
+  ASSERT_EQ(::mkfifo(in.file("fifo.mzd").c_str(), 0600), 0);
+  const std::string house = std::string(MADORIN_EXAMPLES) + "/house.mzd";
+  const auto inputsBefore = filesIn(in.path());
+  const std::string houseBefore = slurp(house);
 
-  for (const Row& R : rows()) {
-    const TempFolder Out("madorin-modes-out");
-    std::vector<std::string> Args;
-    if (!R.mode.empty())
-      Args.push_back(R.mode);
-    std::string Shown = R.mode;
-    for (const std::string& A : R.args) {
-      Args.push_back(expand(A, In.path().string(), Out.path().string()));
-      Shown += " '" + A + "'";
+  for (const Row& r : rows()) {
+    const TempFolder out("madorin-modes-out");
+    std::vector<std::string> args;
+    if (!r.mode.empty())
+      args.push_back(r.mode);
+    std::string shown = r.mode;
+    for (const std::string& a : r.args) {
+      args.push_back(expand(a, in.path().string(), out.path().string()));
+      shown += " '" + a + "'";
     }
-    SCOPED_TRACE(Shown);
-    for (const auto& [Name, Bytes] : R.before)
-      std::ofstream(Out / Name, std::ios::binary) << Bytes;
+    SCOPED_TRACE(shown);
+    for (const auto& [Name, Bytes] : r.before)
+      std::ofstream(out / Name, std::ios::binary) << Bytes;
 
-    const ProgramRun Run = runMadorin(Args);
-    EXPECT_EQ(Run.status, R.status) << Run.err;
-    if (R.inErr.empty()) {
-      EXPECT_EQ(Run.err, "");
-    } else if (R.inErr != AnyErr) {
-      EXPECT_NE(Run.err.find(R.inErr), std::string::npos) << Run.err;
+    const ProgramRun run = runMadorin(args);
+    EXPECT_EQ(run.status, r.status) << run.err;
+    if (r.inErr.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else if (r.inErr != AnyErr) {
+      EXPECT_NE(run.err.find(r.inErr), std::string::npos) << run.err;
     }
-    EXPECT_NE(Run.out.find(R.inOut), std::string::npos) << Run.out;
+    EXPECT_NE(run.out.find(r.inOut), std::string::npos) << run.out;
 
-    std::map<std::string, std::string> Left = filesIn(Out.path());
-    for (const auto& [Name, Bytes] : Left)
+    std::map<std::string, std::string> left = filesIn(out.path());
+    for (const auto& [Name, Bytes] : left)
       if (Name.size() > 4 && (Name.ends_with(".dxf") || Name.ends_with(".DXF"))) {
         EXPECT_TRUE(Bytes.ends_with("0\nEOF\n")) << Name << ": a DXF file left is whole";
       }
-    for (auto& [Name, Bytes] : Left)
-      if (const auto Expected = R.after.find(Name); Expected != R.after.end())
-        Bytes = Bytes.substr(0, Expected->second.size());
-    EXPECT_EQ(Left, R.after);
+    for (auto& [Name, Bytes] : left)
+      if (const auto expected = r.after.find(Name); expected != r.after.end())
+        Bytes = Bytes.substr(0, expected->second.size());
+    EXPECT_EQ(left, r.after);
   }
   // No row wrote into a drawing, whatever name it had.
-  EXPECT_EQ(filesIn(In.path()), InputsBefore);
-  EXPECT_EQ(slurp(House), HouseBefore);
+  EXPECT_EQ(filesIn(in.path()), inputsBefore);
+  EXPECT_EQ(slurp(house), houseBefore);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "RunProgram.h"
 #include "Slurp.h"
 
+using namespace madorin;
+
 namespace fs = std::filesystem;
 using madorin::FilePart;
 using madorin::LoadSource;
@@ -82,10 +84,10 @@ struct Outcome {
 };
 
 Outcome load(const std::string& bytes, bool withJson = false) {
-  TDumpSession session;
-  const TLoadResult r = session.LoadBytes(bytes);
-  EXPECT_TRUE(r.Refusal.empty());
-  return {r.complete, r.endLine, r.endPart, withJson ? session.Dump() : std::string()};
+  DumpSession session;
+  const LoadResult r = session.loadBytes(bytes);
+  EXPECT_TRUE(r.refusal.empty());
+  return {r.complete, r.endLine, r.endPart, withJson ? session.dump() : std::string()};
 }
 
 void expectEnds(const std::string& name, const std::string& bytes, std::uint64_t line, FilePart part) {
@@ -134,7 +136,7 @@ TEST(Completeness, LinePerValueSamplesCutEverywhere) {
 
 TEST(Completeness, GeneratedDrawingCutEverywhere) {
   const fs::path file = fs::temp_directory_path() / ("madorin-gen-" + std::to_string(::getpid()) + ".mzd");
-  GenerateDrawing(file.string(), 50'000);
+  generateDrawing(file.string(), 50'000);
   const std::string bytes = madorin::test::slurp(file);
   fs::remove(file);
   checkLinePerValue("generated", bytes);
@@ -153,21 +155,21 @@ TEST(Completeness, GeneratedDrawingCutEverywhere) {
 // in pieces, and as a pipe that sends them: the line is counted back from the file's start.
 TEST(Completeness, TheSameLineFromAFileAPipeAndBytes) {
   const fs::path file = fs::temp_directory_path() / ("madorin-cut-" + std::to_string(::getpid()) + ".mzd");
-  GenerateDrawing(file.string(), 3'000'000);
+  generateDrawing(file.string(), 3'000'000);
   const std::string whole = madorin::test::slurp(file);
   for (const std::size_t cutAt : {whole.size() / 2, whole.size() / 2 + 3, whole.size() - 40}) {
     const std::string bytes = whole.substr(0, cutAt);
     { std::ofstream(file, std::ios::binary) << bytes; }
-    TDrawing d;
-    const TLoadResult fromBytes = d.Load(LoadSource::bytes(bytes));
+    Drawing d;
+    const LoadResult fromBytes = d.load(LoadSource::bytes(bytes));
     ASSERT_FALSE(fromBytes.complete) << cutAt;
     std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     // Blank lines before a number are skipped, so the end may be met after them: at most the
     // file's own last line.
     EXPECT_LE(fromBytes.endLine, lines + (bytes.back() == '\n' ? 0 : 1)) << cutAt;
     EXPECT_GE(fromBytes.endLine, lines) << cutAt;
-    const TLoadResult fromFile = d.Load(file.string());
-    const TLoadResult inPieces = d.Load(LoadSource::bytes(bytes, 4096));
+    const LoadResult fromFile = d.load(file.string());
+    const LoadResult inPieces = d.load(LoadSource::bytes(bytes, 4096));
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     std::thread writer([&] {
@@ -179,10 +181,10 @@ TEST(Completeness, TheSameLineFromAFileAPipeAndBytes) {
       }
       ::close(ends[1]);
     });
-    const TLoadResult fromPipe = d.Load("/proc/self/fd/" + std::to_string(ends[0]));
+    const LoadResult fromPipe = d.load("/proc/self/fd/" + std::to_string(ends[0]));
     writer.join();
     ::close(ends[0]);
-    for (const TLoadResult* r : {&fromFile, &inPieces, &fromPipe}) {
+    for (const LoadResult* r : {&fromFile, &inPieces, &fromPipe}) {
       EXPECT_FALSE(r->complete) << cutAt;
       EXPECT_EQ(r->endLine, fromBytes.endLine) << cutAt;
       EXPECT_EQ(r->endPart, fromBytes.endPart) << cutAt;
@@ -217,11 +219,11 @@ TEST(Completeness, CommaSampleCutAtEveryLine) {
 
 // A refusal and a file that cannot be read say nothing about an end.
 TEST(Completeness, RefusedAndUnreadableFilesAreNotCalledIncomplete) {
-  TDrawing d;
+  Drawing d;
   for (const LoadSource& source : {LoadSource::bytes(""), LoadSource::bytes("$headerpa"),
                                    LoadSource::file("/nonexistent/plan.mzd"), LoadSource::file("/")}) {
-    const TLoadResult r = d.Load(source);
-    EXPECT_TRUE(r.Rejected()) << source.fileName;
+    const LoadResult r = d.load(source);
+    EXPECT_TRUE(r.rejected()) << source.fileName;
     EXPECT_TRUE(r.complete) << source.fileName;
   }
 }

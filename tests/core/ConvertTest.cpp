@@ -12,15 +12,17 @@
 #include "Convert.h"
 #include "Errors.h"
 
+using namespace madorin;
+
 namespace {
 
-struct TIntCase {
-  std::string Text;
-  std::optional<std::int32_t> Value; // none: not an integer
+struct IntCase {
+  std::string text;
+  std::optional<std::int32_t> value; // none: not an integer
 };
 
 TEST(StrToInt, AcceptsDecimalAndHexOnly) {
-  const std::vector<TIntCase> Cases = {
+  const std::vector<IntCase> cases = {
       // text            value
       {"0",              0},
       {"123",            123},
@@ -61,16 +63,16 @@ TEST(StrToInt, AcceptsDecimalAndHexOnly) {
       {"1e3",            {}},
       {"00x5",           {}},
   };
-  for (const auto& C : Cases) {
-    if (C.Value) {
-      EXPECT_EQ(StrToInt(C.Text), *C.Value) << C.Text;
+  for (const auto& c : cases) {
+    if (c.value) {
+      EXPECT_EQ(strToInt(c.text), *c.value) << c.text;
     } else {
       try {
-        const std::int32_t Got = StrToInt(C.Text);
-        ADD_FAILURE() << C.Text << " read as " << Got;
-      } catch (const EConvertError& E) {
-        EXPECT_EQ(std::string(E.what()), "'" + C.Text + "' は整数ではありません")
-            << C.Text;
+        const std::int32_t got = strToInt(c.text);
+        ADD_FAILURE() << c.text << " read as " << got;
+      } catch (const ConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), "'" + c.text + "' は整数ではありません")
+            << c.text;
       }
     }
   }
@@ -78,50 +80,50 @@ TEST(StrToInt, AcceptsDecimalAndHexOnly) {
 
 TEST(StrToInt, AgreesWithAPlainReadingOnManyTexts) {
   // Short decimals take a quicker road; every text must read as digit-by-digit reading says.
-  std::uint32_t State = 777;
-  const auto Next = [&State](std::uint32_t N) {
-    State ^= State << 13;
-    State ^= State >> 17;
-    State ^= State << 5;
-    return State % N;
+  std::uint32_t state = 777;
+  const auto next = [&state](std::uint32_t n) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state % n;
   };
-  const std::string Bytes = "0123456789-+ x/:"; // digits, signs and their neighbours
+  const std::string bytes = "0123456789-+ x/:"; // digits, signs and their neighbours
   for (int Case = 0; Case < 200000; ++Case) {
-    std::string Text(1 + Next(12), '0');
-    for (char& C : Text)
-      C = Next(4) ? static_cast<char>('0' + Next(10)) : Bytes[Next(static_cast<std::uint32_t>(Bytes.size()))];
+    std::string text(1 + next(12), '0');
+    for (char& c : text)
+      c = next(4) ? static_cast<char>('0' + next(10)) : bytes[next(static_cast<std::uint32_t>(bytes.size()))];
     // The reading by hand: optional sign, decimal digits only, in the 32-bit range.
-    const bool Minus = Text[0] == '-', Sign = Minus || Text[0] == '+';
-    const std::string Digits = Text.substr(Sign ? 1 : 0);
-    std::optional<std::int64_t> Want;
-    if (!Digits.empty() && Digits.find_first_not_of("0123456789") == std::string::npos) {
-      const std::int64_t Magnitude = std::stoll(Digits); // at most 12 digits
-      const std::int64_t Signed = Minus ? -Magnitude : Magnitude;
+    const bool minus = text[0] == '-', sign = minus || text[0] == '+';
+    const std::string digits = text.substr(sign ? 1 : 0);
+    std::optional<std::int64_t> want;
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+      const std::int64_t magnitude = std::stoll(digits); // at most 12 digits
+      const std::int64_t Signed = minus ? -magnitude : magnitude;
       if (Signed >= INT32_MIN && Signed <= INT32_MAX)
-        Want = Signed;
+        want = Signed;
     }
-    if (Text.find_first_of("x ") != std::string::npos)
+    if (text.find_first_of("x ") != std::string::npos)
       continue; // hex and blanks are the table's business
-    if (Want) {
-      ASSERT_EQ(StrToInt(Text), *Want) << Text;
+    if (want) {
+      ASSERT_EQ(strToInt(text), *want) << text;
     } else {
-      ASSERT_THROW(StrToInt(Text), EConvertError) << Text;
+      ASSERT_THROW(strToInt(text), ConvertError) << text;
     }
   }
 }
 
 TEST(StrToInt, TakesAZeroByteForAnyOtherByte) {
-  EXPECT_THROW(StrToInt(std::string("1\0" "2", 3)), EConvertError);
-  EXPECT_THROW(StrToInt(std::string("1\0", 2)), EConvertError);
+  EXPECT_THROW(strToInt(std::string("1\0" "2", 3)), ConvertError);
+  EXPECT_THROW(strToInt(std::string("1\0", 2)), ConvertError);
 }
 
-struct TRealCase {
-  std::string Text;
-  std::optional<long double> Value;
+struct RealCase {
+  std::string text;
+  std::optional<long double> value;
 };
 
 TEST(StrToFloat, ReadsDecimalTextIntoExtendedPrecisionCorrectlyRounded) {
-  const std::vector<TRealCase> Cases = {
+  const std::vector<RealCase> cases = {
       // text                    value
       {"1.5",                    1.5L},
       {"  2.25  ",               2.25L},
@@ -153,15 +155,15 @@ TEST(StrToFloat, ReadsDecimalTextIntoExtendedPrecisionCorrectlyRounded) {
       {"0x1p3",                  {}},
       {"1.2.3",                  {}},
   };
-  for (const auto& C : Cases) {
-    if (C.Value) {
-      EXPECT_EQ(StrToFloat(C.Text), *C.Value) << C.Text;
+  for (const auto& c : cases) {
+    if (c.value) {
+      EXPECT_EQ(strToFloat(c.text), *c.value) << c.text;
     } else {
       try {
-        const long double Got = StrToFloat(C.Text);
-        ADD_FAILURE() << C.Text << " read as " << static_cast<double>(Got);
-      } catch (const EConvertError& E) {
-        EXPECT_EQ(std::string(E.what()), "'" + C.Text + "' は浮動小数点数ではありません");
+        const long double got = strToFloat(c.text);
+        ADD_FAILURE() << c.text << " read as " << static_cast<double>(got);
+      } catch (const ConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), "'" + c.text + "' は浮動小数点数ではありません");
       }
     }
   }
@@ -170,63 +172,63 @@ TEST(StrToFloat, ReadsDecimalTextIntoExtendedPrecisionCorrectlyRounded) {
 TEST(StrToFloat, AgreesWithTheCLibraryOnManyDecimals) {
   // Short decimals take a quicker road than long ones; both must give the correctly rounded
   // extended value. xorshift keeps the cases the same on every run.
-  std::uint32_t State = 12345;
-  const auto Next = [&State](std::uint32_t N) {
-    State ^= State << 13;
-    State ^= State >> 17;
-    State ^= State << 5;
-    return State % N;
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t n) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state % n;
   };
-  locale_t C = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-  ASSERT_NE(C, locale_t(nullptr));
+  locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  ASSERT_NE(c, locale_t(nullptr));
   for (int Case = 0; Case < 200000; ++Case) {
-    std::string Text = Next(4) == 0 ? "-" : "";
-    const std::uint32_t IntDigits = Next(22), FracDigits = Next(4) ? Next(22) : 0;
-    for (std::uint32_t D = 0; D < IntDigits; ++D)
-      Text += static_cast<char>('0' + Next(10));
-    if (FracDigits || IntDigits == 0)
-      Text += '.';
-    for (std::uint32_t D = 0; D < FracDigits || (IntDigits == 0 && D == 0); ++D)
-      Text += static_cast<char>('0' + Next(10));
-    if (Next(3) == 0)
-      Text += "e" + std::to_string(static_cast<int>(Next(80)) - 40);
-    const long double Expected = strtold_l(Text.c_str(), nullptr, C);
-    const long double Got = StrToFloat(Text);
-    ASSERT_EQ(std::memcmp(&Got, &Expected, 10), 0) << Text;
+    std::string text = next(4) == 0 ? "-" : "";
+    const std::uint32_t intDigits = next(22), fracDigits = next(4) ? next(22) : 0;
+    for (std::uint32_t d = 0; d < intDigits; ++d)
+      text += static_cast<char>('0' + next(10));
+    if (fracDigits || intDigits == 0)
+      text += '.';
+    for (std::uint32_t d = 0; d < fracDigits || (intDigits == 0 && d == 0); ++d)
+      text += static_cast<char>('0' + next(10));
+    if (next(3) == 0)
+      text += "e" + std::to_string(static_cast<int>(next(80)) - 40);
+    const long double expected = strtold_l(text.c_str(), nullptr, c);
+    const long double got = strToFloat(text);
+    ASSERT_EQ(std::memcmp(&got, &expected, 10), 0) << text;
   }
-  freelocale(C);
+  freelocale(c);
 }
 
 TEST(StrToFloat, IgnoresTheUsersLocale) {
   // A locale whose separator is a comma must not change what a file means.
-  const char* Old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string Saved = Old ? Old : "C";
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no locale with a decimal comma here";
-  EXPECT_EQ(StrToFloat("1.5"), 1.5L);
-  EXPECT_THROW(StrToFloat("1,5"), EConvertError);
-  std::setlocale(LC_NUMERIC, Saved.c_str());
+  EXPECT_EQ(strToFloat("1.5"), 1.5L);
+  EXPECT_THROW(strToFloat("1,5"), ConvertError);
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Messages, NameTheTextInUtf8) {
   try {
-    StrToInt("\x82\xa0"); // あ in code page 932
+    strToInt("\x82\xa0"); // あ in code page 932
     ADD_FAILURE();
-  } catch (const EConvertError& E) {
-    EXPECT_EQ(std::string(E.what()), "'あ' は整数ではありません");
+  } catch (const ConvertError& e) {
+    EXPECT_EQ(std::string(e.what()), "'あ' は整数ではありません");
   }
 }
 
-struct TRoundCase {
-  long double Value;
-  std::optional<std::int64_t> Hundredfold;
-  const char* Error; // when there is no value
+struct RoundCase {
+  long double value;
+  std::optional<std::int64_t> hundredfold;
+  const char* error; // when there is no value
 };
 
 TEST(RoundTimes100, RoundsTiesToEvenThroughA64BitInteger) {
-  const char* Invalid = "不正な浮動小数点数演算命令";
-  const char* Overflow = "浮動小数点数のオーバーフロー";
-  const std::vector<TRoundCase> Cases = {
+  const char* invalid = "不正な浮動小数点数演算命令";
+  const char* overflow = "浮動小数点数のオーバーフロー";
+  const std::vector<RoundCase> cases = {
       // value                   hundredfold              error
       {0.125L,                   12,                      nullptr},
       {0.375L,                   38,                      nullptr},
@@ -239,46 +241,46 @@ TEST(RoundTimes100, RoundsTiesToEvenThroughA64BitInteger) {
       {0.006L,                   1,                       nullptr},
       {92233720368547758.0L,     9223372036854775800LL,   nullptr},
       {-92233720368547758.0L,    -9223372036854775800LL,  nullptr},
-      {92233720368547759.0L,     {},                      Invalid},
-      {-92233720368547759.0L,    {},                      Invalid},
-      {1e17L,                    {},                      Invalid},
-      {1.1e4930L,                {},                      Invalid},
-      {1e4931L,                  {},                      Overflow},
-      {-1e4931L,                 {},                      Overflow},
+      {92233720368547759.0L,     {},                      invalid},
+      {-92233720368547759.0L,    {},                      invalid},
+      {1e17L,                    {},                      invalid},
+      {1.1e4930L,                {},                      invalid},
+      {1e4931L,                  {},                      overflow},
+      {-1e4931L,                 {},                      overflow},
   };
-  for (const auto& C : Cases) {
-    if (C.Hundredfold) {
-      EXPECT_EQ(RoundTimes100(C.Value), *C.Hundredfold) << static_cast<double>(C.Value);
+  for (const auto& c : cases) {
+    if (c.hundredfold) {
+      EXPECT_EQ(roundTimes100(c.value), *c.hundredfold) << static_cast<double>(c.value);
     } else {
       try {
-        const std::int64_t Got = RoundTimes100(C.Value);
-        ADD_FAILURE() << static_cast<double>(C.Value) << " gave " << Got;
-      } catch (const EMathError& E) {
-        EXPECT_EQ(std::string(E.what()), C.Error) << static_cast<double>(C.Value);
+        const std::int64_t got = roundTimes100(c.value);
+        ADD_FAILURE() << static_cast<double>(c.value) << " gave " << got;
+      } catch (const MathError& e) {
+        EXPECT_EQ(std::string(e.what()), c.error) << static_cast<double>(c.value);
       }
     }
   }
 }
 
 TEST(Round, TiesGoToTheEvenNeighbour) {
-  EXPECT_EQ(Round(2.5L), 2);
-  EXPECT_EQ(Round(3.5L), 4);
-  EXPECT_EQ(Round(-2.5L), -2);
-  EXPECT_EQ(Round(-0x1p63L), INT64_MIN);
-  EXPECT_THROW(Round(0x1p63L), EMathError);
+  EXPECT_EQ(round(2.5L), 2);
+  EXPECT_EQ(round(3.5L), 4);
+  EXPECT_EQ(round(-2.5L), -2);
+  EXPECT_EQ(round(-0x1p63L), INT64_MIN);
+  EXPECT_THROW(round(0x1p63L), MathError);
 }
 
 TEST(ExtendedToDouble, RaisesOverflowPastTheDoubleRange) {
-  EXPECT_EQ(ExtendedToDouble(1e308L), 1e308);
-  EXPECT_EQ(ExtendedToDouble(0.1L), 0.1);
-  EXPECT_EQ(ExtendedToDouble(1e-400L), 0.0);
-  EXPECT_EQ(ExtendedToDouble(0x1.fffffffffffff7p1023L), 0x1.fffffffffffffp1023);
-  for (const long double Value : {1e309L, -1e309L, 0x1.fffffffffffff8p1023L}) {
+  EXPECT_EQ(extendedToDouble(1e308L), 1e308);
+  EXPECT_EQ(extendedToDouble(0.1L), 0.1);
+  EXPECT_EQ(extendedToDouble(1e-400L), 0.0);
+  EXPECT_EQ(extendedToDouble(0x1.fffffffffffff7p1023L), 0x1.fffffffffffffp1023);
+  for (const long double value : {1e309L, -1e309L, 0x1.fffffffffffff8p1023L}) {
     try {
-      ExtendedToDouble(Value);
-      ADD_FAILURE() << static_cast<double>(Value / 2);
-    } catch (const EMathError& E) {
-      EXPECT_EQ(std::string(E.what()), "浮動小数点数のオーバーフロー");
+      extendedToDouble(value);
+      ADD_FAILURE() << static_cast<double>(value / 2);
+    } catch (const MathError& e) {
+      EXPECT_EQ(std::string(e.what()), "浮動小数点数のオーバーフロー");
     }
   }
 }

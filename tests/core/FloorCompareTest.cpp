@@ -14,16 +14,16 @@ using namespace madorin;
 
 namespace {
 
-TLine seg(int x1, int y1, int x2, int y2) {
-  TLine line;
+Line seg(int x1, int y1, int x2, int y2) {
+  Line line;
   line.X1 = x1, line.Y1 = y1, line.X2 = x2, line.Y2 = y2;
   return line;
 }
 
 struct Case {
   const char* name;
-  std::vector<TLine> upper;
-  std::vector<TLine> lower;
+  std::vector<Line> upper;
+  std::vector<Line> lower;
   double onLines;
   double total;
 };
@@ -71,7 +71,7 @@ TEST(FloorCompare, HandMadeCases) {
 }
 
 TEST(FloorCompare, PartsAreMergedAndMeasuredFromTheFirstEnd) {
-  const std::vector<TLine> lower = {seg(10, 0, 20, 0), seg(50, 0, 70, 0), seg(60, 0, 80, 0)};
+  const std::vector<Line> lower = {seg(10, 0, 20, 0), seg(50, 0, 70, 0), seg(60, 0, 80, 0)};
   std::vector<std::tuple<std::size_t, double, double>> parts;
   forEachPartOnLines({seg(0, 0, 100, 0), seg(0, 5, 100, 5), seg(100, 0, 0, 0)}, lower,
                      [&](std::size_t i, double from, double to) { parts.emplace_back(i, from, to); });
@@ -81,7 +81,7 @@ TEST(FloorCompare, PartsAreMergedAndMeasuredFromTheFirstEnd) {
 }
 
 TEST(FloorCompare, TheLineForInfo) {
-  TDrawing drawing;
+  Drawing drawing;
   drawing.Lines1F = {seg(0, 0, 10000, 0), seg(0, 0, 0, 2345)};
   drawing.Lines2F = {seg(0, 0, 10000, 0), seg(0, 0, 0, 2345), seg(0, 2345, 10000, 2345)};
   // 12,345 of 22,345 units.
@@ -117,21 +117,21 @@ struct Sampled {
   double tolerance = 0;
 };
 
-Sampled sampledOnLines(const std::vector<TLine>& upper, const std::vector<TLine>& lower) {
-  constexpr int Steps = 4000;
+Sampled sampledOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
+  constexpr int steps = 4000;
   Sampled result;
-  const auto degrees = [](const TLine& l) {
+  const auto degrees = [](const Line& l) {
     return std::atan2(double(l.Y2) - l.Y1, double(l.X2) - l.X1) * 180 / std::numbers::pi;
   };
-  for (const TLine& u : upper) {
+  for (const Line& u : upper) {
     const double dx = double(u.X2) - u.X1, dy = double(u.Y2) - u.Y1;
     const double length = std::hypot(dx, dy);
     if (length == 0)
       continue;
     const double ux = dx / length, uy = dy / length;
-    const double piece = length / Steps;
-    std::vector<const TLine*> along; // the lower lines running within the angle
-    for (const TLine& l : lower) {
+    const double piece = length / steps;
+    std::vector<const Line*> along; // the lower lines running within the angle
+    for (const Line& l : lower) {
       if (l.X1 == l.X2 && l.Y1 == l.Y2)
         continue;
       double turn = std::fmod(std::abs(degrees(u) - degrees(l)), 180.0);
@@ -140,12 +140,12 @@ Sampled sampledOnLines(const std::vector<TLine>& upper, const std::vector<TLine>
     }
     bool was = false;
     int boundaries = 0;
-    for (int k = 0; k < Steps; ++k) {
+    for (int k = 0; k < steps; ++k) {
       const double t = (k + 0.5) * piece;
       const double px = u.X1 + t * ux, py = u.Y1 + t * uy;
       bool on = false;
-      for (const TLine* line : along) {
-        const TLine& l = *line;
+      for (const Line* line : along) {
+        const Line& l = *line;
         const double lx = double(l.X2) - l.X1, ly = double(l.Y2) - l.Y1;
         const double v = ((px - l.X1) * ux + (py - l.Y1) * uy) / (lx * ux + ly * uy);
         if (v < 0 || v > 1)
@@ -167,10 +167,10 @@ Sampled sampledOnLines(const std::vector<TLine>& upper, const std::vector<TLine>
 
 // Walls on a coarse grid, some moved a unit or two across or turned a little, some slanting,
 // some of no length: most floor-2 lines meet floor-1 lines in every way the cases above name.
-std::vector<TLine> randomLines(std::mt19937& random, int count) {
+std::vector<Line> randomLines(std::mt19937& random, int count) {
   std::uniform_int_distribution<int> grid(0, 8), span(0, 4), nudge(-2, 2), kind(0, 9);
   std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
-  std::vector<TLine> lines;
+  std::vector<Line> lines;
   for (int i = 0; i < count; ++i) {
     const int x = grid(random) * 60, y = grid(random) * 60, n = span(random) * 60;
     switch (kind(random)) {
@@ -193,8 +193,8 @@ std::vector<TLine> randomLines(std::mt19937& random, int count) {
 TEST(FloorCompare, AgreesWithSamplingOnRandomDrawings) {
   std::mt19937 random(20261215);
   for (int drawing = 0; drawing < 150; ++drawing) {
-    const std::vector<TLine> upper = randomLines(random, 12);
-    const std::vector<TLine> lower = randomLines(random, 40);
+    const std::vector<Line> upper = randomLines(random, 12);
+    const std::vector<Line> lower = randomLines(random, 40);
     const LengthOnLines fast = lengthOnLines(upper, lower);
     const Sampled slow = sampledOnLines(upper, lower);
     ASSERT_NEAR(fast.onLines, slow.onLines, slow.tolerance) << "drawing " << drawing;
@@ -213,11 +213,11 @@ TEST(FloorCompare, AgreesWithSamplingInEveryDirection) {
   std::uniform_int_distribution<int> place(-5000, 5000), nudge(-3, 3);
   std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi), size(10, 400);
   for (int drawing = 0; drawing < 60; ++drawing) {
-    std::vector<TLine> upper, lower;
+    std::vector<Line> upper, lower;
     for (int i = 0; i < 10; ++i) {
       const int x = place(random), y = place(random);
       const double a = angle(random), n = size(random);
-      const TLine u = seg(x, y, x + int(std::lround(n * std::cos(a))), y + int(std::lround(n * std::sin(a))));
+      const Line u = seg(x, y, x + int(std::lround(n * std::cos(a))), y + int(std::lround(n * std::sin(a))));
       upper.push_back(u);
       lower.push_back(seg(u.X1 + nudge(random), u.Y1 + nudge(random), u.X2 + nudge(random),
                           u.Y2 + nudge(random)));

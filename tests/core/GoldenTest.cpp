@@ -12,45 +12,47 @@
 
 #include "DrawingJson.h"
 
+using namespace madorin;
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> ReadArgs(const fs::path& Case) {
-  std::ifstream In(Case / "args");
-  std::vector<std::string> Args;
-  std::string Line;
-  while (std::getline(In, Line))
-    Args.push_back(Line.empty() ? std::string() : (Case / Line).string());
-  return Args;
+std::vector<std::string> readArgs(const fs::path& Case) {
+  std::ifstream in(Case / "args");
+  std::vector<std::string> args;
+  std::string line;
+  while (std::getline(in, line))
+    args.push_back(line.empty() ? std::string() : (Case / line).string());
+  return args;
 }
 
 TEST(Golden, EveryCaseDumpsAsExpected) {
-  const fs::path Root = fs::path(MADORIN_TEST_DATA) / "golden";
-  const bool Update = std::getenv("MADORIN_UPDATE_GOLDEN") != nullptr;
-  std::vector<fs::path> Cases;
-  for (const auto& Entry : fs::directory_iterator(Root))
-    if (Entry.is_directory())
-      Cases.push_back(Entry.path());
-  ASSERT_FALSE(Cases.empty());
-  for (const fs::path& Case : Cases) {
+  const fs::path root = fs::path(MADORIN_TEST_DATA) / "golden";
+  const bool update = std::getenv("MADORIN_UPDATE_GOLDEN") != nullptr;
+  std::vector<fs::path> cases;
+  for (const auto& entry : fs::directory_iterator(root))
+    if (entry.is_directory())
+      cases.push_back(entry.path());
+  ASSERT_FALSE(cases.empty());
+  for (const fs::path& Case : cases) {
     SCOPED_TRACE(Case.filename().string());
-    const std::vector<std::string> Args = ReadArgs(Case);
-    ASSERT_FALSE(Args.empty());
-    const TDumpResult Result = DumpFiles(Args);
+    const std::vector<std::string> args = readArgs(Case);
+    ASSERT_FALSE(args.empty());
+    const DumpResult result = dumpFiles(args);
     // The exit status follows from the dump: 0 exactly when nothing was refused or failed.
-    EXPECT_EQ(Result.Status,
-              Result.Json["messages"].empty() && Result.Json["error"].is_null() ? 0 : 1);
-    const fs::path Expected = Case / "expected.json";
-    if (Update) {
-      std::ofstream(Expected) << Result.Json.dump(1) << '\n';
+    EXPECT_EQ(result.status,
+              result.json["messages"].empty() && result.json["error"].is_null() ? 0 : 1);
+    const fs::path expected = Case / "expected.json";
+    if (update) {
+      std::ofstream(expected) << result.json.dump(1) << '\n';
       continue;
     }
-    std::ifstream In(Expected);
-    ASSERT_TRUE(In) << "missing " << Expected;
-    const nlohmann::json Want = nlohmann::json::parse(In);
-    const nlohmann::json Got = nlohmann::json::parse(Result.Json.dump());
-    EXPECT_EQ(Got, Want) << "differences: " << nlohmann::json::diff(Want, Got).dump(1);
+    std::ifstream in(expected);
+    ASSERT_TRUE(in) << "missing " << expected;
+    const nlohmann::json want = nlohmann::json::parse(in);
+    const nlohmann::json got = nlohmann::json::parse(result.json.dump());
+    EXPECT_EQ(got, want) << "differences: " << nlohmann::json::diff(want, got).dump(1);
   }
 }
 

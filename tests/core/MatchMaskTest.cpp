@@ -7,17 +7,19 @@
 
 #include "MatchMask.h"
 
+using namespace madorin;
+
 namespace {
 
-struct TCase {
-  std::string Name;
-  std::string Mask;
-  bool Result;
+struct Case {
+  std::string name;
+  std::string mask;
+  bool result;
 };
 
 // The drop mask rows, the rows that fix the other rules, and our own. Rows marked "mended"
 // were refused by a one-pass matcher that never went back to an earlier star.
-const std::vector<TCase> Cases = {
+const std::vector<Case> Cases = {
     //  name                     mask          result
     {"C:\\plans\\house.mzd",      "*mzd*",      true},
     {"house.mzd",                 "*mzd*",      true},
@@ -64,57 +66,57 @@ const std::vector<TCase> Cases = {
 };
 
 TEST(MatchMaskTest, Table) {
-  for (const TCase& C : Cases)
-    EXPECT_EQ(MatchMask(C.Name, C.Mask), C.Result) << '"' << C.Name << "\" ~ \"" << C.Mask << '"';
+  for (const Case& c : Cases)
+    EXPECT_EQ(matchMask(c.name, c.mask), c.result) << '"' << c.name << "\" ~ \"" << c.mask << '"';
 }
 
 // The plain dynamic-programming definition of a wildcard match, to hold the fast one against.
-bool Reference(std::string_view Name, std::string_view Mask) {
-  std::vector<std::vector<char>> M(Mask.size() + 1, std::vector<char>(Name.size() + 1, 0));
-  M[0][0] = 1;
-  for (std::size_t I = 1; I <= Mask.size(); ++I)
-    for (std::size_t J = 0; J <= Name.size(); ++J) {
-      const char C = Mask[I - 1];
-      if (C == '*')
-        M[I][J] = M[I - 1][J] || (J > 0 && M[I][J - 1]);
+bool reference(std::string_view name, std::string_view mask) {
+  std::vector<std::vector<char>> m(mask.size() + 1, std::vector<char>(name.size() + 1, 0));
+  m[0][0] = 1;
+  for (std::size_t i = 1; i <= mask.size(); ++i)
+    for (std::size_t j = 0; j <= name.size(); ++j) {
+      const char c = mask[i - 1];
+      if (c == '*')
+        m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
       else
-        M[I][J] = J > 0 && M[I - 1][J - 1] && (C == '?' || C == Name[J - 1]);
+        m[i][j] = j > 0 && m[i - 1][j - 1] && (c == '?' || c == name[j - 1]);
     }
-  return M[Mask.size()][Name.size()];
+  return m[mask.size()][name.size()];
 }
 
 // Every word up to the given length over the alphabet.
-std::vector<std::string> Words(std::string_view Alphabet, std::size_t MaxLength) {
-  std::vector<std::string> All = {""};
-  for (std::size_t Begin = 0, Length = 1; Length <= MaxLength; ++Length) {
-    const std::size_t End = All.size();
-    for (std::size_t K = Begin; K < End; ++K)
-      for (char C : Alphabet)
-        All.push_back(All[K] + C);
-    Begin = End;
+std::vector<std::string> words(std::string_view alphabet, std::size_t maxLength) {
+  std::vector<std::string> all = {""};
+  for (std::size_t begin = 0, length = 1; length <= maxLength; ++length) {
+    const std::size_t end = all.size();
+    for (std::size_t k = begin; k < end; ++k)
+      for (char c : alphabet)
+        all.push_back(all[k] + c);
+    begin = end;
   }
-  return All;
+  return all;
 }
 
 TEST(MatchMaskTest, AgreesWithTheDefinitionOnEverySmallCase) {
-  const std::vector<std::string> Names = Words("ab", 6);
-  const std::vector<std::string> Masks = Words("ab*?", 5);
-  int Mismatches = 0;
-  for (const std::string& Mask : Masks)
-    for (const std::string& Name : Names)
-      if (MatchMask(Name, Mask) != Reference(Name, Mask) && ++Mismatches <= 10)
-        ADD_FAILURE() << '"' << Name << "\" ~ \"" << Mask << "\": expected "
-                      << Reference(Name, Mask);
-  EXPECT_EQ(Mismatches, 0);
+  const std::vector<std::string> names = words("ab", 6);
+  const std::vector<std::string> masks = words("ab*?", 5);
+  int mismatches = 0;
+  for (const std::string& mask : masks)
+    for (const std::string& name : names)
+      if (matchMask(name, mask) != reference(name, mask) && ++mismatches <= 10)
+        ADD_FAILURE() << '"' << name << "\" ~ \"" << mask << "\": expected "
+                      << reference(name, mask);
+  EXPECT_EQ(mismatches, 0);
 }
 
 // Inputs on which a backtracking matcher takes exponential time; they must simply finish.
 TEST(MatchMaskTest, LongNamesAgainstManyStars) {
   const std::string Long(200000, 'a');
-  EXPECT_FALSE(MatchMask(Long, "*a*a*a*a*a*a*a*a*a*a*b"));
-  EXPECT_TRUE(MatchMask(Long + "mzd", "*mzd*"));
-  EXPECT_FALSE(MatchMask(Long + "mz", "*mzd*"));
-  EXPECT_TRUE(MatchMask(Long, "*a*a*a*a*a*a*a*a*a*a"));
+  EXPECT_FALSE(matchMask(Long, "*a*a*a*a*a*a*a*a*a*a*b"));
+  EXPECT_TRUE(matchMask(Long + "mzd", "*mzd*"));
+  EXPECT_FALSE(matchMask(Long + "mz", "*mzd*"));
+  EXPECT_TRUE(matchMask(Long, "*a*a*a*a*a*a*a*a*a*a"));
 }
 
 } // namespace

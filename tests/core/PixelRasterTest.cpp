@@ -24,6 +24,8 @@
 #include "PlanDraw.h"
 #include "PlanMath.h"
 
+using namespace madorin;
+
 namespace {
 
 using madorin::PixelRaster;
@@ -37,8 +39,8 @@ constexpr std::uint32_t Padding = 0xDEADBEEF; // words past each row's end, neve
 struct Item {
   bool isRect = false;
   std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  TColor pen = PlanLineColor;
-  std::optional<TColor> brush; // rectangles: none is a clear brush
+  ColorCode pen = PlanLineColor;
+  std::optional<ColorCode> brush; // rectangles: none is a clear brush
 };
 
 std::string describe(const std::vector<Item>& items) {
@@ -72,56 +74,56 @@ struct PaddedImage {
 // the same pixels. Returns how many went to the canvas.
 int drawBySpans(PaddedImage& target, const std::vector<Item>& items) {
   const bool hasPixels = target.raster.width() > 0 && target.raster.height() > 0;
-  TCanvas fallback(target.image);
+  Canvas fallback(target.image);
   int fallbacks = 0;
   target.raster.fill(pixelOfColor(clWhite));
   for (const Item& it : items) {
     if (it.isRect) {
-      fallback.Release(); // its batched lines come first
+      fallback.release(); // its batched lines come first
       target.raster.drawRectangle(it.x1, it.y1, it.x2, it.y2, pixelOfColor(it.pen),
                                   it.brush ? std::optional(pixelOfColor(*it.brush)) : std::nullopt);
     } else if (PixelRaster::drawsLine(it.x1, it.y1, it.x2, it.y2)) {
-      fallback.Release();
+      fallback.release();
       EXPECT_TRUE(target.raster.drawLine(it.x1, it.y1, it.x2, it.y2, pixelOfColor(it.pen)));
     } else {
       EXPECT_FALSE(target.raster.drawLine(it.x1, it.y1, it.x2, it.y2, 0)); // draws nothing
       ++fallbacks;
       if (hasPixels) {
-        fallback.Pen.Color = it.pen;
-        fallback.Pen.Width = PlanPenWidth;
-        fallback.MoveTo(it.x1, it.y1);
-        fallback.LineTo(it.x2, it.y2);
+        fallback.pen.Color = it.pen;
+        fallback.pen.width = PlanPenWidth;
+        fallback.moveTo(it.x1, it.y1);
+        fallback.lineTo(it.x2, it.y2);
       }
     }
   }
-  fallback.Release();
+  fallback.release();
   return fallbacks;
 }
 
 // Today's picture: the canvas alone on its own bitmap, white first.
-void drawByCanvas(TBitmap& bitmap, const std::vector<Item>& items) {
-  bitmap.Canvas().setPixelSpans(false); // QPainter alone, as before the spans
-  ClearBuffer(bitmap);
-  TCanvas& canvas = bitmap.Canvas();
+void drawByCanvas(Bitmap& bitmap, const std::vector<Item>& items) {
+  bitmap.canvas().setPixelSpans(false); // QPainter alone, as before the spans
+  clearBuffer(bitmap);
+  Canvas& canvas = bitmap.canvas();
   for (const Item& it : items) {
-    canvas.Pen.Color = it.pen;
-    canvas.Pen.Width = PlanPenWidth;
+    canvas.pen.Color = it.pen;
+    canvas.pen.width = PlanPenWidth;
     if (it.isRect) {
-      canvas.Brush.Style = it.brush ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
-      canvas.Brush.Color = it.brush.value_or(clWhite);
-      canvas.Rectangle(it.x1, it.y1, it.x2, it.y2);
+      canvas.brush.style = it.brush ? BrushStyle::bsSolid : BrushStyle::bsClear;
+      canvas.brush.Color = it.brush.value_or(clWhite);
+      canvas.rectangle(it.x1, it.y1, it.x2, it.y2);
     } else {
-      canvas.MoveTo(it.x1, it.y1);
-      canvas.LineTo(it.x2, it.y2);
+      canvas.moveTo(it.x1, it.y1);
+      canvas.lineTo(it.x2, it.y2);
     }
   }
 }
 
 // The first pixel where the two differ, or "" when every pixel and all padding agree.
-std::string firstDifference(TBitmap& reference, const PaddedImage& candidate) {
-  const int width = reference.Width(), height = reference.Height();
+std::string firstDifference(Bitmap& reference, const PaddedImage& candidate) {
+  const int width = reference.width(), height = reference.height();
   if (width > 0 && height > 0) {
-    const QImage& image = reference.Image();
+    const QImage& image = reference.image();
     for (int y = 0; y < height; ++y) {
       const auto* expected = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
       const std::uint32_t* actual = candidate.words.data() + std::size_t(y) * candidate.stride;
@@ -141,10 +143,10 @@ std::string firstDifference(TBitmap& reference, const PaddedImage& candidate) {
   return {};
 }
 
-bool anyDrawn(TBitmap& bitmap) {
-  if (bitmap.Width() == 0 || bitmap.Height() == 0)
+bool anyDrawn(Bitmap& bitmap) {
+  if (bitmap.width() == 0 || bitmap.height() == 0)
     return false;
-  const QImage& image = bitmap.Image();
+  const QImage& image = bitmap.image();
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) != pixelOfColor(clWhite))
@@ -172,10 +174,10 @@ public:
     default: return below(extent + 9) - 4;
     }
   }
-  TColor colour() {
-    static constexpr std::array<TColor, 4> Plain{PlanLineColor, clBlack, 0x0000FF, 0x00FF00};
+  ColorCode colour() {
+    static constexpr std::array<ColorCode, 4> plain{PlanLineColor, clBlack, 0x0000FF, 0x00FF00};
     // Now and then a flag in the top byte, which draws as the colour without it.
-    return below(2) ? Plain[below(4)] : static_cast<TColor>(m_random());
+    return below(2) ? plain[below(4)] : static_cast<ColorCode>(m_random());
   }
 
 private:
@@ -225,8 +227,8 @@ TEST(PixelRaster, DrawsTheCanvasPixelsOfRandomItems) {
     const int width = c.below(10) == 0 ? c.below(3) : 1 + c.below(c.below(8) == 0 ? 300 : 40);
     const int height = c.below(10) == 0 ? c.below(3) : 1 + c.below(c.below(8) == 0 ? 300 : 40);
     const std::vector<Item> drawing = randomItems(c, width, height);
-    TBitmap reference;
-    reference.SetSize(width, height);
+    Bitmap reference;
+    reference.setSize(width, height);
     drawByCanvas(reference, drawing);
     PaddedImage candidate(width, height, c.below(3));
     fallbacks += drawBySpans(candidate, drawing);
@@ -246,7 +248,7 @@ TEST(PixelRaster, DrawsTheCanvasPixelsOfRandomItems) {
 // Named cases that random coordinates meet only now and then, each held against the canvas
 // on a 10 x 8 bitmap.
 TEST(PixelRaster, DrawsTheCanvasPixelsAtTheLimits) {
-  constexpr std::int32_t Min = Int32Min, Max = Int32Max;
+  constexpr std::int32_t min = Int32Min, max = Int32Max;
   struct Case {
     const char* name;
     bool isRect;
@@ -260,13 +262,13 @@ TEST(PixelRaster, DrawsTheCanvasPixelsAtTheLimits) {
       {"line along the top edge, outside",       false, 2,    -1,   7,    -1},
       {"line on row 0",                          false, 2,    0,    7,    0},
       {"line just below the bitmap",             false, 2,    9,    7,    9},
-      {"line across the whole 32-bit range",     false, Min,  4,    Max,  4},
-      {"column across the whole 32-bit range",   false, 5,    Max,  5,    Min},
-      {"line from far left ending at 0",         false, Min,  3,    0,    3},
-      {"line from far left ending at -1",        false, Min,  3,    -1,   3},
-      {"line at the 32-bit ends, off the map",   false, Max,  Min,  Max,  Max},
-      {"slanted across the 32-bit range",        false, Min,  Min,  Max,  Max},
-      {"rectangle over the whole 32-bit range",  true,  Min,  Min,  Max,  Max},
+      {"line across the whole 32-bit range",     false, min,  4,    max,  4},
+      {"column across the whole 32-bit range",   false, 5,    max,  5,    min},
+      {"line from far left ending at 0",         false, min,  3,    0,    3},
+      {"line from far left ending at -1",        false, min,  3,    -1,   3},
+      {"line at the 32-bit ends, off the map",   false, max,  min,  max,  max},
+      {"slanted across the 32-bit range",        false, min,  min,  max,  max},
+      {"rectangle over the whole 32-bit range",  true,  min,  min,  max,  max},
       {"rectangle round the bitmap",             true,  -1,   -1,   10,   8},
       {"rectangle past 32767 on both sides",     true,  -40000, 2,  40000, 6},
       {"rectangle 1 wide",                       true,  3,    1,    4,    6},
@@ -275,14 +277,14 @@ TEST(PixelRaster, DrawsTheCanvasPixelsAtTheLimits) {
       {"rectangle 3 high, corners swapped",      true,  8,    5,    1,    2},
       {"rectangle flat: a segment",              true,  1,    4,    8,    4},
       {"rectangle of one point",                 true,  4,    4,    4,    4},
-      {"rectangle with its corner at the end",   true,  Max,  Max,  9,    7},
+      {"rectangle with its corner at the end",   true,  max,  max,  9,    7},
   };
   for (const Case& c : cases) {
     Item item{c.isRect, c.x1, c.y1, c.x2, c.y2, 0x0000FF, std::nullopt};
     if (item.isRect)
       item.brush = 0x00FF00; // not white, so that the inside shows
-    TBitmap reference;
-    reference.SetSize(10, 8);
+    Bitmap reference;
+    reference.setSize(10, 8);
     drawByCanvas(reference, {item});
     PaddedImage candidate(10, 8, 1);
     drawBySpans(candidate, {item});
@@ -292,18 +294,18 @@ TEST(PixelRaster, DrawsTheCanvasPixelsAtTheLimits) {
 
 // The renderer's whole road: drawing units, the view's truncated coordinates and the list
 // order of both floors, against DrawPlan on the window's bitmap.
-std::vector<Item> planItems(const TDrawing& drawing, const TViewState& view) {
+std::vector<Item> planItems(const Drawing& drawing, const ViewState& view) {
   std::vector<Item> items;
-  const std::int32_t floor2X = AddOffsets(view.PanX, view.ShiftX);
-  const std::int32_t floor2Y = AddOffsets(view.PanY, view.ShiftY);
+  const std::int32_t floor2X = addOffsets(view.panX, view.shiftX);
+  const std::int32_t floor2Y = addOffsets(view.panY, view.shiftY);
   const auto add = [&](const auto& list, std::int32_t dx, std::int32_t dy, bool isRect) {
     for (const auto& record : list) {
       Item it;
       it.isRect = isRect;
-      it.x1 = PlanCoord(dx, record.X1, view.Zoom);
-      it.y1 = PlanCoord(dy, record.Y1, view.Zoom);
-      it.x2 = PlanCoord(dx, record.X2, view.Zoom);
-      it.y2 = PlanCoord(dy, record.Y2, view.Zoom);
+      it.x1 = planCoord(dx, record.X1, view.zoom);
+      it.y1 = planCoord(dy, record.Y1, view.zoom);
+      it.x2 = planCoord(dx, record.X2, view.zoom);
+      it.y2 = planCoord(dy, record.Y2, view.zoom);
       if (isRect) {
         it.pen = record.Color;
         it.brush = clWhite;
@@ -311,9 +313,9 @@ std::vector<Item> planItems(const TDrawing& drawing, const TViewState& view) {
       items.push_back(it);
     }
   };
-  add(drawing.Lines1F, view.PanX, view.PanY, false);
+  add(drawing.Lines1F, view.panX, view.panY, false);
   add(drawing.Lines2F, floor2X, floor2Y, false);
-  add(drawing.Rects1F, view.PanX, view.PanY, true);
+  add(drawing.Rects1F, view.panX, view.panY, true);
   add(drawing.Rects2F, floor2X, floor2Y, true);
   return items;
 }
@@ -323,28 +325,28 @@ TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
   for (std::uint32_t seed = 1, last = caseCount(1000); seed <= last; ++seed) {
     Coordinates c(seed * 7919);
     const int width = 1 + c.below(120), height = 1 + c.below(120);
-    TViewState view;
+    ViewState view;
     switch (c.below(6)) {
-    case 0: view.Zoom = ZoomAfterSteps(c.below(60) - 30); break;
-    case 1: view.Zoom = -view.Zoom; break;                          // turned half a turn
-    case 2: view.Zoom = 0; break;                                   // all on the offsets
-    case 3: view.Zoom = 1e6 * (1 + c.below(100)); break;            // clamped to 32 bits
-    default: view.Zoom = std::uniform_real_distribution<double>(0.001, 3)(c.random());
+    case 0: view.zoom = zoomAfterSteps(c.below(60) - 30); break;
+    case 1: view.zoom = -view.zoom; break;                          // turned half a turn
+    case 2: view.zoom = 0; break;                                   // all on the offsets
+    case 3: view.zoom = 1e6 * (1 + c.below(100)); break;            // clamped to 32 bits
+    default: view.zoom = std::uniform_real_distribution<double>(0.001, 3)(c.random());
     }
-    view.ShiftX = c.along(width);
-    view.ShiftY = c.along(height);
-    view.PanX = c.below(3) == 0 ? c.along(width) : c.below(40) - 20;
-    view.PanY = c.below(3) == 0 ? c.along(height) : c.below(40) - 20;
+    view.shiftX = c.along(width);
+    view.shiftY = c.along(height);
+    view.panX = c.below(3) == 0 ? c.along(width) : c.below(40) - 20;
+    view.panY = c.below(3) == 0 ? c.along(height) : c.below(40) - 20;
     // Drawing units on the 91-unit grid of plans; most land on or near the bitmap at this
     // view, a few stray up to the 32-bit ends.
-    const double reach = std::copysign(std::clamp(std::abs(view.Zoom), 1e-3, 1e3), view.Zoom);
+    const double reach = std::copysign(std::clamp(std::abs(view.zoom), 1e-3, 1e3), view.zoom);
     const auto unit = [&] {
       if (c.below(8) == 0)
         return c.any();
       const int units = static_cast<int>((c.below(width + height + 20) - 10) / reach);
       return c.below(2) ? units : units / 91 * 91;
     };
-    const auto slantOrAxis = [&](TLine& line) {
+    const auto slantOrAxis = [&](Line& line) {
       line.X1 = unit(), line.Y1 = unit(), line.X2 = unit(), line.Y2 = unit();
       const int kind = c.below(10);
       if (kind < 4)
@@ -352,7 +354,7 @@ TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
       else if (kind < 8)
         line.X2 = line.X1;
     };
-    TDrawing drawing;
+    Drawing drawing;
     for (auto* list : {&drawing.Lines1F, &drawing.Lines2F})
       for (int i = c.below(30); i > 0; --i)
         slantOrAxis(list->emplace_back());
@@ -360,17 +362,17 @@ TEST(PixelRaster, DrawsThePlanOfRandomDrawingsAndViews) {
       for (int i = c.below(8); i > 0; --i)
         list->push_back({unit(), unit(), unit(), unit(), c.colour()});
 
-    TBitmap reference;
-    reference.Canvas().setPixelSpans(false);
-    reference.SetSize(width, height);
-    ClearBuffer(reference);
-    DrawPlan(reference.Canvas(), drawing, view);
+    Bitmap reference;
+    reference.canvas().setPixelSpans(false);
+    reference.setSize(width, height);
+    clearBuffer(reference);
+    drawPlan(reference.canvas(), drawing, view);
     PaddedImage candidate(width, height, 0);
     const std::vector<Item> items = planItems(drawing, view);
     drawBySpans(candidate, items);
     const std::string difference = firstDifference(reference, candidate);
     ASSERT_EQ(difference, "") << "seed " << seed << ", " << width << "x" << height << ", zoom "
-                              << view.Zoom << "\n" << describe(items);
+                              << view.zoom << "\n" << describe(items);
     drawn += anyDrawn(reference);
   }
   EXPECT_GT(drawn, static_cast<int>(caseCount(1000) / 3));
@@ -397,7 +399,7 @@ TEST(PixelRaster, RefusesBuffersItCannotDrawOn) {
 TEST(PixelRaster, ColoursAreTheImageWords) {
   EXPECT_EQ(pixelOfColor(PlanLineColor), QColor(0, 128, 128).rgb());
   EXPECT_EQ(pixelOfColor(0x0000FF), qRgb(255, 0, 0));
-  EXPECT_EQ(pixelOfColor(static_cast<TColor>(0x02FF0000)), qRgb(0, 0, 255));
+  EXPECT_EQ(pixelOfColor(static_cast<ColorCode>(0x02FF0000)), qRgb(0, 0, 255));
 }
 
 } // namespace

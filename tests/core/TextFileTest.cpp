@@ -22,273 +22,275 @@
 #include "Errors.h"
 #include "TextFile.h"
 
+using namespace madorin;
+
 namespace fs = std::filesystem;
 
 namespace {
 
-using TValue = std::variant<std::int32_t, double, std::string>;
+using Value = std::variant<std::int32_t, double, std::string>;
 
-struct TError {
-  std::string Message;
+struct Error {
+  std::string message;
 };
 
-struct TReadCase {
-  std::string Bytes;
-  char Kind; // 'i' integer, 'r' real, 't' text
-  std::variant<TValue, TError> Expected;
-  std::uint64_t Left; // bytes not consumed afterwards
+struct ReadCase {
+  std::string bytes;
+  char kind; // 'i' integer, 'r' real, 't' text
+  std::variant<Value, Error> expected;
+  std::uint64_t left; // bytes not consumed afterwards
 };
 
 const std::string Nan = "入力値が数値ではありません";
 const std::string Overflow = "浮動小数点数のオーバーフロー";
 
-TReadCase I(std::string Bytes, std::int32_t V, std::uint64_t Left) { return {std::move(Bytes), 'i', TValue(V), Left}; }
-TReadCase R(std::string Bytes, double V, std::uint64_t Left) { return {std::move(Bytes), 'r', TValue(V), Left}; }
-TReadCase T(std::string Bytes, std::string V, std::uint64_t Left) { return {std::move(Bytes), 't', TValue(std::move(V)), Left}; }
-TReadCase E(std::string Bytes, char Kind, std::string Message, std::uint64_t Left) {
-  return {std::move(Bytes), Kind, TError{std::move(Message)}, Left};
+ReadCase i(std::string bytes, std::int32_t v, std::uint64_t left) { return {std::move(bytes), 'i', Value(v), left}; }
+ReadCase r(std::string bytes, double v, std::uint64_t left) { return {std::move(bytes), 'r', Value(v), left}; }
+ReadCase t(std::string bytes, std::string v, std::uint64_t left) { return {std::move(bytes), 't', Value(std::move(v)), left}; }
+ReadCase e(std::string bytes, char kind, std::string message, std::uint64_t left) {
+  return {std::move(bytes), kind, Error{std::move(message)}, left};
 }
 
-std::variant<TValue, TError> ReadOne(TTextFile& File, char Kind) {
+std::variant<Value, Error> readOne(TextFile& file, char kind) {
   try {
-    switch (Kind) {
-    case 'i': return TValue(File.ReadInteger());
-    case 'r': return TValue(File.ReadReal());
-    default: return TValue(File.ReadText());
+    switch (kind) {
+    case 'i': return Value(file.readInteger());
+    case 'r': return Value(file.readReal());
+    default: return Value(file.readText());
     }
-  } catch (const EMadorinError& Error) {
-    return TError{Error.what()};
+  } catch (const MadorinError& error) {
+    return Error{error.what()};
   }
 }
 
-std::string Describe(const std::variant<TValue, TError>& V) {
-  if (const auto* Error = std::get_if<TError>(&V))
-    return "error " + Error->Message;
-  const TValue& Value = std::get<TValue>(V);
-  if (const auto* Int = std::get_if<std::int32_t>(&Value))
+std::string describe(const std::variant<Value, Error>& v) {
+  if (const auto* error = std::get_if<Error>(&v))
+    return "error " + error->message;
+  const Value& value = std::get<Value>(v);
+  if (const auto* Int = std::get_if<std::int32_t>(&value))
     return "int " + std::to_string(*Int);
-  if (const auto* Real = std::get_if<double>(&Value)) {
-    char Buffer[64];
-    std::snprintf(Buffer, sizeof Buffer, "real %.17g", *Real);
-    return Buffer;
+  if (const auto* real = std::get_if<double>(&value)) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "real %.17g", *real);
+    return buffer;
   }
-  return "text [" + std::get<std::string>(Value) + "]";
+  return "text [" + std::get<std::string>(value) + "]";
 }
 
 const std::string Zeros32(32, '0');
 
 TEST(TextFile, ReadsOneValueByTheRules) {
-  const std::vector<TReadCase> Cases = {
+  const std::vector<ReadCase> cases = {
       //  bytes in                          value / message              bytes left
-      I("12\n",                            12,                          0),
-      I("12 abc\nX",                       12,                          1),
-      I("12\tabc\r\nX",                    12,                          1),
-      I("  \n\r\n\t 7\r\nX",               7,                           1),
-      I("+5\n",                            5,                           0),
-      I("-5\n",                            -5,                          0),
-      I("$FF\n",                           255,                         0),
-      I("x1f\n",                           31,                          0),
-      I("X1F\n",                           31,                          0),
-      I("0x10\n",                          16,                          0),
-      I("0X10\n",                          16,                          0),
-      I("-$10\n",                          -16,                         0),
-      I("007\n",                           7,                           0),
-      I("2147483647\n",                    2147483647,                  0),
-      I("-2147483648\n",                   INT32_MIN,                   0),
-      I("$7FFFFFFF\n",                     2147483647,                  0),
-      I("-$80000000\n",                    INT32_MIN,                   0),
-      E("2147483648\nX",                   'i', Nan,                    1),
-      E("-2147483649\n",                   'i', Nan,                    0),
-      E("$80000000\n",                     'i', Nan,                    0),
-      E("12abc\nX",                        'i', Nan,                    1),
-      E("1.5\nX",                          'i', Nan,                    1),
-      E("-\n",                             'i', Nan,                    0),
-      E("$\n",                             'i', Nan,                    0),
-      E("0x\n",                            'i', Nan,                    0),
-      E("+-1\n",                           'i', Nan,                    0),
-      E("$FG\n",                           'i', Nan,                    0),
-      E("\x82\x50\n",                      'i', Nan,                    0), // a full-width digit
+      i("12\n",                            12,                          0),
+      i("12 abc\nX",                       12,                          1),
+      i("12\tabc\r\nX",                    12,                          1),
+      i("  \n\r\n\t 7\r\nX",               7,                           1),
+      i("+5\n",                            5,                           0),
+      i("-5\n",                            -5,                          0),
+      i("$FF\n",                           255,                         0),
+      i("x1f\n",                           31,                          0),
+      i("X1F\n",                           31,                          0),
+      i("0x10\n",                          16,                          0),
+      i("0X10\n",                          16,                          0),
+      i("-$10\n",                          -16,                         0),
+      i("007\n",                           7,                           0),
+      i("2147483647\n",                    2147483647,                  0),
+      i("-2147483648\n",                   INT32_MIN,                   0),
+      i("$7FFFFFFF\n",                     2147483647,                  0),
+      i("-$80000000\n",                    INT32_MIN,                   0),
+      e("2147483648\nX",                   'i', Nan,                    1),
+      e("-2147483649\n",                   'i', Nan,                    0),
+      e("$80000000\n",                     'i', Nan,                    0),
+      e("12abc\nX",                        'i', Nan,                    1),
+      e("1.5\nX",                          'i', Nan,                    1),
+      e("-\n",                             'i', Nan,                    0),
+      e("$\n",                             'i', Nan,                    0),
+      e("0x\n",                            'i', Nan,                    0),
+      e("+-1\n",                           'i', Nan,                    0),
+      e("$FG\n",                           'i', Nan,                    0),
+      e("\x82\x50\n",                      'i', Nan,                    0), // a full-width digit
       // The token is at most 32 bytes; what follows on its line is ignored.
-      I(Zeros32 + "7\nX",                  0,                           1),
-      I("12\rX\nY",                        12,                          1),
-      I("12\x1A\n",                        12,                          2),
-      I("",                                0,                           0),
-      I("\n\n  \r\n",                      0,                           0),
-      I("\x1A" "5\n",                      0,                           3),
-      I("  \n\x1A" "5\n",                  0,                           3),
+      i(Zeros32 + "7\nX",                  0,                           1),
+      i("12\rX\nY",                        12,                          1),
+      i("12\x1A\n",                        12,                          2),
+      i("",                                0,                           0),
+      i("\n\n  \r\n",                      0,                           0),
+      i("\x1A" "5\n",                      0,                           3),
+      i("  \n\x1A" "5\n",                  0,                           3),
 
-      R("45\n",                            45.0,                        0),
-      R("45.5\n",                          45.5,                        0),
-      R("-1.25E2\nX",                      -125.0,                      1),
-      R("1e3 rest\n",                      1000.0,                      0),
-      R("+.5\n",                           0.5,                         0),
-      R("5.\n",                            5.0,                         0),
-      R("\n\n 0.1\n",                      0.1,                         0),
-      R("1e-400\n",                        0.0,                         0),
-      R("1" + std::string(64, '0') + "\n", 1e63,                        0), // cut at 64 bytes
-      R("",                                0.0,                         0),
-      R("\x1A" "1.5",                      0.0,                         4),
-      E("45,5\nX",                         'r', Nan,                    1),
-      E("1e\n",                            'r', Nan,                    0),
-      E(".\n",                             'r', Nan,                    0),
-      E("1.2.3\n",                         'r', Nan,                    0),
-      E("inf\n",                           'r', Nan,                    0),
-      E("nan\n",                           'r', Nan,                    0),
-      E("0x10\n",                          'r', Nan,                    0),
-      E("1e400\nX",                        'r', Overflow,               1),
-      E("-1e400\n",                        'r', Overflow,               0),
-      E("0.000000001e320\n",               'r', Overflow,               0),
+      r("45\n",                            45.0,                        0),
+      r("45.5\n",                          45.5,                        0),
+      r("-1.25E2\nX",                      -125.0,                      1),
+      r("1e3 rest\n",                      1000.0,                      0),
+      r("+.5\n",                           0.5,                         0),
+      r("5.\n",                            5.0,                         0),
+      r("\n\n 0.1\n",                      0.1,                         0),
+      r("1e-400\n",                        0.0,                         0),
+      r("1" + std::string(64, '0') + "\n", 1e63,                        0), // cut at 64 bytes
+      r("",                                0.0,                         0),
+      r("\x1A" "1.5",                      0.0,                         4),
+      e("45,5\nX",                         'r', Nan,                    1),
+      e("1e\n",                            'r', Nan,                    0),
+      e(".\n",                             'r', Nan,                    0),
+      e("1.2.3\n",                         'r', Nan,                    0),
+      e("inf\n",                           'r', Nan,                    0),
+      e("nan\n",                           'r', Nan,                    0),
+      e("0x10\n",                          'r', Nan,                    0),
+      e("1e400\nX",                        'r', Overflow,               1),
+      e("-1e400\n",                        'r', Overflow,               0),
+      e("0.000000001e320\n",               'r', Overflow,               0),
 
-      T("abc\nX",                          "abc",                       1),
-      T("  a b  \r\nX",                    "  a b  ",                   1),
-      T("a\rb\nX",                         "ab",                        1),
-      T("a\r\r\nX",                        "a",                         1),
-      T("a\r",                             "a",                         0),
-      T("\nX",                             "",                          1),
-      T("\r\nX",                           "",                          1),
-      T("",                                "",                          0),
-      T("ab",                              "ab",                        0),
-      T("ab\x1A" "cd\nX",                  "ab",                        5),
-      T("\x93\xfa\x96\x7b 12\n",           "\x93\xfa\x96\x7b 12",       0),
+      t("abc\nX",                          "abc",                       1),
+      t("  a b  \r\nX",                    "  a b  ",                   1),
+      t("a\rb\nX",                         "ab",                        1),
+      t("a\r\r\nX",                        "a",                         1),
+      t("a\r",                             "a",                         0),
+      t("\nX",                             "",                          1),
+      t("\r\nX",                           "",                          1),
+      t("",                                "",                          0),
+      t("ab",                              "ab",                        0),
+      t("ab\x1A" "cd\nX",                  "ab",                        5),
+      t("\x93\xfa\x96\x7b 12\n",           "\x93\xfa\x96\x7b 12",       0),
   };
-  for (const TReadCase& C : Cases) {
-    TTextFile File = TTextFile::FromBuffer(C.Bytes);
-    const auto Got = ReadOne(File, C.Kind);
-    EXPECT_EQ(Describe(Got), Describe(C.Expected)) << "bytes: " << C.Bytes;
-    EXPECT_EQ(File.RemainingBytes(), C.Left) << "bytes: " << C.Bytes;
+  for (const ReadCase& c : cases) {
+    TextFile file = TextFile::fromBuffer(c.bytes);
+    const auto got = readOne(file, c.kind);
+    EXPECT_EQ(describe(got), describe(c.expected)) << "bytes: " << c.bytes;
+    EXPECT_EQ(file.remainingBytes(), c.left) << "bytes: " << c.bytes;
   }
 }
 
 TEST(TextFile, NothingIsReadBehindAnEndOfFileMark) {
-  TTextFile File = TTextFile::FromBuffer("1\n\x1A" "2\n3\nabc\n");
-  EXPECT_EQ(File.ReadInteger(), 1);
-  EXPECT_TRUE(File.AtEnd());
-  EXPECT_EQ(File.ReadInteger(), 0);
-  EXPECT_EQ(File.ReadReal(), 0.0);
-  EXPECT_EQ(File.ReadText(), "");
-  File.SkipLine();
-  EXPECT_TRUE(File.AtEnd());
-  EXPECT_EQ(File.RemainingBytes(), 9u);
+  TextFile file = TextFile::fromBuffer("1\n\x1A" "2\n3\nabc\n");
+  EXPECT_EQ(file.readInteger(), 1);
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.readInteger(), 0);
+  EXPECT_EQ(file.readReal(), 0.0);
+  EXPECT_EQ(file.readText(), "");
+  file.skipLine();
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.remainingBytes(), 9u);
 }
 
 TEST(TextFile, SkipLineAndAtEnd) {
-  TTextFile File = TTextFile::FromBuffer("skip me\r\n\nlast");
-  EXPECT_FALSE(File.AtEnd());
-  File.SkipLine();
-  EXPECT_EQ(File.RemainingBytes(), 5u);
-  File.SkipLine();
-  EXPECT_EQ(File.ReadText(), "last");
-  EXPECT_TRUE(File.AtEnd());
+  TextFile file = TextFile::fromBuffer("skip me\r\n\nlast");
+  EXPECT_FALSE(file.atEnd());
+  file.skipLine();
+  EXPECT_EQ(file.remainingBytes(), 5u);
+  file.skipLine();
+  EXPECT_EQ(file.readText(), "last");
+  EXPECT_TRUE(file.atEnd());
 }
 
-class TTempDir : public ::testing::Test {
+class TempDir : public ::testing::Test {
 protected:
-  std::string Write(const std::string& Name, const std::string& Bytes) {
-    const fs::path P = Dir / Name;
-    std::ofstream(P, std::ios::binary) << Bytes;
-    return P.string();
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path p = m_dir / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
   }
-  madorin::test::TempFolder Temp{"madorin-textfile"};
-  fs::path Dir = Temp.path();
+  madorin::test::TempFolder m_temp{"madorin-textfile"};
+  fs::path m_dir = m_temp.path();
 };
 
-std::string OpenAndReadError(const std::string& FileName) {
+std::string openAndReadError(const std::string& fileName) {
   try {
-    TTextFile File = TTextFile::Open(FileName);
-    File.ReadText();
-  } catch (const EMadorinError& Error) {
-    return Error.what();
+    TextFile file = TextFile::open(fileName);
+    file.readText();
+  } catch (const MadorinError& error) {
+    return error.what();
   }
   return "no error";
 }
 
-using TextFileOnDisk = TTempDir;
+using TextFileOnDisk = TempDir;
 
 // Tokens and lines that straddle the 1 MiB read blocks read as from one buffer.
 TEST_F(TextFileOnDisk, BlockBoundariesChangeNothing) {
-  std::string Bytes;
-  const std::size_t Block = std::size_t{1} << 20;
-  for (std::size_t Shift : {3u, 2u, 1u}) {
-    Bytes.append(Block - Shift - Bytes.size() % Block, ' ');
-    Bytes += "-123456\r\n\n";
+  std::string bytes;
+  const std::size_t block = std::size_t{1} << 20;
+  for (std::size_t shift : {3u, 2u, 1u}) {
+    bytes.append(block - shift - bytes.size() % block, ' ');
+    bytes += "-123456\r\n\n";
   }
-  Bytes += std::string(3 * Block, 'a') + "\r\n";        // a text longer than a block
-  Bytes += "1.25e2\n";
-  Bytes.append(Block - Bytes.size() % Block - 1, '\n'); // blank lines up to the next block
-  Bytes += "\r\n4 rest of the line " + std::string(Block, 'z') + "\n5\n";
-  const std::string Path = Write("big.mzd", Bytes);
+  bytes += std::string(3 * block, 'a') + "\r\n";        // a text longer than a block
+  bytes += "1.25e2\n";
+  bytes.append(block - bytes.size() % block - 1, '\n'); // blank lines up to the next block
+  bytes += "\r\n4 rest of the line " + std::string(block, 'z') + "\n5\n";
+  const std::string path = write("big.mzd", bytes);
 
-  TTextFile FromDisk = TTextFile::Open(Path);
-  TTextFile FromMemory = TTextFile::FromBuffer(Bytes);
-  const std::string Kinds = "iiittriit";
-  for (char Kind : Kinds) {
-    const auto A = ReadOne(FromDisk, Kind);
-    const auto B = ReadOne(FromMemory, Kind);
-    ASSERT_EQ(Describe(A), Describe(B));
-    ASSERT_EQ(FromDisk.RemainingBytes(), FromMemory.RemainingBytes());
+  TextFile fromDisk = TextFile::open(path);
+  TextFile fromMemory = TextFile::fromBuffer(bytes);
+  const std::string kinds = "iiittriit";
+  for (char kind : kinds) {
+    const auto a = readOne(fromDisk, kind);
+    const auto b = readOne(fromMemory, kind);
+    ASSERT_EQ(describe(a), describe(b));
+    ASSERT_EQ(fromDisk.remainingBytes(), fromMemory.remainingBytes());
   }
-  FromMemory = TTextFile::FromBuffer(Bytes);
-  EXPECT_EQ(FromMemory.ReadInteger(), -123456);
-  EXPECT_EQ(FromDisk.ReadText(), "");
-  EXPECT_TRUE(FromDisk.AtEnd());
+  fromMemory = TextFile::fromBuffer(bytes);
+  EXPECT_EQ(fromMemory.readInteger(), -123456);
+  EXPECT_EQ(fromDisk.readText(), "");
+  EXPECT_TRUE(fromDisk.atEnd());
 }
 
 TEST_F(TextFileOnDisk, OpenErrorsCarryTheUsersMessages) {
-  const std::string File = Write("plain.mzd", "x\n");
+  const std::string file = write("plain.mzd", "x\n");
   const struct {
-    std::string Path;
-    std::string Message;
-  } Cases[] = {
-      {(Dir / "missing.mzd").string(),          "ファイルが見つかりません"},
-      {(Dir / "no-folder" / "x.mzd").string(),  "ファイル名の指定が間違っています"},
-      {File + "/x.mzd",                         "ファイル名の指定が間違っています"},
-      {Dir.string(),                            "I/O エラー (21)"}, // opens, then cannot be read
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {(m_dir / "missing.mzd").string(),          "ファイルが見つかりません"},
+      {(m_dir / "no-folder" / "x.mzd").string(),  "ファイル名の指定が間違っています"},
+      {file + "/x.mzd",                         "ファイル名の指定が間違っています"},
+      {m_dir.string(),                            "I/O エラー (21)"}, // opens, then cannot be read
       {"missing-in-the-working-folder.mzd",     "ファイルが見つかりません"},
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(OpenAndReadError(C.Path), C.Message) << C.Path;
+  for (const auto& c : cases)
+    EXPECT_EQ(openAndReadError(c.path), c.message) << c.path;
 }
 
 // In a child process, so limits and a changed user do not leak into the other tests.
-template <class Body> std::string InChild(Body body) { return madorin::test::inChild(body).output; }
+template <class Body> std::string inChild(Body body) { return madorin::test::inChild(body).output; }
 
 TEST_F(TextFileOnDisk, AccessDenied) {
-  const std::string File = Write("secret.mzd", "$headerpas\n");
-  ::chmod(File.c_str(), 0);
+  const std::string file = write("secret.mzd", "$headerpas\n");
+  ::chmod(file.c_str(), 0);
   // Root reads every file: deny by becoming an ordinary user first.
-  const std::string Message = InChild([&] {
+  const std::string message = inChild([&] {
     if (::geteuid() == 0) {
-      ::chmod(Dir.c_str(), 0755);
+      ::chmod(m_dir.c_str(), 0755);
       if (::setgid(65534) != 0 || ::setuid(65534) != 0)
         return std::string("cannot drop root");
     }
-    return OpenAndReadError(File);
+    return openAndReadError(file);
   });
-  if (Message == "cannot drop root")
+  if (message == "cannot drop root")
     GTEST_SKIP() << "no way to give up root here";
-  EXPECT_EQ(Message, "ファイルへのアクセスが拒否されました");
+  EXPECT_EQ(message, "ファイルへのアクセスが拒否されました");
 }
 
 TEST_F(TextFileOnDisk, TooManyOpenFiles) {
-  const std::string File = Write("some.mzd", "$headerpas\n");
-  const std::string Message = InChild([&] {
-    rlimit Limit{16, 16};
-    ::setrlimit(RLIMIT_NOFILE, &Limit);
+  const std::string file = write("some.mzd", "$headerpas\n");
+  const std::string message = inChild([&] {
+    rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
     while (::open("/dev/null", O_RDONLY) >= 0) {
     }
-    return OpenAndReadError(File);
+    return openAndReadError(file);
   });
-  EXPECT_EQ(Message, "オープンしたファイルが多すぎます");
+  EXPECT_EQ(message, "オープンしたファイルが多すぎます");
 }
 
 TEST_F(TextFileOnDisk, ClosedFileReadsAsEnded) {
-  const std::string Path = Write("c.mzd", "1\n2\n");
-  TTextFile File = TTextFile::Open(Path);
-  EXPECT_EQ(File.ReadInteger(), 1);
-  File.Close();
-  EXPECT_TRUE(File.AtEnd());
-  EXPECT_EQ(File.ReadInteger(), 0);
-  File.Close(); // twice is harmless
+  const std::string path = write("c.mzd", "1\n2\n");
+  TextFile file = TextFile::open(path);
+  EXPECT_EQ(file.readInteger(), 1);
+  file.close();
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.readInteger(), 0);
+  file.close(); // twice is harmless
 }
 
 } // namespace

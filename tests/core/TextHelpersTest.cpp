@@ -11,22 +11,24 @@
 #include "SeededRandom.h"
 #include "StringList.h"
 
+using namespace madorin;
+
 namespace {
 
-std::vector<std::string> Items(const TStringList& List) {
-  std::vector<std::string> Result;
-  for (std::int32_t I = 0; I < List.Count(); ++I)
-    Result.emplace_back(List[I]);
-  return Result;
+std::vector<std::string> items(const StringList& list) {
+  std::vector<std::string> result;
+  for (std::int32_t i = 0; i < list.count(); ++i)
+    result.emplace_back(list[i]);
+  return result;
 }
 
-struct TSplitCase {
-  std::string Text;
-  std::vector<std::string> Items;
+struct SplitCase {
+  std::string text;
+  std::vector<std::string> items;
 };
 
 TEST(SplitFields, YieldsOneItemPerByteAfterTheFirstSeparator) {
-  const std::vector<TSplitCase> Cases = {
+  const std::vector<SplitCase> cases = {
       // text            items
       {"a,b,c",          {"a", "b", "c"}},
       {"a,b,c,",         {"a", "b", "c", ""}},
@@ -43,39 +45,39 @@ TEST(SplitFields, YieldsOneItemPerByteAfterTheFirstSeparator) {
       {"\x83\x41,\x83\x42", {"\x83\x41", "\x83\x42"}}, // two Japanese characters
       {std::string(100000, 'a'), {}},
   };
-  TStringList List;
-  List.Add("left over from an earlier split");
-  for (const auto& C : Cases) {
-    TDrawing::SplitFields(C.Text, ',', List);
-    EXPECT_EQ(Items(List), C.Items) << C.Text.substr(0, 40);
+  StringList list;
+  list.add("left over from an earlier split");
+  for (const auto& c : cases) {
+    Drawing::splitFields(c.text, ',', list);
+    EXPECT_EQ(items(list), c.items) << c.text.substr(0, 40);
   }
 }
 
 TEST(SplitFields, LeavesTheCallersTextAlone) {
-  const std::string Text = "a,b,c";
-  TStringList List;
-  TDrawing::SplitFields(Text, ',', List);
-  EXPECT_EQ(Text, "a,b,c");
+  const std::string text = "a,b,c";
+  StringList list;
+  Drawing::splitFields(text, ',', list);
+  EXPECT_EQ(text, "a,b,c");
 }
 
 TEST(SplitFields, CutsAFirstFieldOf64KiBOrMoreWhereItEnds) {
-  for (const std::size_t Length : {65535u, 65536u, 70000u, 131071u}) {
-    const std::string First(Length, 'a');
-    TStringList List;
-    TDrawing::SplitFields(First + ",bb,c", ',', List);
-    EXPECT_EQ(Items(List), (std::vector<std::string>{First, "bb", "c", ""})) << Length;
+  for (const std::size_t length : {65535u, 65536u, 70000u, 131071u}) {
+    const std::string first(length, 'a');
+    StringList list;
+    Drawing::splitFields(first + ",bb,c", ',', list);
+    EXPECT_EQ(items(list), (std::vector<std::string>{first, "bb", "c", ""})) << length;
   }
 }
 
-struct TCutCase {
-  std::string Text;
-  std::string Field;
-  std::string Rest;
+struct CutCase {
+  std::string text;
+  std::string field;
+  std::string rest;
 };
 
 TEST(CutField, TakesTheFirstFieldOffTheFront) {
   const std::string Long(65535, 'a'); // the separator at position 65,536
-  const std::vector<TCutCase> Cases = {
+  const std::vector<CutCase> cases = {
       // text              field      rest
       {"a,b",              "a",       "b"},
       {",b",               "",        "b"},
@@ -86,24 +88,24 @@ TEST(CutField, TakesTheFirstFieldOffTheFront) {
       {Long + ",b",        Long,      "b"},
       {Long + "a,b",       Long + "a", "b"},
   };
-  for (const auto& C : Cases) {
-    std::string Text = C.Text;
-    std::string Field = "stale";
-    Reference::CutField(Text, ',', Field);
-    EXPECT_EQ(Field, C.Field) << C.Text.substr(0, 20);
-    EXPECT_EQ(Text, C.Rest) << C.Text.substr(0, 20);
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    std::string field = "stale";
+    Reference::cutField(text, ',', field);
+    EXPECT_EQ(field, c.field) << c.text.substr(0, 20);
+    EXPECT_EQ(text, c.rest) << c.text.substr(0, 20);
   }
 }
 
-struct TPosCase {
-  std::string Pattern;
-  std::string Text;
-  std::int32_t From;
-  std::int32_t Pos;
+struct PosCase {
+  std::string pattern;
+  std::string text;
+  std::int32_t from;
+  std::int32_t pos;
 };
 
 TEST(PosFrom, FindsFromAPositionAndCountsFromTheStart) {
-  const std::vector<TPosCase> Cases = {
+  const std::vector<PosCase> cases = {
       // pattern  text       from         position
       {",",       "a,b,c",   1,           2},
       {",",       "a,b,c",   0,           2},
@@ -122,20 +124,20 @@ TEST(PosFrom, FindsFromAPositionAndCountsFromTheStart) {
       {"B",       "a,b,c",   1,           0},
       {"\x41",    "\x83\x41", 1,          2}, // bytes, not characters
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(Reference::PosFrom(C.Pattern, C.Text, C.From), C.Pos)
-        << C.Pattern << " in " << C.Text << " from " << C.From;
+  for (const auto& c : cases)
+    EXPECT_EQ(Reference::posFrom(c.pattern, c.text, c.from), c.pos)
+        << c.pattern << " in " << c.text << " from " << c.from;
 }
 
-struct TReplaceCase {
-  std::string Text;
-  std::string Pattern;
-  std::string Replacement;
-  std::string Result;
+struct ReplaceCase {
+  std::string text;
+  std::string pattern;
+  std::string replacement;
+  std::string result;
 };
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceAndResumesAfterTheReplacement) {
-  const std::vector<TReplaceCase> Cases = {
+  const std::vector<ReplaceCase> cases = {
       // text             pattern  replacement  result
       {"\"12\",\"34\"",   "\"",    "",          "12,34"},
       {"\"\"\"\"a\"\"",   "\"",    "",          "a"},
@@ -151,76 +153,76 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceAndResumesAfterTheReplacement) {
       {"",                "a",     "z",         ""},
       {"a.b.c",           ".",     "::",        "a::b::c"},
   };
-  for (const auto& C : Cases) {
-    std::string Text = C.Text;
-    TDrawing::ReplaceAll(Text, C.Pattern, C.Replacement);
-    EXPECT_EQ(Text, C.Result) << C.Text << " / " << C.Pattern << " / " << C.Replacement;
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    Drawing::replaceAll(text, c.pattern, c.replacement);
+    EXPECT_EQ(text, c.result) << c.text << " / " << c.pattern << " / " << c.replacement;
   }
 }
 
 TEST(TextHelpers, AgreeWithTheStepByStepForms) {
-  madorin::test::SeededRandom Generator(2024);
-  const auto Next = [&Generator](std::uint32_t N) { return static_cast<std::uint32_t>(Generator.below(N)); };
-  const std::string Alphabet = "a\",\x83 "; // few symbols, so patterns recur and touch
-  const auto Random = [&](std::uint32_t MaxLength) {
-    std::string Text(Next(MaxLength + 1), ' ');
-    for (char& C : Text)
-      C = Alphabet[Next(static_cast<std::uint32_t>(Alphabet.size()))];
-    return Text;
+  madorin::test::SeededRandom generator(2024);
+  const auto next = [&generator](std::uint32_t n) { return static_cast<std::uint32_t>(generator.below(n)); };
+  const std::string alphabet = "a\",\x83 "; // few symbols, so patterns recur and touch
+  const auto random = [&](std::uint32_t maxLength) {
+    std::string text(next(maxLength + 1), ' ');
+    for (char& c : text)
+      c = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    return text;
   };
-  TStringList List;
+  StringList list;
   for (int Case = 0; Case < 20000; ++Case) {
-    const std::string Text = Random(40);
-    const std::string Pattern = Random(3);
-    const std::string Replacement = Random(3);
-    std::string Quick = Text, Slow = Text;
-    TDrawing::ReplaceAll(Quick, Pattern, Replacement);
-    Reference::ReplaceAll(Slow, Pattern, Replacement);
-    ASSERT_EQ(Quick, Slow) << "[" << Text << "] [" << Pattern << "] [" << Replacement << "]";
+    const std::string text = random(40);
+    const std::string pattern = random(3);
+    const std::string replacement = random(3);
+    std::string quick = text, slow = text;
+    Drawing::replaceAll(quick, pattern, replacement);
+    Reference::replaceAll(slow, pattern, replacement);
+    ASSERT_EQ(quick, slow) << "[" << text << "] [" << pattern << "] [" << replacement << "]";
 
-    const char Separator = Alphabet[Next(static_cast<std::uint32_t>(Alphabet.size()))];
-    TDrawing::SplitFields(Text, Separator, List);
-    ASSERT_EQ(Items(List), Reference::SplitFields(Text, Separator)) << "[" << Text << "] " << Separator;
+    const char separator = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    Drawing::splitFields(text, separator, list);
+    ASSERT_EQ(items(list), Reference::splitFields(text, separator)) << "[" << text << "] " << separator;
   }
 }
 
 TEST(StringList, RaisesTheListIndexErrorOutsideItsItems) {
-  TStringList List;
-  List.Add("a");
-  List.Add("");
-  EXPECT_EQ(List.Count(), 2);
-  EXPECT_EQ(List[0], "a");
-  EXPECT_EQ(List[1], "");
-  for (const std::int32_t Index : {-1, 2, INT32_MIN, INT32_MAX}) {
+  StringList list;
+  list.add("a");
+  list.add("");
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(list[0], "a");
+  EXPECT_EQ(list[1], "");
+  for (const std::int32_t index : {-1, 2, INT32_MIN, INT32_MAX}) {
     try {
-      (void)List[Index];
-      ADD_FAILURE() << Index;
-    } catch (const EListError& E) {
-      EXPECT_EQ(std::string(E.what()),
-                "リストのインデックスが範囲を超えています (" + std::to_string(Index) + ")");
+      (void)list[index];
+      ADD_FAILURE() << index;
+    } catch (const ListError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")");
     }
   }
-  List.Clear();
-  EXPECT_EQ(List.Count(), 0);
-  EXPECT_THROW((void)List[0], EListError);
+  list.clear();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_THROW((void)list[0], ListError);
 }
 
 TEST(StringList, TakesPiecesOfATextAndGrowsAfterThem) {
-  TStringList List;
-  List.Add("gone");
-  List.AssignPieces("a,,b", ',', 5);
-  EXPECT_EQ(Items(List), (std::vector<std::string>{"a", "", "b", "", ""}));
-  List.Add("c");
-  List.Add("");
-  List.Add("d");
-  EXPECT_EQ(Items(List), (std::vector<std::string>{"a", "", "b", "", "", "c", "", "d"}));
-  List.AssignPieces("a,b,c,d", ',', 2);
-  List.Add("x");
-  EXPECT_EQ(Items(List), (std::vector<std::string>{"a", "b", "x"}));
-  List.AssignPieces("a,b", ',', 0);
-  EXPECT_EQ(List.Count(), 0);
-  List.Add("y");
-  EXPECT_EQ(Items(List), (std::vector<std::string>{"y"}));
+  StringList list;
+  list.add("gone");
+  list.assignPieces("a,,b", ',', 5);
+  EXPECT_EQ(items(list), (std::vector<std::string>{"a", "", "b", "", ""}));
+  list.add("c");
+  list.add("");
+  list.add("d");
+  EXPECT_EQ(items(list), (std::vector<std::string>{"a", "", "b", "", "", "c", "", "d"}));
+  list.assignPieces("a,b,c,d", ',', 2);
+  list.add("x");
+  EXPECT_EQ(items(list), (std::vector<std::string>{"a", "b", "x"}));
+  list.assignPieces("a,b", ',', 0);
+  EXPECT_EQ(list.count(), 0);
+  list.add("y");
+  EXPECT_EQ(items(list), (std::vector<std::string>{"y"}));
 }
 
 } // namespace

@@ -21,103 +21,105 @@
 #include "DxfPairs.h"
 #include "Errors.h"
 
+using namespace madorin;
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Write(const TDrawing& Drawing, TDxfUnits Units = TDxfUnits::Unitless) {
-  std::ostringstream Out;
-  WriteDxf(Out, Drawing, Units);
-  return Out.str();
+std::string write(const Drawing& drawing, DxfUnits units = DxfUnits::Unitless) {
+  std::ostringstream out;
+  writeDxf(out, drawing, units);
+  return out.str();
 }
 
-TLine MakeLine(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
-               TColor Color = 0, std::int32_t Attr = 0, std::string_view Note = {}) {
-  TLine L;
-  L.X1 = X1;
-  L.Y1 = Y1;
-  L.X2 = X2;
-  L.Y2 = Y2;
-  L.Color = Color;
-  L.Attr = Attr;
-  L.Note = Note;
-  return L;
+Line makeLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+               ColorCode color = 0, std::int32_t attr = 0, std::string_view note = {}) {
+  Line l;
+  l.X1 = x1;
+  l.Y1 = y1;
+  l.X2 = x2;
+  l.Y2 = y2;
+  l.Color = color;
+  l.Attr = attr;
+  l.Note = note;
+  return l;
 }
 
-TColorRect MakeRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
-                    TColor Color) {
-  return {X1, Y1, X2, Y2, Color};
+ColorRect makeRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    ColorCode color) {
+  return {x1, y1, x2, y2, color};
 }
 
 // Every list filled, a different count in each, so a list written on the wrong layer shows.
-TDrawing FullDrawing() {
-  TDrawing D;
-  const auto Lines = [](std::vector<TLine>& List, int Count, std::int32_t Base) {
-    for (int I = 0; I < Count; ++I)
-      List.push_back(MakeLine(Base + I, I, Base + I + 10, I + 20, 0x000000FF, I, "W1"));
+Drawing fullDrawing() {
+  Drawing d;
+  const auto lines = [](std::vector<Line>& list, int count, std::int32_t base) {
+    for (int i = 0; i < count; ++i)
+      list.push_back(makeLine(base + i, i, base + i + 10, i + 20, 0x000000FF, i, "W1"));
   };
-  Lines(D.Lines1F, 3, 0);
-  Lines(D.SubLines1F, 1, 100);
-  Lines(D.Lines2F, 4, 200);
-  Lines(D.Lines3F, 2, 300);
-  D.Rects1F = {MakeRect(0, 0, 10, 10, 0x00FF0000)};
-  D.Rects2F = {MakeRect(5, 5, 6, 6, 0x00008000), MakeRect(1, 2, 3, 4, 0x00000080)};
-  D.Rects3F = {MakeRect(1, 1, 2, 2, 0), MakeRect(1, 1, 2, 2, 0), MakeRect(1, 1, 2, 2, 0)};
-  D.Titles = {"\x96\xd8\x91\xa2", "", "plan", "", "", "\x90\x7d\x96\xca"}; // 木造, 図面
-  D.Buzas1.push_back({"a", "b", "c", 1.5, 2, 3.25, 4});
-  D.ShortBuzas3.push_back({"\x92\x8c", "", "", 0, 7, 0, 0});
-  return D;
+  lines(d.Lines1F, 3, 0);
+  lines(d.SubLines1F, 1, 100);
+  lines(d.Lines2F, 4, 200);
+  lines(d.Lines3F, 2, 300);
+  d.Rects1F = {makeRect(0, 0, 10, 10, 0x00FF0000)};
+  d.Rects2F = {makeRect(5, 5, 6, 6, 0x00008000), makeRect(1, 2, 3, 4, 0x00000080)};
+  d.Rects3F = {makeRect(1, 1, 2, 2, 0), makeRect(1, 1, 2, 2, 0), makeRect(1, 1, 2, 2, 0)};
+  d.Titles = {"\x96\xd8\x91\xa2", "", "plan", "", "", "\x90\x7d\x96\xca"}; // 木造, 図面
+  d.Buzas1.push_back({"a", "b", "c", 1.5, 2, 3.25, 4});
+  d.ShortBuzas3.push_back({"\x92\x8c", "", "", 0, 7, 0, 0});
+  return d;
 }
 
 TEST(DxfExport, OneLayerPerListAndItsEntities) {
-  const TDrawing D = FullDrawing();
-  const TDxf Dxf(Write(D));
-  std::set<std::string> Layers;
-  for (const TObject* L : Dxf.OfType("LAYER"))
-    Layers.insert(L->First(2));
-  EXPECT_EQ(Layers, (std::set<std::string>{"0", "Lines1F", "SubLines1F", "Lines2F", "Lines3F",
+  const Drawing d = fullDrawing();
+  const Dxf dxf(write(d));
+  std::set<std::string> layers;
+  for (const Object* l : dxf.ofType("LAYER"))
+    layers.insert(l->first(2));
+  EXPECT_EQ(layers, (std::set<std::string>{"0", "Lines1F", "SubLines1F", "Lines2F", "Lines3F",
                                            "Rects1F", "Rects2F", "Rects3F", "Titles"}));
 
   const struct {
-    std::string Layer;
-    std::string Type;
-    std::size_t Count;
-  } Cases[] = {
+    std::string layer;
+    std::string type;
+    std::size_t count;
+  } cases[] = {
       //  layer          type           count
-      {"Lines1F",    "LINE",       D.Lines1F.size()},
-      {"SubLines1F", "LINE",       D.SubLines1F.size()},
-      {"Lines2F",    "LINE",       D.Lines2F.size()},
-      {"Lines3F",    "LINE",       D.Lines3F.size()},
-      {"Rects1F",    "LWPOLYLINE", D.Rects1F.size()},
-      {"Rects2F",    "LWPOLYLINE", D.Rects2F.size()},
-      {"Rects3F",    "LWPOLYLINE", D.Rects3F.size()},
+      {"Lines1F",    "LINE",       d.Lines1F.size()},
+      {"SubLines1F", "LINE",       d.SubLines1F.size()},
+      {"Lines2F",    "LINE",       d.Lines2F.size()},
+      {"Lines3F",    "LINE",       d.Lines3F.size()},
+      {"Rects1F",    "LWPOLYLINE", d.Rects1F.size()},
+      {"Rects2F",    "LWPOLYLINE", d.Rects2F.size()},
+      {"Rects3F",    "LWPOLYLINE", d.Rects3F.size()},
       {"Titles",     "TEXT",       3},
   };
-  std::size_t Total = 0;
-  for (const auto& C : Cases) {
-    std::size_t Count = 0;
-    for (const TObject* E : Dxf.Entities())
-      if (E->First(8) == C.Layer) {
-        EXPECT_EQ(E->Type(), C.Type) << C.Layer;
-        ++Count;
+  std::size_t total = 0;
+  for (const auto& c : cases) {
+    std::size_t count = 0;
+    for (const Object* e : dxf.entities())
+      if (e->first(8) == c.layer) {
+        EXPECT_EQ(e->type(), c.type) << c.layer;
+        ++count;
       }
-    EXPECT_EQ(Count, C.Count) << C.Layer;
-    Total += C.Count;
+    EXPECT_EQ(count, c.count) << c.layer;
+    total += c.count;
   }
-  EXPECT_EQ(Dxf.Entities().size(), Total);
+  EXPECT_EQ(dxf.entities().size(), total);
 
   // Lines in list order: the first SubLines1F line is the fourth LINE.
-  const auto Lines = Dxf.OfType("LINE");
-  EXPECT_EQ(Lines[3]->First(8), "SubLines1F");
-  EXPECT_EQ(Lines[3]->First(10), "100");
+  const auto lines = dxf.ofType("LINE");
+  EXPECT_EQ(lines[3]->first(8), "SubLines1F");
+  EXPECT_EQ(lines[3]->first(10), "100");
 }
 
 TEST(DxfExport, ColoursAsTrueColourAndNearestIndex) {
   const struct {
-    TColor Color;     // as the drawing holds it: 0x00BBGGRR
-    int TrueColor;    // group 420: 0xRRGGBB
-    int Aci;          // group 62
-  } Cases[] = {
+    ColorCode Color;     // as the drawing holds it: 0x00BBGGRR
+    int trueColor;    // group 420: 0xRRGGBB
+    int aci;          // group 62
+  } cases[] = {
       //  file colour            420        62
       {0x000000FF,             0xFF0000,  1},   // red
       {0x00FF0000,             0x0000FF,  5},   // blue
@@ -130,277 +132,277 @@ TEST(DxfExport, ColoursAsTrueColourAndNearestIndex) {
       {0x00000000,             0x000000,  7},   // black: the foreground colour
       {0x00FFFFFF,             0xFFFFFF,  7},
       {0x00563412,             0x123456,  146},
-      {static_cast<TColor>(0xFF0000FF), 0xFF0000, 1}, // the top byte is ignored
+      {static_cast<ColorCode>(0xFF0000FF), 0xFF0000, 1}, // the top byte is ignored
       {0x7F00FF00,             0x00FF00,  3},
   };
-  TDrawing D;
-  for (const auto& C : Cases) {
-    D.Lines1F.push_back(MakeLine(0, 0, 1, 1, C.Color));
-    D.Rects1F.push_back(MakeRect(0, 0, 1, 1, C.Color));
+  Drawing d;
+  for (const auto& c : cases) {
+    d.Lines1F.push_back(makeLine(0, 0, 1, 1, c.Color));
+    d.Rects1F.push_back(makeRect(0, 0, 1, 1, c.Color));
   }
-  const TDxf Dxf(Write(D));
-  const auto Lines = Dxf.OfType("LINE");
-  const auto Rects = Dxf.OfType("LWPOLYLINE");
-  ASSERT_EQ(Lines.size(), std::size(Cases));
-  ASSERT_EQ(Rects.size(), std::size(Cases));
-  for (std::size_t I = 0; I < std::size(Cases); ++I) {
-    for (const TObject* E : {Lines[I], Rects[I]}) {
-      EXPECT_EQ(E->First(420), std::to_string(Cases[I].TrueColor)) << I;
-      EXPECT_EQ(E->First(62), std::to_string(Cases[I].Aci)) << I;
+  const Dxf dxf(write(d));
+  const auto lines = dxf.ofType("LINE");
+  const auto rects = dxf.ofType("LWPOLYLINE");
+  ASSERT_EQ(lines.size(), std::size(cases));
+  ASSERT_EQ(rects.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (const Object* e : {lines[i], rects[i]}) {
+      EXPECT_EQ(e->first(420), std::to_string(cases[i].trueColor)) << i;
+      EXPECT_EQ(e->first(62), std::to_string(cases[i].aci)) << i;
     }
   }
   // The layers carry the viewer's teal.
-  for (const TObject* L : Dxf.OfType("LAYER"))
-    if (L->First(2).find('F') != std::string::npos) {
-      EXPECT_EQ(L->First(420), std::to_string(0x008080)) << L->First(2);
-      EXPECT_EQ(L->First(62), "134") << L->First(2);
+  for (const Object* l : dxf.ofType("LAYER"))
+    if (l->first(2).find('F') != std::string::npos) {
+      EXPECT_EQ(l->first(420), std::to_string(0x008080)) << l->first(2);
+      EXPECT_EQ(l->first(62), "134") << l->first(2);
     }
 }
 
 TEST(DxfExport, CoordinatesExactWithYNegated) {
   const struct {
     std::int32_t X1, Y1, X2, Y2;
-    std::string W10, W20, W11, W21; // as written
-  } Cases[] = {
+    std::string w10, w20, w11, w21; // as written
+  } cases[] = {
       //  x1         y1         x2         y2            10             20             11            21
       {0,         0,         910,       455,      "0",           "0",           "910",        "-455"},
       {-5,        -7,        5,         7,        "-5",          "7",           "5",          "-7"},
       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "-2147483648", "2147483648",  "2147483647", "-2147483647"},
   };
-  TDrawing D;
-  for (const auto& C : Cases)
-    D.Lines2F.push_back(MakeLine(C.X1, C.Y1, C.X2, C.Y2));
-  D.Rects1F.push_back(MakeRect(INT32_MIN, 3, INT32_MAX, INT32_MIN, 0));
-  const TDxf Dxf(Write(D));
-  const auto Lines = Dxf.OfType("LINE");
-  ASSERT_EQ(Lines.size(), std::size(Cases));
-  for (std::size_t I = 0; I < std::size(Cases); ++I) {
-    EXPECT_EQ(Lines[I]->First(10), Cases[I].W10) << I;
-    EXPECT_EQ(Lines[I]->First(20), Cases[I].W20) << I;
-    EXPECT_EQ(Lines[I]->First(11), Cases[I].W11) << I;
-    EXPECT_EQ(Lines[I]->First(21), Cases[I].W21) << I;
+  Drawing d;
+  for (const auto& c : cases)
+    d.Lines2F.push_back(makeLine(c.X1, c.Y1, c.X2, c.Y2));
+  d.Rects1F.push_back(makeRect(INT32_MIN, 3, INT32_MAX, INT32_MIN, 0));
+  const Dxf dxf(write(d));
+  const auto lines = dxf.ofType("LINE");
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(lines[i]->first(10), cases[i].w10) << i;
+    EXPECT_EQ(lines[i]->first(20), cases[i].w20) << i;
+    EXPECT_EQ(lines[i]->first(11), cases[i].w11) << i;
+    EXPECT_EQ(lines[i]->first(21), cases[i].w21) << i;
   }
-  const TObject* Rect = Dxf.OfType("LWPOLYLINE").at(0);
-  EXPECT_EQ(Rect->First(70), "1"); // closed
-  EXPECT_EQ(Rect->All(10), (std::vector<std::string>{"-2147483648", "2147483647", "2147483647",
+  const Object* rect = dxf.ofType("LWPOLYLINE").at(0);
+  EXPECT_EQ(rect->first(70), "1"); // closed
+  EXPECT_EQ(rect->all(10), (std::vector<std::string>{"-2147483648", "2147483647", "2147483647",
                                                      "-2147483648"}));
-  EXPECT_EQ(Rect->All(20), (std::vector<std::string>{"-3", "-3", "2147483648", "2147483648"}));
+  EXPECT_EQ(rect->all(20), (std::vector<std::string>{"-3", "-3", "2147483648", "2147483648"}));
   // The extents cover it all, exactly.
-  EXPECT_EQ(Dxf.Header.at("$EXTMIN"), (std::vector<std::string>{"-2147483648", "-2147483647", "0"}));
-  EXPECT_EQ(Dxf.Header.at("$EXTMAX"), (std::vector<std::string>{"2147483647", "2147483648", "0"}));
+  EXPECT_EQ(dxf.header.at("$EXTMIN"), (std::vector<std::string>{"-2147483648", "-2147483647", "0"}));
+  EXPECT_EQ(dxf.header.at("$EXTMAX"), (std::vector<std::string>{"2147483647", "2147483648", "0"}));
 }
 
 TEST(DxfExport, ExtentsTakeInTheTitlesBelowThePlan) {
-  TDrawing D;
-  D.Lines1F.push_back(MakeLine(100, 200, 1100, 700));
-  D.Titles[0] = "title";
-  const TDxf Dxf(Write(D));
-  const TObject* Text = Dxf.OfType("TEXT").at(0);
-  const double Y = std::stod(Text->First(20));
-  const double Height = std::stod(Text->First(40));
-  EXPECT_EQ(Text->First(10), "100");
-  EXPECT_LT(Y + Height, -700); // below the plan
-  EXPECT_EQ(Dxf.Header.at("$EXTMIN")[0], "100");
-  EXPECT_DOUBLE_EQ(std::stod(Dxf.Header.at("$EXTMIN")[1]), Y);
-  EXPECT_EQ(Dxf.Header.at("$EXTMAX")[0], "1100");
-  EXPECT_EQ(Dxf.Header.at("$EXTMAX")[1], "-200");
+  Drawing d;
+  d.Lines1F.push_back(makeLine(100, 200, 1100, 700));
+  d.Titles[0] = "title";
+  const Dxf dxf(write(d));
+  const Object* text = dxf.ofType("TEXT").at(0);
+  const double y = std::stod(text->first(20));
+  const double height = std::stod(text->first(40));
+  EXPECT_EQ(text->first(10), "100");
+  EXPECT_LT(y + height, -700); // below the plan
+  EXPECT_EQ(dxf.header.at("$EXTMIN")[0], "100");
+  EXPECT_DOUBLE_EQ(std::stod(dxf.header.at("$EXTMIN")[1]), y);
+  EXPECT_EQ(dxf.header.at("$EXTMAX")[0], "1100");
+  EXPECT_EQ(dxf.header.at("$EXTMAX")[1], "-200");
 }
 
 // Texts leave as the drawing holds them: code page 932 bytes, valid or not.
 TEST(DxfExport, TextsAreCodePage932BytesAsTheyAre) {
-  const std::string Wall = "\x8a\x4f\x95\xc7";     // 外壁
-  const std::string Broken = "a\x81\xff\x80\xfd"; // not CP932
-  const std::string Yen = "\x83\x5c";              // ソ: its second byte is a backslash
-  TDrawing D;
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 5, Wall));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, -3, Broken));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 0, Yen));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 0, "cr\rlf\n"));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1));
-  D.Titles[1] = Wall;
-  D.Titles[4] = Broken;
-  const std::string Text = Write(D);
-  const TDxf Dxf(Text);
-  EXPECT_EQ(Dxf.Header.at("$DWGCODEPAGE").at(0), "ANSI_932");
-  EXPECT_EQ(Dxf.Header.at("$ACADVER").at(0), "AC1018");
+  const std::string wall = "\x8a\x4f\x95\xc7";     // 外壁
+  const std::string broken = "a\x81\xff\x80\xfd"; // not CP932
+  const std::string yen = "\x83\x5c";              // ソ: its second byte is a backslash
+  Drawing d;
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 5, wall));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, -3, broken));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 0, yen));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 0, "cr\rlf\n"));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1));
+  d.Titles[1] = wall;
+  d.Titles[4] = broken;
+  const std::string text = write(d);
+  const Dxf dxf(text);
+  EXPECT_EQ(dxf.header.at("$DWGCODEPAGE").at(0), "ANSI_932");
+  EXPECT_EQ(dxf.header.at("$ACADVER").at(0), "AC1018");
 
   const struct {
     std::string Attr;
     std::vector<std::string> Note;
-  } Cases[] = {
-      {"5",  {Wall}},
-      {"-3", {Broken}},
-      {"0",  {Yen}},
+  } cases[] = {
+      {"5",  {wall}},
+      {"-3", {broken}},
+      {"0",  {yen}},
       {"0",  {"cr^Mlf^J"}}, // a line end would end the DXF line
       {"0",  {}},
   };
-  const auto Lines = Dxf.OfType("LINE");
-  ASSERT_EQ(Lines.size(), std::size(Cases));
-  for (std::size_t I = 0; I < std::size(Cases); ++I) {
-    EXPECT_EQ(Lines[I]->First(1001), "MADORIN") << I;
-    EXPECT_EQ(Lines[I]->First(1071), Cases[I].Attr) << I;
-    EXPECT_EQ(Lines[I]->All(1000), Cases[I].Note) << I;
+  const auto lines = dxf.ofType("LINE");
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(lines[i]->first(1001), "MADORIN") << i;
+    EXPECT_EQ(lines[i]->first(1071), cases[i].Attr) << i;
+    EXPECT_EQ(lines[i]->all(1000), cases[i].Note) << i;
   }
-  const auto Texts = Dxf.OfType("TEXT");
-  ASSERT_EQ(Texts.size(), 2u);
-  EXPECT_EQ(Texts[0]->First(1), Wall);
-  EXPECT_EQ(Texts[0]->First(1070), "2"); // the title's number
-  EXPECT_EQ(Texts[1]->First(1), Broken);
-  EXPECT_EQ(Texts[1]->First(1070), "5");
+  const auto texts = dxf.ofType("TEXT");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->first(1), wall);
+  EXPECT_EQ(texts[0]->first(1070), "2"); // the title's number
+  EXPECT_EQ(texts[1]->first(1), broken);
+  EXPECT_EQ(texts[1]->first(1070), "5");
   // The text style LibreCAD finds its kanji font by.
-  EXPECT_EQ(Texts[0]->First(7), "kst32b");
-  ASSERT_EQ(Dxf.OfType("STYLE").size(), 2u);
+  EXPECT_EQ(texts[0]->first(7), "kst32b");
+  ASSERT_EQ(dxf.ofType("STYLE").size(), 2u);
 }
 
-std::string Concat(const std::vector<std::string>& Parts) {
-  std::string Out;
-  for (const std::string& P : Parts)
-    Out += P;
-  return Out;
+std::string concat(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts)
+    out += p;
+  return out;
 }
 
 // No piece may end in the first byte of a double-byte character.
-bool SplitsCharacter(const std::vector<std::string>& Parts) {
-  for (const std::string& P : Parts) {
-    std::size_t I = 0;
-    while (I < P.size()) {
-      const auto C = static_cast<unsigned char>(P[I]);
-      const bool Lead = (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC);
-      if (Lead && I + 1 == P.size())
+bool splitsCharacter(const std::vector<std::string>& parts) {
+  for (const std::string& p : parts) {
+    std::size_t i = 0;
+    while (i < p.size()) {
+      const auto c = static_cast<unsigned char>(p[i]);
+      const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+      if (lead && i + 1 == p.size())
         return true;
-      I += Lead ? 2 : 1;
+      i += lead ? 2 : 1;
     }
   }
   return false;
 }
 
 TEST(DxfExport, LongNotesInPiecesOrInAnXrecord) {
-  std::string Kanji;
-  for (int I = 0; I < 200; ++I)
-    Kanji += "a\x95\xc7"; // odd offsets: a cut at 255 would fall inside a character
-  const std::string Huge(20000, 'n');
-  TDrawing D;
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 1, std::string(255, 'x')));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 2, Kanji));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 3, std::string(16000, 'y')));
-  D.Lines1F.push_back(MakeLine(0, 0, 1, 1, 0, 4, Huge));
-  const TDxf Dxf(Write(D));
-  const auto Lines = Dxf.OfType("LINE");
-  ASSERT_EQ(Lines.size(), 4u);
+  std::string kanji;
+  for (int i = 0; i < 200; ++i)
+    kanji += "a\x95\xc7"; // odd offsets: a cut at 255 would fall inside a character
+  const std::string huge(20000, 'n');
+  Drawing d;
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 1, std::string(255, 'x')));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 2, kanji));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 3, std::string(16000, 'y')));
+  d.Lines1F.push_back(makeLine(0, 0, 1, 1, 0, 4, huge));
+  const Dxf dxf(write(d));
+  const auto lines = dxf.ofType("LINE");
+  ASSERT_EQ(lines.size(), 4u);
 
   const struct {
-    std::size_t Pieces;
+    std::size_t pieces;
     std::string Note;
-  } Cases[] = {{1, std::string(255, 'x')}, {3, Kanji}, {63, std::string(16000, 'y')}};
-  for (std::size_t I = 0; I < std::size(Cases); ++I) {
-    const auto Pieces = Lines[I]->All(1000);
-    EXPECT_EQ(Pieces.size(), Cases[I].Pieces) << I;
-    EXPECT_EQ(Concat(Pieces), Cases[I].Note) << I;
-    EXPECT_FALSE(SplitsCharacter(Pieces)) << I;
-    std::size_t Bytes = 0;
-    for (const std::string& P : Pieces) {
-      EXPECT_LE(P.size(), 255u) << I;
-      Bytes += P.size();
+  } cases[] = {{1, std::string(255, 'x')}, {3, kanji}, {63, std::string(16000, 'y')}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto pieces = lines[i]->all(1000);
+    EXPECT_EQ(pieces.size(), cases[i].pieces) << i;
+    EXPECT_EQ(concat(pieces), cases[i].Note) << i;
+    EXPECT_FALSE(splitsCharacter(pieces)) << i;
+    std::size_t bytes = 0;
+    for (const std::string& p : pieces) {
+      EXPECT_LE(p.size(), 255u) << i;
+      bytes += p.size();
     }
-    EXPECT_LE(Bytes, 16u * 1024) << I;
+    EXPECT_LE(bytes, 16u * 1024) << i;
   }
 
   // Past 16 KB the LINE points by handle to an XRECORD under MADORIN/Notes.
-  EXPECT_TRUE(Lines[3]->All(1000).empty());
-  const std::string Record = Lines[3]->First(1005);
-  const TObject* Xrecord = Dxf.ByHandle(Record);
-  ASSERT_NE(Xrecord, nullptr);
-  EXPECT_EQ(Xrecord->Type(), "XRECORD");
-  std::string Note = Xrecord->First(1);
-  for (const std::string& Piece : Xrecord->All(3))
-    Note += Piece;
-  EXPECT_EQ(Note, Huge);
-  const TObject* Notes = Dxf.ByHandle(Xrecord->All(330).back());
-  ASSERT_NE(Notes, nullptr);
-  EXPECT_EQ(Notes->All(3), std::vector<std::string>{Lines[3]->Handle()}); // named by its LINE
-  EXPECT_EQ(Notes->All(350), std::vector<std::string>{Record});
+  EXPECT_TRUE(lines[3]->all(1000).empty());
+  const std::string record = lines[3]->first(1005);
+  const Object* xrecord = dxf.byHandle(record);
+  ASSERT_NE(xrecord, nullptr);
+  EXPECT_EQ(xrecord->type(), "XRECORD");
+  std::string note = xrecord->first(1);
+  for (const std::string& piece : xrecord->all(3))
+    note += piece;
+  EXPECT_EQ(note, huge);
+  const Object* notes = dxf.byHandle(xrecord->all(330).back());
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->all(3), std::vector<std::string>{lines[3]->handle()}); // named by its LINE
+  EXPECT_EQ(notes->all(350), std::vector<std::string>{record});
 }
 
 TEST(DxfExport, HeaderAndMemberRowsInMadorinXrecords) {
-  TDrawing D = FullDrawing();
-  D.HdrInt3 = -77;
-  D.ColorCounts[5] = 12;
-  const TDxf Dxf(Write(D));
-  const TObject* Root = Dxf.ByHandle(Dxf.OfType("DICTIONARY").at(0)->Handle());
-  const auto Names = Root->All(3);
-  const auto Where = std::find(Names.begin(), Names.end(), "MADORIN");
-  ASSERT_NE(Where, Names.end());
-  const TObject* Madorin = Dxf.ByHandle(Root->All(350)[static_cast<std::size_t>(Where - Names.begin())]);
-  ASSERT_NE(Madorin, nullptr);
-  const auto Entries = Madorin->All(3);
-  EXPECT_EQ(Entries, (std::vector<std::string>{"Header", "Buzas1", "Buzas2", "Buzas3", "ShortBuzas1",
+  Drawing d = fullDrawing();
+  d.HdrInt3 = -77;
+  d.ColorCounts[5] = 12;
+  const Dxf dxf(write(d));
+  const Object* root = dxf.byHandle(dxf.ofType("DICTIONARY").at(0)->handle());
+  const auto names = root->all(3);
+  const auto where = std::find(names.begin(), names.end(), "MADORIN");
+  ASSERT_NE(where, names.end());
+  const Object* madorin = dxf.byHandle(root->all(350)[static_cast<std::size_t>(where - names.begin())]);
+  ASSERT_NE(madorin, nullptr);
+  const auto entries = madorin->all(3);
+  EXPECT_EQ(entries, (std::vector<std::string>{"Header", "Buzas1", "Buzas2", "Buzas3", "ShortBuzas1",
                                                "ShortBuzas2", "ShortBuzas3", "Notes"}));
-  const auto Record = [&](std::size_t I) { return Dxf.ByHandle(Madorin->All(350).at(I)); };
+  const auto record = [&](std::size_t i) { return dxf.byHandle(madorin->all(350).at(i)); };
 
   // The header: each value after its name.
-  const TObject* Header = Record(0);
-  std::map<std::string, std::string> Values;
-  const auto& P = Header->Pairs;
-  for (std::size_t I = 0; I + 1 < P.size(); ++I)
-    if (P[I].Code == 1 && (P[I + 1].Code == 90 || P[I + 1].Code == 40 || P[I + 1].Code == 1))
-      Values[P[I].Value] = P[I + 1].Value;
-  EXPECT_EQ(Values["Dim1"], "10");
-  EXPECT_EQ(Values["HdrNum1"], "45");
-  EXPECT_EQ(Values["Ratio"], "0.9");
-  EXPECT_EQ(Values["HdrInt3"], "-77");
-  EXPECT_EQ(Values["ColorCounts6"], "12");
-  EXPECT_EQ(Values["Title1"], "\x96\xd8\x91\xa2");
+  const Object* header = record(0);
+  std::map<std::string, std::string> values;
+  const auto& p = header->pairs;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    if (p[i].code == 1 && (p[i + 1].code == 90 || p[i + 1].code == 40 || p[i + 1].code == 1))
+      values[p[i].value] = p[i + 1].value;
+  EXPECT_EQ(values["Dim1"], "10");
+  EXPECT_EQ(values["HdrNum1"], "45");
+  EXPECT_EQ(values["Ratio"], "0.9");
+  EXPECT_EQ(values["HdrInt3"], "-77");
+  EXPECT_EQ(values["ColorCounts6"], "12");
+  EXPECT_EQ(values["Title1"], "\x96\xd8\x91\xa2");
 
-  const TObject* Buzas1 = Record(1);
-  EXPECT_EQ(Buzas1->All(1), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(Buzas1->All(40), (std::vector<std::string>{"1.5", "3.25"}));
-  EXPECT_EQ(Buzas1->All(90), (std::vector<std::string>{"2", "4"}));
-  EXPECT_EQ(Record(6)->All(1), (std::vector<std::string>{"\x92\x8c", "", ""}));
-  EXPECT_TRUE(Record(2)->All(1).empty());
+  const Object* buzas1 = record(1);
+  EXPECT_EQ(buzas1->all(1), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(buzas1->all(40), (std::vector<std::string>{"1.5", "3.25"}));
+  EXPECT_EQ(buzas1->all(90), (std::vector<std::string>{"2", "4"}));
+  EXPECT_EQ(record(6)->all(1), (std::vector<std::string>{"\x92\x8c", "", ""}));
+  EXPECT_TRUE(record(2)->all(1).empty());
 }
 
 TEST(DxfExport, HandlesUniqueAndEveryReferenceResolves) {
-  TDrawing D = FullDrawing();
-  D.Lines2F.push_back(MakeLine(0, 0, 1, 1, 0, 0, std::string(17000, 'z')));
-  D.Lines3F.push_back(MakeLine(0, 0, 1, 1, 0, 0, std::string(40000, 'q')));
-  const TDxf Dxf(Write(D));
-  std::set<std::string> Handles;
-  std::uint64_t Highest = 0;
-  for (const TObject& O : Dxf.Objects) {
-    if (O.Type() == "ENDTAB" || O.Type() == "CLASS")
+  Drawing d = fullDrawing();
+  d.Lines2F.push_back(makeLine(0, 0, 1, 1, 0, 0, std::string(17000, 'z')));
+  d.Lines3F.push_back(makeLine(0, 0, 1, 1, 0, 0, std::string(40000, 'q')));
+  const Dxf dxf(write(d));
+  std::set<std::string> handles;
+  std::uint64_t highest = 0;
+  for (const Object& o : dxf.objects) {
+    if (o.type() == "ENDTAB" || o.type() == "CLASS")
       continue;
-    const std::string H = O.Handle();
-    ASSERT_FALSE(H.empty()) << O.Type();
-    EXPECT_TRUE(Handles.insert(H).second) << "handle " << H << " twice";
-    Highest = std::max<std::uint64_t>(Highest, std::stoull(H, nullptr, 16));
+    const std::string h = o.handle();
+    ASSERT_FALSE(h.empty()) << o.type();
+    EXPECT_TRUE(handles.insert(h).second) << "handle " << h << " twice";
+    highest = std::max<std::uint64_t>(highest, std::stoull(h, nullptr, 16));
   }
-  EXPECT_GT(std::stoull(Dxf.Header.at("$HANDSEED").at(0), nullptr, 16), Highest);
+  EXPECT_GT(std::stoull(dxf.header.at("$HANDSEED").at(0), nullptr, 16), highest);
 
   // Owners (330), layouts (340), dictionary entries (350), plot styles (390), extended data
   // handles (1005): each names an object of the file; only tables and the root have owner 0.
-  for (const TObject& O : Dxf.Objects)
-    for (const TPair& P : O.Pairs) {
-      if (P.Code != 330 && P.Code != 340 && P.Code != 350 && P.Code != 390 && P.Code != 1005)
+  for (const Object& o : dxf.objects)
+    for (const Pair& p : o.pairs) {
+      if (p.code != 330 && p.code != 340 && p.code != 350 && p.code != 390 && p.code != 1005)
         continue;
-      if (P.Value == "0") {
-        EXPECT_TRUE(P.Code == 330 && (O.Type() == "TABLE" || O.First(5) == "1")) << O.Type();
+      if (p.value == "0") {
+        EXPECT_TRUE(p.code == 330 && (o.type() == "TABLE" || o.first(5) == "1")) << o.type();
         continue;
       }
-      EXPECT_TRUE(Handles.count(P.Value)) << O.Type() << " " << O.Handle() << " names " << P.Value;
+      EXPECT_TRUE(handles.count(p.value)) << o.type() << " " << o.handle() << " names " << p.value;
     }
   // Entities belong to model space.
-  const TObject* Model = nullptr;
-  for (const TObject* R : Dxf.OfType("BLOCK_RECORD"))
-    if (R->First(2) == "*Model_Space")
-      Model = R;
-  ASSERT_NE(Model, nullptr);
-  for (const TObject* E : Dxf.Entities())
-    EXPECT_EQ(E->First(330), Model->Handle());
+  const Object* model = nullptr;
+  for (const Object* r : dxf.ofType("BLOCK_RECORD"))
+    if (r->first(2) == "*Model_Space")
+      model = r;
+  ASSERT_NE(model, nullptr);
+  for (const Object* e : dxf.entities())
+    EXPECT_EQ(e->first(330), model->handle());
   // Table entries name their table.
-  for (const TObject* T : Dxf.OfType("TABLE")) {
-    for (const TObject& O : Dxf.Objects) {
-      if (O.Section == "TABLES" && O.Type() == T->First(2)) {
-        EXPECT_EQ(O.First(330), T->Handle()) << O.Type();
+  for (const Object* t : dxf.ofType("TABLE")) {
+    for (const Object& o : dxf.objects) {
+      if (o.section == "TABLES" && o.type() == t->first(2)) {
+        EXPECT_EQ(o.first(330), t->handle()) << o.type();
       }
     }
   }
@@ -409,175 +411,175 @@ TEST(DxfExport, HandlesUniqueAndEveryReferenceResolves) {
 // Items that all sit on one point, or on one line, still give extents one unit across each way
 // that enclose them: some readers refuse a drawing whose $EXTMIN equals its $EXTMAX.
 TEST(DxfExport, ExtentsAreNeverAPointOrALine) {
-  struct TCase {
-    std::vector<TLine> Lines;
-    double MinX, MinY; // the items' lowest corner, Y negated
+  struct Case {
+    std::vector<Line> lines;
+    double minX, minY; // the items' lowest corner, Y negated
   };
-  const TCase Cases[] = {
-      {{MakeLine(0, 0, 0, 0)},                          0,  0},
-      {{MakeLine(5, 7, 5, 7), MakeLine(5, 7, 5, 7)},    5,  -7},
-      {{MakeLine(3, 0, 3, 100)},                        3,  -100},  // a vertical line
-      {{MakeLine(-20, 4, 60, 4)},                       -20, -4},   // a horizontal one
+  const Case cases[] = {
+      {{makeLine(0, 0, 0, 0)},                          0,  0},
+      {{makeLine(5, 7, 5, 7), makeLine(5, 7, 5, 7)},    5,  -7},
+      {{makeLine(3, 0, 3, 100)},                        3,  -100},  // a vertical line
+      {{makeLine(-20, 4, 60, 4)},                       -20, -4},   // a horizontal one
   };
-  for (const TCase& C : Cases) {
-    TDrawing D;
-    D.Lines1F = C.Lines;
-    const TDxf Dxf(Write(D));
-    const auto& Min = Dxf.Header.at("$EXTMIN");
-    const auto& Max = Dxf.Header.at("$EXTMAX");
-    EXPECT_DOUBLE_EQ(std::stod(Min[0]), C.MinX);
-    EXPECT_DOUBLE_EQ(std::stod(Min[1]), C.MinY);
-    EXPECT_GE(std::stod(Max[0]) - std::stod(Min[0]), 1) << C.MinX;
-    EXPECT_GE(std::stod(Max[1]) - std::stod(Min[1]), 1) << C.MinX;
-    for (const TLine& L : C.Lines) {
-      EXPECT_LE(std::stod(Max[0]), std::max<double>(L.X2, C.MinX + 1));
-      EXPECT_GE(std::stod(Max[0]), L.X2);
-      EXPECT_GE(std::stod(Max[1]), -static_cast<double>(L.Y1));
+  for (const Case& c : cases) {
+    Drawing d;
+    d.Lines1F = c.lines;
+    const Dxf dxf(write(d));
+    const auto& min = dxf.header.at("$EXTMIN");
+    const auto& max = dxf.header.at("$EXTMAX");
+    EXPECT_DOUBLE_EQ(std::stod(min[0]), c.minX);
+    EXPECT_DOUBLE_EQ(std::stod(min[1]), c.minY);
+    EXPECT_GE(std::stod(max[0]) - std::stod(min[0]), 1) << c.minX;
+    EXPECT_GE(std::stod(max[1]) - std::stod(min[1]), 1) << c.minX;
+    for (const Line& l : c.lines) {
+      EXPECT_LE(std::stod(max[0]), std::max<double>(l.X2, c.minX + 1));
+      EXPECT_GE(std::stod(max[0]), l.X2);
+      EXPECT_GE(std::stod(max[1]), -static_cast<double>(l.Y1));
     }
   }
   // A file that ends right after its header: every line read as (0, 0) to (0, 0).
-  TDrawing Cut;
-  const std::string Header = "$headerpas\n910\n455\n2\n91\n0\n0\n91.0\n45.5\nt\n1.0\n0.3\n0\n0\n";
-  Cut.Load(madorin::LoadSource::bytes(Header));
-  const TDxf Dxf(Write(Cut));
-  EXPECT_EQ(Dxf.Header.at("$EXTMIN"), (std::vector<std::string>{"0", "0", "0"}));
-  EXPECT_EQ(Dxf.Header.at("$EXTMAX"), (std::vector<std::string>{"1", "1", "0"}));
+  Drawing cut;
+  const std::string header = "$headerpas\n910\n455\n2\n91\n0\n0\n91.0\n45.5\nt\n1.0\n0.3\n0\n0\n";
+  cut.load(madorin::LoadSource::bytes(header));
+  const Dxf dxf(write(cut));
+  EXPECT_EQ(dxf.header.at("$EXTMIN"), (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(dxf.header.at("$EXTMAX"), (std::vector<std::string>{"1", "1", "0"}));
 }
 
 TEST(DxfExport, EmptyDrawingStillHasItsLayers) {
-  const TDxf Dxf(Write(TDrawing()));
-  EXPECT_TRUE(Dxf.Entities().empty());
-  EXPECT_EQ(Dxf.OfType("LAYER").size(), 9u);
-  EXPECT_EQ(Dxf.Header.at("$EXTMIN").at(0), "1e+20"); // AutoCAD's empty extents
-  EXPECT_EQ(Dxf.Header.at("$EXTMAX").at(0), "-1e+20");
-  ASSERT_FALSE(Dxf.Pairs.empty());
-  EXPECT_EQ(Dxf.Pairs.back().Value, "EOF");
+  const Dxf dxf(write(Drawing()));
+  EXPECT_TRUE(dxf.entities().empty());
+  EXPECT_EQ(dxf.ofType("LAYER").size(), 9u);
+  EXPECT_EQ(dxf.header.at("$EXTMIN").at(0), "1e+20"); // AutoCAD's empty extents
+  EXPECT_EQ(dxf.header.at("$EXTMAX").at(0), "-1e+20");
+  ASSERT_FALSE(dxf.pairs.empty());
+  EXPECT_EQ(dxf.pairs.back().value, "EOF");
 }
 
 TEST(DxfExport, UnitsOnlySetInsunits) {
   const struct {
-    TDxfUnits Units;
-    std::string Insunits;
-  } Cases[] = {
-      {TDxfUnits::Unitless, "0"},
-      {TDxfUnits::Millimetres, "4"},
-      {TDxfUnits::Centimetres, "5"},
-      {TDxfUnits::Metres, "6"},
+    DxfUnits units;
+    std::string insunits;
+  } cases[] = {
+      {DxfUnits::Unitless, "0"},
+      {DxfUnits::Millimetres, "4"},
+      {DxfUnits::Centimetres, "5"},
+      {DxfUnits::Metres, "6"},
   };
-  TDrawing D;
-  D.Lines1F.push_back(MakeLine(1, 2, 3, 4));
-  for (const auto& C : Cases) {
-    const TDxf Dxf(Write(D, C.Units));
-    EXPECT_EQ(Dxf.Header.at("$INSUNITS").at(0), C.Insunits);
-    EXPECT_EQ(Dxf.OfType("LINE").at(0)->First(11), "3");
+  Drawing d;
+  d.Lines1F.push_back(makeLine(1, 2, 3, 4));
+  for (const auto& c : cases) {
+    const Dxf dxf(write(d, c.units));
+    EXPECT_EQ(dxf.header.at("$INSUNITS").at(0), c.insunits);
+    EXPECT_EQ(dxf.ofType("LINE").at(0)->first(11), "3");
   }
 }
 
 TEST(DxfExport, FailingStreamIsAnError) {
-  std::ostringstream Out;
-  Out.setstate(std::ios::badbit);
-  EXPECT_THROW(WriteDxf(Out, FullDrawing(), TDxfUnits::Unitless), EMadorinError);
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_THROW(writeDxf(out, fullDrawing(), DxfUnits::Unitless), MadorinError);
 }
 
 class ExportFile : public ::testing::Test {
 protected:
-  std::vector<std::string> Names() const {
-    std::vector<std::string> Out;
-    for (const auto& E : fs::directory_iterator(Folder))
-      Out.push_back(E.path().filename().string());
-    std::sort(Out.begin(), Out.end());
-    return Out;
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(m_folder))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
   }
-  static std::string Slurp(const fs::path& Path) { return madorin::test::slurp(Path); }
-  madorin::test::TempFolder Temp{"madorin-dxf"};
-  fs::path Folder = Temp.path();
+  static std::string slurp(const fs::path& path) { return madorin::test::slurp(path); }
+  madorin::test::TempFolder m_temp{"madorin-dxf"};
+  fs::path m_folder = m_temp.path();
 };
 
 TEST_F(ExportFile, WritesWhatWriteDxfWritesAndReplacesTheOldFile) {
-  const fs::path Path = Folder / "plan.dxf";
-  { std::ofstream(Path) << "old"; }
-  fs::permissions(Path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ExportDxfFile(FullDrawing(), Path.string(), TDxfUnits::Metres);
-  EXPECT_EQ(Slurp(Path), Write(FullDrawing(), TDxfUnits::Metres));
-  EXPECT_EQ(Names(), std::vector<std::string>{"plan.dxf"});
+  const fs::path path = m_folder / "plan.dxf";
+  { std::ofstream(path) << "old"; }
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  exportDxfFile(fullDrawing(), path.string(), DxfUnits::Metres);
+  EXPECT_EQ(slurp(path), write(fullDrawing(), DxfUnits::Metres));
+  EXPECT_EQ(names(), std::vector<std::string>{"plan.dxf"});
   // A replaced file keeps its permissions.
-  EXPECT_EQ(fs::status(Path).permissions(),
+  EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(ExportFile, ThroughASymbolicLinkTheLinkStays) {
-  fs::create_directory(Folder / "real");
-  { std::ofstream(Folder / "real" / "plan.dxf") << "old"; }
-  fs::create_symlink("real/plan.dxf", Folder / "link.dxf");
-  ExportDxfFile(FullDrawing(), (Folder / "link.dxf").string(), TDxfUnits::Unitless);
-  EXPECT_TRUE(fs::is_symlink(Folder / "link.dxf"));
-  EXPECT_EQ(Slurp(Folder / "real" / "plan.dxf"), Write(FullDrawing()));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"link.dxf", "real"}));
-  EXPECT_EQ(fs::directory_iterator(Folder / "real")->path().filename(), "plan.dxf");
+  fs::create_directory(m_folder / "real");
+  { std::ofstream(m_folder / "real" / "plan.dxf") << "old"; }
+  fs::create_symlink("real/plan.dxf", m_folder / "link.dxf");
+  exportDxfFile(fullDrawing(), (m_folder / "link.dxf").string(), DxfUnits::Unitless);
+  EXPECT_TRUE(fs::is_symlink(m_folder / "link.dxf"));
+  EXPECT_EQ(slurp(m_folder / "real" / "plan.dxf"), write(fullDrawing()));
+  EXPECT_EQ(names(), (std::vector<std::string>{"link.dxf", "real"}));
+  EXPECT_EQ(fs::directory_iterator(m_folder / "real")->path().filename(), "plan.dxf");
 }
 
 TEST_F(ExportFile, NewFileGetsTheUsualPermissions) {
-  const mode_t Mask = ::umask(022);
-  const fs::path Path = Folder / "new.dxf";
-  ExportDxfFile(TDrawing(), Path.string(), TDxfUnits::Unitless);
-  ::umask(Mask);
-  struct stat Info {};
-  ASSERT_EQ(::stat(Path.c_str(), &Info), 0);
-  EXPECT_EQ(Info.st_mode & 0777, 0644u);
+  const mode_t mask = ::umask(022);
+  const fs::path path = m_folder / "new.dxf";
+  exportDxfFile(Drawing(), path.string(), DxfUnits::Unitless);
+  ::umask(mask);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(ExportFile, FailuresSayWhyAndLeaveNothing) {
   const struct {
-    std::string Name;   // relative to the folder
-    std::string Reason; // in the message
-  } Cases[] = {
+    std::string name;   // relative to the folder
+    std::string reason; // in the message
+  } cases[] = {
       {"missing/plan.dxf", "No such file or directory"},
       {"folder.dxf", "Is a directory"},
       {"locked/plan.dxf", "Permission denied"},
   };
-  fs::create_directory(Folder / "folder.dxf");
-  fs::create_directory(Folder / "locked");
-  fs::permissions(Folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  const bool Root = ::geteuid() == 0; // root writes into any folder
-  for (const auto& C : Cases) {
-    if (Root && C.Name.rfind("locked", 0) == 0)
+  fs::create_directory(m_folder / "folder.dxf");
+  fs::create_directory(m_folder / "locked");
+  fs::permissions(m_folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const bool root = ::geteuid() == 0; // root writes into any folder
+  for (const auto& c : cases) {
+    if (root && c.name.rfind("locked", 0) == 0)
       continue;
-    const std::string Path = (Folder / C.Name).string();
+    const std::string path = (m_folder / c.name).string();
     try {
-      ExportDxfFile(FullDrawing(), Path, TDxfUnits::Unitless);
-      ADD_FAILURE() << C.Name << " was written";
-    } catch (const EMadorinError& E) {
-      EXPECT_EQ(std::string(E.what()), Path + ": " + C.Reason);
+      exportDxfFile(fullDrawing(), path, DxfUnits::Unitless);
+      ADD_FAILURE() << c.name << " was written";
+    } catch (const MadorinError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": " + c.reason);
     }
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"folder.dxf", "locked"}));
-  EXPECT_TRUE(fs::is_empty(Folder / "folder.dxf"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"folder.dxf", "locked"}));
+  EXPECT_TRUE(fs::is_empty(m_folder / "folder.dxf"));
 }
 
 // A write that fails half way (here the file size limit; a full disk alike) keeps the old file.
 TEST_F(ExportFile, WriteFailingMidwayKeepsTheOldFile) {
-  const fs::path Path = Folder / "plan.dxf";
-  { std::ofstream(Path) << "old"; }
-  TDrawing Big;
-  for (int I = 0; I < 20000; ++I)
-    Big.Lines1F.push_back(MakeLine(I, I, I + 1, I + 1));
-  rlimit Saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Saved), 0);
-  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit Small = Saved;
-  Small.rlim_cur = 256 * 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
-  std::string Message;
+  const fs::path path = m_folder / "plan.dxf";
+  { std::ofstream(path) << "old"; }
+  Drawing big;
+  for (int i = 0; i < 20000; ++i)
+    big.Lines1F.push_back(makeLine(i, i, i + 1, i + 1));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
   try {
-    ExportDxfFile(Big, Path.string(), TDxfUnits::Unitless);
-  } catch (const EMadorinError& E) {
-    Message = E.what();
+    exportDxfFile(big, path.string(), DxfUnits::Unitless);
+  } catch (const MadorinError& e) {
+    message = e.what();
   }
-  ::setrlimit(RLIMIT_FSIZE, &Saved);
-  std::signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(Message, Path.string() + ": File too large");
-  EXPECT_EQ(Slurp(Path), "old");
-  EXPECT_EQ(Names(), std::vector<std::string>{"plan.dxf"});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(message, path.string() + ": File too large");
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"plan.dxf"});
 }
 
 } // namespace

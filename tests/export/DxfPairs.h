@@ -8,106 +8,110 @@
 #include <string_view>
 #include <vector>
 
-struct TPair {
-  int Code;
-  std::string Value;
+namespace madorin {
+
+struct Pair {
+  int code;
+  std::string value;
 };
 
-struct TObject {
-  std::string Section; // HEADER, TABLES, ENTITIES, ...
-  std::vector<TPair> Pairs; // Pairs[0] is (0, type)
+struct Object {
+  std::string section; // HEADER, TABLES, ENTITIES, ...
+  std::vector<Pair> pairs; // Pairs[0] is (0, type)
 
-  const std::string& Type() const { return Pairs[0].Value; }
+  const std::string& type() const { return pairs[0].value; }
   // The first value of Code, or "" when there is none.
-  std::string First(int Code) const {
-    for (const TPair& P : Pairs)
-      if (P.Code == Code)
-        return P.Value;
+  std::string first(int code) const {
+    for (const Pair& p : pairs)
+      if (p.code == code)
+        return p.value;
     return {};
   }
-  std::vector<std::string> All(int Code) const {
-    std::vector<std::string> Out;
-    for (const TPair& P : Pairs)
-      if (P.Code == Code)
-        Out.push_back(P.Value);
-    return Out;
+  std::vector<std::string> all(int code) const {
+    std::vector<std::string> out;
+    for (const Pair& p : pairs)
+      if (p.code == code)
+        out.push_back(p.value);
+    return out;
   }
-  std::string Handle() const { return First(Type() == "DIMSTYLE" ? 105 : 5); }
+  std::string handle() const { return first(type() == "DIMSTYLE" ? 105 : 5); }
 };
 
-inline std::vector<TPair> ParsePairs(std::string_view Text) {
-  std::vector<TPair> Pairs;
+inline std::vector<Pair> parsePairs(std::string_view text) {
+  std::vector<Pair> pairs;
   std::size_t At = 0;
-  const auto Line = [&] {
-    const std::size_t End = Text.find('\n', At);
-    if (End == std::string_view::npos)
+  const auto line = [&] {
+    const std::size_t end = text.find('\n', At);
+    if (end == std::string_view::npos)
       throw std::runtime_error("a line without its end at byte " + std::to_string(At));
-    const std::string_view L = Text.substr(At, End - At);
-    At = End + 1;
-    return L;
+    const std::string_view l = text.substr(At, end - At);
+    At = end + 1;
+    return l;
   };
-  while (At < Text.size()) {
-    const std::string Code(Line());
-    std::size_t Used = 0;
-    const int Number = std::stoi(Code, &Used);
-    if (Used != Code.size())
-      throw std::runtime_error("not a group code: " + Code);
-    Pairs.push_back({Number, std::string(Line())});
+  while (At < text.size()) {
+    const std::string code(line());
+    std::size_t used = 0;
+    const int number = std::stoi(code, &used);
+    if (used != code.size())
+      throw std::runtime_error("not a group code: " + code);
+    pairs.push_back({number, std::string(line())});
   }
-  return Pairs;
+  return pairs;
 }
 
-struct TDxf {
-  std::vector<TPair> Pairs;
-  std::vector<TObject> Objects;
-  std::map<std::string, std::vector<std::string>> Header; // $NAME -> values
+struct Dxf {
+  std::vector<Pair> pairs;
+  std::vector<Object> objects;
+  std::map<std::string, std::vector<std::string>> header; // $NAME -> values
 
-  explicit TDxf(std::string_view Text) : Pairs(ParsePairs(Text)) {
-    std::string Section;
-    std::string Variable;
-    for (std::size_t I = 0; I < Pairs.size(); ++I) {
-      const TPair& P = Pairs[I];
-      if (P.Code == 0 && P.Value == "SECTION") {
-        Section = Pairs.at(I + 1).Value;
-        ++I;
+  explicit Dxf(std::string_view text) : pairs(parsePairs(text)) {
+    std::string section;
+    std::string variable;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const Pair& p = pairs[i];
+      if (p.code == 0 && p.value == "SECTION") {
+        section = pairs.at(i + 1).value;
+        ++i;
         continue;
       }
-      if (P.Code == 0 && (P.Value == "ENDSEC" || P.Value == "EOF")) {
-        Section.clear();
+      if (p.code == 0 && (p.value == "ENDSEC" || p.value == "EOF")) {
+        section.clear();
         continue;
       }
-      if (Section == "HEADER") {
-        if (P.Code == 9)
-          Variable = P.Value;
+      if (section == "HEADER") {
+        if (p.code == 9)
+          variable = p.value;
         else
-          Header[Variable].push_back(P.Value);
+          header[variable].push_back(p.value);
         continue;
       }
-      if (P.Code == 0)
-        Objects.push_back({Section, {P}});
-      else if (!Objects.empty())
-        Objects.back().Pairs.push_back(P);
+      if (p.code == 0)
+        objects.push_back({section, {p}});
+      else if (!objects.empty())
+        objects.back().pairs.push_back(p);
     }
   }
 
-  std::vector<const TObject*> OfType(std::string_view Type, std::string_view Section = {}) const {
-    std::vector<const TObject*> Out;
-    for (const TObject& O : Objects)
-      if (O.Type() == Type && (Section.empty() || O.Section == Section))
-        Out.push_back(&O);
-    return Out;
+  std::vector<const Object*> ofType(std::string_view type, std::string_view section = {}) const {
+    std::vector<const Object*> out;
+    for (const Object& o : objects)
+      if (o.type() == type && (section.empty() || o.section == section))
+        out.push_back(&o);
+    return out;
   }
-  const TObject* ByHandle(const std::string& Handle) const {
-    for (const TObject& O : Objects)
-      if (O.Handle() == Handle)
-        return &O;
+  const Object* byHandle(const std::string& handle) const {
+    for (const Object& o : objects)
+      if (o.handle() == handle)
+        return &o;
     return nullptr;
   }
-  std::vector<const TObject*> Entities() const {
-    std::vector<const TObject*> Out;
-    for (const TObject& O : Objects)
-      if (O.Section == "ENTITIES")
-        Out.push_back(&O);
-    return Out;
+  std::vector<const Object*> entities() const {
+    std::vector<const Object*> out;
+    for (const Object& o : objects)
+      if (o.section == "ENTITIES")
+        out.push_back(&o);
+    return out;
   }
 };
+
+} // namespace madorin

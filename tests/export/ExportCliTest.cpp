@@ -6,14 +6,16 @@
 
 #include "RunProgram.h"
 
+using namespace madorin;
+
 namespace {
 
 using namespace madorin::test;
 
 TEST(ExportCli, UsageNamesTheMode) {
-  const ProgramRun R = runMadorin({"--help"});
-  EXPECT_EQ(R.status, 0);
-  EXPECT_NE(R.out.find("--export-dxf OUT.dxf FILE [--units mm|cm|m]"), std::string::npos) << R.out;
+  const ProgramRun r = runMadorin({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--export-dxf OUT.dxf FILE [--units mm|cm|m]"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -10,38 +10,40 @@
 
 #include "Dialogs.h"
 
+using namespace madorin;
+
 namespace {
 
 TEST(ErrorBox, ALongMessageIsShownCutAndAtOnce) {
-  const std::string Value(16u << 20, '7'); // as long as a text line may be
-  const std::string Message = "'" + Value + "x' は整数ではありません";
-  QString Shown;
-  QTimer Closer;
-  QObject::connect(&Closer, &QTimer::timeout, [&] {
-    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      Shown = Box->text();
-      Box->accept();
+  const std::string value(16u << 20, '7'); // as long as a text line may be
+  const std::string message = "'" + value + "x' は整数ではありません";
+  QString shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
     }
   });
-  Closer.start(10);
-  const auto Started = std::chrono::steady_clock::now();
-  TQtDialogs("madorin").ShowErrorBox(Message);
-  EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(10));
-  EXPECT_LT(Shown.size(), 1300);
-  EXPECT_TRUE(Shown.startsWith("'777")) << Shown.left(20).toStdString();
-  EXPECT_TRUE(Shown.endsWith("7x' は整数ではありません.")) << Shown.right(30).toStdString();
+  closer.start(10);
+  const auto started = std::chrono::steady_clock::now();
+  QtDialogs("madorin").showErrorBox(message);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_LT(shown.size(), 1300);
+  EXPECT_TRUE(shown.startsWith("'777")) << shown.left(20).toStdString();
+  EXPECT_TRUE(shown.endsWith("7x' は整数ではありません.")) << shown.right(30).toStdString();
 }
 
 TEST(ErrorBox, AShortMessageIsShownWhole) {
-  QString Shown;
+  QString shown;
   QTimer::singleShot(10, [&] {
-    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      Shown = Box->text();
-      Box->accept();
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
     }
   });
-  TQtDialogs("madorin").ShowErrorBox("'12a' は整数ではありません");
-  EXPECT_EQ(Shown.toStdString(), "'12a' は整数ではありません.");
+  QtDialogs("madorin").showErrorBox("'12a' は整数ではありません");
+  EXPECT_EQ(shown.toStdString(), "'12a' は整数ではありません.");
 }
 
 } // namespace

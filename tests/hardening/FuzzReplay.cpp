@@ -15,36 +15,38 @@
 
 #include "Slurp.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size);
+using namespace madorin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> Inputs() {
-  std::vector<fs::path> Files;
-  std::stringstream Dirs(MADORIN_FUZZ_INPUTS);
-  std::string Dir;
-  while (std::getline(Dirs, Dir, ':')) {
-    if (!fs::is_directory(Dir))
+std::vector<fs::path> inputs() {
+  std::vector<fs::path> files;
+  std::stringstream dirs(MADORIN_FUZZ_INPUTS);
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (!fs::is_directory(dir))
       continue;
-    for (const auto& Entry : fs::recursive_directory_iterator(Dir))
-      if (Entry.is_regular_file())
-        Files.push_back(Entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      if (entry.is_regular_file())
+        files.push_back(entry.path());
   }
-  std::sort(Files.begin(), Files.end());
-  return Files;
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 TEST(FuzzReplay, EveryCorpusAndRegressionInput) {
-  const std::vector<fs::path> Files = Inputs();
-  ASSERT_FALSE(Files.empty()) << "no inputs in " << MADORIN_FUZZ_INPUTS;
-  for (const fs::path& File : Files) {
-    std::printf("%s\n", File.c_str());
+  const std::vector<fs::path> files = inputs();
+  ASSERT_FALSE(files.empty()) << "no inputs in " << MADORIN_FUZZ_INPUTS;
+  for (const fs::path& file : files) {
+    std::printf("%s\n", file.c_str());
     std::fflush(stdout);
-    const std::string Bytes = madorin::test::slurp(File);
-    ASSERT_EQ(Bytes.size(), fs::file_size(File)) << File;
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
+    const std::string bytes = madorin::test::slurp(file);
+    ASSERT_EQ(bytes.size(), fs::file_size(file)) << file;
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
 }
 

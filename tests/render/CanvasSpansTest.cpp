@@ -24,6 +24,8 @@
 #include "PlanImage.h"
 #include "PlanMath.h"
 
+using namespace madorin;
+
 namespace {
 
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
@@ -53,11 +55,11 @@ public:
     default: return below(extent + 9) - 4;
     }
   }
-  TColor colour() {
-    static constexpr std::array<TColor, 5> Plain{PlanLineColor, clBlack, clWhite, 0x0000FF,
+  ColorCode colour() {
+    static constexpr std::array<ColorCode, 5> plain{PlanLineColor, clBlack, clWhite, 0x0000FF,
                                                  0x00FF00};
     // Now and then a flag in the top byte, which draws as the colour without it.
-    return below(3) ? Plain[below(5)] : static_cast<TColor>(m_random());
+    return below(3) ? plain[below(5)] : static_cast<ColorCode>(m_random());
   }
 
 private:
@@ -70,31 +72,31 @@ struct Step {
 };
 
 // The pens the plan uses most of the time, and now and then one the spans must leave to Qt.
-void randomPen(Random& r, TCanvas& a, TCanvas& b) {
-  TPen pen;
+void randomPen(Random& r, Canvas& a, Canvas& b) {
+  Pen pen;
   pen.Color = r.oneIn(3) ? PlanLineColor : r.colour();
-  pen.Width = r.below(4) ? 2 : std::array{0, 1, 3}[r.below(3)];
-  pen.Style = r.below(6) ? TPenStyle::psSolid : TPenStyle::psDash;
-  pen.Mode = r.below(8) ? TPenMode::pmCopy : TPenMode::pmXor;
-  a.Pen = b.Pen = pen;
+  pen.width = r.below(4) ? 2 : std::array{0, 1, 3}[r.below(3)];
+  pen.style = r.below(6) ? PenStyle::psSolid : PenStyle::psDash;
+  pen.mode = r.below(8) ? PenMode::pmCopy : PenMode::pmXor;
+  a.pen = b.pen = pen;
 }
 
-void randomBrush(Random& r, TCanvas& a, TCanvas& b) {
-  TBrush brush;
+void randomBrush(Random& r, Canvas& a, Canvas& b) {
+  Brush brush;
   brush.Color = r.below(2) ? clWhite : r.colour();
-  brush.Style = r.below(4) ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
-  a.Brush = b.Brush = brush;
+  brush.style = r.below(4) ? BrushStyle::bsSolid : BrushStyle::bsClear;
+  a.brush = b.brush = brush;
 }
 
 // One operation on both canvases (of Width x Height), described.
-std::string randomOperation(Random& r, TCanvas& a, TCanvas& b, int width, int height) {
+std::string randomOperation(Random& r, Canvas& a, Canvas& b, int width, int height) {
   std::ostringstream out;
   const auto point = [&] { return std::pair{r.along(width), r.along(height)}; };
   const int kind = r.below(20);
   if (kind < 12) { // a line: along an axis, a point or slanted
     if (r.oneIn(3))
       randomPen(r, a, b);
-    auto [x1, y1] = r.oneIn(3) ? std::pair{a.PenPos().X, a.PenPos().Y} : point();
+    auto [x1, y1] = r.oneIn(3) ? std::pair{a.penPos().x, a.penPos().y} : point();
     auto [x2, y2] = point();
     if (kind < 5)
       y2 = y1;
@@ -102,8 +104,8 @@ std::string randomOperation(Random& r, TCanvas& a, TCanvas& b, int width, int he
       x2 = x1;
     else if (kind == 10)
       x2 = x1, y2 = y1;
-    a.MoveTo(x1, y1), b.MoveTo(x1, y1);
-    a.LineTo(x2, y2), b.LineTo(x2, y2);
+    a.moveTo(x1, y1), b.moveTo(x1, y1);
+    a.lineTo(x2, y2), b.lineTo(x2, y2);
     out << "line " << x1 << ',' << y1 << " - " << x2 << ',' << y2;
   } else if (kind < 17) {
     if (r.oneIn(2))
@@ -115,27 +117,27 @@ std::string randomOperation(Random& r, TCanvas& a, TCanvas& b, int width, int he
     if (r.oneIn(4)) // thin and flat ones: the outline's sides meet or coincide
       x2 = static_cast<std::int32_t>(
           std::clamp<std::int64_t>(std::int64_t{x1} + r.below(7) - 3, Int32Min, Int32Max));
-    a.Rectangle(x1, y1, x2, y2), b.Rectangle(x1, y1, x2, y2);
+    a.rectangle(x1, y1, x2, y2), b.rectangle(x1, y1, x2, y2);
     out << "rectangle " << x1 << ',' << y1 << " - " << x2 << ',' << y2 << " brush "
-        << (a.Brush.Style == TBrushStyle::bsSolid ? "solid" : "clear");
+        << (a.brush.style == BrushStyle::bsSolid ? "solid" : "clear");
   } else if (kind < 19) {
     randomBrush(r, a, b);
-    const TRect rect{r.below(width + 4) - 2, r.below(height + 4) - 2, r.below(width + 4) - 2,
+    const Rect rect{r.below(width + 4) - 2, r.below(height + 4) - 2, r.below(width + 4) - 2,
                      r.below(height + 4) - 2};
-    a.FillRect(rect), b.FillRect(rect);
-    out << "fill " << rect.Left << ',' << rect.Top << " - " << rect.Right << ',' << rect.Bottom;
+    a.fillRect(rect), b.fillRect(rect);
+    out << "fill " << rect.left << ',' << rect.top << " - " << rect.right << ',' << rect.bottom;
   } else {
-    TBitmap source;
-    source.SetSize(1 + r.below(6), 1 + r.below(6));
-    source.Canvas().Brush.Color = r.colour();
-    source.Canvas().FillRect({0, 0, source.Width(), source.Height()});
+    Bitmap source;
+    source.setSize(1 + r.below(6), 1 + r.below(6));
+    source.canvas().brush.Color = r.colour();
+    source.canvas().fillRect({0, 0, source.width(), source.height()});
     const int x = r.below(width + 4) - 3, y = r.below(height + 4) - 3;
-    a.Draw(x, y, source), b.Draw(x, y, source);
+    a.draw(x, y, source), b.draw(x, y, source);
     out << "copy of a bitmap at " << x << ',' << y;
   }
-  out << " pen " << std::hex << a.Pen.Color << std::dec << " width " << a.Pen.Width
-      << (a.Pen.Style == TPenStyle::psSolid ? "" : " dashed")
-      << (a.Pen.Mode == TPenMode::pmCopy ? "" : " xor");
+  out << " pen " << std::hex << a.pen.Color << std::dec << " width " << a.pen.width
+      << (a.pen.style == PenStyle::psSolid ? "" : " dashed")
+      << (a.pen.mode == PenMode::pmCopy ? "" : " xor");
   return out.str();
 }
 
@@ -166,34 +168,34 @@ TEST(CanvasSpans, RandomOperationsOnTheBitmapDrawWhatQPainterDraws) {
     Random r(seed);
     int width = 1 + r.below(r.oneIn(8) ? 200 : 30);
     int height = 1 + r.below(r.oneIn(8) ? 200 : 30);
-    TBitmap spans, painter;
-    painter.Canvas().setPixelSpans(false);
-    spans.SetSize(width, height), painter.SetSize(width, height);
-    ClearBuffer(spans), ClearBuffer(painter);
+    Bitmap spans, painter;
+    painter.canvas().setPixelSpans(false);
+    spans.setSize(width, height), painter.setSize(width, height);
+    clearBuffer(spans), clearBuffer(painter);
     std::vector<std::string> steps;
     QImage held; // a copy taken mid-way, which later drawing must leave alone
     QImage heldAsTaken;
     for (int i = 1 + r.below(40); i > 0; --i) {
-      steps.push_back(randomOperation(r, spans.Canvas(), painter.Canvas(), width, height));
-      const TPen& pen = spans.Canvas().Pen;
-      spansTaken += steps.back().starts_with("line") && pen.Width == 2 &&
-                    pen.Style == TPenStyle::psSolid && pen.Mode == TPenMode::pmCopy;
+      steps.push_back(randomOperation(r, spans.canvas(), painter.canvas(), width, height));
+      const Pen& pen = spans.canvas().pen;
+      spansTaken += steps.back().starts_with("line") && pen.width == 2 &&
+                    pen.style == PenStyle::psSolid && pen.mode == PenMode::pmCopy;
       switch (r.below(25)) {
       case 0: // the window reads its bitmap between paints
         steps.emplace_back("read");
-        ASSERT_EQ(firstDifference(painter.Image(), spans.Image()), "")
+        ASSERT_EQ(firstDifference(painter.image(), spans.image()), "")
             << "seed " << seed << ", " << width << "x" << height << "\n" << history(steps);
-        held = spans.Image();
+        held = spans.image();
         heldAsTaken = held.copy();
         break;
       case 1:
         width = r.below(40), height = r.below(40);
-        spans.SetSize(width, height), painter.SetSize(width, height);
+        spans.setSize(width, height), painter.setSize(width, height);
         steps.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
         break;
       }
     }
-    ASSERT_EQ(firstDifference(painter.Image(), spans.Image()), "")
+    ASSERT_EQ(firstDifference(painter.image(), spans.image()), "")
         << "seed " << seed << ", " << width << "x" << height << "\n" << history(steps);
     ASSERT_EQ(held, heldAsTaken) << "a copy of the pixels changed after it was taken, seed "
                                  << seed << "\n" << history(steps);
@@ -220,7 +222,7 @@ TEST(CanvasSpans, RandomOperationsOnImagesOfEachFormat) {
     QImage painterImage = spansImage.copy();
     std::vector<std::string> steps;
     {
-      TCanvas spans(spansImage), painter(painterImage);
+      Canvas spans(spansImage), painter(painterImage);
       painter.setPixelSpans(false);
       for (int i = 1 + r.below(30); i > 0; --i)
         steps.push_back(randomOperation(r, spans, painter, width, height));
@@ -240,18 +242,18 @@ TEST(CanvasSpans, RandomOperationsOnImagesOfEachFormat) {
 // Drawing units on the 91-unit grid of plans; most land on or near the bitmap at the view,
 // a few stray up to the 32-bit ends. About a third of the lines are slanted, as in the
 // generated drawings.
-TDrawing randomDrawing(Random& r, const TViewState& view, int width, int height) {
-  const double reach = std::copysign(std::clamp(std::abs(view.Zoom), 1e-3, 1e3), view.Zoom);
+Drawing randomDrawing(Random& r, const ViewState& view, int width, int height) {
+  const double reach = std::copysign(std::clamp(std::abs(view.zoom), 1e-3, 1e3), view.zoom);
   const auto unit = [&] {
     if (r.oneIn(8))
       return std::uniform_int_distribution<std::int32_t>(Int32Min, Int32Max)(r.engine());
     const int units = static_cast<int>((r.below(width + height + 20) - 10) / reach);
     return r.below(2) ? units : units / 91 * 91;
   };
-  TDrawing drawing;
+  Drawing drawing;
   for (auto* list : {&drawing.Lines1F, &drawing.Lines2F})
     for (int i = r.below(60); i > 0; --i) {
-      TLine& line = list->emplace_back();
+      Line& line = list->emplace_back();
       line.X1 = unit(), line.Y1 = unit(), line.X2 = unit(), line.Y2 = unit();
       const int kind = r.below(10);
       if (kind < 3)
@@ -267,19 +269,19 @@ TDrawing randomDrawing(Random& r, const TViewState& view, int width, int height)
   return drawing;
 }
 
-TViewState randomView(Random& r, int width, int height) {
-  TViewState view;
+ViewState randomView(Random& r, int width, int height) {
+  ViewState view;
   switch (r.below(6)) {
-  case 0: view.Zoom = ZoomAfterSteps(r.below(60) - 30); break;
-  case 1: view.Zoom = -view.Zoom; break;                          // turned half a turn
-  case 2: view.Zoom = 0; break;                                   // all on the offsets
-  case 3: view.Zoom = 1e6 * (1 + r.below(100)); break;            // clamped to 32 bits
-  default: view.Zoom = std::uniform_real_distribution<double>(0.001, 3)(r.engine());
+  case 0: view.zoom = zoomAfterSteps(r.below(60) - 30); break;
+  case 1: view.zoom = -view.zoom; break;                          // turned half a turn
+  case 2: view.zoom = 0; break;                                   // all on the offsets
+  case 3: view.zoom = 1e6 * (1 + r.below(100)); break;            // clamped to 32 bits
+  default: view.zoom = std::uniform_real_distribution<double>(0.001, 3)(r.engine());
   }
-  view.ShiftX = r.along(width);
-  view.ShiftY = r.along(height);
-  view.PanX = r.oneIn(3) ? r.along(width) : r.below(40) - 20;
-  view.PanY = r.oneIn(3) ? r.along(height) : r.below(40) - 20;
+  view.shiftX = r.along(width);
+  view.shiftY = r.along(height);
+  view.panX = r.oneIn(3) ? r.along(width) : r.below(40) - 20;
+  view.panY = r.oneIn(3) ? r.along(height) : r.below(40) - 20;
   return view;
 }
 
@@ -291,31 +293,31 @@ TEST(CanvasSpans, PlansOfRandomDrawingsAndViewsAreTheQPainterPictures) {
   for (std::uint32_t seed = 1, last = caseCount(800); seed <= last; ++seed) {
     Random r(seed * 7919);
     const int width = 1 + r.below(150), height = 1 + r.below(150);
-    const TViewState view = randomView(r, width, height);
-    const TDrawing drawing = randomDrawing(r, view, width, height);
+    const ViewState view = randomView(r, width, height);
+    const Drawing drawing = randomDrawing(r, view, width, height);
 
-    TBitmap reference;
-    reference.Canvas().setPixelSpans(false);
-    reference.SetSize(width, height);
-    ClearBuffer(reference);
-    DrawPlan(reference.Canvas(), drawing, view);
-    const QImage expected = reference.Image();
+    Bitmap reference;
+    reference.canvas().setPixelSpans(false);
+    reference.setSize(width, height);
+    clearBuffer(reference);
+    drawPlan(reference.canvas(), drawing, view);
+    const QImage expected = reference.image();
     QImage blank(width, height, QImage::Format_RGB32);
     blank.fill(Qt::white);
     drawn += expected != blank;
 
-    const TPlanIndex index(drawing);
-    TBitmap window, whole;
-    window.SetSize(width, height), whole.SetSize(width, height);
-    ClearBuffer(window), ClearBuffer(whole);
-    DrawVisiblePlan(window.Canvas(), drawing, view, width, height, &index);
-    DrawPlan(whole.Canvas(), drawing, view);
+    const PlanIndex index(drawing);
+    Bitmap window, whole;
+    window.setSize(width, height), whole.setSize(width, height);
+    clearBuffer(window), clearBuffer(whole);
+    drawVisiblePlan(window.canvas(), drawing, view, width, height, &index);
+    drawPlan(whole.canvas(), drawing, view);
     const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(width) +
                               "x" + std::to_string(height);
-    ASSERT_EQ(firstDifference(expected, window.Image()), "") << "window, " << where;
-    ASSERT_EQ(firstDifference(expected, RenderPlanImage(drawing, view, width, height)), "")
+    ASSERT_EQ(firstDifference(expected, window.image()), "") << "window, " << where;
+    ASSERT_EQ(firstDifference(expected, renderPlanImage(drawing, view, width, height)), "")
         << "file, " << where;
-    ASSERT_EQ(firstDifference(expected, whole.Image()), "") << "whole plan, " << where;
+    ASSERT_EQ(firstDifference(expected, whole.image()), "") << "whole plan, " << where;
   }
   EXPECT_GT(drawn, static_cast<int>(caseCount(800) / 3)); // most pictures were not blank
 }

@@ -6,133 +6,135 @@
 
 #include "Canvas.h"
 
+using namespace madorin;
+
 namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
 
 TEST(Canvas, ColoursAreBgr) {
-  EXPECT_EQ(ColorToQColor(0x808000), QColor(0, 128, 128));
-  EXPECT_EQ(ColorToQColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(colorToQColor(0x808000), QColor(0, 128, 128));
+  EXPECT_EQ(colorToQColor(0x0000FF), QColor(255, 0, 0));
   // The top byte (a flag of other platforms) does not change the colour.
-  EXPECT_EQ(ColorToQColor(static_cast<TColor>(0x02FF0000)), QColor(0, 0, 255));
+  EXPECT_EQ(colorToQColor(static_cast<ColorCode>(0x02FF0000)), QColor(0, 0, 255));
 }
 
 TEST(Bitmap, ResizingKeepsContentAndAddsWhite) {
-  TBitmap B;
-  B.SetHeight(10); // a bitmap may be high before it is wide
-  EXPECT_EQ(B.Height(), 10);
-  B.SetWidth(20);
-  EXPECT_EQ(B.Image().size(), QSize(20, 10));
-  B.Canvas().Brush.Color = 0x0000FF;
-  B.Canvas().FillRect({0, 0, 20, 10});
-  B.SetSize(30, 5);
-  EXPECT_EQ(B.Image().pixel(19, 4), qRgb(255, 0, 0));
-  EXPECT_EQ(B.Image().pixel(20, 4), White);
-  B.SetSize(-5, 7); // no negative sizes: empty, and drawing on it does nothing
-  EXPECT_EQ(B.Width(), 0);
-  EXPECT_EQ(B.Height(), 7);
-  B.Canvas().LineTo(5, 5);
-  B.Canvas().Rectangle(0, 0, 4, 4);
-  EXPECT_TRUE(B.Image().isNull());
-  EXPECT_EQ(B.Canvas().PenPos(), (TPoint{5, 5}));
+  Bitmap b;
+  b.setHeight(10); // a bitmap may be high before it is wide
+  EXPECT_EQ(b.height(), 10);
+  b.setWidth(20);
+  EXPECT_EQ(b.image().size(), QSize(20, 10));
+  b.canvas().brush.Color = 0x0000FF;
+  b.canvas().fillRect({0, 0, 20, 10});
+  b.setSize(30, 5);
+  EXPECT_EQ(b.image().pixel(19, 4), qRgb(255, 0, 0));
+  EXPECT_EQ(b.image().pixel(20, 4), White);
+  b.setSize(-5, 7); // no negative sizes: empty, and drawing on it does nothing
+  EXPECT_EQ(b.width(), 0);
+  EXPECT_EQ(b.height(), 7);
+  b.canvas().lineTo(5, 5);
+  b.canvas().rectangle(0, 0, 4, 4);
+  EXPECT_TRUE(b.image().isNull());
+  EXPECT_EQ(b.canvas().penPos(), (Point{5, 5}));
 }
 
 TEST(Canvas, PenAndBrushPersistAcrossPaints) {
-  TBitmap B;
-  B.SetSize(20, 20);
-  B.Canvas().Pen.Color = 0x00FF00;
-  B.Canvas().Pen.Width = 3;
-  B.Canvas().Brush.Color = 0xFF0000;
-  (void)B.Image(); // ends the painting; the next one starts with the same pen and brush
-  B.SetSize(21, 21);
-  EXPECT_EQ(B.Canvas().Pen.Color, 0x00FF00);
-  EXPECT_EQ(B.Canvas().Pen.Width, 3);
-  B.Canvas().Rectangle(2, 2, 18, 18);
-  EXPECT_EQ(B.Image().pixel(10, 10), qRgb(0, 0, 255)); // blue brush inside
-  EXPECT_EQ(B.Image().pixel(2, 10), qRgb(0, 255, 0));  // green pen on the outline
+  Bitmap b;
+  b.setSize(20, 20);
+  b.canvas().pen.Color = 0x00FF00;
+  b.canvas().pen.width = 3;
+  b.canvas().brush.Color = 0xFF0000;
+  (void)b.image(); // ends the painting; the next one starts with the same pen and brush
+  b.setSize(21, 21);
+  EXPECT_EQ(b.canvas().pen.Color, 0x00FF00);
+  EXPECT_EQ(b.canvas().pen.width, 3);
+  b.canvas().rectangle(2, 2, 18, 18);
+  EXPECT_EQ(b.image().pixel(10, 10), qRgb(0, 0, 255)); // blue brush inside
+  EXPECT_EQ(b.image().pixel(2, 10), qRgb(0, 255, 0));  // green pen on the outline
 }
 
 TEST(Canvas, LinesMoveThePenAndFlatRectanglesAreSegments) {
-  TBitmap B;
-  B.SetSize(20, 20);
-  TCanvas& C = B.Canvas();
-  C.Brush.Color = clWhite;
-  C.FillRect({0, 0, 20, 20});
-  C.Pen.Width = 2;
-  C.MoveTo(2, 5);
-  C.LineTo(15, 5);
-  EXPECT_EQ(C.PenPos(), (TPoint{15, 5}));
-  C.LineTo(15, 15);
-  EXPECT_EQ(B.Image().pixel(10, 5), qRgb(0, 0, 0));
-  EXPECT_EQ(B.Image().pixel(15, 10), qRgb(0, 0, 0));
+  Bitmap b;
+  b.setSize(20, 20);
+  Canvas& c = b.canvas();
+  c.brush.Color = clWhite;
+  c.fillRect({0, 0, 20, 20});
+  c.pen.width = 2;
+  c.moveTo(2, 5);
+  c.lineTo(15, 5);
+  EXPECT_EQ(c.penPos(), (Point{15, 5}));
+  c.lineTo(15, 15);
+  EXPECT_EQ(b.image().pixel(10, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(b.image().pixel(15, 10), qRgb(0, 0, 0));
   // A rectangle without height is its outline alone: no spikes, no fill.
-  C.Pen.Color = 0x0000FF;
-  C.Rectangle(3, 12, 10, 12);
-  EXPECT_EQ(B.Image().pixel(6, 12), qRgb(255, 0, 0));
-  EXPECT_EQ(B.Image().pixel(6, 8), White);
-  EXPECT_EQ(B.Image().pixel(6, 16), White);
+  c.pen.Color = 0x0000FF;
+  c.rectangle(3, 12, 10, 12);
+  EXPECT_EQ(b.image().pixel(6, 12), qRgb(255, 0, 0));
+  EXPECT_EQ(b.image().pixel(6, 8), White);
+  EXPECT_EQ(b.image().pixel(6, 16), White);
   // Corners in either order make the same rectangle.
-  TBitmap D;
-  D.SetSize(20, 20);
-  D.Canvas().Pen.Width = 2;
-  D.Canvas().Rectangle(15, 14, 4, 3);
-  TBitmap E;
-  E.SetSize(20, 20);
-  E.Canvas().Pen.Width = 2;
-  E.Canvas().Rectangle(4, 3, 15, 14);
-  EXPECT_EQ(D.Image(), E.Image());
+  Bitmap d;
+  d.setSize(20, 20);
+  d.canvas().pen.width = 2;
+  d.canvas().rectangle(15, 14, 4, 3);
+  Bitmap e;
+  e.setSize(20, 20);
+  e.canvas().pen.width = 2;
+  e.canvas().rectangle(4, 3, 15, 14);
+  EXPECT_EQ(d.image(), e.image());
 }
 
 TEST(Canvas, LaterShapesCoverEarlierLinesDrawnWithTheSamePen) {
-  TBitmap B;
-  B.SetSize(20, 20);
-  TCanvas& C = B.Canvas();
-  C.Pen.Width = 2;
-  C.Brush.Color = clWhite;
-  C.FillRect({0, 0, 20, 20});
-  for (int Y = 2; Y < 18; Y += 3) { // lines, then a box with the same pen over them
-    C.MoveTo(0, Y);
-    C.LineTo(19, Y);
+  Bitmap b;
+  b.setSize(20, 20);
+  Canvas& c = b.canvas();
+  c.pen.width = 2;
+  c.brush.Color = clWhite;
+  c.fillRect({0, 0, 20, 20});
+  for (int y = 2; y < 18; y += 3) { // lines, then a box with the same pen over them
+    c.moveTo(0, y);
+    c.lineTo(19, y);
   }
-  C.Rectangle(4, 4, 16, 16);
-  C.Brush.Color = 0x00FF00;
-  C.FillRect({0, 17, 3, 20});
-  EXPECT_EQ(B.Image().pixel(10, 8), White);           // inside the box
-  EXPECT_EQ(B.Image().pixel(1, 8), qRgb(0, 0, 0));    // the line beside it
-  EXPECT_EQ(B.Image().pixel(1, 17), qRgb(0, 255, 0)); // the fill over the last line
+  c.rectangle(4, 4, 16, 16);
+  c.brush.Color = 0x00FF00;
+  c.fillRect({0, 17, 3, 20});
+  EXPECT_EQ(b.image().pixel(10, 8), White);           // inside the box
+  EXPECT_EQ(b.image().pixel(1, 8), qRgb(0, 0, 0));    // the line beside it
+  EXPECT_EQ(b.image().pixel(1, 17), qRgb(0, 255, 0)); // the fill over the last line
 }
 
 TEST(Canvas, ClearBrushAndXorPen) {
-  TBitmap B;
-  B.SetSize(10, 10);
-  TCanvas& C = B.Canvas();
-  C.Brush.Style = TBrushStyle::bsClear;
-  C.FillRect({0, 0, 10, 10}); // fills nothing
-  C.Brush.Style = TBrushStyle::bsSolid;
-  C.Brush.Color = 0x00FF00;
-  C.FillRect({0, 0, 10, 10});
-  C.Pen.Mode = TPenMode::pmXor;
-  C.Pen.Color = 0x00FF00;
-  C.MoveTo(0, 5);
-  C.LineTo(9, 5);
-  EXPECT_EQ(B.Image().pixel(4, 5), qRgb(0, 0, 0)); // green xor green
-  EXPECT_EQ(B.Image().pixel(4, 1), qRgb(0, 255, 0));
+  Bitmap b;
+  b.setSize(10, 10);
+  Canvas& c = b.canvas();
+  c.brush.style = BrushStyle::bsClear;
+  c.fillRect({0, 0, 10, 10}); // fills nothing
+  c.brush.style = BrushStyle::bsSolid;
+  c.brush.Color = 0x00FF00;
+  c.fillRect({0, 0, 10, 10});
+  c.pen.mode = PenMode::pmXor;
+  c.pen.Color = 0x00FF00;
+  c.moveTo(0, 5);
+  c.lineTo(9, 5);
+  EXPECT_EQ(b.image().pixel(4, 5), qRgb(0, 0, 0)); // green xor green
+  EXPECT_EQ(b.image().pixel(4, 1), qRgb(0, 255, 0));
 }
 
 TEST(Canvas, DrawCopiesABitmap) {
-  TBitmap Source;
-  Source.SetSize(4, 3);
-  Source.Canvas().Brush.Color = 0x123456;
-  Source.Canvas().FillRect({0, 0, 4, 3});
-  TBitmap Target;
-  Target.SetSize(10, 10);
-  Target.Canvas().Brush.Color = clWhite;
-  Target.Canvas().FillRect({0, 0, 10, 10});
-  Target.Canvas().Draw(5, 6, Source);
-  EXPECT_EQ(Target.Image().pixel(5, 6), qRgb(0x56, 0x34, 0x12));
-  EXPECT_EQ(Target.Image().pixel(8, 8), qRgb(0x56, 0x34, 0x12));
-  EXPECT_EQ(Target.Image().pixel(9, 9), White);
-  EXPECT_EQ(Target.Image().pixel(4, 6), White);
+  Bitmap source;
+  source.setSize(4, 3);
+  source.canvas().brush.Color = 0x123456;
+  source.canvas().fillRect({0, 0, 4, 3});
+  Bitmap target;
+  target.setSize(10, 10);
+  target.canvas().brush.Color = clWhite;
+  target.canvas().fillRect({0, 0, 10, 10});
+  target.canvas().draw(5, 6, source);
+  EXPECT_EQ(target.image().pixel(5, 6), qRgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(target.image().pixel(8, 8), qRgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(target.image().pixel(9, 9), White);
+  EXPECT_EQ(target.image().pixel(4, 6), White);
 }
 
 } // namespace

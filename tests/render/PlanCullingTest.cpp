@@ -10,10 +10,12 @@
 #include "PlanCulling.h"
 #include "TestDrawing.h"
 
+using namespace madorin;
+
 namespace {
 
-template <class TItem>
-bool meets(const TItem& item, double minX, double minY, double maxX, double maxY) {
+template <class Item>
+bool meets(const Item& item, double minX, double minY, double maxX, double maxY) {
   return std::max(item.X1, item.X2) >= minX && std::min(item.X1, item.X2) <= maxX &&
          std::max(item.Y1, item.Y2) >= minY && std::min(item.Y1, item.Y2) <= maxY;
 }
@@ -23,7 +25,7 @@ TEST(PlanIndex, MarksEveryItemThatMeetsTheBoxAndFewOthers) {
   int boundedChecks = 0;
   const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   for (int round = 0; round < 40; ++round) {
-    TDrawing drawing;
+    Drawing drawing;
     // Clusters, strays up to the 32-bit ends, and lists from empty to a few thousand.
     // Every fourth round a plan's kind of drawing: short items near one another only.
     const bool local = round % 4 == 3;
@@ -45,19 +47,19 @@ TEST(PlanIndex, MarksEveryItemThatMeetsTheBoxAndFewOthers) {
     for (int i = 0; i < count; ++i) {
       const int x = coord(), y = coord();
       drawing.Lines1F.push_back(
-          Seg(x, y, local || below(3) ? near(x, below(300)) : coord(), near(y, below(300))));
+          seg(x, y, local || below(3) ? near(x, below(300)) : coord(), near(y, below(300))));
       if (i % 3 == 0)
         drawing.Rects2F.push_back(
-            Box(x, y, near(x, -below(200)), near(y, below(200)), 0x0000FF));
+            box(x, y, near(x, -below(200)), near(y, below(200)), 0x0000FF));
     }
-    const TPlanIndex index(drawing);
+    const PlanIndex index(drawing);
     for (int box = 0; box < 20; ++box) {
       const double minX = below(7000) - 1000 + (round % 3) * 100000, minY = below(7000) - 1000;
       const int reach = local ? 400 : 3000;
       const double maxX = minX + below(reach), maxY = minY + below(reach) + (round % 3) * 100000;
       std::vector<std::uint64_t> found;
-      const auto check = [&](const auto& list, TPlanIndex::TList which) {
-        if (!index.Query(which, minX, minY, maxX, maxY, found)) {
+      const auto check = [&](const auto& list, PlanIndex::List which) {
+        if (!index.query(which, minX, minY, maxX, maxY, found)) {
           // Only when every item lies within the box: then all are drawn.
           for (const auto& item : list)
             ASSERT_TRUE(std::min(item.X1, item.X2) >= minX && std::max(item.X1, item.X2) <= maxX &&
@@ -79,9 +81,9 @@ TEST(PlanIndex, MarksEveryItemThatMeetsTheBoxAndFewOthers) {
           ++boundedChecks;
         }
       };
-      check(drawing.Lines1F, TPlanIndex::Lines1);
-      check(drawing.Rects2F, TPlanIndex::Rects2);
-      check(drawing.Lines2F, TPlanIndex::Lines2); // empty lists are never marked
+      check(drawing.Lines1F, PlanIndex::Lines1);
+      check(drawing.Rects2F, PlanIndex::Rects2);
+      check(drawing.Lines2F, PlanIndex::Lines2); // empty lists are never marked
     }
   }
   EXPECT_GT(boundedChecks, 50);
@@ -91,15 +93,15 @@ TEST(PlanIndex, MarksEveryItemThatMeetsTheBoxAndFewOthers) {
 // bytes per item (the file spends 30 to 40 on each).
 TEST(PlanIndex, TakesAFewBytesPerItem) {
   std::mt19937 random(5);
-  TDrawing drawing;
+  Drawing drawing;
   for (int i = 0; i < 200000; ++i) {
     const int x = static_cast<int>(random() % 100000), y = static_cast<int>(random() % 100000);
-    drawing.Lines1F.push_back(Seg(x, y, x + 91, y));
+    drawing.Lines1F.push_back(seg(x, y, x + 91, y));
     if (i % 10 == 0)
-      drawing.Rects1F.push_back(Box(x, y, x + 182, y + 91, 0x0000FF));
+      drawing.Rects1F.push_back(box(x, y, x + 182, y + 91, 0x0000FF));
   }
-  const TPlanIndex index(drawing);
-  EXPECT_LE(index.MemoryBytes(), 6u * (drawing.Lines1F.size() + drawing.Rects1F.size()));
+  const PlanIndex index(drawing);
+  EXPECT_LE(index.memoryBytes(), 6u * (drawing.Lines1F.size() + drawing.Rects1F.size()));
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "PlanRenderer.h"
 #include "SeededRandom.h"
 
+using namespace madorin;
+
 namespace {
 
 using madorin::PlanPictureJob;
@@ -31,16 +33,16 @@ constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 // One canvas over the whole bitmap, as the window drew before it had a worker.
-QImage wholePicture(const TDrawing& drawing, const PlanPictureJob& job) {
-  TBitmap bitmap;
-  bitmap.SetSize(job.width, job.height);
-  ClearBuffer(bitmap);
-  DrawVisiblePlan(bitmap.Canvas(), drawing, job.view, job.width, job.height, job.index.get(),
+QImage wholePicture(const Drawing& drawing, const PlanPictureJob& job) {
+  Bitmap bitmap;
+  bitmap.setSize(job.width, job.height);
+  clearBuffer(bitmap);
+  drawVisiblePlan(bitmap.canvas(), drawing, job.view, job.width, job.height, job.index.get(),
                   *job.arrangement);
-  DrawPlanDecorations(bitmap.Canvas(), drawing, *job.arrangement,
-                      madorin::PlaceOnScreen(*job.arrangement, job.view), job.view.Zoom,
+  drawPlanDecorations(bitmap.canvas(), drawing, *job.arrangement,
+                      madorin::placeOnScreen(*job.arrangement, job.view), job.view.zoom,
                       job.width, job.height);
-  return bitmap.Image().copy();
+  return bitmap.image().copy();
 }
 
 std::string firstDifference(const QImage& a, const QImage& b) {
@@ -56,20 +58,20 @@ std::string firstDifference(const QImage& a, const QImage& b) {
 // Units that land on or near a picture of width x height at the view's zoom, now and then one
 // at the ends of the 32-bit range; a third of the lines slanted (Qt draws those), many
 // crossing the picture from top to bottom so that they cross every band's edge.
-TDrawing randomDrawing(SeededRandom& r, const TViewState& view, int width, int height) {
-  const double zoom = view.Zoom > 0 ? view.Zoom : 1;
+Drawing randomDrawing(SeededRandom& r, const ViewState& view, int width, int height) {
+  const double zoom = view.zoom > 0 ? view.zoom : 1;
   const auto unit = [&](int extent, std::int32_t pan) -> std::int32_t {
     if (r.below(10) == 0)
       return r.below(2) ? Int32Min + r.between(0, 3) : Int32Max - r.between(0, 3);
     const double units = (double(r.between(-20, extent + 20)) - pan) / zoom;
     return static_cast<std::int32_t>(std::clamp(units, double(Int32Min), double(Int32Max)));
   };
-  TDrawing drawing;
+  Drawing drawing;
   for (auto* list : {&drawing.Lines1F, &drawing.Lines2F, &drawing.Lines3F, &drawing.SubLines1F})
     for (int i = r.between(0, 80); i > 0; --i) {
-      TLine& line = list->emplace_back();
-      line.X1 = unit(width, view.PanX), line.Y1 = unit(height, view.PanY);
-      line.X2 = unit(width, view.PanX), line.Y2 = unit(height, view.PanY);
+      Line& line = list->emplace_back();
+      line.X1 = unit(width, view.panX), line.Y1 = unit(height, view.panY);
+      line.X2 = unit(width, view.panX), line.Y2 = unit(height, view.panY);
       switch (r.below(6)) {
       case 0: line.Y2 = line.Y1; break;
       case 1: line.X2 = line.X1; break;
@@ -79,9 +81,9 @@ TDrawing randomDrawing(SeededRandom& r, const TViewState& view, int width, int h
     }
   for (auto* list : {&drawing.Rects1F, &drawing.Rects2F, &drawing.Rects3F})
     for (int i = r.between(0, 12); i > 0; --i)
-      list->push_back({unit(width, view.PanX), unit(height, view.PanY), unit(width, view.PanX),
-                       unit(height, view.PanY),
-                       static_cast<TColor>(r.below(2) ? 0x0000FF : r.below(0x1000000))});
+      list->push_back({unit(width, view.panX), unit(height, view.panY), unit(width, view.panX),
+                       unit(height, view.panY),
+                       static_cast<ColorCode>(r.below(2) ? 0x0000FF : r.below(0x1000000))});
   return drawing;
 }
 
@@ -105,14 +107,14 @@ PlanPictureJob randomJob(SeededRandom& r, int width, int height) {
   job.width = width;
   job.height = height;
   switch (r.below(5)) {
-  case 0: job.view.Zoom = 1e6; break;  // coordinates held at the 32-bit ends
-  case 1: job.view.Zoom = 0; break;    // every item where its offsets are
-  default: job.view.Zoom = 0.01 + r.below(3000) / 1000.0;
+  case 0: job.view.zoom = 1e6; break;  // coordinates held at the 32-bit ends
+  case 1: job.view.zoom = 0; break;    // every item where its offsets are
+  default: job.view.zoom = 0.01 + r.below(3000) / 1000.0;
   }
-  job.view.PanX = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
-  job.view.PanY = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
-  job.view.ShiftX = r.between(-30, 30);
-  job.view.ShiftY = r.between(-30, 30);
+  job.view.panX = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
+  job.view.panY = r.below(4) ? r.between(-50, 50) : (r.below(2) ? Int32Min : Int32Max - 5);
+  job.view.shiftX = r.between(-30, 30);
+  job.view.shiftY = r.between(-30, 30);
   return job;
 }
 
@@ -124,11 +126,11 @@ TEST(PlanRenderer, BandsMakeTheWholePicture) {
     SeededRandom r(seed * 104729);
     const int width = r.between(1, 160), height = r.between(1, 160);
     PlanPictureJob job = randomJob(r, width, height);
-    const TDrawing drawing = randomDrawing(r, job.view, width, height);
+    const Drawing drawing = randomDrawing(r, job.view, width, height);
     job.arrangement =
-        std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, randomStyle(r)));
+        std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, randomStyle(r)));
     if (r.below(2))
-      job.index = std::make_shared<const TPlanIndex>(drawing);
+      job.index = std::make_shared<const PlanIndex>(drawing);
     const QImage expected = wholePicture(drawing, job);
     for (const int bands : {1, 2, 3, 7, height + 1}) {
       const QImage banded = madorin::drawPlanPicture(drawing, job, bands);
@@ -139,12 +141,12 @@ TEST(PlanRenderer, BandsMakeTheWholePicture) {
 }
 
 // A large drawing whose picture takes a while: many slanted lines across the picture.
-TDrawing busyDrawing(int width, int height, int lines) {
+Drawing busyDrawing(int width, int height, int lines) {
   SeededRandom r(77);
-  TDrawing drawing;
+  Drawing drawing;
   drawing.Lines1F.reserve(static_cast<std::size_t>(lines));
   for (int i = 0; i < lines; ++i) {
-    TLine& line = drawing.Lines1F.emplace_back();
+    Line& line = drawing.Lines1F.emplace_back();
     line.X1 = r.between(0, width), line.Y1 = r.between(0, height);
     line.X2 = r.between(0, width), line.Y2 = r.between(0, height);
   }
@@ -156,11 +158,11 @@ TDrawing busyDrawing(int width, int height, int lines) {
 
 // Cut short at any moment, a picture is either thrown away or whole: never half drawn.
 TEST(PlanRenderer, ACancelledPictureIsNeverHandedOut) {
-  const TDrawing drawing = busyDrawing(300, 200, 60000);
+  const Drawing drawing = busyDrawing(300, 200, 60000);
   PlanPictureJob job;
-  job.width = 300, job.height = 200, job.view.Zoom = 1;
+  job.width = 300, job.height = 200, job.view.zoom = 1;
   job.arrangement =
-      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
+      std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, {}));
   const QImage expected = wholePicture(drawing, job);
 
   std::atomic<bool> cancel{true};
@@ -185,10 +187,10 @@ TEST(PlanRenderer, ACancelledPictureIsNeverHandedOut) {
 // Requests faster than pictures: every picture the worker hands out is the whole picture of
 // the view it was asked for, and the last one asked for always comes.
 TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
-  const TDrawing drawing = busyDrawing(300, 200, 30000);
+  const Drawing drawing = busyDrawing(300, 200, 30000);
   const auto arrangement =
-      std::make_shared<const madorin::PlanArrangement>(madorin::ArrangePlan(drawing, {}));
-  const auto index = std::make_shared<const TPlanIndex>(drawing);
+      std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, {}));
+  const auto index = std::make_shared<const PlanIndex>(drawing);
   std::mutex mutex;
   std::vector<madorin::PlanPicture> handed;
   madorin::PlanRenderer* renderer = nullptr;
@@ -204,8 +206,8 @@ TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
   for (int press = 0; press < 25; ++press) {
     PlanPictureJob& job = jobs.emplace_back();
     job.width = 300, job.height = 200;
-    job.view.Zoom = 1 + press % 3 * 0.25;
-    job.view.PanX = -40 * press, job.view.PanY = 7 * press;
+    job.view.zoom = 1 + press % 3 * 0.25;
+    job.view.panX = -40 * press, job.view.panY = 7 * press;
     job.arrangement = arrangement;
     job.index = index;
     last = worker.request(job);
@@ -219,7 +221,7 @@ TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
   EXPECT_EQ(handed.back().generation, last);
   for (const madorin::PlanPicture& picture : handed) {
     const PlanPictureJob& job = jobs.at(picture.generation - 1);
-    EXPECT_EQ(picture.view.PanX, job.view.PanX);
+    EXPECT_EQ(picture.view.panX, job.view.panX);
     EXPECT_EQ(firstDifference(wholePicture(drawing, job), picture.image), "")
         << "request " << picture.generation;
   }

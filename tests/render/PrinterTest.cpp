@@ -13,152 +13,154 @@
 #include "PdfPage.h"
 #include "Printer.h"
 
+using namespace madorin;
+
 namespace {
 
-std::string Local(const QString& Name) { return QFile::encodeName(Name).toStdString(); }
+std::string local(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
-QStringList Entries(const QString& Dir) {
-  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+QStringList entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-void ExpectPrinterError(const std::function<void()>& Step, const std::string& Message) {
+void expectPrinterError(const std::function<void()>& step, const std::string& message) {
   try {
-    Step();
-    ADD_FAILURE() << "no error, expected: " << Message;
-  } catch (const EPrinterError& E) {
-    EXPECT_EQ(E.what(), Message);
+    step();
+    ADD_FAILURE() << "no error, expected: " << message;
+  } catch (const PrinterError& e) {
+    EXPECT_EQ(e.what(), message);
   }
 }
 
 TEST(Printer, PdfFileIsOneA4PageAt600DpiOfTheWholeSheet) {
-  QTemporaryDir Dir;
-  const QString Pdf = Dir.filePath("page.pdf");
-  TPrinter Printer;
-  Printer.SetPdfFile(Local(Pdf));
-  EXPECT_EQ(Printer.QtPrinter().resolution(), 600);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("page.pdf");
+  Printer printer;
+  printer.setPdfFile(local(pdf));
+  EXPECT_EQ(printer.qtPrinter().resolution(), 600);
 
-  Printer.BeginDoc();
-  ASSERT_TRUE(Printer.Printing());
-  TCanvas& Canvas = Printer.Canvas();
-  EXPECT_EQ(Canvas.Brush, (TBrush{clWhite, TBrushStyle::bsSolid})); // never set by the plan
-  Canvas.Pen.Width = 2;
-  Canvas.MoveTo(0, 250);
-  Canvas.LineTo(4500, 250);
-  Canvas.Rectangle(1000, 1000, 2000, 2000); // outline only: the inside is the white brush
-  Printer.EndDoc();
-  EXPECT_FALSE(Printer.Printing());
+  printer.beginDoc();
+  ASSERT_TRUE(printer.printing());
+  Canvas& canvas = printer.canvas();
+  EXPECT_EQ(canvas.brush, (Brush{clWhite, BrushStyle::bsSolid})); // never set by the plan
+  canvas.pen.width = 2;
+  canvas.moveTo(0, 250);
+  canvas.lineTo(4500, 250);
+  canvas.rectangle(1000, 1000, 2000, 2000); // outline only: the inside is the white brush
+  printer.endDoc();
+  EXPECT_FALSE(printer.printing());
 
-  const TPdfInfo Info = ReadPdfInfo(Pdf);
-  EXPECT_EQ(Info.Pages, 1);
-  EXPECT_NEAR(Info.PageSize.width(), 595.3, 0.5); // A4
-  EXPECT_NEAR(Info.PageSize.height(), 841.9, 0.5);
-  const QImage Page = RasterisePdf(Pdf);
+  const PdfInfo info = readPdfInfo(pdf);
+  EXPECT_EQ(info.pages, 1);
+  EXPECT_NEAR(info.pageSize.width(), 595.3, 0.5); // A4
+  EXPECT_NEAR(info.pageSize.height(), 841.9, 0.5);
+  const QImage page = rasterisePdf(pdf);
   // Device pixels are page pixels from the sheet's corner: the line covers rows 249 and 250
   // from column 0 to 4500, and nothing lies above it.
-  EXPECT_EQ(InkedPixels(Page, QRect(0, 0, Page.width(), 248)), 0);
-  EXPECT_GT(InkedPixels(Page, QRect(0, 249, 5, 2)), 8);
-  EXPECT_GT(InkedPixels(Page, QRect(4490, 249, 8, 2)), 12);
-  EXPECT_EQ(InkedPixels(Page, QRect(4503, 240, 20, 20)), 0);
-  EXPECT_GT(InkedPixels(Page, QRect(999, 1500, 2, 1)), 0);
-  EXPECT_EQ(InkedPixels(Page, QRect(1010, 1010, 980, 980)), 0);
+  EXPECT_EQ(inkedPixels(page, QRect(0, 0, page.width(), 248)), 0);
+  EXPECT_GT(inkedPixels(page, QRect(0, 249, 5, 2)), 8);
+  EXPECT_GT(inkedPixels(page, QRect(4490, 249, 8, 2)), 12);
+  EXPECT_EQ(inkedPixels(page, QRect(4503, 240, 20, 20)), 0);
+  EXPECT_GT(inkedPixels(page, QRect(999, 1500, 2, 1)), 0);
+  EXPECT_EQ(inkedPixels(page, QRect(1010, 1010, 980, 980)), 0);
 }
 
 TEST(Printer, AbortWithoutDocumentFailsWithItsOwnMessage) {
-  TPrinter Printer;
-  ExpectPrinterError([&] { Printer.Abort(); }, "プリンタに印刷できる状態ではありません");
-  ExpectPrinterError([&] { Printer.Canvas(); }, "The printer is not printing");
-  ExpectPrinterError([&] { Printer.EndDoc(); }, "The printer is not printing");
+  Printer printer;
+  expectPrinterError([&] { printer.abort(); }, "プリンタに印刷できる状態ではありません");
+  expectPrinterError([&] { printer.canvas(); }, "The printer is not printing");
+  expectPrinterError([&] { printer.endDoc(); }, "The printer is not printing");
 }
 
 TEST(Printer, AbortThrowsTheJobAwayAndKeepsAnEarlierFile) {
-  QTemporaryDir Dir;
-  const QString Pdf = Dir.filePath("kept.pdf");
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("kept.pdf");
   {
-    QFile Old(Pdf);
-    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
-    Old.write("earlier");
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
   }
-  TPrinter Printer;
-  Printer.SetPdfFile(Local(Pdf));
-  Printer.BeginDoc();
-  Printer.Canvas().LineTo(100, 100);
-  Printer.Abort();
-  EXPECT_FALSE(Printer.Printing());
-  EXPECT_EQ(Entries(Dir.path()), QStringList{"kept.pdf"}); // no spool file left
-  QFile Old(Pdf);
-  ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Old.readAll(), "earlier");
-  ExpectPrinterError([&] { Printer.Abort(); }, "プリンタに印刷できる状態ではありません");
+  Printer printer;
+  printer.setPdfFile(local(pdf));
+  printer.beginDoc();
+  printer.canvas().lineTo(100, 100);
+  printer.abort();
+  EXPECT_FALSE(printer.printing());
+  EXPECT_EQ(entries(dir.path()), QStringList{"kept.pdf"}); // no spool file left
+  QFile old(pdf);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "earlier");
+  expectPrinterError([&] { printer.abort(); }, "プリンタに印刷できる状態ではありません");
 
   // The printer is idle again and the next job goes through.
-  Printer.BeginDoc();
-  Printer.EndDoc();
-  EXPECT_EQ(ReadPdfInfo(Pdf).Pages, 1);
+  printer.beginDoc();
+  printer.endDoc();
+  EXPECT_EQ(readPdfInfo(pdf).pages, 1);
 }
 
 TEST(Printer, PrinterThatCannotBeOpenedLeavesNoJob) {
-  QTemporaryDir Dir;
-  struct TCase {
-    const char* Name;
-    QString Target;
-    std::string Message;
-  } Cases[] = {
-      {"missing folder", Dir.filePath("no/such/folder/x.pdf"),
-       "Cannot write in \"" + Local(Dir.filePath("no/such/folder")) + "\": No such file or directory"},
-      {"a folder", Dir.path(), "Cannot write \"" + Local(Dir.path()) + "\": not a regular file"},
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QString target;
+    std::string message;
+  } cases[] = {
+      {"missing folder", dir.filePath("no/such/folder/x.pdf"),
+       "Cannot write in \"" + local(dir.filePath("no/such/folder")) + "\": No such file or directory"},
+      {"a folder", dir.path(), "Cannot write \"" + local(dir.path()) + "\": not a regular file"},
   };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TPrinter Printer;
-    Printer.SetPdfFile(Local(Case.Target));
-    ExpectPrinterError([&] { Printer.BeginDoc(); }, Case.Message);
-    EXPECT_FALSE(Printer.Printing());
-    ExpectPrinterError([&] { Printer.Abort(); }, "プリンタに印刷できる状態ではありません");
+  for (const Case& Case : cases) {
+    SCOPED_TRACE(Case.name);
+    Printer printer;
+    printer.setPdfFile(local(Case.target));
+    expectPrinterError([&] { printer.beginDoc(); }, Case.message);
+    EXPECT_FALSE(printer.printing());
+    expectPrinterError([&] { printer.abort(); }, "プリンタに印刷できる状態ではありません");
   }
-  EXPECT_TRUE(Entries(Dir.path()).isEmpty());
+  EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
 TEST(Printer, UnknownQueueIsAnError) {
-  TPrinter Printer;
-  ExpectPrinterError([&] { Printer.SetQueue("madorin-no-such-queue"); },
+  Printer printer;
+  expectPrinterError([&] { printer.setQueue("madorin-no-such-queue"); },
                      "There is no print queue named \"madorin-no-such-queue\"");
-  ExpectPrinterError([&] { Printer.SetQueue(""); }, "There is no print queue named \"\"");
+  expectPrinterError([&] { printer.setQueue(""); }, "There is no print queue named \"\"");
 }
 
 TEST(Printer, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
-  QTemporaryDir Dir;
-  const std::string Fresh = Local(Dir.filePath("fresh.pdf"));
-  const std::string Kept = Local(Dir.filePath("kept.pdf"));
-  { QFile F(QString::fromStdString(Kept)); ASSERT_TRUE(F.open(QIODevice::WriteOnly)); }
-  ASSERT_EQ(::chmod(Kept.c_str(), 0640), 0);
-  const mode_t Mask = ::umask(022);
-  for (const std::string& Name : {Fresh, Kept}) {
-    TPrinter Printer;
-    Printer.SetPdfFile(Name);
-    Printer.BeginDoc();
-    Printer.EndDoc();
+  QTemporaryDir dir;
+  const std::string fresh = local(dir.filePath("fresh.pdf"));
+  const std::string kept = local(dir.filePath("kept.pdf"));
+  { QFile f(QString::fromStdString(kept)); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  const mode_t mask = ::umask(022);
+  for (const std::string& name : {fresh, kept}) {
+    Printer printer;
+    printer.setPdfFile(name);
+    printer.beginDoc();
+    printer.endDoc();
   }
-  ::umask(Mask);
-  struct stat Info{};
-  ASSERT_EQ(::stat(Fresh.c_str(), &Info), 0);
-  EXPECT_EQ(Info.st_mode & 07777, 0644u);
-  ASSERT_EQ(::stat(Kept.c_str(), &Info), 0);
-  EXPECT_EQ(Info.st_mode & 07777, 0640u);
-  EXPECT_GT(Info.st_size, 0);
+  ::umask(mask);
+  struct stat info{};
+  ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_GT(info.st_size, 0);
 }
 
 TEST(Printer, FileNameBytesNeedNotBeUtf8) {
-  QTemporaryDir Dir;
-  const std::string Name = Local(Dir.path()) + "/\x8c\x9a\x95\xa8.pdf"; // 建物 in code page 932
-  TPrinter Printer;
-  Printer.SetPdfFile(Name);
-  Printer.BeginDoc();
-  Printer.EndDoc();
-  struct stat Info{};
-  EXPECT_EQ(::stat(Name.c_str(), &Info), 0);
-  EXPECT_GT(Info.st_size, 0);
-  EXPECT_EQ(::unlink(Name.c_str()), 0); // Qt could neither list nor remove it
-  EXPECT_TRUE(Entries(Dir.path()).isEmpty()); // and no spool file is left
+  QTemporaryDir dir;
+  const std::string name = local(dir.path()) + "/\x8c\x9a\x95\xa8.pdf"; // 建物 in code page 932
+  Printer printer;
+  printer.setPdfFile(name);
+  printer.beginDoc();
+  printer.endDoc();
+  struct stat info{};
+  EXPECT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_GT(info.st_size, 0);
+  EXPECT_EQ(::unlink(name.c_str()), 0); // Qt could neither list nor remove it
+  EXPECT_TRUE(entries(dir.path()).isEmpty()); // and no spool file is left
 }
 
 } // namespace

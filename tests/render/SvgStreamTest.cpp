@@ -28,13 +28,15 @@
 #include "SvgStream.h"
 #include "TestDrawing.h"
 
+using namespace madorin;
+
 namespace {
 
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 // The plan as the SVG case of --render drew it before: Qt's generator under the canvas.
-QByteArray qtSvg(const TDrawing& drawing, const TViewState& view, int width, int height) {
+QByteArray qtSvg(const Drawing& drawing, const ViewState& view, int width, int height) {
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
@@ -44,20 +46,20 @@ QByteArray qtSvg(const TDrawing& drawing, const TViewState& view, int width, int
   svg.setViewBox(QRect(0, 0, width, height));
   svg.setResolution(96);
   svg.setTitle("madorin");
-  TCanvas canvas(svg);
-  canvas.Brush.Color = clWhite;
-  canvas.Brush.Style = TBrushStyle::bsSolid;
-  canvas.FillRect({0, 0, width, height});
-  DrawPlan(canvas, drawing, view);
-  canvas.Release();
+  Canvas canvas(svg);
+  canvas.brush.Color = clWhite;
+  canvas.brush.style = BrushStyle::bsSolid;
+  canvas.fillRect({0, 0, width, height});
+  drawPlan(canvas, drawing, view);
+  canvas.release();
   return bytes;
 }
 
-QByteArray streamedSvg(const TDrawing& drawing, const TViewState& view, int width, int height) {
+QByteArray streamedSvg(const Drawing& drawing, const ViewState& view, int width, int height) {
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
-  WritePlan(out, drawing, view, width, height, TRenderFormat::Svg);
+  writePlan(out, drawing, view, width, height, RenderFormat::Svg);
   return bytes;
 }
 
@@ -128,23 +130,23 @@ std::vector<Item> itemsOf(const QByteArray& svg, std::string* viewBox = nullptr)
 }
 
 // Plans whose device coordinates stay below a million, where Qt wrote them exactly.
-TDrawing randomDrawing(std::mt19937& random) {
+Drawing randomDrawing(std::mt19937& random) {
   const auto unit = [&] { return std::uniform_int_distribution<int>(-3000, 6000)(random); };
   const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-  TDrawing drawing;
+  Drawing drawing;
   for (auto* list : {&drawing.Lines1F, &drawing.Lines2F})
     for (int i = below(40); i > 0; --i) {
-      TLine& line = list->emplace_back();
+      Line& line = list->emplace_back();
       line.X1 = unit(), line.Y1 = unit(), line.X2 = unit(), line.Y2 = unit();
       if (below(3) == 0)
         line.Y2 = line.Y1;
       if (below(8) == 0) // a point: Qt wrote the pen's square for it
         line.X2 = line.X1, line.Y2 = line.Y1;
     }
-  const TColor colours[] = {0x0000FF, 0x00FF00, 0x808000, 0xFF0000, 0x123456};
+  const ColorCode colours[] = {0x0000FF, 0x00FF00, 0x808000, 0xFF0000, 0x123456};
   for (auto* list : {&drawing.Rects1F, &drawing.Rects2F})
     for (int i = below(12); i > 0; --i) {
-      TColorRect rect{unit(), unit(), unit(), unit(), colours[below(5)]};
+      ColorRect rect{unit(), unit(), unit(), unit(), colours[below(5)]};
       if (below(5) == 0)
         rect.Y2 = rect.Y1; // flat: drawn as a line in its colour
       if (below(8) == 0)
@@ -157,12 +159,12 @@ TDrawing randomDrawing(std::mt19937& random) {
 TEST(SvgStream, HoldsTheItemsOfQtsGenerator) {
   std::mt19937 random(20261215);
   for (int round = 0; round < 60; ++round) {
-    const TDrawing drawing = randomDrawing(random);
-    TViewState view;
-    view.Zoom = std::uniform_real_distribution<double>(-0.5, 3)(random); // negative too
-    view.PanX = std::uniform_int_distribution<int>(-500, 500)(random);
-    view.PanY = std::uniform_int_distribution<int>(-500, 500)(random);
-    view.ShiftX = std::uniform_int_distribution<int>(-300, 300)(random);
+    const Drawing drawing = randomDrawing(random);
+    ViewState view;
+    view.zoom = std::uniform_real_distribution<double>(-0.5, 3)(random); // negative too
+    view.panX = std::uniform_int_distribution<int>(-500, 500)(random);
+    view.panY = std::uniform_int_distribution<int>(-500, 500)(random);
+    view.shiftX = std::uniform_int_distribution<int>(-300, 300)(random);
     const int width = 50 + round * 7, height = 40 + round * 5;
     std::string qtBox, ourBox;
     const std::vector<Item> expected = itemsOf(qtSvg(drawing, view, width, height), &qtBox);
@@ -181,9 +183,9 @@ TEST(SvgStream, HoldsTheItemsOfQtsGenerator) {
 TEST(SvgStream, QtsRendererDrawsItAsTheGeneratorsDocument) {
   std::mt19937 random(7);
   for (int round = 0; round < 8; ++round) {
-    const TDrawing drawing = randomDrawing(random);
-    TViewState view;
-    view.Zoom = 0.05 + round * 0.1;
+    const Drawing drawing = randomDrawing(random);
+    ViewState view;
+    view.zoom = 0.05 + round * 0.1;
     const auto draw = [](const QByteArray& svg) {
       QSvgRenderer renderer(svg);
       EXPECT_TRUE(renderer.isValid());
@@ -202,12 +204,12 @@ TEST(SvgStream, QtsRendererDrawsItAsTheGeneratorsDocument) {
 // Qt wrote six significant digits (2147483647 as 2.14748e+09, a thousand pixels off); the
 // stream writes every coordinate as the canvas gave it.
 TEST(SvgStream, CoordinatesAreExactAtTheEndsOfTheRange) {
-  TDrawing drawing;
-  drawing.Lines1F.push_back(Seg(Int32Min, 1234567, Int32Max, 1234567));
-  drawing.Rects1F.push_back(Box(Int32Min, -7654321, Int32Max, 7654321, 0x0000FF));
-  TViewState view;
-  view.Zoom = 1;
-  view.PanX = 0, view.PanY = 0;
+  Drawing drawing;
+  drawing.Lines1F.push_back(seg(Int32Min, 1234567, Int32Max, 1234567));
+  drawing.Rects1F.push_back(box(Int32Min, -7654321, Int32Max, 7654321, 0x0000FF));
+  ViewState view;
+  view.zoom = 1;
+  view.panX = 0, view.panY = 0;
   const std::vector<Item> items = itemsOf(streamedSvg(drawing, view, 100, 100));
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[1].numbers, (std::vector<double>{Int32Min, 1234567, Int32Max, 1234567}));
@@ -233,12 +235,12 @@ protected:
 };
 
 TEST(SvgStream, IsWrittenInPiecesNeverWhole) {
-  TDrawing drawing;
+  Drawing drawing;
   for (int i = 0; i < 200000; ++i)
-    drawing.Lines1F.push_back(Seg(i % 3000, i / 3000, i % 3000 + 91, i / 3000 + (i % 2) * 91));
+    drawing.Lines1F.push_back(seg(i % 3000, i / 3000, i % 3000 + 91, i / 3000 + (i % 2) * 91));
   CountingDevice out;
   out.open(QIODevice::WriteOnly);
-  WritePlan(out, drawing, TViewState{}, 319, 335, TRenderFormat::Svg);
+  writePlan(out, drawing, ViewState{}, 319, 335, RenderFormat::Svg);
   EXPECT_GT(out.total, 5'000'000);
   EXPECT_LT(out.largest, 70'000);
 }
@@ -246,17 +248,17 @@ TEST(SvgStream, IsWrittenInPiecesNeverWhole) {
 TEST(SvgStream, AFailedWriteIsAnErrorAndNothingDrawnIsToo) {
   QFile full("/dev/full");
   ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-  TDrawing drawing;
-  drawing.Lines1F.push_back(Seg(0, 0, 100, 100));
+  Drawing drawing;
+  drawing.Lines1F.push_back(seg(0, 0, 100, 100));
   try {
-    WritePlan(full, drawing, TViewState{}, 319, 335, TRenderFormat::Svg);
+    writePlan(full, drawing, ViewState{}, 319, 335, RenderFormat::Svg);
     ADD_FAILURE() << "writing to a full device succeeded";
-  } catch (const EMadorinError& e) {
+  } catch (const MadorinError& e) {
     EXPECT_NE(std::string(e.what()).find("space"), std::string::npos) << e.what();
   }
   QBuffer empty;
   empty.open(QIODevice::WriteOnly);
-  EXPECT_THROW(madorin::writeSvg(empty, 10, 10, "x", [](TCanvas&) {}), EMadorinError);
+  EXPECT_THROW(madorin::writeSvg(empty, 10, 10, "x", [](Canvas&) {}), MadorinError);
   EXPECT_TRUE(empty.data().isEmpty());
 }
 

@@ -17,41 +17,41 @@ struct ChildResult {
 };
 
 template <class Body> ChildResult inChild(Body body) {
-  ChildResult Result;
-  int Pipe[2];
-  if (::pipe(Pipe) != 0) {
-    Result.output = "pipe failed";
-    return Result;
+  ChildResult result;
+  int pipe[2];
+  if (::pipe(pipe) != 0) {
+    result.output = "pipe failed";
+    return result;
   }
-  const pid_t Pid = ::fork();
-  if (Pid < 0) {
-    ::close(Pipe[0]);
-    ::close(Pipe[1]);
-    Result.output = "fork failed";
-    return Result;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    result.output = "fork failed";
+    return result;
   }
-  if (Pid == 0) {
-    ::close(Pipe[0]);
-    const std::string Out = body();
-    for (std::size_t Done = 0; Done < Out.size();) {
-      const ssize_t N = ::write(Pipe[1], Out.data() + Done, Out.size() - Done);
-      if (N <= 0)
+  if (pid == 0) {
+    ::close(pipe[0]);
+    const std::string out = body();
+    for (std::size_t done = 0; done < out.size();) {
+      const ssize_t n = ::write(pipe[1], out.data() + done, out.size() - done);
+      if (n <= 0)
         break;
-      Done += static_cast<std::size_t>(N);
+      done += static_cast<std::size_t>(n);
     }
     ::_exit(0);
   }
-  ::close(Pipe[1]);
-  char Buffer[512];
-  for (ssize_t N; (N = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Result.output.append(Buffer, static_cast<std::size_t>(N));
-  ::close(Pipe[0]);
-  int Status = 0;
-  rusage Usage{};
-  ::wait4(Pid, &Status, 0, &Usage);
-  Result.exited = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-  Result.peakMiB = Usage.ru_maxrss / 1024;
-  return Result;
+  ::close(pipe[1]);
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  result.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.peakMiB = usage.ru_maxrss / 1024;
+  return result;
 }
 
 } // namespace madorin::test

@@ -14,221 +14,225 @@
 
 #include <QFile>
 
+namespace madorin {
+
 namespace {
 
-QByteArray Run(const QString& Program, const QStringList& Args) {
-  std::vector<std::string> Arguments;
-  for (const QString& A : Args)
-    Arguments.push_back(QFile::encodeName(A).toStdString());
-  const madorin::test::ProgramRun Ran = madorin::test::runProgram(Program.toStdString(), Arguments);
-  if (Ran.status != 0)
-    throw std::runtime_error(Program.toStdString() + " failed: " + Ran.err);
-  return QByteArray::fromStdString(Ran.out);
+QByteArray run(const QString& program, const QStringList& args) {
+  std::vector<std::string> arguments;
+  for (const QString& a : args)
+    arguments.push_back(QFile::encodeName(a).toStdString());
+  const madorin::test::ProgramRun ran = madorin::test::runProgram(program.toStdString(), arguments);
+  if (ran.status != 0)
+    throw std::runtime_error(program.toStdString() + " failed: " + ran.err);
+  return QByteArray::fromStdString(ran.out);
 }
 
 } // namespace
 
-TPdfInfo ReadPdfInfo(const QString& Pdf) {
-  const QString Out = QString::fromUtf8(Run("pdfinfo", {Pdf}));
-  TPdfInfo Info;
-  const auto Pages = QRegularExpression(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption)
-                         .match(Out);
-  if (Pages.hasMatch())
-    Info.Pages = Pages.captured(1).toInt();
-  const auto Size =
+PdfInfo readPdfInfo(const QString& pdf) {
+  const QString out = QString::fromUtf8(run("pdfinfo", {pdf}));
+  PdfInfo info;
+  const auto pages = QRegularExpression(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption)
+                         .match(out);
+  if (pages.hasMatch())
+    info.pages = pages.captured(1).toInt();
+  const auto size =
       QRegularExpression(R"(^Page size:\s+([\d.]+) x ([\d.]+) pts)", QRegularExpression::MultilineOption)
-          .match(Out);
-  if (Size.hasMatch())
-    Info.PageSize = QSizeF(Size.captured(1).toDouble(), Size.captured(2).toDouble());
-  const auto Title = QRegularExpression(R"(^Title:\s+(.*)$)", QRegularExpression::MultilineOption)
-                         .match(Out);
-  if (Title.hasMatch())
-    Info.Title = Title.captured(1).trimmed();
-  return Info;
+          .match(out);
+  if (size.hasMatch())
+    info.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+  const auto title = QRegularExpression(R"(^Title:\s+(.*)$)", QRegularExpression::MultilineOption)
+                         .match(out);
+  if (title.hasMatch())
+    info.title = title.captured(1).trimmed();
+  return info;
 }
 
-QImage RasterisePdf(const QString& Pdf, const QRect& Region) {
-  QTemporaryDir Dir;
-  QStringList Args{"-r", "600", "-gray", "-aa", "no", "-aaVector", "no", "-singlefile"};
-  if (!Region.isEmpty())
-    Args << "-x" << QString::number(Region.x()) << "-y" << QString::number(Region.y()) << "-W"
-         << QString::number(Region.width()) << "-H" << QString::number(Region.height());
-  Args << Pdf << Dir.filePath("page");
-  Run("pdftoppm", Args);
+QImage rasterisePdf(const QString& pdf, const QRect& region) {
+  QTemporaryDir dir;
+  QStringList args{"-r", "600", "-gray", "-aa", "no", "-aaVector", "no", "-singlefile"};
+  if (!region.isEmpty())
+    args << "-x" << QString::number(region.x()) << "-y" << QString::number(region.y()) << "-W"
+         << QString::number(region.width()) << "-H" << QString::number(region.height());
+  args << pdf << dir.filePath("page");
+  run("pdftoppm", args);
   QImageReader::setAllocationLimit(512); // MiB: a whole A4 page at 600 dpi is over Qt's default
-  QImage Image(Dir.filePath("page.pgm"));
-  if (Image.isNull())
-    throw std::runtime_error("pdftoppm gave no picture of " + Pdf.toStdString());
-  return Image.convertToFormat(QImage::Format_Grayscale8);
+  QImage image(dir.filePath("page.pgm"));
+  if (image.isNull())
+    throw std::runtime_error("pdftoppm gave no picture of " + pdf.toStdString());
+  return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
-int InkedPixels(const QImage& Image, const QRect& Region) {
-  const QRect R = Region.intersected(Image.rect());
-  int Count = 0;
-  for (int Y = R.top(); Y <= R.bottom(); ++Y) {
-    const uchar* Row = Image.constScanLine(Y);
-    for (int X = R.left(); X <= R.right(); ++X)
-      Count += Row[X] < 250;
+int inkedPixels(const QImage& image, const QRect& region) {
+  const QRect r = region.intersected(image.rect());
+  int count = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    for (int x = r.left(); x <= r.right(); ++x)
+      count += row[x] < 250;
   }
-  return Count;
+  return count;
 }
 
-QRect InkedBox(const QImage& Image) {
-  int Left = Image.width(), Top = Image.height(), Right = -1, Bottom = -1;
-  for (int Y = 0; Y < Image.height(); ++Y) {
-    const uchar* Row = Image.constScanLine(Y);
-    for (int X = 0; X < Image.width(); ++X)
-      if (Row[X] < 250) {
-        Left = std::min(Left, X);
-        Right = std::max(Right, X);
-        Top = std::min(Top, Y);
-        Bottom = std::max(Bottom, Y);
+QRect inkedBox(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x)
+      if (row[x] < 250) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
       }
   }
-  return Right < 0 ? QRect() : QRect(QPoint(Left, Top), QPoint(Right, Bottom));
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 namespace {
 
 // The body of object Number ("N 0 obj ... endobj").
-QByteArray PdfObject(const QByteArray& File, int Number) {
-  const QRegularExpression Start(QStringLiteral("(?:^|[\\r\\n ])%1 0 obj").arg(Number));
-  const auto Match = Start.match(QString::fromLatin1(File));
-  if (!Match.hasMatch())
-    throw std::runtime_error("no object " + std::to_string(Number));
-  const qsizetype From = Match.capturedEnd();
-  const qsizetype To = File.indexOf("endobj", From);
-  return File.mid(From, To - From);
+QByteArray pdfObject(const QByteArray& file, int number) {
+  const QRegularExpression start(QStringLiteral("(?:^|[\\r\\n ])%1 0 obj").arg(number));
+  const auto match = start.match(QString::fromLatin1(file));
+  if (!match.hasMatch())
+    throw std::runtime_error("no object " + std::to_string(number));
+  const qsizetype from = match.capturedEnd();
+  const qsizetype to = file.indexOf("endobj", from);
+  return file.mid(from, to - from);
 }
 
-QByteArray StreamOf(const QByteArray& Object) {
-  qsizetype From = Object.indexOf("stream");
-  From += 6;
-  if (Object[From] == '\r')
-    ++From;
-  if (Object[From] == '\n')
-    ++From;
-  const qsizetype To = Object.lastIndexOf("endstream");
-  QByteArray Data = Object.mid(From, To - From);
-  if (!Object.contains("/FlateDecode"))
-    return Data;
+QByteArray streamOf(const QByteArray& object) {
+  qsizetype from = object.indexOf("stream");
+  from += 6;
+  if (object[from] == '\r')
+    ++from;
+  if (object[from] == '\n')
+    ++from;
+  const qsizetype to = object.lastIndexOf("endstream");
+  QByteArray data = object.mid(from, to - from);
+  if (!object.contains("/FlateDecode"))
+    return data;
   // qUncompress wants the size in front; a guess too small is grown.
-  QByteArray Sized(4, '\0');
-  Sized[0] = 0;
-  Sized[1] = 0x10;
-  Sized += Data;
-  return qUncompress(Sized);
+  QByteArray sized(4, '\0');
+  sized[0] = 0;
+  sized[1] = 0x10;
+  sized += data;
+  return qUncompress(sized);
 }
 
-int Ref(const QByteArray& Object, const char* Key) {
-  const QRegularExpression Pattern(QStringLiteral("/%1\\s+(\\d+)\\s+0\\s+R").arg(QLatin1String(Key)));
-  const auto Match = Pattern.match(QString::fromLatin1(Object));
-  return Match.hasMatch() ? Match.captured(1).toInt() : -1;
+int ref(const QByteArray& object, const char* key) {
+  const QRegularExpression pattern(QStringLiteral("/%1\\s+(\\d+)\\s+0\\s+R").arg(QLatin1String(key)));
+  const auto match = pattern.match(QString::fromLatin1(object));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-struct TMatrix {
-  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
-  QPointF Map(double X, double Y) const { return {A * X + C * Y + E, B * X + D * Y + F}; }
-  TMatrix Then(const TMatrix& M) const { // this first, then M
-    return {A * M.A + B * M.C, A * M.B + B * M.D, C * M.A + D * M.C,
-            C * M.B + D * M.D, E * M.A + F * M.C + M.E, E * M.B + F * M.D + M.F};
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  QPointF map(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+  Matrix then(const Matrix& m) const { // this first, then M
+    return {a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c,
+            c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
   }
 };
 
 } // namespace
 
-std::vector<TPdfPageStrokes> ReadPdfStrokes(const QString& Pdf) {
-  QFile In(Pdf);
-  if (!In.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read " + Pdf.toStdString());
-  const QByteArray File = In.readAll();
-  const int PagesNumber = Ref(PdfObject(File, Ref(File.mid(File.lastIndexOf("trailer")), "Root")), "Pages");
-  const QByteArray Pages = PdfObject(File, PagesNumber);
-  const qsizetype KidsAt = Pages.indexOf("/Kids");
-  const QByteArray Kids = Pages.mid(Pages.indexOf('[', KidsAt) + 1,
-                                    Pages.indexOf(']', KidsAt) - Pages.indexOf('[', KidsAt) - 1);
-  std::vector<TPdfPageStrokes> Result;
-  const QRegularExpression KidRef(QStringLiteral("(\\d+)\\s+0\\s+R"));
-  for (auto It = KidRef.globalMatch(QString::fromLatin1(Kids)); It.hasNext();) {
-    const QByteArray Page = PdfObject(File, It.next().captured(1).toInt());
-    const auto Box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)"))
-                         .match(QString::fromLatin1(Page));
-    const double HeightPt = Box.captured(4).toDouble();
-    constexpr double MmPerPt = 25.4 / 72;
-    TPdfPageStrokes Strokes;
-    Strokes.PageSize = QSizeF(Box.captured(3).toDouble() * MmPerPt, HeightPt * MmPerPt);
-    const auto ToMm = [&](QPointF P) { return QPointF(P.x() * MmPerPt, (HeightPt - P.y()) * MmPerPt); };
+std::vector<PdfPageStrokes> readPdfStrokes(const QString& pdf) {
+  QFile in(pdf);
+  if (!in.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read " + pdf.toStdString());
+  const QByteArray file = in.readAll();
+  const int pagesNumber = ref(pdfObject(file, ref(file.mid(file.lastIndexOf("trailer")), "Root")), "Pages");
+  const QByteArray pages = pdfObject(file, pagesNumber);
+  const qsizetype kidsAt = pages.indexOf("/Kids");
+  const QByteArray kids = pages.mid(pages.indexOf('[', kidsAt) + 1,
+                                    pages.indexOf(']', kidsAt) - pages.indexOf('[', kidsAt) - 1);
+  std::vector<PdfPageStrokes> result;
+  const QRegularExpression kidRef(QStringLiteral("(\\d+)\\s+0\\s+R"));
+  for (auto it = kidRef.globalMatch(QString::fromLatin1(kids)); it.hasNext();) {
+    const QByteArray page = pdfObject(file, it.next().captured(1).toInt());
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)"))
+                         .match(QString::fromLatin1(page));
+    const double heightPt = box.captured(4).toDouble();
+    constexpr double mmPerPt = 25.4 / 72;
+    PdfPageStrokes strokes;
+    strokes.pageSize = QSizeF(box.captured(3).toDouble() * mmPerPt, heightPt * mmPerPt);
+    const auto toMm = [&](QPointF p) { return QPointF(p.x() * mmPerPt, (heightPt - p.y()) * mmPerPt); };
 
-    struct TState {
-      TMatrix Ctm;
-      QRectF Clip;
-      QColor Stroke = Qt::black;
+    struct State {
+      Matrix ctm;
+      QRectF clip;
+      QColor stroke = Qt::black;
     };
-    std::vector<TState> Stack{{TMatrix{}, QRectF(QPointF(0, 0), Strokes.PageSize), Qt::black}};
-    std::vector<std::pair<QPointF, QPointF>> Path; // mm
-    double BoxLeft = 1e300, BoxTop = 1e300, BoxRight = -1e300, BoxBottom = -1e300;
-    QPointF Current;
-    bool ClipNext = false;
-    std::vector<double> Operands;
-    const QByteArray Content = StreamOf(PdfObject(File, Ref(Page, "Contents")));
-    const auto AddToBox = [&](QPointF P) {
-      BoxLeft = std::min(BoxLeft, P.x());
-      BoxTop = std::min(BoxTop, P.y());
-      BoxRight = std::max(BoxRight, P.x());
-      BoxBottom = std::max(BoxBottom, P.y());
+    std::vector<State> stack{{Matrix{}, QRectF(QPointF(0, 0), strokes.pageSize), Qt::black}};
+    std::vector<std::pair<QPointF, QPointF>> path; // mm
+    double boxLeft = 1e300, boxTop = 1e300, boxRight = -1e300, boxBottom = -1e300;
+    QPointF current;
+    bool clipNext = false;
+    std::vector<double> operands;
+    const QByteArray content = streamOf(pdfObject(file, ref(page, "Contents")));
+    const auto addToBox = [&](QPointF p) {
+      boxLeft = std::min(boxLeft, p.x());
+      boxTop = std::min(boxTop, p.y());
+      boxRight = std::max(boxRight, p.x());
+      boxBottom = std::max(boxBottom, p.y());
     };
-    for (const QByteArray& Token : Content.simplified().split(' ')) {
-      bool Number = false;
-      const double Value = Token.toDouble(&Number);
-      if (Number) {
-        Operands.push_back(Value);
+    for (const QByteArray& token : content.simplified().split(' ')) {
+      bool number = false;
+      const double value = token.toDouble(&number);
+      if (number) {
+        operands.push_back(value);
         continue;
       }
-      TState& S = Stack.back();
-      const auto At = [&](std::size_t I) { return Operands.size() > I ? Operands[Operands.size() - 1 - I] : 0.0; };
-      if (Token == "q") {
-        Stack.push_back(S);
-      } else if (Token == "Q") {
-        if (Stack.size() > 1)
-          Stack.pop_back();
-      } else if (Token == "cm") {
-        S.Ctm = TMatrix{At(5), At(4), At(3), At(2), At(1), At(0)}.Then(S.Ctm);
-      } else if (Token == "m") {
-        Current = ToMm(S.Ctm.Map(At(1), At(0)));
-        AddToBox(Current);
-      } else if (Token == "l") {
-        const QPointF To = ToMm(S.Ctm.Map(At(1), At(0)));
-        Path.emplace_back(Current, To);
-        AddToBox(To);
-        Current = To;
-      } else if (Token == "re") {
-        const double X = At(3), Y = At(2), W = At(1), H = At(0);
-        const QPointF P[4] = {ToMm(S.Ctm.Map(X, Y)), ToMm(S.Ctm.Map(X + W, Y)),
-                              ToMm(S.Ctm.Map(X + W, Y + H)), ToMm(S.Ctm.Map(X, Y + H))};
-        for (int I = 0; I < 4; ++I) {
-          Path.emplace_back(P[I], P[(I + 1) % 4]);
-          AddToBox(P[I]);
+      State& s = stack.back();
+      const auto at = [&](std::size_t i) { return operands.size() > i ? operands[operands.size() - 1 - i] : 0.0; };
+      if (token == "q") {
+        stack.push_back(s);
+      } else if (token == "Q") {
+        if (stack.size() > 1)
+          stack.pop_back();
+      } else if (token == "cm") {
+        s.ctm = Matrix{at(5), at(4), at(3), at(2), at(1), at(0)}.then(s.ctm);
+      } else if (token == "m") {
+        current = toMm(s.ctm.map(at(1), at(0)));
+        addToBox(current);
+      } else if (token == "l") {
+        const QPointF to = toMm(s.ctm.map(at(1), at(0)));
+        path.emplace_back(current, to);
+        addToBox(to);
+        current = to;
+      } else if (token == "re") {
+        const double x = at(3), y = at(2), w = at(1), h = at(0);
+        const QPointF p[4] = {toMm(s.ctm.map(x, y)), toMm(s.ctm.map(x + w, y)),
+                              toMm(s.ctm.map(x + w, y + h)), toMm(s.ctm.map(x, y + h))};
+        for (int i = 0; i < 4; ++i) {
+          path.emplace_back(p[i], p[(i + 1) % 4]);
+          addToBox(p[i]);
         }
-      } else if (Token == "W" || Token == "W*") {
-        ClipNext = true;
-      } else if (Token == "SCN" || Token == "RG") {
-        if (Operands.size() >= 3)
-          S.Stroke = QColor::fromRgbF(At(2), At(1), At(0));
-      } else if (Token == "S" || Token == "s" || Token == "B" || Token == "b" || Token == "n" ||
-                 Token == "f" || Token == "F" || Token == "f*" || Token == "B*" || Token == "b*") {
-        if (Token == "S" || Token == "s" || Token.startsWith('B') || Token.startsWith('b'))
-          for (const auto& [From, To] : Path)
-            Strokes.Segments.push_back({From, To, S.Stroke, S.Clip});
-        if (ClipNext && BoxLeft <= BoxRight)
-          S.Clip = S.Clip.intersected(QRectF(QPointF(BoxLeft, BoxTop), QPointF(BoxRight, BoxBottom)));
-        ClipNext = false;
-        Path.clear();
-        BoxLeft = BoxTop = 1e300;
-        BoxRight = BoxBottom = -1e300;
+      } else if (token == "W" || token == "W*") {
+        clipNext = true;
+      } else if (token == "SCN" || token == "RG") {
+        if (operands.size() >= 3)
+          s.stroke = QColor::fromRgbF(at(2), at(1), at(0));
+      } else if (token == "S" || token == "s" || token == "B" || token == "b" || token == "n" ||
+                 token == "f" || token == "F" || token == "f*" || token == "B*" || token == "b*") {
+        if (token == "S" || token == "s" || token.startsWith('B') || token.startsWith('b'))
+          for (const auto& [From, To] : path)
+            strokes.segments.push_back({From, To, s.stroke, s.clip});
+        if (clipNext && boxLeft <= boxRight)
+          s.clip = s.clip.intersected(QRectF(QPointF(boxLeft, boxTop), QPointF(boxRight, boxBottom)));
+        clipNext = false;
+        path.clear();
+        boxLeft = boxTop = 1e300;
+        boxRight = boxBottom = -1e300;
       }
-      Operands.clear();
+      operands.clear();
     }
-    Result.push_back(std::move(Strokes));
+    result.push_back(std::move(strokes));
   }
-  return Result;
+  return result;
 }
+
+} // namespace madorin

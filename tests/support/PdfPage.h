@@ -11,34 +11,38 @@
 #include <QSizeF>
 #include <QString>
 
-struct TPdfInfo {
-  int Pages = 0;
-  QSizeF PageSize; // points
-  QString Title;   // the document's name
+namespace madorin {
+
+struct PdfInfo {
+  int pages = 0;
+  QSizeF pageSize; // points
+  QString title;   // the document's name
 };
 
-TPdfInfo ReadPdfInfo(const QString& Pdf);
+PdfInfo readPdfInfo(const QString& pdf);
 
 // Region in pixels of the whole page at 600 dpi; an empty region is the whole page.
 // Grayscale: 255 is white paper.
-QImage RasterisePdf(const QString& Pdf, const QRect& Region = {});
+QImage rasterisePdf(const QString& pdf, const QRect& region = {});
 
 // Pixels darker than paper inside Region of Image.
-int InkedPixels(const QImage& Image, const QRect& Region);
+int inkedPixels(const QImage& image, const QRect& region);
 // The smallest rectangle holding every inked pixel; empty when none is.
-QRect InkedBox(const QImage& Image);
+QRect inkedBox(const QImage& image);
 
 // What a page of a PDF written by Qt strokes, read from its own content stream (no rendering):
 // each straight segment in millimetres from the paper's top-left corner, with the stroke
 // colour, and the clip in force (the bounding box of the clip paths; the whole page when none).
-struct TPdfSegment {
-  QPointF From; // mm
-  QPointF To;
+struct PdfSegment {
+  QPointF from; // mm
+  QPointF to;
   QColor Color;
-  QRectF Clip; // mm
+  QRectF clip; // mm
 };
-struct TPdfPageStrokes {
-  QSizeF PageSize; // mm
-  std::vector<TPdfSegment> Segments;
+struct PdfPageStrokes {
+  QSizeF pageSize; // mm
+  std::vector<PdfSegment> segments;
 };
-std::vector<TPdfPageStrokes> ReadPdfStrokes(const QString& Pdf);
+std::vector<PdfPageStrokes> readPdfStrokes(const QString& pdf);
+
+} // namespace madorin

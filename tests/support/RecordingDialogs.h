@@ -1,5 +1,5 @@
 #pragma once
-// A TDialogs for tests: records each box and dialog (kind and the text it would show) and
+// A Dialogs for tests: records each box and dialog (kind and the text it would show) and
 // answers at once. OnShow runs while the box would be on screen, to look at the program's state
 // at that moment.
 #include <functional>
@@ -10,58 +10,62 @@
 
 #include "Dialogs.h"
 
-class TRecordingDialogs : public TDialogs {
+namespace madorin {
+
+class RecordingDialogs : public Dialogs {
 public:
-  enum class TKind { Message, Error, Information, Open, Save, Print, Preview };
-  struct TBox {
-    TKind Kind;
-    std::string Text;
-    std::string Detail = {}; // the informative text under it
+  enum class Kind { Message, Error, Information, Open, Save, Print, Preview };
+  struct Box {
+    Kind kind;
+    std::string text;
+    std::string detail = {}; // the informative text under it
   };
-  std::vector<TBox> Shown;
-  std::function<void(const TBox&)> OnShow;
+  std::vector<Box> shown;
+  std::function<void(const Box&)> onShow;
 
   // Boxes are recorded with their texts as shown, in the interface's language.
-  void ShowMessage(const std::string& Text, const std::string& Detail = {}) override {
-    Record(TKind::Message, Text, Detail);
+  void showMessage(const std::string& text, const std::string& detail = {}) override {
+    record(Kind::Message, text, detail);
   }
-  void ShowErrorBox(const std::string& Message, const std::string& Detail = {}) override {
-    Record(TKind::Error, ErrorBoxText(Message), Detail);
+  void showErrorBox(const std::string& message, const std::string& detail = {}) override {
+    record(Kind::Error, errorBoxText(message), detail);
   }
-  void ShowInformation(const std::string& Text) override { Record(TKind::Information, Text); }
+  void showInformation(const std::string& text) override { record(Kind::Information, text); }
   // Recorded with the filters joined by ";;"; OpenAnswer plays the user (cancel when unset).
-  std::function<QString(const QStringList& Filters, QString& SelectedFilter, const QString& Start)>
-      OpenAnswer;
-  QString ChooseFileToOpen(const QStringList& Filters, QString& SelectedFilter,
-                           const QString& Start) override {
-    Record(TKind::Open, Filters.join(";;").toStdString());
-    return OpenAnswer ? OpenAnswer(Filters, SelectedFilter, Start) : QString();
+  std::function<QString(const QStringList& filters, QString& selectedFilter, const QString& start)>
+      openAnswer;
+  QString chooseFileToOpen(const QStringList& filters, QString& selectedFilter,
+                           const QString& start) override {
+    record(Kind::Open, filters.join(";;").toStdString());
+    return openAnswer ? openAnswer(filters, selectedFilter, start) : QString();
   }
   // Recorded with the suggested name; SaveAnswer plays the user (cancel when unset).
-  std::function<QString(const QString& Filter, const QString& Suggested)> SaveAnswer;
-  QString ChooseFileToSave(const QString& Filter, const QString& Suggested) override {
-    Record(TKind::Save, Suggested.toStdString());
-    return SaveAnswer ? SaveAnswer(Filter, Suggested) : QString();
+  std::function<QString(const QString& filter, const QString& suggested)> saveAnswer;
+  QString chooseFileToSave(const QString& filter, const QString& suggested) override {
+    record(Kind::Save, suggested.toStdString());
+    return saveAnswer ? saveAnswer(filter, suggested) : QString();
   }
   // Recorded with no text; PrintAnswer plays the user, choosing on the printer what the
   // dialog would (cancel when unset).
-  std::function<bool(TPrinter&)> PrintAnswer;
-  bool ChoosePrinter(TPrinter& Printer) override {
-    Record(TKind::Print, "");
-    return PrintAnswer ? PrintAnswer(Printer) : false;
+  std::function<bool(Printer&)> printAnswer;
+  bool choosePrinter(Printer& printer) override {
+    record(Kind::Print, "");
+    return printAnswer ? printAnswer(printer) : false;
   }
   // Recorded with no text; the page is painted on PreviewPrinter when one is set.
-  QPrinter* PreviewPrinter = nullptr;
-  void ShowPrintPreview(const std::function<void(QPrinter&)>& Paint) override {
-    Record(TKind::Preview, "");
-    if (PreviewPrinter)
-      Paint(*PreviewPrinter);
+  QPrinter* previewPrinter = nullptr;
+  void showPrintPreview(const std::function<void(QPrinter&)>& paint) override {
+    record(Kind::Preview, "");
+    if (previewPrinter)
+      paint(*previewPrinter);
   }
 
 private:
-  void Record(TKind Kind, const std::string& Text, const std::string& Detail = {}) {
-    Shown.push_back({Kind, Text, Detail});
-    if (OnShow)
-      OnShow(Shown.back());
+  void record(Kind kind, const std::string& text, const std::string& detail = {}) {
+    shown.push_back({kind, text, detail});
+    if (onShow)
+      onShow(shown.back());
   }
 };
+
+} // namespace madorin

@@ -43,20 +43,20 @@ public:
       : m_timeLimit(settings.timeLimit) {
     std::filesystem::permissions(m_folder.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
-    std::vector<std::string> Argv{path};
-    Argv.insert(Argv.end(), args.begin(), args.end());
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
     m_pid = ::fork();
     if (m_pid != 0)
       return;
     // The child: only async-signal-safe calls until exec, bar the test's own inChild.
-    const int In = ::open("/dev/null", O_RDONLY);
-    const int Out = ::open(outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int Err = ::open(errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (In < 0 || Out < 0 || Err < 0)
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0)
       ::_exit(127);
-    ::dup2(In, 0);
-    ::dup2(Out, 1);
-    ::dup2(Err, 2);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
     if (settings.withoutDisplay) {
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
@@ -65,19 +65,19 @@ public:
     ::setenv("XDG_RUNTIME_DIR", m_folder.path().c_str(), 1);
     if (settings.inChild)
       settings.inChild();
-    std::vector<char*> Pointers;
-    for (std::string& A : Argv)
-      Pointers.push_back(A.data());
-    Pointers.push_back(nullptr);
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+      pointers.push_back(a.data());
+    pointers.push_back(nullptr);
     if (settings.environment) {
-      std::vector<std::string> Variables = *settings.environment;
-      std::vector<char*> Environment;
-      for (std::string& V : Variables)
-        Environment.push_back(V.data());
-      Environment.push_back(nullptr);
-      ::execvpe(Argv[0].c_str(), Pointers.data(), Environment.data());
+      std::vector<std::string> variables = *settings.environment;
+      std::vector<char*> environment;
+      for (std::string& v : variables)
+        environment.push_back(v.data());
+      environment.push_back(nullptr);
+      ::execvpe(argv[0].c_str(), pointers.data(), environment.data());
     } else {
-      ::execvp(Argv[0].c_str(), Pointers.data());
+      ::execvp(argv[0].c_str(), pointers.data());
     }
     ::_exit(127);
   }
@@ -94,25 +94,25 @@ public:
 
   // Waits for the end (killing it past the time limit) and returns what it did.
   ProgramRun finish() {
-    ProgramRun Run;
+    ProgramRun run;
     if (m_pid < 0)
-      return Run;
-    const auto Deadline = std::chrono::steady_clock::now() + m_timeLimit;
-    int Status = 0;
-    while (::waitpid(m_pid, &Status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > Deadline) {
+      return run;
+    const auto deadline = std::chrono::steady_clock::now() + m_timeLimit;
+    int status = 0;
+    while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
         ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, &Status, 0);
+        ::waitpid(m_pid, &status, 0);
         m_reaped = true;
-        return Run;
+        return run;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     m_reaped = true;
-    Run.status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    Run.out = slurp(outPath());
-    Run.err = slurp(errPath());
-    return Run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(outPath());
+    run.err = slurp(errPath());
+    return run;
   }
 
 private:

@@ -8,8 +8,8 @@
 namespace madorin::test {
 
 inline std::string slurp(const std::filesystem::path& path) {
-  std::ifstream In(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace madorin::test

@@ -20,13 +20,13 @@ public:
   // Also when a test took the permissions away from a folder inside.
   ~TempFolder() {
     namespace fs = std::filesystem;
-    std::error_code Ignored;
-    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, Ignored);
-    for (auto It = fs::recursive_directory_iterator(m_path, Ignored);
-         It != fs::recursive_directory_iterator(); It.increment(Ignored))
-      if (It->is_directory(Ignored) && !It->is_symlink(Ignored))
-        fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::remove_all(m_path, Ignored);
+    std::error_code ignored;
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(m_path, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+      if (it->is_directory(ignored) && !it->is_symlink(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(m_path, ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -11,101 +11,105 @@
 
 #include "Drawing.h"
 
-inline TLine Seg(int X1, int Y1, int X2, int Y2, TColor Color = 0) {
-  TLine L;
-  L.X1 = X1; L.Y1 = Y1; L.X2 = X2; L.Y2 = Y2; L.Color = Color;
-  return L;
+namespace madorin {
+
+inline Line seg(int x1, int y1, int x2, int y2, ColorCode color = 0) {
+  Line l;
+  l.X1 = x1; l.Y1 = y1; l.X2 = x2; l.Y2 = y2; l.Color = color;
+  return l;
 }
 
-inline TColorRect Box(int X1, int Y1, int X2, int Y2, TColor Color) {
-  return TColorRect{X1, Y1, X2, Y2, Color};
+inline ColorRect box(int x1, int y1, int x2, int y2, ColorCode color) {
+  return ColorRect{x1, y1, x2, y2, color};
 }
 
 // The drawing as a full-variant file: header, the four drawn lists (with the lines' Attr and
 // Note), everything else empty.
-inline void WriteDrawing(const std::string& FileName, const std::vector<TLine>& Lines1,
-                         const std::vector<TLine>& Lines2, const std::vector<TColorRect>& Rects1,
-                         const std::vector<TColorRect>& Rects2) {
-  std::ofstream Out(FileName, std::ios::binary);
-  Out << "$headerpas\r\n";
-  for (int I = 0; I < 6; ++I) Out << "10\r\n";
-  Out << "45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n";
-  auto Lines = [&](const std::vector<TLine>& List) {
-    Out << "lines\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
-    for (const TLine& L : List)
-      Out << L.X1 << "\r\n" << L.Y1 << "\r\n" << L.X2 << "\r\n" << L.Y2 << "\r\n" << L.Color
-          << "\r\n" << L.Attr << "\r\n" << L.Note.View() << "\r\n";
+inline void writeDrawing(const std::string& fileName, const std::vector<Line>& lines1,
+                         const std::vector<Line>& lines2, const std::vector<ColorRect>& rects1,
+                         const std::vector<ColorRect>& rects2) {
+  std::ofstream out(fileName, std::ios::binary);
+  out << "$headerpas\r\n";
+  for (int i = 0; i < 6; ++i) out << "10\r\n";
+  out << "45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n";
+  auto lines = [&](const std::vector<Line>& list) {
+    out << "lines\r\n" << static_cast<long>(list.size()) - 1 << "\r\n";
+    for (const Line& l : list)
+      out << l.X1 << "\r\n" << l.Y1 << "\r\n" << l.X2 << "\r\n" << l.Y2 << "\r\n" << l.Color
+          << "\r\n" << l.Attr << "\r\n" << l.Note.view() << "\r\n";
   };
-  auto Rects = [&](const std::vector<TColorRect>& List) {
-    Out << "rects\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
-    for (const TColorRect& R : List)
-      Out << R.X1 << "\r\n" << R.Y1 << "\r\n" << R.X2 << "\r\n" << R.Y2 << "\r\n" << R.Color
+  auto rects = [&](const std::vector<ColorRect>& list) {
+    out << "rects\r\n" << static_cast<long>(list.size()) - 1 << "\r\n";
+    for (const ColorRect& r : list)
+      out << r.X1 << "\r\n" << r.Y1 << "\r\n" << r.X2 << "\r\n" << r.Y2 << "\r\n" << r.Color
           << "\r\n";
   };
-  Lines(Lines1);
-  Lines(Lines2);
-  Lines({});
-  Out << "sub lines\r\n-1\r\n";
-  Rects(Rects1);
-  Rects(Rects2);
-  Rects({});
-  Out << "titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-  for (int I = 0; I < 9; ++I) Out << "section\r\n-1\r\n";
+  lines(lines1);
+  lines(lines2);
+  lines({});
+  out << "sub lines\r\n-1\r\n";
+  rects(rects1);
+  rects(rects2);
+  rects({});
+  out << "titles\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  for (int i = 0; i < 9; ++i) out << "section\r\n-1\r\n";
 }
 
 // Every list a full-variant file carries, floor 3, sub-lines and titles (CP932 bytes) too.
-struct TAllLists {
-  std::vector<TLine> Lines1, Lines2, Lines3, SubLines1;
-  std::vector<TColorRect> Rects1, Rects2, Rects3;
+struct AllLists {
+  std::vector<Line> lines1, lines2, lines3, subLines1;
+  std::vector<ColorRect> rects1, rects2, rects3;
   std::vector<std::string> Titles; // up to six
 };
 
-inline void WriteDrawing(const std::string& FileName, const TAllLists& D) {
-  std::ofstream Out(FileName, std::ios::binary);
-  Out << "$headerpas\r\n";
-  for (int I = 0; I < 6; ++I) Out << "10\r\n";
-  Out << "45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n";
-  auto Lines = [&](const std::vector<TLine>& List) {
-    Out << "lines\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
-    for (const TLine& L : List)
-      Out << L.X1 << "\r\n" << L.Y1 << "\r\n" << L.X2 << "\r\n" << L.Y2 << "\r\n" << L.Color
+inline void writeDrawing(const std::string& fileName, const AllLists& d) {
+  std::ofstream out(fileName, std::ios::binary);
+  out << "$headerpas\r\n";
+  for (int i = 0; i < 6; ++i) out << "10\r\n";
+  out << "45\r\n45\r\nheader\r\n0\r\n0\r\n0\r\n0\r\n";
+  auto lines = [&](const std::vector<Line>& list) {
+    out << "lines\r\n" << static_cast<long>(list.size()) - 1 << "\r\n";
+    for (const Line& l : list)
+      out << l.X1 << "\r\n" << l.Y1 << "\r\n" << l.X2 << "\r\n" << l.Y2 << "\r\n" << l.Color
           << "\r\n0\r\n\r\n";
   };
-  auto Rows = [&](const char* Name, const auto& List) {
-    Out << Name << "\r\n" << static_cast<long>(List.size()) - 1 << "\r\n";
-    for (const auto& R : List)
-      Out << R.X1 << "\r\n" << R.Y1 << "\r\n" << R.X2 << "\r\n" << R.Y2 << "\r\n" << R.Color
+  auto rows = [&](const char* name, const auto& list) {
+    out << name << "\r\n" << static_cast<long>(list.size()) - 1 << "\r\n";
+    for (const auto& r : list)
+      out << r.X1 << "\r\n" << r.Y1 << "\r\n" << r.X2 << "\r\n" << r.Y2 << "\r\n" << r.Color
           << "\r\n";
   };
-  Lines(D.Lines1);
-  Lines(D.Lines2);
-  Lines(D.Lines3);
-  Rows("sub lines", D.SubLines1);
-  Rows("rects", D.Rects1);
-  Rows("rects", D.Rects2);
-  Rows("rects", D.Rects3);
-  Out << "titles\r\n";
-  for (std::size_t I = 0; I < 6; ++I) Out << (I < D.Titles.size() ? D.Titles[I] : "") << "\r\n";
-  for (int I = 0; I < 9; ++I) Out << "section\r\n-1\r\n";
+  lines(d.lines1);
+  lines(d.lines2);
+  lines(d.lines3);
+  rows("sub lines", d.subLines1);
+  rows("rects", d.rects1);
+  rows("rects", d.rects2);
+  rows("rects", d.rects3);
+  out << "titles\r\n";
+  for (std::size_t i = 0; i < 6; ++i) out << (i < d.Titles.size() ? d.Titles[i] : "") << "\r\n";
+  for (int i = 0; i < 9; ++i) out << "section\r\n-1\r\n";
 }
 
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Teal = 0xFF008080;
 
 // The pixels of a picture that are not of the colour.
-inline int CountNot(const QImage& Image, QRgb Colour) {
-  int N = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X)
-      N += Image.pixel(X, Y) != Colour;
-  return N;
+inline int countNot(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixel(x, y) != colour;
+  return n;
 }
 
 // Counts the paint events that reach a widget: a redraw shows as one.
-struct TPaintCounter : QObject {
-  int Count = 0;
-  bool eventFilter(QObject*, QEvent* Event) override {
-    Count += Event->type() == QEvent::Paint;
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::Paint;
     return false;
   }
 };
+
+} // namespace madorin

@@ -15,51 +15,51 @@
 
 namespace {
 
-class TDragSource : public QWidget {
+class DragSource : public QWidget {
 public:
-  explicit TDragSource(QStringList Paths) : FPaths(std::move(Paths)) {
+  explicit DragSource(QStringList paths) : m_paths(std::move(paths)) {
     setWindowTitle("madorin-drag-source");
   }
 
 protected:
-  void mousePressEvent(QMouseEvent* Event) override {
-    if (Event->button() != Qt::LeftButton)
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton)
       return;
-    auto* Data = new QMimeData; // the drag owns it
-    QList<QUrl> Urls;
-    for (const QString& Path : FPaths)
-      Urls.append(QUrl::fromLocalFile(Path));
-    Data->setUrls(Urls);
-    Data->setText(FPaths.join('\n'));
-    auto* Drag = new QDrag(this);
-    Drag->setMimeData(Data);
-    const Qt::DropAction Answer = Drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    const char* Name = Answer == Qt::CopyAction   ? "copy"
-                       : Answer == Qt::LinkAction ? "link"
-                       : Answer == Qt::MoveAction ? "move"
+    auto* data = new QMimeData; // the drag owns it
+    QList<QUrl> urls;
+    for (const QString& path : m_paths)
+      urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    data->setText(m_paths.join('\n'));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Qt::DropAction answer = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const char* name = answer == Qt::CopyAction   ? "copy"
+                       : answer == Qt::LinkAction ? "link"
+                       : answer == Qt::MoveAction ? "move"
                                                   : "ignore";
-    std::printf("%s\n", Name);
+    std::printf("%s\n", name);
     std::fflush(stdout);
     hide();
     QTimer::singleShot(5000, qApp, &QApplication::quit);
   }
 
 private:
-  QStringList FPaths;
+  QStringList m_paths;
 };
 
 } // namespace
 
 // Usage: drag-source X Y FILE...   (the window's place on the screen, then the files)
 int main(int argc, char** argv) {
-  QApplication App(argc, argv);
-  const QStringList Args = QApplication::arguments();
-  if (Args.size() < 4) {
+  QApplication app(argc, argv);
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 4) {
     std::fprintf(stderr, "usage: drag-source X Y FILE...\n");
     return 2;
   }
-  TDragSource Source(Args.mid(3));
-  Source.setGeometry(Args[1].toInt(), Args[2].toInt(), 120, 120);
-  Source.show();
-  return App.exec();
+  DragSource source(args.mid(3));
+  source.setGeometry(args[1].toInt(), args[2].toInt(), 120, 120);
+  source.show();
+  return app.exec();
 }

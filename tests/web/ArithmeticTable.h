@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
-std::vector<std::string> ArithmeticTable();
+namespace madorin {
+
+std::vector<std::string> arithmeticTable();
 
 // Coordinates and scales whose exact product lies just below a whole number, closer than the
 // extended type's half unit, or exactly half a unit away: rounding to 64 bits decides the cut.
-std::vector<std::pair<std::int32_t, double>> NearWholeProducts(int Count, std::uint64_t Seed);
+std::vector<std::pair<std::int32_t, double>> nearWholeProducts(int count, std::uint64_t seed);
+
+} // namespace madorin

@@ -20,105 +20,107 @@
 #include "Extended.h"
 #include "PlanMath.h"
 
+using namespace madorin;
+
 namespace {
 
 const std::string TableFile = std::string(MADORIN_TEST_DATA) + "/arithmetic-table.txt";
 
 TEST(ArithmeticTable, EqualsTheCommittedTable) {
-  const std::vector<std::string> Got = ArithmeticTable();
+  const std::vector<std::string> got = arithmeticTable();
   if (std::getenv("MADORIN_UPDATE_GOLDEN")) {
-    std::ofstream Out(TableFile);
-    for (const std::string& Line : Got)
-      Out << Line << '\n';
+    std::ofstream out(TableFile);
+    for (const std::string& line : got)
+      out << line << '\n';
     return;
   }
-  std::ifstream In(TableFile);
-  ASSERT_TRUE(In) << "missing " << TableFile;
-  std::vector<std::string> Want;
-  for (std::string Line; std::getline(In, Line);)
-    Want.push_back(Line);
-  ASSERT_EQ(Got.size(), Want.size());
-  for (std::size_t I = 0; I < Got.size(); ++I)
-    EXPECT_EQ(Got[I], Want[I]) << "line " << I + 1;
+  std::ifstream in(TableFile);
+  ASSERT_TRUE(in) << "missing " << TableFile;
+  std::vector<std::string> want;
+  for (std::string line; std::getline(in, line);)
+    want.push_back(line);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
 }
 
 // The table holds what the desktop is known to do, not only what it does today.
 TEST(ArithmeticTable, KnownValues) {
-  EXPECT_EQ(PlanCoord(0, 900, 0.3), 269);
-  EXPECT_EQ(PlanCoord(0, 1000, 0.3), 299);
-  EXPECT_EQ(RoundTimes100(StrToFloat("0.295")), 29);
-  EXPECT_EQ(RoundTimes100(StrToFloat("0.125")), 12);
-  EXPECT_EQ(PrintPlacement(TViewState{}).Scale, 5);
+  EXPECT_EQ(planCoord(0, 900, 0.3), 269);
+  EXPECT_EQ(planCoord(0, 1000, 0.3), 299);
+  EXPECT_EQ(roundTimes100(strToFloat("0.295")), 29);
+  EXPECT_EQ(roundTimes100(strToFloat("0.125")), 12);
+  EXPECT_EQ(printPlacement(ViewState{}).scale, 5);
 }
 
 // The integer product the WebAssembly build maps coordinates with, against x87 itself.
 TEST(ArithmeticTable, IntegerProductEqualsX87) {
-  const auto X87 = [](std::int32_t Value, double Scale) -> std::int64_t {
-    const long double Product = static_cast<long double>(Value) * Scale;
-    if (Product >= 2147483647.0L)
+  const auto x87 = [](std::int32_t value, double scale) -> std::int64_t {
+    const long double product = static_cast<long double>(value) * scale;
+    if (product >= 2147483647.0L)
       return 2147483647;
-    if (Product <= -2147483648.0L)
+    if (product <= -2147483648.0L)
       return -2147483648LL;
-    return Product == Product ? static_cast<std::int64_t>(Product) : 0;
+    return product == product ? static_cast<std::int64_t>(product) : 0;
   };
-  madorin::test::SeededRandom Random(80);
-  const auto RandomDouble = [&] {
-    double D = 0;
-    const std::uint64_t Bits = Random();
-    std::memcpy(&D, &Bits, sizeof D);
-    return D;
+  madorin::test::SeededRandom random(80);
+  const auto randomDouble = [&] {
+    double d = 0;
+    const std::uint64_t bits = random();
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
   };
-  const std::int32_t Values[] = {0, 1, -1, 3, 900, 1000, -1000, 123457, 1 << 30, (1 << 30) + 1,
+  const std::int32_t values[] = {0, 1, -1, 3, 900, 1000, -1000, 123457, 1 << 30, (1 << 30) + 1,
                                  2147483647, -2147483647 - 1};
-  const double Scales[] = {0.3, 0.1, 1.0 / 3, 2.0 / 3, 0.7, 1.0 - 0x1p-53, 1.0 + 0x1p-52,
+  const double scales[] = {0.3, 0.1, 1.0 / 3, 2.0 / 3, 0.7, 1.0 - 0x1p-53, 1.0 + 0x1p-52,
                            0x1p-1074, 0x1.fffffffffffffp1023, 4.9e-324, 0.0, -0.0,
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(), ZoomAfterSteps(-30)};
-  for (const std::int32_t Value : Values)
-    for (const double Scale : Scales)
-      ASSERT_EQ(ExtTruncProduct(Value, Scale), X87(Value, Scale)) << Value << " x " << Scale;
-  for (int Steps = -40; Steps <= 300; ++Steps) {
-    const double Zoom = ZoomAfterSteps(Steps);
-    for (std::int32_t Value = -40000; Value <= 40000; Value += 7)
-      ASSERT_EQ(ExtTruncProduct(Value, Zoom), X87(Value, Zoom)) << Value << " x " << Zoom;
+                           std::numeric_limits<double>::quiet_NaN(), zoomAfterSteps(-30)};
+  for (const std::int32_t value : values)
+    for (const double scale : scales)
+      ASSERT_EQ(extTruncProduct(value, scale), x87(value, scale)) << value << " x " << scale;
+  for (int steps = -40; steps <= 300; ++steps) {
+    const double zoom = zoomAfterSteps(steps);
+    for (std::int32_t value = -40000; value <= 40000; value += 7)
+      ASSERT_EQ(extTruncProduct(value, zoom), x87(value, zoom)) << value << " x " << zoom;
   }
-  int Crossed = 0; // products that rounding lifts onto the next whole number
-  for (const auto& [Value, Scale] : NearWholeProducts(200000, 3)) {
-    ASSERT_EQ(ExtTruncProduct(Value, Scale), X87(Value, Scale)) << Value << " x " << Scale;
-    Crossed += X87(Value, Scale) != static_cast<std::int64_t>(static_cast<__float128>(Value) * Scale);
+  int crossed = 0; // products that rounding lifts onto the next whole number
+  for (const auto& [Value, Scale] : nearWholeProducts(200000, 3)) {
+    ASSERT_EQ(extTruncProduct(Value, Scale), x87(Value, Scale)) << Value << " x " << Scale;
+    crossed += x87(Value, Scale) != static_cast<std::int64_t>(static_cast<__float128>(Value) * Scale);
   }
-  EXPECT_GT(Crossed, 10000);
-  for (int N = 0; N < 2000000; ++N) {
-    const auto Value = static_cast<std::int32_t>(Random() >> (32 + Random() % 32));
-    const double Scale = N % 2 ? RandomDouble() : std::ldexp(RandomDouble(), 0) / (1 + Random() % 1000);
-    const double Near = std::ldexp(static_cast<double>(Random() >> 11), -53 - static_cast<int>(Random() % 40));
-    ASSERT_EQ(ExtTruncProduct(Value, Scale), X87(Value, Scale)) << Value << " x " << Scale;
-    ASSERT_EQ(ExtTruncProduct(Value, Near), X87(Value, Near)) << Value << " x " << Near;
+  EXPECT_GT(crossed, 10000);
+  for (int n = 0; n < 2000000; ++n) {
+    const auto value = static_cast<std::int32_t>(random() >> (32 + random() % 32));
+    const double scale = n % 2 ? randomDouble() : std::ldexp(randomDouble(), 0) / (1 + random() % 1000);
+    const double near = std::ldexp(static_cast<double>(random() >> 11), -53 - static_cast<int>(random() % 40));
+    ASSERT_EQ(extTruncProduct(value, scale), x87(value, scale)) << value << " x " << scale;
+    ASSERT_EQ(extTruncProduct(value, near), x87(value, near)) << value << " x " << near;
   }
 }
 
 // The committed code page table gives what glibc's converter gives, also on runs of bytes
 // where a pair starts or fails in the middle.
 TEST(Cp932Table, EqualsIconv) {
-  std::string Text(2, '\0');
-  for (int A = 0; A < 256; ++A) {
-    Text[0] = static_cast<char>(A);
-    ASSERT_EQ(Cp932ToUtf8ByTable(Text.substr(0, 1)), Cp932ToUtf8(Text.substr(0, 1))) << A;
-    for (int B = 0; B < 256; ++B) {
-      Text[1] = static_cast<char>(B);
-      ASSERT_EQ(Cp932ToUtf8ByTable(Text), Cp932ToUtf8(Text)) << A << " " << B;
+  std::string text(2, '\0');
+  for (int a = 0; a < 256; ++a) {
+    text[0] = static_cast<char>(a);
+    ASSERT_EQ(cp932ToUtf8ByTable(text.substr(0, 1)), cp932ToUtf8(text.substr(0, 1))) << a;
+    for (int b = 0; b < 256; ++b) {
+      text[1] = static_cast<char>(b);
+      ASSERT_EQ(cp932ToUtf8ByTable(text), cp932ToUtf8(text)) << a << " " << b;
     }
   }
-  madorin::test::SeededRandom Random(932);
-  const unsigned char Interesting[] = {0x00, 0x41, 0x5c, 0x7f, 0x80, 0x81, 0x82, 0x87, 0x9f, 0xa0,
+  madorin::test::SeededRandom random(932);
+  const unsigned char interesting[] = {0x00, 0x41, 0x5c, 0x7f, 0x80, 0x81, 0x82, 0x87, 0x9f, 0xa0,
                                        0xa1, 0xdf, 0xe0, 0xea, 0xed, 0xef, 0xf0, 0xfa, 0xfc, 0xfd,
                                        0xff, 0x40, 0x7e, 0xfb};
-  for (int Run = 0; Run < 50000; ++Run) {
-    std::string Bytes(1 + Random() % 7, '\0');
-    for (char& C : Bytes)
-      C = static_cast<char>(Interesting[Random() % sizeof Interesting]);
-    ASSERT_EQ(Cp932ToUtf8ByTable(Bytes), Cp932ToUtf8(Bytes));
+  for (int run = 0; run < 50000; ++run) {
+    std::string bytes(1 + random() % 7, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(interesting[random() % sizeof interesting]);
+    ASSERT_EQ(cp932ToUtf8ByTable(bytes), cp932ToUtf8(bytes));
   }
 }
 

@@ -14,6 +14,8 @@
 #include "PlanMath.h"
 #include "SeededRandom.h"
 
+using namespace madorin;
+
 namespace madorin {
 namespace {
 
@@ -26,7 +28,7 @@ TEST(PagePlace, QuickEqualsTheExactCutForEveryKindOfScaleAndValue) {
                                 1e10, -0.3, 0.0, std::numeric_limits<double>::quiet_NaN(),
                                 std::numeric_limits<double>::infinity(), 0.1 * 3};
   for (int steps = -29; steps <= 40; steps += 3)
-    scales.push_back(ZoomAfterSteps(steps));
+    scales.push_back(zoomAfterSteps(steps));
   for (int notches = -20; notches <= 20; ++notches)
     scales.push_back(0.3 * std::pow(1.25, notches));
   for (int i = 0; i < 20; ++i)
@@ -46,7 +48,7 @@ TEST(PagePlace, QuickEqualsTheExactCutForEveryKindOfScaleAndValue) {
       }
       const std::int32_t origin = origins[i % std::size(origins)];
       const std::int32_t shift = shifts[(i / 7) % std::size(shifts)];
-      ASSERT_EQ(placedCoordQuick(origin, shift, value, scale), PlacedCoord(origin, shift, value, scale))
+      ASSERT_EQ(placedCoordQuick(origin, shift, value, scale), placedCoord(origin, shift, value, scale))
           << "origin " << origin << " shift " << shift << " value " << value << " scale "
           << scale;
     }

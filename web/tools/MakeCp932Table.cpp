@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::uint16_t None = 0xFFFF; // U+FFFF is no character of any code page
 
-enum class TOutcome { Char, Incomplete, Invalid };
+enum class Outcome { Char, Incomplete, Invalid };
 
-TOutcome Convert(iconv_t Cd, const unsigned char* Bytes, std::size_t Size, std::uint16_t& Code) {
+Outcome Convert(iconv_t Cd, const unsigned char* Bytes, std::size_t Size, std::uint16_t& Code) {
   iconv(Cd, nullptr, nullptr, nullptr, nullptr);
   char* In = reinterpret_cast<char*>(const_cast<unsigned char*>(Bytes));
   std::size_t InLeft = Size;
@@ -24,7 +24,7 @@ TOutcome Convert(iconv_t Cd, const unsigned char* Bytes, std::size_t Size, std::
   std::size_t DestLeft = sizeof Out;
   const std::size_t R = iconv(Cd, &In, &InLeft, &Dest, &DestLeft);
   if (R == static_cast<std::size_t>(-1))
-    return errno == EINVAL ? TOutcome::Incomplete : TOutcome::Invalid;
+    return errno == EINVAL ? Outcome::Incomplete : Outcome::Invalid;
   if (sizeof Out - DestLeft != 4) {
     std::fprintf(stderr, "a code gave %zu bytes of UTF-32\n", sizeof Out - DestLeft);
     std::exit(1);
@@ -35,7 +35,7 @@ TOutcome Convert(iconv_t Cd, const unsigned char* Bytes, std::size_t Size, std::
     std::exit(1);
   }
   Code = static_cast<std::uint16_t>(U);
-  return TOutcome::Char;
+  return Outcome::Char;
 }
 
 } // namespace
@@ -52,15 +52,15 @@ int main() {
   for (int B = 0; B < 256; ++B) {
     const unsigned char Byte = static_cast<unsigned char>(B);
     std::uint16_t Code = None;
-    const TOutcome Alone = Convert(Cd, &Byte, 1, Code);
-    Single[B] = Alone == TOutcome::Char ? Code : None;
-    if (Alone != TOutcome::Incomplete)
+    const Outcome Alone = Convert(Cd, &Byte, 1, Code);
+    Single[B] = Alone == Outcome::Char ? Code : None;
+    if (Alone != Outcome::Incomplete)
       continue;
     std::vector<std::uint16_t> Row(256, None);
     for (int T = 0; T < 256; ++T) {
       const unsigned char Pair[2] = {Byte, static_cast<unsigned char>(T)};
       std::uint16_t PairCode = None;
-      if (Convert(Cd, Pair, 2, PairCode) == TOutcome::Char)
+      if (Convert(Cd, Pair, 2, PairCode) == Outcome::Char)
         Row[T] = PairCode;
     }
     Pairs.push_back(Row);

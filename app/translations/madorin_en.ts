@@ -324,7 +324,85 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>Messages</name>
+    <message>
+        <source>家屋図面(木造)ではありません!</source>
+        <translation>Not a wooden-house drawing!</translation>
+    </message>
+    <message>
+        <source>入力値が数値ではありません</source>
+        <translation>The input value is not a number</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>ファイル名の指定が間違っています</source>
+        <translation>Path not found</translation>
+    </message>
+    <message>
+        <source>オープンしたファイルが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>ファイルへのアクセスが拒否されました</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>I/O エラー (%1)</source>
+        <translation>I/O error (%1)</translation>
+    </message>
+    <message>
+        <source>行が長すぎます</source>
+        <translation>Line too long</translation>
+    </message>
+    <message>
+        <source>ファイルが読み込み中に短くなりました</source>
+        <translation>The file got shorter while being read</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>読み込みが時間切れになりました</source>
+        <translation>Reading timed out</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は整数ではありません</source>
+        <translation>&apos;%1&apos; is not an integer</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
+        <translation>&apos;%1&apos; is not a floating point number</translation>
+    </message>
+    <message>
+        <source>不正な浮動小数点数演算命令</source>
+        <translation>Invalid floating point operation</translation>
+    </message>
+    <message>
+        <source>浮動小数点数のオーバーフロー</source>
+        <translation>Floating point overflow</translation>
+    </message>
+    <message>
+        <source>リストのインデックスが範囲を超えています (%1)</source>
+        <translation>List index out of bounds (%1)</translation>
+    </message>
+    <message>
+        <source>プリンタに印刷できる状態ではありません</source>
+        <translation>The printer is not printing</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>縮尺は 1:1 から 1:10000 までです</source>
+        <translation>The scale is 1:1 to 1:10000.</translation>
+    </message>
+</context>
+<context>
+    <name>madorin::MainWindow</name>
     <message>
         <source>平面図</source>
         <translation>Floor plan</translation>
@@ -507,78 +585,7 @@
     </message>
 </context>
 <context>
-    <name>Messages</name>
-    <message>
-        <source>家屋図面(木造)ではありません!</source>
-        <translation>Not a wooden-house drawing!</translation>
-    </message>
-    <message>
-        <source>入力値が数値ではありません</source>
-        <translation>The input value is not a number</translation>
-    </message>
-    <message>
-        <source>ファイルが見つかりません</source>
-        <translation>File not found</translation>
-    </message>
-    <message>
-        <source>ファイル名の指定が間違っています</source>
-        <translation>Path not found</translation>
-    </message>
-    <message>
-        <source>オープンしたファイルが多すぎます</source>
-        <translation>Too many open files</translation>
-    </message>
-    <message>
-        <source>ファイルへのアクセスが拒否されました</source>
-        <translation>File access denied</translation>
-    </message>
-    <message>
-        <source>I/O エラー (%1)</source>
-        <translation>I/O error (%1)</translation>
-    </message>
-    <message>
-        <source>行が長すぎます</source>
-        <translation>Line too long</translation>
-    </message>
-    <message>
-        <source>ファイルが読み込み中に短くなりました</source>
-        <translation>The file got shorter while being read</translation>
-    </message>
-    <message>
-        <source>ファイルが大きすぎます</source>
-        <translation>File too large</translation>
-    </message>
-    <message>
-        <source>読み込みが時間切れになりました</source>
-        <translation>Reading timed out</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; は整数ではありません</source>
-        <translation>&apos;%1&apos; is not an integer</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
-        <translation>&apos;%1&apos; is not a floating point number</translation>
-    </message>
-    <message>
-        <source>不正な浮動小数点数演算命令</source>
-        <translation>Invalid floating point operation</translation>
-    </message>
-    <message>
-        <source>浮動小数点数のオーバーフロー</source>
-        <translation>Floating point overflow</translation>
-    </message>
-    <message>
-        <source>リストのインデックスが範囲を超えています (%1)</source>
-        <translation>List index out of bounds (%1)</translation>
-    </message>
-    <message>
-        <source>プリンタに印刷できる状態ではありません</source>
-        <translation>The printer is not printing</translation>
-    </message>
-</context>
-<context>
-    <name>PlanView</name>
+    <name>madorin::PlanView</name>
     <message>
         <source>%1階の線 %2[%3]</source>
         <translation>Floor %1 line %2[%3]</translation>
@@ -606,13 +613,6 @@
     <message>
         <source>距離 %1 (Δx %2, Δy %3)</source>
         <translation>Distance %1 (dx %2, dy %3)</translation>
-    </message>
-</context>
-<context>
-    <name>TQtDialogs</name>
-    <message>
-        <source>縮尺は 1:1 から 1:10000 までです</source>
-        <translation>The scale is 1:1 to 1:10000.</translation>
     </message>
 </context>
 <context>

@@ -38,7 +38,7 @@ public:
     std::fputs(text.c_str(), m_file.get());
     std::fputs("\r\n", m_file.get());
   }
-  void Int(long long v) { std::fprintf(m_file.get(), "%lld\r\n", v); }
+  void integer(long long v) { std::fprintf(m_file.get(), "%lld\r\n", v); }
   std::uint64_t finish() {
     if (std::fflush(m_file.get()) != 0)
       throw std::runtime_error("write failed");
@@ -62,13 +62,13 @@ void wallRow(Writer& w, Random& r, long long index) {
   const long long originY = (plot / 100) * 8 * Grid;
   const int x = r.below(11), y = r.below(6);
   const bool horizontal = r.below(2) == 0;
-  w.Int(originX + x * Grid);
-  w.Int(originY + y * Grid);
-  w.Int(originX + (x + (horizontal ? 1 : 0)) * Grid);
-  w.Int(originY + (y + (horizontal ? 0 : 1)) * Grid);
+  w.integer(originX + x * Grid);
+  w.integer(originY + y * Grid);
+  w.integer(originX + (x + (horizontal ? 1 : 0)) * Grid);
+  w.integer(originY + (y + (horizontal ? 0 : 1)) * Grid);
   const bool outer = x == 0 || y == 0 || x == 10 || y == 5;
-  w.Int(outer ? 0 : 0x808080);
-  w.Int(outer ? 1 : 2);
+  w.integer(outer ? 0 : 0x808080);
+  w.integer(outer ? 1 : 2);
   w.line(outer && r.below(8) == 0 ? OuterWall : "");
 }
 
@@ -85,7 +85,7 @@ std::uint64_t generateDrawing(const std::string& fileName, std::uint64_t targetB
 
   w.line("$headerpas");
   for (int v : {910, 455, 2, Grid, 0, 0})
-    w.Int(v);
+    w.integer(v);
   w.line("91.0");
   w.line("45.5");
   w.line("bench");
@@ -95,26 +95,26 @@ std::uint64_t generateDrawing(const std::string& fileName, std::uint64_t targetB
   long long index = 0;
   for (long long count : {floor1, floor2, floor3}) {
     w.line("lines");
-    w.Int(count - 1);
+    w.integer(count - 1);
     for (long long i = 0; i < count; ++i)
       wallRow(w, r, index++);
   }
   w.line("sub-lines");
-  w.Int(sub - 1);
+  w.integer(sub - 1);
   for (long long i = 0; i < sub; ++i) {
     const long long x = r.below(100000), y = r.below(50000);
     for (long long v : {x, y, x + Grid, y, 0LL})
-      w.Int(v);
+      w.integer(v);
   }
   for (int floor = 0; floor < 3; ++floor) {
     const long long count = floor == 2 ? 0 : rects;
     w.line("rects");
-    w.Int(count - 1);
+    w.integer(count - 1);
     for (long long i = 0; i < count; ++i) {
       const long long x = r.below(1600) * Grid, y = r.below(800) * Grid;
       for (long long v : {x, y, x + (1 + r.below(4)) * Grid, y + (1 + r.below(3)) * Grid})
-        w.Int(v);
-      w.Int(Colors[r.below(6)]);
+        w.integer(v);
+      w.integer(Colors[r.below(6)]);
     }
   }
   w.line("titles");
@@ -122,33 +122,33 @@ std::uint64_t generateDrawing(const std::string& fileName, std::uint64_t targetB
     w.line(title);
   for (int s = 0; s < 3; ++s) {
     w.line("skipped");
-    w.Int(9);
+    w.integer(9);
     for (int i = 0; i < 10; ++i) {
-      w.Int(i);
-      w.Int(i * Grid);
+      w.integer(i);
+      w.integer(i * Grid);
       w.line("note");
     }
   }
   for (int s = 0; s < 3; ++s) {
     w.line("members");
-    w.Int(members - 1);
+    w.integer(members - 1);
     for (long long i = 0; i < members; ++i) {
       w.line("\x92\x8c"); // 柱
       w.line("105");
       w.line("\x90\x99"); // 杉
       w.line(std::to_string(1 + r.below(6)) + ".0");
-      w.Int(1 + r.below(40));
+      w.integer(1 + r.below(40));
       w.line(std::to_string(r.below(20000)) + ".5");
-      w.Int(i + 1);
+      w.integer(i + 1);
     }
   }
   for (int s = 0; s < 3; ++s) {
     w.line("short members");
-    w.Int(members - 1);
+    w.integer(members - 1);
     for (long long i = 0; i < members; ++i) {
       w.line("\x8a\xd4\x92\x8c"); // 間柱
       w.line("3.0");
-      w.Int(r.below(100));
+      w.integer(r.below(100));
     }
   }
   return w.finish();
@@ -195,10 +195,10 @@ std::uint64_t generateCommaDrawing(const std::string& fileName, std::uint32_t se
   w.line("\"estate\"");
   w.line("\"9100\",\"4550\",0.91,\"0.455\"");
   w.line("\"floor 1\"");
-  w.Int(records - 1);
+  w.integer(records - 1);
   w.line("\"lines\"");
   floorLine("", 0);
-  w.Int(records - 3); // the most that floor 2 reads
+  w.integer(records - 3); // the most that floor 2 reads
   w.line("\"floor 2\"");
   floorLine("\"2F\",0,", records);
   w.line("\"members\",32767");

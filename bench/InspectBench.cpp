@@ -101,16 +101,16 @@ void arrangeCompared(benchmark::State& state, const Drawing& d) {
   state.counters["parts"] = double(parts);
 }
 
-void bm_ArrangeCompared10(benchmark::State& state) { arrangeCompared(state, small()); }
-void bm_ArrangeCompared100(benchmark::State& state) { arrangeCompared(state, large()); }
-void bm_FloorsCompared10(benchmark::State& state) {
+void BM_ArrangeCompared10(benchmark::State& state) { arrangeCompared(state, small()); }
+void BM_ArrangeCompared100(benchmark::State& state) { arrangeCompared(state, large()); }
+void BM_FloorsCompared10(benchmark::State& state) {
   madorin::LengthOnLines result;
   for (auto _ : state)
     benchmark::DoNotOptimize(result = madorin::lengthOnLines(small().Lines2F, small().Lines1F));
   state.counters["percent"] = result.percent();
 }
 
-void bm_FloorsCompared(benchmark::State& state) {
+void BM_FloorsCompared(benchmark::State& state) {
   const Drawing& d = large();
   madorin::LengthOnLines result;
   for (auto _ : state)
@@ -119,7 +119,7 @@ void bm_FloorsCompared(benchmark::State& state) {
 }
 
 // Floor 1 against itself: every line lies on at least itself, many on others too.
-void bm_FloorOnItself(benchmark::State& state) {
+void BM_FloorOnItself(benchmark::State& state) {
   const Drawing& d = large();
   madorin::LengthOnLines result;
   for (auto _ : state)
@@ -146,37 +146,37 @@ void pointQuery(benchmark::State& state, const ViewState& view, Hover& h = hover
   state.counters["hit share"] = double(hits) / double(state.iterations());
 }
 
-void bm_HoverFitted(benchmark::State& state) { pointQuery<false>(state, hover().fitted); }
-void bm_HoverTenth(benchmark::State& state) { pointQuery<false>(state, hover().tenth); }
-void bm_SnapFitted(benchmark::State& state) { pointQuery<true>(state, hover().fitted); }
-void bm_SnapTenth(benchmark::State& state) { pointQuery<true>(state, hover().tenth); }
+void BM_HoverFitted(benchmark::State& state) { pointQuery<false>(state, hover().fitted); }
+void BM_HoverTenth(benchmark::State& state) { pointQuery<false>(state, hover().tenth); }
+void BM_SnapFitted(benchmark::State& state) { pointQuery<true>(state, hover().fitted); }
+void BM_SnapTenth(benchmark::State& state) { pointQuery<true>(state, hover().tenth); }
 // The 100 MB drawing, and the overlaid layout's layers (the arrangement's places).
-void bm_HoverFitted100(benchmark::State& state) {
+void BM_HoverFitted100(benchmark::State& state) {
   pointQuery<false>(state, hoverLarge().fitted, hoverLarge());
 }
-void bm_HoverTenth100(benchmark::State& state) {
+void BM_HoverTenth100(benchmark::State& state) {
   pointQuery<false>(state, hoverLarge().tenth, hoverLarge());
 }
-void bm_SnapTenth100(benchmark::State& state) {
+void BM_SnapTenth100(benchmark::State& state) {
   pointQuery<true>(state, hoverLarge().tenth, hoverLarge());
 }
-void bm_HoverTenthOverlaid(benchmark::State& state) {
+void BM_HoverTenthOverlaid(benchmark::State& state) {
   pointQuery<false>(state, hover().tenth, hover(), true);
 }
 
-BENCHMARK(bm_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(bm_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(bm_HoverFitted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_HoverTenth)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_SnapFitted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_SnapTenth)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_HoverTenthOverlaid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_FloorsCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(bm_ArrangeCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(bm_ArrangeCompared100)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(bm_HoverFitted100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_HoverTenth100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_SnapTenth100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HoverFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTenth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapTenth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTenthOverlaid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorsCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrangeCompared10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrangeCompared100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HoverFitted100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTenth100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapTenth100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

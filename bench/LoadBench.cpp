@@ -40,7 +40,7 @@ const BenchFile& file(std::uint64_t bytes) {
   return bytes == 1'000'000 ? small : large;
 }
 
-void bm_LoadFromFile(benchmark::State& state) {
+void BM_LoadFromFile(benchmark::State& state) {
   const BenchFile& f = file(static_cast<std::uint64_t>(state.range(0)));
   for (auto _ : state) {
     Drawing drawing;
@@ -49,10 +49,10 @@ void bm_LoadFromFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size()));
 }
-BENCHMARK(bm_LoadFromFile)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromFile)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 // The same drawing loaded again into one object, as the window does on every open.
-void bm_ReloadIntoOneDrawing(benchmark::State& state) {
+void BM_ReloadIntoOneDrawing(benchmark::State& state) {
   const BenchFile& f = file(static_cast<std::uint64_t>(state.range(0)));
   Drawing drawing;
   for (auto _ : state) {
@@ -61,7 +61,7 @@ void bm_ReloadIntoOneDrawing(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size()));
 }
-BENCHMARK(bm_ReloadIntoOneDrawing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadIntoOneDrawing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // A comma-separated drawing at that layout's limits beside a line-per-value drawing of the
 // same size in bytes: the comma reader should take no longer per byte.
@@ -100,10 +100,10 @@ void loadOneOfThePair(benchmark::State& state, bool comma) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pair.size(comma)));
   state.counters["bytes"] = static_cast<double>(pair.size(comma));
 }
-void bm_LoadCommaAtLimits(benchmark::State& state) { loadOneOfThePair(state, true); }
-void bm_LoadLinePerValueOfTheSameSize(benchmark::State& state) { loadOneOfThePair(state, false); }
-BENCHMARK(bm_LoadCommaAtLimits)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_LoadLinePerValueOfTheSameSize)->Unit(benchmark::kMillisecond);
+void BM_LoadCommaAtLimits(benchmark::State& state) { loadOneOfThePair(state, true); }
+void BM_LoadLinePerValueOfTheSameSize(benchmark::State& state) { loadOneOfThePair(state, false); }
+BENCHMARK(BM_LoadCommaAtLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLinePerValueOfTheSameSize)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -78,7 +78,7 @@ void redraw(Bitmap& buffer, const ViewState& view, bool culled, bool indexed = t
 }
 
 // One frame of a drag: the view moves a few pixels and the picture is drawn anew.
-void bm_PanFrameTenth(benchmark::State& state) {
+void BM_PanFrameTenth(benchmark::State& state) {
   Bitmap buffer;
   buffer.setSize(Width, Height);
   ViewState view = setup().tenth;
@@ -109,10 +109,10 @@ void panFrameStyled(benchmark::State& state, const madorin::PlanStyle& style) {
     benchmark::DoNotOptimize(buffer.image().constBits());
   }
 }
-void bm_PanFrameTenthDefaultStyle(benchmark::State& state) {
+void BM_PanFrameTenthDefaultStyle(benchmark::State& state) {
   panFrameStyled(state, madorin::PlanStyle{});
 }
-void bm_PanFrameTenthStacked(benchmark::State& state) {
+void BM_PanFrameTenthStacked(benchmark::State& state) {
   madorin::PlanStyle style;
   style.layout = madorin::FloorLayout::Stacked;
   style.floorColours = true;
@@ -120,21 +120,21 @@ void bm_PanFrameTenthStacked(benchmark::State& state) {
 }
 
 // The same frame with every item's bounds checked instead of asking the index.
-void bm_PanFrameTenthScan(benchmark::State& state) {
+void BM_PanFrameTenthScan(benchmark::State& state) {
   Bitmap buffer;
   buffer.setSize(Width, Height);
   for (auto _ : state)
     redraw(buffer, setup().tenth, true, false);
 }
 
-void bm_FullViewCulled(benchmark::State& state) {
+void BM_FullViewCulled(benchmark::State& state) {
   Bitmap buffer;
   buffer.setSize(Width, Height);
   for (auto _ : state)
     redraw(buffer, setup().fitted, true);
 }
 
-void bm_FullViewEveryItem(benchmark::State& state) {
+void BM_FullViewEveryItem(benchmark::State& state) {
   Bitmap buffer;
   buffer.setSize(Width, Height);
   for (auto _ : state)
@@ -142,28 +142,28 @@ void bm_FullViewEveryItem(benchmark::State& state) {
 }
 
 // What a pan frame at a tenth cost before culling: every item handed to the painter.
-void bm_PanFrameTenthEveryItem(benchmark::State& state) {
+void BM_PanFrameTenthEveryItem(benchmark::State& state) {
   Bitmap buffer;
   buffer.setSize(Width, Height);
   for (auto _ : state)
     redraw(buffer, setup().tenth, false);
 }
 
-void bm_BuildIndex(benchmark::State& state) {
+void BM_BuildIndex(benchmark::State& state) {
   for (auto _ : state) {
     PlanIndex index(setup().drawing);
     benchmark::DoNotOptimize(&index);
   }
 }
 
-BENCHMARK(bm_PanFrameTenth)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_PanFrameTenthDefaultStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_PanFrameTenthStacked)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_PanFrameTenthScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_PanFrameTenthEveryItem)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_FullViewCulled)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_FullViewEveryItem)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PanFrameTenth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthDefaultStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthStacked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrameTenthEveryItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullViewCulled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullViewEveryItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -168,27 +168,27 @@ template <class Draw> void run(benchmark::State& state, const Scene& scene, Draw
   state.counters["items"] = static_cast<double>(scene.items.size());
 }
 
-void bm_WholeCanvas(benchmark::State& s) { run(s, setup().whole, drawByCanvas); }
-void bm_WholeSpans(benchmark::State& s) {
+void BM_WholeCanvas(benchmark::State& s) { run(s, setup().whole, drawByCanvas); }
+void BM_WholeSpans(benchmark::State& s) {
   run(s, setup().whole, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, true); });
 }
-void bm_WholeSpansNoSlanted(benchmark::State& s) {
+void BM_WholeSpansNoSlanted(benchmark::State& s) {
   run(s, setup().whole, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, false); });
 }
-void bm_TenthCanvas(benchmark::State& s) { run(s, setup().tenth, drawByCanvas); }
-void bm_TenthSpans(benchmark::State& s) {
+void BM_TenthCanvas(benchmark::State& s) { run(s, setup().tenth, drawByCanvas); }
+void BM_TenthSpans(benchmark::State& s) {
   run(s, setup().tenth, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, true); });
 }
-void bm_TenthSpansNoSlanted(benchmark::State& s) {
+void BM_TenthSpansNoSlanted(benchmark::State& s) {
   run(s, setup().tenth, [](QImage& i, const Scene& sc) { drawBySpans(i, sc, false); });
 }
 
-BENCHMARK(bm_WholeCanvas)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_WholeSpans)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_WholeSpansNoSlanted)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_TenthCanvas)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_TenthSpans)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_TenthSpansNoSlanted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSpansNoSlanted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenthCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenthSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenthSpansNoSlanted)->Unit(benchmark::kMillisecond);
 
 // A benchmark of two different pictures would measure nothing: say so before timing.
 bool samePictures(const Scene& scene) {

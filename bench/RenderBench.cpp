@@ -58,7 +58,7 @@ const Drawing& plan() {
 }
 
 // The window's redraw: ClearBuffer and the four lists through DrawLines / DrawRects.
-void bm_PlanRedraw(benchmark::State& state) {
+void BM_PlanRedraw(benchmark::State& state) {
   Bitmap buffer;
   buffer.setSize(Width, Height);
   for (auto _ : state) {
@@ -101,14 +101,14 @@ const Mapped& mapped() {
 
 void plainBoxes(QPainter& p, const Mapped& m) {
   p.setBrush(Qt::white);
-  for (const auto& [Rect, Colour] : m.boxes) {
-    p.setPen(QPen(Colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawRect(Rect);
+  for (const auto& [rect, colour] : m.boxes) {
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(rect);
   }
 }
 
 // Plain QPainter, every segment in one drawLines call.
-void bm_PlainBatched(benchmark::State& state) {
+void BM_PlainBatched(benchmark::State& state) {
   QImage image(Width, Height, QImage::Format_RGB32);
   const Mapped& m = mapped();
   for (auto _ : state) {
@@ -123,7 +123,7 @@ void bm_PlainBatched(benchmark::State& state) {
 }
 
 // Plain QPainter, one drawLine call per segment.
-void bm_PlainPerLine(benchmark::State& state) {
+void BM_PlainPerLine(benchmark::State& state) {
   QImage image(Width, Height, QImage::Format_RGB32);
   const Mapped& m = mapped();
   for (auto _ : state) {
@@ -140,9 +140,9 @@ void bm_PlainPerLine(benchmark::State& state) {
 
 // Several short repetitions of each, interleaved; the fastest of each counts, as the least
 // disturbed by other work on the machine.
-BENCHMARK(bm_PlanRedraw)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
-BENCHMARK(bm_PlainBatched)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
-BENCHMARK(bm_PlainPerLine)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_PlainBatched)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_PlainPerLine)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
 // Console output as usual, and the times kept for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -155,11 +155,11 @@ public:
     for (const Run& r : reports) {
       if (r.run_type != Run::RT_Iteration)
         continue;
-      auto [It, New] = times.try_emplace(r.run_name.function_name, r.GetAdjustedRealTime(),
+      auto [it, inserted] = times.try_emplace(r.run_name.function_name, r.GetAdjustedRealTime(),
                                          r.GetAdjustedCPUTime());
-      if (!New) {
-        It->second.first = std::min(It->second.first, r.GetAdjustedRealTime());
-        It->second.second = std::min(It->second.second, r.GetAdjustedCPUTime());
+      if (!inserted) {
+        it->second.first = std::min(it->second.first, r.GetAdjustedRealTime());
+        it->second.second = std::min(it->second.second, r.GetAdjustedCPUTime());
       }
     }
     ConsoleReporter::ReportRuns(reports);

@@ -300,9 +300,9 @@ std::string checkOutputs(const std::vector<Job>& jobs) {
     for (std::size_t i = 0; i < jobs.size(); ++i)
       if (out == inputs[i] || sameFile(j.output, jobs[i].input))
         return j.output.string() + " would overwrite the input " + jobs[i].shown;
-    const auto [At, New] = outputs.emplace(out, &j);
-    if (!New)
-      return j.output.string() + " would be made from both " + At->second->shown + " and " +
+    const auto [at, inserted] = outputs.emplace(out, &j);
+    if (!inserted)
+      return j.output.string() + " would be made from both " + at->second->shown + " and " +
              j.shown;
   }
   return {};
@@ -499,10 +499,10 @@ private:
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent)
         ::_exit(127);
-      struct sigaction Default {};
-      Default.sa_handler = SIG_DFL;
+      struct sigaction byDefault {};
+      byDefault.sa_handler = SIG_DFL;
       for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &Default, nullptr);
+        ::sigaction(signal, &byDefault, nullptr);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, STDIN_FILENO);
       ::dup2(null, STDOUT_FILENO);

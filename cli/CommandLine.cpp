@@ -14,8 +14,8 @@ std::optional<std::int64_t> readInteger(std::string_view text, std::int64_t lo, 
   if (plus == PlusSign::Accepted && first != last && *first == '+')
     ++first;
   std::int64_t value = 0;
-  const auto [End, Error] = std::from_chars(first, last, value);
-  if (Error != std::errc() || End != last || first == last || value < lo || value > hi)
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || first == last || value < lo || value > hi)
     return std::nullopt;
   return value;
 }

@@ -58,9 +58,9 @@ template <class T> std::string listChoices(const Choices<T>& choices) {
   return list;
 }
 template <class T> std::optional<T> readChoice(std::string_view text, const Choices<T>& choices) {
-  for (const auto& [Word, Value] : choices)
-    if (text == Word)
-      return Value;
+  for (const auto& [word, value] : choices)
+    if (text == word)
+      return value;
   return std::nullopt;
 }
 // One of the words, exactly as written.

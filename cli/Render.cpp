@@ -30,9 +30,9 @@ const char* const RenderUsage =
 std::optional<RenderFormat> formatOf(const std::string& name) {
   const Choices<RenderFormat> formats = {
       {".png", RenderFormat::Png}, {".svg", RenderFormat::Svg}, {".pdf", RenderFormat::Pdf}};
-  for (const auto& [Extension, Format] : formats)
-    if (hasExtension(name, Extension))
-      return Format;
+  for (const auto& [extension, format] : formats)
+    if (hasExtension(name, extension))
+      return format;
   return std::nullopt;
 }
 

@@ -69,7 +69,7 @@ void buildLines(const FieldLine& fields, std::int32_t first, std::int16_t last, 
 
 void Drawing::readCommaLayout(TextFile& file) {
   StringList fields;
-  FieldLine Long; // the floor lines and member rows
+  FieldLine longRows; // the floor lines and member rows
   std::string line;
 
   using madorin::FilePart;
@@ -88,17 +88,17 @@ void Drawing::readCommaLayout(TextFile& file) {
   file.setPart(static_cast<int>(FilePart::Lines1F));
   const std::int16_t n1 = readCount(file, line); // line 6: the last index, -1 for none
   file.readText(); // line 7
-  readFieldLine(file, Long); // line 8
+  readFieldLine(file, longRows); // line 8
   if (n1 >= 0)
-    buildLines(Long, 0, n1, Lines1F);
+    buildLines(longRows, 0, n1, Lines1F);
 
   file.setPart(static_cast<int>(FilePart::Lines2F));
   const std::int16_t n2 = readCount(file, line); // line 9
   file.readText(); // line 10
-  readFieldLine(file, Long); // line 11: fields 0 and 1 are not ours
+  readFieldLine(file, longRows); // line 11: fields 0 and 1 are not ours
   // On floor 2, 32766 and 32767 have always meant no records; existing files rely on that.
   if (n2 >= 0 && n2 <= 32765)
-    buildLines(Long, 2, n2, Lines2F);
+    buildLines(longRows, 2, n2, Lines2F);
 
   // Line 12: a blank appended lets "x,5" split into two items; blanks inside the count go.
   file.setPart(static_cast<int>(FilePart::Buzas1));
@@ -116,14 +116,14 @@ void Drawing::readCommaLayout(TextFile& file) {
     adviseLargePages(Buzas1);
   }
   for (std::int32_t r = 1; r <= m; ++r) {
-    readFieldLine(file, Long);
+    readFieldLine(file, longRows);
     Buza row;
-    row.Str1 = Long[0];
-    row.Str2 = Long[1];
-    row.Str3 = Long[2];
-    row.Num1 = extendedToDouble(strToFloat(Long[3]));
-    row.Int1 = fieldInt(Long, 4);
-    row.Num2 = extendedToDouble(strToFloat(Long[5]));
+    row.Str1 = longRows[0];
+    row.Str2 = longRows[1];
+    row.Str3 = longRows[2];
+    row.Num1 = extendedToDouble(strToFloat(longRows[3]));
+    row.Int1 = fieldInt(longRows, 4);
+    row.Num2 = extendedToDouble(strToFloat(longRows[5]));
     row.Int2 = r;
     Buzas1.push_back(std::move(row));
     CurBuza = BuzaRef{&Buzas1, Buzas1.size() - 1};

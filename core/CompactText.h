@@ -42,7 +42,7 @@ public:
   ~CompactText() { release(); }
 
   std::string_view view() const {
-    if (Inline())
+    if (isInline())
       return {m_bytes + 1, static_cast<std::size_t>(static_cast<unsigned char>(m_bytes[0]) >> 1)};
     const std::uint32_t* const data = heap();
     if (!data)
@@ -65,14 +65,14 @@ private:
   static constexpr bool CanInline = std::endian::native == std::endian::little;
   static constexpr std::size_t InlineMax = 7;
 
-  bool Inline() const { return CanInline && (static_cast<unsigned char>(m_bytes[0]) & 1) != 0; }
+  bool isInline() const { return CanInline && (static_cast<unsigned char>(m_bytes[0]) & 1) != 0; }
   std::uint32_t* heap() const {
     std::uint32_t* data;
     std::memcpy(&data, m_bytes, sizeof data);
     return data;
   }
   void release() {
-    if (!Inline())
+    if (!isInline())
       delete[] heap();
     std::memset(m_bytes, 0, sizeof m_bytes);
   }

@@ -216,8 +216,8 @@ void Drawing::read(TextFile& file, LoadResult& result) {
   // binary file) is refused after its first 12 bytes instead of being read to its end.
   const std::string first = file.readTextPrefix(11);
   const bool full = first == "$headerpas";
-  const bool Short = first == "$headerpasp";
-  if (!full && !Short) {
+  const bool shortHeader = first == "$headerpasp";
+  if (!full && !shortHeader) {
     if (first == "\"$heder\"" || first == "\"$heder2\"") {
       result.layout = first == "\"$heder\"" ? FileLayout::Comma : FileLayout::Comma2;
       readCommaLayout(file);
@@ -236,18 +236,18 @@ void Drawing::read(TextFile& file, LoadResult& result) {
   readHeader(file);
   const std::pair<FilePart, std::vector<Line>*> floors[] = {
       {FilePart::Lines1F, &Lines1F}, {FilePart::Lines2F, &Lines2F}, {FilePart::Lines3F, &Lines3F}};
-  for (const auto& [P, List] : floors) {
-    part(P);
-    readLines(file, *List, true);
+  for (const auto& [p, list] : floors) {
+    part(p);
+    readLines(file, *list, true);
   }
   part(FilePart::SubLines1F);
   readLines(file, SubLines1F, false);
   if (full) {
     const std::pair<FilePart, std::vector<ColorRect>*> rects[] = {
         {FilePart::Rects1F, &Rects1F}, {FilePart::Rects2F, &Rects2F}, {FilePart::Rects3F, &Rects3F}};
-    for (const auto& [P, List] : rects) {
-      part(P);
-      readRects(file, *List);
+    for (const auto& [p, list] : rects) {
+      part(p);
+      readRects(file, *list);
     }
     part(FilePart::Titles);
     readTitles(file);
@@ -261,9 +261,9 @@ void Drawing::read(TextFile& file, LoadResult& result) {
       {FilePart::Buzas1, &Buzas1, true},           {FilePart::Buzas2, &Buzas2, true},
       {FilePart::Buzas3, &Buzas3, true},           {FilePart::ShortBuzas1, &ShortBuzas1, false},
       {FilePart::ShortBuzas2, &ShortBuzas2, false}, {FilePart::ShortBuzas3, &ShortBuzas3, false}};
-  for (const auto& [P, List, FullRows] : members) {
-    part(P);
-    readBuzas(file, *List, FullRows);
+  for (const auto& [p, list, fullRows] : members) {
+    part(p);
+    readBuzas(file, *list, fullRows);
   }
   file.close();
 }

@@ -40,8 +40,8 @@ Json buzasToJson(const std::vector<Buza>& list) {
 template <class Item>
 void addLists(Json& j, Json (*toJson)(const std::vector<Item>&),
               std::initializer_list<std::pair<const char*, const std::vector<Item>*>> lists) {
-  for (const auto& [Key, List] : lists)
-    j[Key] = toJson(*List);
+  for (const auto& [key, list] : lists)
+    j[key] = toJson(*list);
 }
 
 } // namespace

@@ -156,8 +156,8 @@ FittedZoom fitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& 
   const double roomX = std::max(1, width - 2 * margin);
   const double roomY = std::max(1, height - 2 * margin);
   const auto fits = [&](double zoom) {
-    const auto [X, Y] = spansAt(zoom);
-    return X.high - X.low + 2 <= roomX && Y.high - Y.low + 2 <= roomY;
+    const auto [x, y] = spansAt(zoom);
+    return x.high - x.low + 2 <= roomX && y.high - y.low + 2 <= roomY;
   };
   double low = std::log(minZoom), high = std::log(maxZoom);
   if (fits(maxZoom)) {
@@ -170,9 +170,9 @@ FittedZoom fitSpans(const std::function<std::pair<ZoomSpan, ZoomSpan>(double)>& 
   }
   FittedZoom fitted;
   fitted.zoom = std::exp(low);
-  const auto [X, Y] = spansAt(fitted.zoom);
-  fitted.panX = toPixels(std::floor((width - (X.low + X.high)) / 2));
-  fitted.panY = toPixels(std::floor((height - (Y.low + Y.high)) / 2));
+  const auto [x, y] = spansAt(fitted.zoom);
+  fitted.panX = toPixels(std::floor((width - (x.low + x.high)) / 2));
+  fitted.panY = toPixels(std::floor((height - (y.low + y.high)) / 2));
   return fitted;
 }
 
@@ -204,13 +204,13 @@ PictureSize pictureOfSpans(long double spanX, long double spanY, int longSide, i
   if (spanX <= 0 && spanY <= 0)
     return {longSide, longSide};
   const long double inner = std::max(1, longSide - 2 * margin);
-  const auto Short = [&](long double part, long double whole) {
+  const auto fallsShort = [&](long double part, long double whole) {
     return static_cast<int>(
         std::clamp<long double>(std::round(inner * part / whole) + 2 * margin, 1, longSide));
   };
   if (spanX >= spanY)
-    return {longSide, Short(spanY, spanX)};
-  return {Short(spanX, spanY), longSide};
+    return {longSide, fallsShort(spanY, spanX)};
+  return {fallsShort(spanX, spanY), longSide};
 }
 
 } // namespace madorin

@@ -17,16 +17,16 @@ constexpr std::array<std::pair<FloorLayout, std::string_view>, 4> LayoutNames{{
 } // namespace
 
 std::string_view layoutName(FloorLayout layout) {
-  for (const auto& [Value, Name] : LayoutNames)
-    if (Value == layout)
-      return Name;
+  for (const auto& [value, name] : LayoutNames)
+    if (value == layout)
+      return name;
   return "as-set";
 }
 
 std::optional<FloorLayout> layoutFromName(std::string_view name) {
-  for (const auto& [Value, Known] : LayoutNames)
-    if (Known == name)
-      return Value;
+  for (const auto& [value, known] : LayoutNames)
+    if (known == name)
+      return value;
   return std::nullopt;
 }
 

@@ -178,8 +178,8 @@ RealResult parseReal(std::string_view token, double& result) {
   const char* first = token.data() + mantissaStart;
   const char* last = token.data() + token.size();
   double value = 0;
-  const auto [Ptr, Ec] = doubleFromChars(first, last, value);
-  if (Ec == std::errc::result_out_of_range) {
+  const auto [ptr, ec] = doubleFromChars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: tell them apart by the decimal magnitude.
     long magnitude = static_cast<long>(intDigits);
     std::size_t k = mantissaStart;
@@ -193,7 +193,7 @@ RealResult parseReal(std::string_view token, double& result) {
     if (magnitude + exponent > 0)
       return RealResult::Overflow;
     value = 0;
-  } else if (Ec != std::errc() || Ptr != last) {
+  } else if (ec != std::errc() || ptr != last) {
     return RealResult::Invalid;
   }
   result = negative ? -value : value;
@@ -487,9 +487,9 @@ std::string_view TextFile::readTextLine() {
   // Short lines eight bytes at a time; a longer one by library searches, which run faster
   // per byte once they are under way.
   const char* p = begin;
-  const char* const Short = end - begin > 64 ? begin + 64 : end;
+  const char* const shownEnd = end - begin > 64 ? begin + 64 : end;
   if constexpr (WordSearch) {
-    while (Short - p >= 8) {
+    while (shownEnd - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
       if (const std::uint64_t match =
@@ -500,9 +500,9 @@ std::string_view TextFile::readTextLine() {
       p += 8;
     }
   }
-  while (p != Short && *p != '\n' && *p != '\r' && *p != EofMark)
+  while (p != shownEnd && *p != '\n' && *p != '\r' && *p != EofMark)
     ++p;
-  if (p == Short && p != end) {
+  if (p == shownEnd && p != end) {
     const std::size_t avail = std::min<std::size_t>(end - p, TextLineMax + 1);
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
     const std::size_t seg = lf ? static_cast<std::size_t>(lf - p) : avail;

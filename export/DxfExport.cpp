@@ -28,22 +28,22 @@ void Writer::entityHead(std::string_view type, std::string_view layer, std::int3
   m_out.str(100, "AcDbEntity");
   m_out.str(8, layer);
   const std::uint32_t rgb = trueColorOf(color);
-  m_out.Int(62, m_aci.get(rgb));
-  m_out.Int(420, rgb);
+  m_out.integer(62, m_aci.get(rgb));
+  m_out.integer(420, rgb);
 }
 
 void Writer::line(std::string_view layer, const Line& l) {
   const std::uint64_t handle = m_nextHandle;
   entityHead("LINE", layer, l.Color);
   m_out.str(100, "AcDbLine");
-  m_out.Int(10, l.X1);
-  m_out.Int(20, flipY(l.Y1));
-  m_out.Int(30, 0);
-  m_out.Int(11, l.X2);
-  m_out.Int(21, flipY(l.Y2));
-  m_out.Int(31, 0);
+  m_out.integer(10, l.X1);
+  m_out.integer(20, flipY(l.Y1));
+  m_out.integer(30, 0);
+  m_out.integer(11, l.X2);
+  m_out.integer(21, flipY(l.Y2));
+  m_out.integer(31, 0);
   m_out.str(1001, AppName);
-  m_out.Int(1071, l.Attr);
+  m_out.integer(1071, l.Attr);
   const std::string_view note = l.Note.view();
   if (note.empty())
     return;
@@ -61,17 +61,17 @@ void Writer::line(std::string_view layer, const Line& l) {
 void Writer::rect(std::string_view layer, const ColorRect& r) {
   entityHead("LWPOLYLINE", layer, r.Color);
   m_out.str(100, "AcDbPolyline");
-  m_out.Int(90, 4);
-  m_out.Int(70, 1); // closed
+  m_out.integer(90, 4);
+  m_out.integer(70, 1); // closed
   const std::int64_t y1 = flipY(r.Y1), y2 = flipY(r.Y2);
-  m_out.Int(10, r.X1);
-  m_out.Int(20, y1);
-  m_out.Int(10, r.X2);
-  m_out.Int(20, y1);
-  m_out.Int(10, r.X2);
-  m_out.Int(20, y2);
-  m_out.Int(10, r.X1);
-  m_out.Int(20, y2);
+  m_out.integer(10, r.X1);
+  m_out.integer(20, y1);
+  m_out.integer(10, r.X2);
+  m_out.integer(20, y1);
+  m_out.integer(10, r.X2);
+  m_out.integer(20, y2);
+  m_out.integer(10, r.X1);
+  m_out.integer(20, y2);
 }
 
 void Writer::title(const Title& t) {
@@ -87,7 +87,7 @@ void Writer::title(const Title& t) {
   m_out.str(7, TitleStyle);
   m_out.str(100, "AcDbText");
   m_out.str(1001, AppName);
-  m_out.Int(1070, t.index);
+  m_out.integer(1070, t.index);
 }
 
 void Writer::entities() {
@@ -111,7 +111,7 @@ void Writer::entities() {
 void Writer::recordHead(std::uint64_t handle, std::uint64_t owner) {
   objectHead("XRECORD", handle, owner);
   m_out.str(100, "AcDbXrecord");
-  m_out.Int(280, 1);
+  m_out.integer(280, 1);
 }
 
 // A text in an XRECORD: group 1, continued by group 3 where it is longer than one value.
@@ -132,16 +132,16 @@ void Writer::named(std::string_view name) { m_out.str(1, name); }
 void Writer::headerRecord() {
   const Drawing& d = m_drawing;
   recordHead(HHeaderRecord, HMadorinDict);
-  const auto Int = [&](std::string_view name, std::int32_t value) {
+  const auto integer = [&](std::string_view name, std::int32_t value) {
     named(name);
-    m_out.Int(90, value);
+    m_out.integer(90, value);
   };
   const auto real = [&](std::string_view name, double value) {
     named(name);
     m_out.real(40, value);
   };
-  Int("Dim1", d.Dim1);
-  Int("Dim2", d.Dim2);
+  integer("Dim1", d.Dim1);
+  integer("Dim2", d.Dim2);
   real("Ratio", d.Ratio);
   real("Base", d.Base);
   real("HdrNum1", d.HdrNum1);
@@ -149,10 +149,10 @@ void Writer::headerRecord() {
   const std::array<std::int32_t, 6> hdrInts = {d.HdrInt1, d.HdrInt2, d.HdrInt3,
                                                d.HdrInt4, d.HdrInt5, d.HdrInt6};
   for (std::size_t i = 0; i < hdrInts.size(); ++i)
-    Int("HdrInt" + std::to_string(i + 1), hdrInts[i]);
-  Int("Floor", d.Floor);
+    integer("HdrInt" + std::to_string(i + 1), hdrInts[i]);
+  integer("Floor", d.Floor);
   for (std::size_t i = 0; i < d.ColorCounts.size(); ++i)
-    Int("ColorCounts" + std::to_string(i + 1), d.ColorCounts[i]);
+    integer("ColorCounts" + std::to_string(i + 1), d.ColorCounts[i]);
   // Whole, where a TEXT holds at most its first 255 bytes.
   for (std::size_t i = 0; i < d.Titles.size(); ++i) {
     named("Title" + std::to_string(i + 1));
@@ -167,9 +167,9 @@ void Writer::listRecord(std::uint64_t handle, const std::vector<Buza>& rows) {
     recordText(row.Str2);
     recordText(row.Str3);
     m_out.real(40, row.Num1);
-    m_out.Int(90, row.Int1);
+    m_out.integer(90, row.Int1);
     m_out.real(40, row.Num2);
-    m_out.Int(90, row.Int2);
+    m_out.integer(90, row.Int2);
   }
 }
 
@@ -185,7 +185,7 @@ void Writer::objects() {
 
   objectHead("ACDBDICTIONARYWDFLT", HPlotStyleDict, HRootDict);
   m_out.str(100, "AcDbDictionary");
-  m_out.Int(281, 1);
+  m_out.integer(281, 1);
   m_out.str(3, "Normal");
   m_out.handle(350, HPlotStyleNormal);
   m_out.str(100, "AcDbDictionaryWithDefault");

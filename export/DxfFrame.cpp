@@ -30,7 +30,7 @@ void Writer::header() {
   variable("$ACADVER");
   m_out.str(1, "AC1018");
   variable("$ACADMAINTVER");
-  m_out.Int(70, 0);
+  m_out.integer(70, 0);
   // Texts are code page 932 bytes; readers decode them by this.
   variable("$DWGCODEPAGE");
   m_out.str(3, "ANSI_932");
@@ -63,14 +63,14 @@ void Writer::header() {
   variable("$DIMSTYLE");
   m_out.str(2, "Standard");
   variable("$INSUNITS");
-  m_out.Int(70, m_units == DxfUnits::Millimetres   ? 4
+  m_out.integer(70, m_units == DxfUnits::Millimetres   ? 4
                : m_units == DxfUnits::Centimetres ? 5
                : m_units == DxfUnits::Metres      ? 6
                                                   : 0);
   variable("$MEASUREMENT");
-  m_out.Int(70, 1);
+  m_out.integer(70, 1);
   variable("$PSTYLEMODE");
-  m_out.Int(290, 1);
+  m_out.integer(290, 1);
   variable("$HANDSEED");
   m_out.handle(5, m_layout.handleSeed());
   endSection();
@@ -84,15 +84,15 @@ void Writer::classes() {
       {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
       {"LAYOUT", "AcDbLayout"},
   }};
-  for (const auto& [Name, CxxName] : list) {
+  for (const auto& [name, cxxName] : list) {
     m_out.str(0, "CLASS");
-    m_out.str(1, Name);
-    m_out.str(2, CxxName);
+    m_out.str(1, name);
+    m_out.str(2, cxxName);
     m_out.str(3, "ObjectDBX Classes");
-    m_out.Int(90, 0);
-    m_out.Int(91, 0);
-    m_out.Int(280, 0);
-    m_out.Int(281, 0);
+    m_out.integer(90, 0);
+    m_out.integer(91, 0);
+    m_out.integer(280, 0);
+    m_out.integer(281, 0);
   }
   endSection();
 }
@@ -103,7 +103,7 @@ void Writer::table(std::string_view name, std::uint64_t handle, int count) {
   m_out.handle(5, handle);
   m_out.handle(330, 0);
   m_out.str(100, "AcDbSymbolTable");
-  m_out.Int(70, count);
+  m_out.integer(70, count);
 }
 
 void Writer::endTable() { m_out.str(0, "ENDTAB"); }
@@ -116,16 +116,16 @@ void Writer::record(std::string_view type, std::uint64_t handle, std::uint64_t t
   m_out.str(100, "AcDbSymbolTableRecord");
   m_out.str(100, subclass);
   m_out.str(2, name);
-  m_out.Int(70, 0);
+  m_out.integer(70, 0);
 }
 
 void Writer::layer(std::uint64_t handle, std::string_view name, int aci, const std::uint32_t* rgb) {
   record("LAYER", handle, HLayerTable, "AcDbLayerTableRecord", name);
-  m_out.Int(62, aci);
+  m_out.integer(62, aci);
   if (rgb)
-    m_out.Int(420, *rgb);
+    m_out.integer(420, *rgb);
   m_out.str(6, "Continuous");
-  m_out.Int(370, -3);
+  m_out.integer(370, -3);
   m_out.handle(390, HPlotStyleNormal);
 }
 
@@ -159,24 +159,24 @@ void Writer::tables() {
   m_out.real(44, 0);
   m_out.real(50, 0);
   m_out.real(51, 0);
-  m_out.Int(71, 0);
-  m_out.Int(72, 100);
-  m_out.Int(73, 1);
-  m_out.Int(74, 3);
-  m_out.Int(75, 0);
-  m_out.Int(76, 0);
-  m_out.Int(77, 0);
-  m_out.Int(78, 0);
+  m_out.integer(71, 0);
+  m_out.integer(72, 100);
+  m_out.integer(73, 1);
+  m_out.integer(74, 3);
+  m_out.integer(75, 0);
+  m_out.integer(76, 0);
+  m_out.integer(77, 0);
+  m_out.integer(78, 0);
   endTable();
 
   table("LTYPE", HLtypeTable, 3);
-  for (const auto& [Handle, Name, Text] :
+  for (const auto& [handle, name, text] :
        {std::tuple{HLtypeByBlock, "ByBlock", ""}, std::tuple{HLtypeByLayer, "ByLayer", ""},
         std::tuple{HLtypeContinuous, "Continuous", "Solid line"}}) {
-    record("LTYPE", Handle, HLtypeTable, "AcDbLinetypeTableRecord", Name);
-    m_out.str(3, Text);
-    m_out.Int(72, 65);
-    m_out.Int(73, 0);
+    record("LTYPE", handle, HLtypeTable, "AcDbLinetypeTableRecord", name);
+    m_out.str(3, text);
+    m_out.integer(72, 65);
+    m_out.integer(73, 0);
     m_out.real(40, 0);
   }
   endTable();
@@ -192,13 +192,13 @@ void Writer::tables() {
   // Japanese CAD programs pair the standard font with a big font for double-byte text;
   // LibreCAD picks its font by the style's name, and its kst32b has the kanji.
   table("STYLE", HStyleTable, 2);
-  for (const auto& [Handle, Name] :
+  for (const auto& [handle, name] :
        {std::pair{HStyleStandard, "Standard"}, std::pair{HStyleTitles, TitleStyle}}) {
-    record("STYLE", Handle, HStyleTable, "AcDbTextStyleTableRecord", Name);
+    record("STYLE", handle, HStyleTable, "AcDbTextStyleTableRecord", name);
     m_out.real(40, 0);
     m_out.real(41, 1);
     m_out.real(50, 0);
-    m_out.Int(71, 0);
+    m_out.integer(71, 0);
     m_out.real(42, m_layout.titleHeight);
     m_out.str(3, "txt");
     m_out.str(4, "extfont2.shx");
@@ -249,11 +249,11 @@ void Writer::block(std::uint64_t begin, std::uint64_t end, std::uint64_t owner, 
   m_out.handle(330, owner);
   m_out.str(100, "AcDbEntity");
   if (paper)
-    m_out.Int(67, 1);
+    m_out.integer(67, 1);
   m_out.str(8, "0");
   m_out.str(100, "AcDbBlockBegin");
   m_out.str(2, name);
-  m_out.Int(70, 0);
+  m_out.integer(70, 0);
   point(10, 0, 0, 0);
   m_out.str(3, name);
   m_out.str(1, "");
@@ -262,7 +262,7 @@ void Writer::block(std::uint64_t begin, std::uint64_t end, std::uint64_t owner, 
   m_out.handle(330, owner);
   m_out.str(100, "AcDbEntity");
   if (paper)
-    m_out.Int(67, 1);
+    m_out.integer(67, 1);
   m_out.str(8, "0");
   m_out.str(100, "AcDbBlockEnd");
 }
@@ -289,7 +289,7 @@ void Writer::objectHead(std::string_view type, std::uint64_t handle, std::uint64
 void Writer::dictionary(std::uint64_t handle, std::uint64_t owner, const std::vector<Entry>& entries) {
   objectHead("DICTIONARY", handle, owner);
   m_out.str(100, "AcDbDictionary");
-  m_out.Int(281, 1);
+  m_out.integer(281, 1);
   for (const Entry& e : entries) {
     m_out.str(3, e.name);
     m_out.handle(350, e.handle);
@@ -307,22 +307,22 @@ void Writer::layoutObject(std::uint64_t handle, std::string_view name, bool mode
     m_out.real(code, 0);
   m_out.real(142, 1);
   m_out.real(143, 1);
-  m_out.Int(70, model ? 1024 : 0);
-  m_out.Int(72, 1);
-  m_out.Int(73, 0);
-  m_out.Int(74, 5);
+  m_out.integer(70, model ? 1024 : 0);
+  m_out.integer(72, 1);
+  m_out.integer(73, 0);
+  m_out.integer(74, 5);
   m_out.str(7, "");
-  m_out.Int(75, 16);
-  m_out.Int(76, 0);
-  m_out.Int(77, 2);
-  m_out.Int(78, 300);
+  m_out.integer(75, 16);
+  m_out.integer(76, 0);
+  m_out.integer(77, 2);
+  m_out.integer(78, 300);
   m_out.real(147, 1);
   m_out.real(148, 0);
   m_out.real(149, 0);
   m_out.str(100, "AcDbLayout");
   m_out.str(1, name);
-  m_out.Int(70, 1);
-  m_out.Int(71, model ? 0 : 1);
+  m_out.integer(70, 1);
+  m_out.integer(71, model ? 0 : 1);
   m_out.real(10, 0);
   m_out.real(20, 0);
   m_out.real(11, 420);
@@ -334,7 +334,7 @@ void Writer::layoutObject(std::uint64_t handle, std::string_view name, bool mode
   point(13, 0, 0, 0);
   point(16, 1, 0, 0);
   point(17, 0, 1, 0);
-  m_out.Int(76, 1);
+  m_out.integer(76, 1);
   m_out.handle(330, block);
 }
 

@@ -23,7 +23,7 @@ public:
     put(text);
     putChar('\n');
   }
-  void Int(int code, std::int64_t value) {
+  void integer(int code, std::int64_t value) {
     putCode(code);
     putInt(value);
     putChar('\n');

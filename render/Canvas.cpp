@@ -177,17 +177,17 @@ void Canvas::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     return;
   }
   applyPen(*p);
-  const auto [Left, Right] = std::minmax(x1, x2);
-  const auto [Top, Bottom] = std::minmax(y1, y2);
-  if (Left == Right || Top == Bottom) {
+  const auto [left, right] = std::minmax(x1, x2);
+  const auto [top, bottom] = std::minmax(y1, y2);
+  if (left == right || top == bottom) {
     // A flat rectangle has no inside; its outline is the segment. (Qt's mitred path would
     // grow spikes at the turn.)
-    p->drawLine(QLine(Left, Top, Right, Bottom));
+    p->drawLine(QLine(left, top, right, bottom));
     return;
   }
   applyBrush(*p);
   // Doubles: the width of a rectangle across the whole 32-bit range does not fit an int.
-  p->drawRect(QRectF(Left, Top, double(Right) - Left, double(Bottom) - Top));
+  p->drawRect(QRectF(left, top, double(right) - left, double(bottom) - top));
 }
 
 void Canvas::fillRect(const Rect& rect) {

@@ -73,7 +73,7 @@ template <class Item> PackedTree::Box boxOf(const Item& item) {
           std::max(item.Y1, item.Y2)};
 }
 
-PackedTree::Box Union(const PackedTree::Box& a, const PackedTree::Box& b) {
+PackedTree::Box unite(const PackedTree::Box& a, const PackedTree::Box& b) {
   return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
           std::max(a.maxY, b.maxY)};
 }
@@ -120,7 +120,7 @@ template <class Item> PackedTree::PackedTree(const std::vector<Item>& list) {
   for (std::size_t first = 0; first < count; first += NodeSize) {
     Box box = boxOf(list[m_order[first]]);
     for (std::size_t i = first + 1; i < std::min(first + NodeSize, count); ++i)
-      box = Union(box, boxOf(list[m_order[i]]));
+      box = unite(box, boxOf(list[m_order[i]]));
     m_boxes.push_back(box);
   }
   m_levelStart.push_back(m_boxes.size());
@@ -129,7 +129,7 @@ template <class Item> PackedTree::PackedTree(const std::vector<Item>& list) {
     for (std::size_t first = begin; first < end; first += NodeSize) {
       Box box = m_boxes[first];
       for (std::size_t i = first + 1; i < std::min(first + NodeSize, end); ++i)
-        box = Union(box, m_boxes[i]);
+        box = unite(box, m_boxes[i]);
       m_boxes.push_back(box);
     }
     m_levelStart.push_back(m_boxes.size());
@@ -147,19 +147,19 @@ void PackedTree::query(double minX, double minY, double maxX, double maxY, Visit
   // onward on the level below.
   std::vector<std::pair<std::size_t, std::size_t>> pending{{m_levelStart.size() - 2, 0}};
   while (!pending.empty()) {
-    const auto [Level, Node] = pending.back();
+    const auto [level, node] = pending.back();
     pending.pop_back();
-    if (!meets(m_boxes[m_levelStart[Level] + Node]))
+    if (!meets(m_boxes[m_levelStart[level] + node]))
       continue;
     const std::size_t below =
-        Level == 0 ? m_order.size() : m_levelStart[Level] - m_levelStart[Level - 1];
-    const std::size_t first = Node * NodeSize, last = std::min(first + NodeSize, below);
-    if (Level == 0) {
+        level == 0 ? m_order.size() : m_levelStart[level] - m_levelStart[level - 1];
+    const std::size_t first = node * NodeSize, last = std::min(first + NodeSize, below);
+    if (level == 0) {
       for (std::size_t i = first; i < last; ++i)
         visit(m_order[i]);
     } else {
       for (std::size_t child = last; child-- > first;)
-        pending.emplace_back(Level - 1, child);
+        pending.emplace_back(level - 1, child);
     }
   }
 }

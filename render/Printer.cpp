@@ -61,9 +61,9 @@ std::pair<std::string, std::string> splitQueue(const std::string& queue) {
 
 struct CupsDest {
   explicit CupsDest(const std::string& queue) {
-    const auto [Name, Instance] = splitQueue(queue);
-    dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.c_str(),
-                            Instance.empty() ? nullptr : Instance.c_str());
+    const auto [name, instance] = splitQueue(queue);
+    dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(),
+                            instance.empty() ? nullptr : instance.c_str());
   }
   ~CupsDest() {
     if (dest)
@@ -92,12 +92,12 @@ int queueResolution(const std::string& queue) {
     return PdfResolution;
   int dpi = PdfResolution;
   if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.dest)) {
-    ipp_attribute_t* Default =
+    ipp_attribute_t* defaultValue =
         cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.dest, info, "printer-resolution");
-    if (Default && ippGetValueTag(Default) == IPP_TAG_RESOLUTION) {
+    if (defaultValue && ippGetValueTag(defaultValue) == IPP_TAG_RESOLUTION) {
       ipp_res_t units = IPP_RES_PER_INCH;
       int yRes = 0;
-      int xRes = ippGetResolution(Default, 0, &yRes, &units);
+      int xRes = ippGetResolution(defaultValue, 0, &yRes, &units);
       if (units == IPP_RES_PER_CM)
         xRes = (xRes * 254 + 50) / 100;
       if (xRes >= 72 && xRes <= 9600)
@@ -177,11 +177,11 @@ struct Printer::Job {
   Job& operator=(const Job&) = delete;
 
   void createSpool(const std::string& directory) {
-    std::string Template = directory + "/.madorin-print-XXXXXX";
-    spoolFd = ::mkostemp(Template.data(), O_CLOEXEC);
+    std::string pattern = directory + "/.madorin-print-XXXXXX";
+    spoolFd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (spoolFd < 0)
       throw PrinterError("Cannot write in " + inQuotes(directory) + ": " + systemMessage(errno));
-    spoolName = Template;
+    spoolName = pattern;
   }
 
   QPrinter& printer;

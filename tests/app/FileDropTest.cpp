@@ -170,12 +170,12 @@ TEST_F(FileDropTest, ThreeFilesInOrderThenASecondDropReplacesThem) {
 }
 
 TEST_F(FileDropTest, NamesArriveWholeAsFileSystemBytes) {
-  const QString Long = "/tmp/" + QString(190, 'p') + ".mzd"; // 199 bytes, past any 128 buffer
+  const QString longPath = "/tmp/" + QString(190, 'p') + ".mzd"; // 199 bytes, past any 128 buffer
   const QString japanese = QString::fromUtf8("/tmp/図面 1.mzd");
-  dragTo(&m_bar, *fileData({Long, japanese}));
+  dragTo(&m_bar, *fileData({longPath, japanese}));
   ASSERT_EQ(m_drop->fileCount(), 2);
   EXPECT_EQ(m_drop->files()[0].size(), 199u);
-  EXPECT_EQ(m_drop->files()[0], Long.toStdString());
+  EXPECT_EQ(m_drop->files()[0], longPath.toStdString());
   EXPECT_EQ(m_drop->files()[1], "/tmp/\xe5\x9b\xb3\xe9\x9d\xa2 1.mzd");
 }
 

@@ -226,8 +226,8 @@ TEST_F(EnglishFixture, NoJapaneseLeftInTheWindowOrTheHelp) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   texts.emplace_back("open dialog filters", QString::fromStdString(dialogs.shown[0].text));
 
-  for (const auto& [Where, Text] : texts)
-    EXPECT_TRUE(isAscii(Text)) << Where << ": " << u8(Text);
+  for (const auto& [where, text] : texts)
+    EXPECT_TRUE(isAscii(text)) << where << ": " << u8(text);
   // The walk saw the texts that matter.
   EXPECT_GT(texts.size(), 30u);
 }

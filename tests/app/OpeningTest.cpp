@@ -370,7 +370,7 @@ struct OpenDialogOnScreen : testing::Test {
   // folder is read in the background: wait (up to 2 s) for the list to become Expected.
   static std::string listed(QFileDialog& box, const std::string& expected) {
     std::string names;
-    for (int Try = 0; Try < 200 && names != expected; ++Try) {
+    for (int attempt = 0; attempt < 200 && names != expected; ++attempt) {
       QTest::qWait(10);
       auto* view = box.findChild<QAbstractItemView*>("listView");
       if (!view || !view->model())

@@ -135,9 +135,9 @@ TEST(PrintPlacement, ScaleIsTwentyTimesTheZoomCutTowardZero) {
       {-31, 0}, // -0.01
       {-40, -2},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.presses);
-    EXPECT_EQ(printPlacement(ViewState{zoomAfterSteps(Case.presses), 0, 150}).scale, Case.scale);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.presses);
+    EXPECT_EQ(printPlacement(ViewState{zoomAfterSteps(testCase.presses), 0, 150}).scale, testCase.scale);
   }
   const std::int32_t max = std::numeric_limits<std::int32_t>::max();
   const std::int32_t min = std::numeric_limits<std::int32_t>::min();
@@ -191,14 +191,14 @@ TEST_F(PrintFixture, ScaleFollowsTheZoomPresses) {
       {Qt::MiddleButton, 5, 7},
       {Qt::RightButton, 5, 4},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.presses);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.presses);
     newForm();
-    press(Case.button, Case.presses);
+    press(testCase.button, testCase.presses);
     print();
     const QImage band = rasterisePdf(pdf(chosen), QRect(0, 240, 4960, 20));
     EXPECT_EQ(inkedColumns(band, 10).first, 0);
-    EXPECT_NEAR(inkedColumns(band, 10).second, 600 * Case.scale, 1);
+    EXPECT_NEAR(inkedColumns(band, 10).second, 600 * testCase.scale, 1);
   }
 }
 
@@ -268,10 +268,10 @@ TEST_F(PrintFixture, FailureAfterBeginningAbortsAndSaysPrintingAborted) {
       {"floor-2 rectangles", 4, false},
       {"ending the document", 0, true},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.name);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
     dialogs.shown.clear();
-    form->setPrinter(std::make_unique<FailingPrinter>(Case.failAtCanvas, Case.failAtEnd));
+    form->setPrinter(std::make_unique<FailingPrinter>(testCase.failAtCanvas, testCase.failAtEnd));
     bool abortedBeforeBox = false;
     dialogs.onShow = [&](const RecordingDialogs::Box& box) {
       if (box.kind == Kind::Information)

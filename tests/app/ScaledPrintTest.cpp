@@ -193,8 +193,8 @@ TEST(PrintOptionsDialog, ThePageOfOptionsIsReadBack) {
       {"75", false, PrintScale{ScaleChoice::Fixed, 75}},
       {"1:0", false, std::nullopt},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.typed);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.typed);
     PrintOptions options;
     bool seen = false, refused = false;
     QTimer poll;
@@ -215,23 +215,23 @@ TEST(PrintOptionsDialog, ThePageOfOptionsIsReadBack) {
       EXPECT_EQ(page->unitBox()->currentText(), "cm");
       for (const char* offered : {"1:20", "1:50", "1:100", "1:200", "1:500"})
         EXPECT_GE(page->scaleBox()->findText(offered), 0) << offered;
-      if (Case.unit)
+      if (testCase.unit)
         page->unitBox()->setCurrentText("mm");
-      page->scaleBox()->setEditText(Case.typed);
+      page->scaleBox()->setEditText(testCase.typed);
       page->titleBlockBox()->setChecked(true);
       dialog->accept();
-      if (Case.scale)
+      if (testCase.scale)
         poll.stop();
     });
     poll.start(10);
     const bool confirmed = dialogs.choosePrintOptions(printer, options);
     poll.stop();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(confirmed, Case.scale.has_value());
-    EXPECT_EQ(refused, !Case.scale.has_value());
-    if (Case.scale) {
-      EXPECT_EQ(options.scale, *Case.scale);
-      EXPECT_EQ(options.unit, Case.unit ? DrawingUnit::Millimetre : DrawingUnit::Centimetre);
+    EXPECT_EQ(confirmed, testCase.scale.has_value());
+    EXPECT_EQ(refused, !testCase.scale.has_value());
+    if (testCase.scale) {
+      EXPECT_EQ(options.scale, *testCase.scale);
+      EXPECT_EQ(options.unit, testCase.unit ? DrawingUnit::Millimetre : DrawingUnit::Centimetre);
       EXPECT_TRUE(options.titleBlock);
     } else {
       EXPECT_EQ(options, PrintOptions{}); // untouched
@@ -261,21 +261,21 @@ TEST_F(ScaledPrint, PrintModeFlagsAndTheirErrors) {
       {{"--scale", "1:1"},            1, "the plan needs 278 sheets at 1:1; at most 100 are printed"},
       {{"--scale", "fit", "--legend"}, 2, "--legend: only with --scale as-screen"},
   };
-  for (const Case& Case : cases) {
+  for (const Case& testCase : cases) {
     for (bool queue : {false, true}) {
-      SCOPED_TRACE((Case.args.join(' ') + (queue ? " (queue)" : "")).toStdString());
+      SCOPED_TRACE((testCase.args.join(' ') + (queue ? " (queue)" : "")).toStdString());
       const QStringList target = queue ? QStringList{"--printer", "madorin-no-such-queue", file}
                                        : QStringList{out, file};
       QProcess madorin;
-      madorin.start(binary(), QStringList{"--print"} + target + Case.args);
+      madorin.start(binary(), QStringList{"--print"} + target + testCase.args);
       ASSERT_TRUE(madorin.waitForFinished(60000));
       const QByteArray err = madorin.readAllStandardError();
-      if (queue && Case.status == 1) { // the queue is looked for before the sheets are laid out
+      if (queue && testCase.status == 1) { // the queue is looked for before the sheets are laid out
         EXPECT_EQ(madorin.exitCode(), 1);
         continue;
       }
-      EXPECT_EQ(madorin.exitCode(), Case.status);
-      EXPECT_TRUE(err.contains(Case.says)) << err.toStdString();
+      EXPECT_EQ(madorin.exitCode(), testCase.status);
+      EXPECT_TRUE(err.contains(testCase.says)) << err.toStdString();
       EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf", ".madorin-print*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
   }

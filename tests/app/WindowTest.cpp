@@ -275,9 +275,9 @@ TEST_F(WindowFixture, PressesOnThePlanZoom) {
   QTest::mouseClick(plan, Qt::MiddleButton);
   EXPECT_EQ(child<QLineEdit>(window, "zoomEdit")->text(), "0.30");
   // The second press of a double click counts as well.
-  QMouseEvent Double(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(plan, &Double);
+  QApplication::sendEvent(plan, &doubleClick);
   EXPECT_EQ(child<QLineEdit>(window, "zoomEdit")->text(), "0.31");
 }
 

@@ -176,9 +176,9 @@ std::string expand(std::string arg, const std::string& in, const std::string& ou
       {"GOLDEN/", std::string(MADORIN_TEST_DATA) + "/golden/"},
       {"EXAMPLES/", std::string(MADORIN_EXAMPLES) + "/"},
   };
-  for (const auto& [Name, Path] : names)
-    if (arg.rfind(Name, 0) == 0)
-      return Path + arg.substr(Name.size());
+  for (const auto& [name, path] : names)
+    if (arg.rfind(name, 0) == 0)
+      return path + arg.substr(name.size());
   return arg;
 }
 
@@ -216,8 +216,8 @@ TEST(ExitStatus, EveryModeByTable) {
       shown += " '" + a + "'";
     }
     SCOPED_TRACE(shown);
-    for (const auto& [Name, Bytes] : r.before)
-      std::ofstream(out / Name, std::ios::binary) << Bytes;
+    for (const auto& [name, bytes] : r.before)
+      std::ofstream(out / name, std::ios::binary) << bytes;
 
     const ProgramRun run = runMadorin(args);
     EXPECT_EQ(run.status, r.status) << run.err;
@@ -229,13 +229,13 @@ TEST(ExitStatus, EveryModeByTable) {
     EXPECT_NE(run.out.find(r.inOut), std::string::npos) << run.out;
 
     std::map<std::string, std::string> left = filesIn(out.path());
-    for (const auto& [Name, Bytes] : left)
-      if (Name.size() > 4 && (Name.ends_with(".dxf") || Name.ends_with(".DXF"))) {
-        EXPECT_TRUE(Bytes.ends_with("0\nEOF\n")) << Name << ": a DXF file left is whole";
+    for (const auto& [name, bytes] : left)
+      if (name.size() > 4 && (name.ends_with(".dxf") || name.ends_with(".DXF"))) {
+        EXPECT_TRUE(bytes.ends_with("0\nEOF\n")) << name << ": a DXF file left is whole";
       }
-    for (auto& [Name, Bytes] : left)
-      if (const auto expected = r.after.find(Name); expected != r.after.end())
-        Bytes = Bytes.substr(0, expected->second.size());
+    for (auto& [name, bytes] : left)
+      if (const auto expected = r.after.find(name); expected != r.after.end())
+        bytes = bytes.substr(0, expected->second.size());
     EXPECT_EQ(left, r.after);
   }
   // No row wrote into a drawing, whatever name it had.

@@ -42,10 +42,10 @@ std::string join(const std::vector<std::string>& lines, const std::string& end =
 // The small file with some lines (numbered from 1) replaced and the rest cut after Keep lines.
 std::vector<std::string> edited(const std::map<int, std::string>& lines, std::size_t keep = 0) {
   std::vector<std::string> file = SmallFile;
-  for (const auto& [Number, Text] : lines) {
-    if (static_cast<std::size_t>(Number) > file.size())
-      file.resize(static_cast<std::size_t>(Number));
-    file[static_cast<std::size_t>(Number) - 1] = Text;
+  for (const auto& [number, text] : lines) {
+    if (static_cast<std::size_t>(number) > file.size())
+      file.resize(static_cast<std::size_t>(number));
+    file[static_cast<std::size_t>(number) - 1] = text;
   }
   if (keep)
     file.resize(keep);
@@ -96,12 +96,12 @@ TEST(CommaLayout, ReadsTheCompleteSmallFileWithOrWithoutQuotes) {
       {"quoted", join(quotedFile)},
       {"$heder2 and lines after the last row", join(edited({{1, "\"$heder2\""}, {14, "not read"}, {15, "1,2"}}))},
   };
-  for (const auto& [Name, Bytes] : files) {
-    SCOPED_TRACE(Name);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
     Drawing d;
     d.Titles[0] = "kept";
     d.HdrInt1 = 77;
-    ASSERT_EQ(load(d, Bytes), "");
+    ASSERT_EQ(load(d, bytes), "");
     EXPECT_EQ(d.Dim1, 123);
     EXPECT_EQ(d.Dim2, -1);
     EXPECT_EQ(d.HdrNum2, 12.0);

@@ -125,9 +125,9 @@ TEST(Drawing, CountColorMatchesAllThirtyTwoBits) {
 }
 
 TEST(Drawing, AllEmptyFilesHaveTheirLineCounts) {
-  for (const auto& [Case, Lines] : {std::pair{"all-empty-full", 53}, std::pair{"all-empty-short", 40}}) {
-    const std::string bytes = slurp(golden(Case, "empty.mzd"));
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), Lines) << Case;
+  for (const auto& [testCase, lines] : {std::pair{"all-empty-full", 53}, std::pair{"all-empty-short", 40}}) {
+    const std::string bytes = slurp(golden(testCase, "empty.mzd"));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), lines) << testCase;
   }
 }
 

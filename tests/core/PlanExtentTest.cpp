@@ -91,16 +91,16 @@ TEST(PlanExtent, FitViewShowsEveryItemInsideTheMargins) {
   };
   for (const Drawing& d : drawings) {
     const PlanExtent e = planExtent(d);
-    for (const auto& [W, H, M] : {std::tuple{128, 128, 2}, {300, 80, 2}, {16, 400, 0}}) {
-      const ViewState v = fitView(e, {W, H}, M, FloorShifts::startView());
+    for (const auto& [w, h, m] : {std::tuple{128, 128, 2}, {300, 80, 2}, {16, 400, 0}}) {
+      const ViewState v = fitView(e, {w, h}, m, FloorShifts::startView());
       EXPECT_GT(v.zoom, 0);
       EXPECT_EQ(v.shiftX, 0);
       EXPECT_EQ(v.shiftY, planCoord(0, 150, v.zoom / StartZoom));
       int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
       const auto check = [&](const std::vector<Line>& lines, std::int32_t dx, std::int32_t dy) {
         for (const Line& l : lines)
-          for (const auto& [X, Y] : {std::pair{l.X1, l.Y1}, {l.X2, l.Y2}}) {
-            const int px = planCoord(dx, X, v.zoom), py = planCoord(dy, Y, v.zoom);
+          for (const auto& [x, y] : {std::pair{l.X1, l.Y1}, {l.X2, l.Y2}}) {
+            const int px = planCoord(dx, x, v.zoom), py = planCoord(dy, y, v.zoom);
             minX = std::min(minX, px), maxX = std::max(maxX, px);
             minY = std::min(minY, py), maxY = std::max(maxY, py);
           }
@@ -115,15 +115,15 @@ TEST(PlanExtent, FitViewShowsEveryItemInsideTheMargins) {
       check(rects(d.Rects1F), v.panX, v.panY);
       check(d.Lines2F, v.panX + v.shiftX, v.panY + v.shiftY);
       check(rects(d.Rects2F), v.panX + v.shiftX, v.panY + v.shiftY);
-      EXPECT_GE(minX, M) << W << "x" << H;
-      EXPECT_GE(minY, M) << W << "x" << H;
-      EXPECT_LE(maxX, W - M) << W << "x" << H;
-      EXPECT_LE(maxY, H - M) << W << "x" << H;
+      EXPECT_GE(minX, m) << w << "x" << h;
+      EXPECT_GE(minY, m) << w << "x" << h;
+      EXPECT_LE(maxX, w - m) << w << "x" << h;
+      EXPECT_LE(maxY, h - m) << w << "x" << h;
       // Fitted: the picture fills one side up to a pixel or two, and sits in the middle.
-      EXPECT_TRUE(maxX - minX >= W - 2 * M - 2 || maxY - minY >= H - 2 * M - 2)
-          << W << "x" << H << ": " << maxX - minX << "x" << maxY - minY;
-      EXPECT_LE(std::abs((minX - M) - (W - M - maxX)), 1) << W << "x" << H;
-      EXPECT_LE(std::abs((minY - M) - (H - M - maxY)), 1) << W << "x" << H;
+      EXPECT_TRUE(maxX - minX >= w - 2 * m - 2 || maxY - minY >= h - 2 * m - 2)
+          << w << "x" << h << ": " << maxX - minX << "x" << maxY - minY;
+      EXPECT_LE(std::abs((minX - m) - (w - m - maxX)), 1) << w << "x" << h;
+      EXPECT_LE(std::abs((minY - m) - (h - m - maxY)), 1) << w << "x" << h;
     }
   }
   EXPECT_EQ(fitView(PlanExtent{}, {100, 100}, 2, FloorShifts::startView()), ViewState{});

@@ -293,23 +293,23 @@ TEST_F(Sheets, StyledFloorsPrintWhereTheLayoutPutsThemAtTheRealScale) {
     options.unit = DrawingUnit::Millimetre;
     const auto pages = readPdfStrokes(print(drawing, options, 600, c.view, &style));
     ASSERT_EQ(pages.size(), 1u);
-    const auto [One, OneLength] = startOf(pages[0], colours[0]);
-    ASSERT_TRUE(One);
-    EXPECT_NEAR(OneLength, 50, 0.2);
+    const auto [one, oneLength] = startOf(pages[0], colours[0]);
+    ASSERT_TRUE(one);
+    EXPECT_NEAR(oneLength, 50, 0.2);
     const QPointF expected[] = {c.floor2, c.floor3};
     for (int f = 1; f < 3; ++f) {
       SCOPED_TRACE(f + 1);
-      const auto [Start, Length] = startOf(pages[0], colours[f]);
-      ASSERT_TRUE(Start);
-      EXPECT_NEAR(Length, 50, 0.2);
-      EXPECT_NEAR(Start->x() - One->x(), expected[f - 1].x(), 0.1);
-      EXPECT_NEAR(Start->y() - One->y(), expected[f - 1].y(), 0.1);
+      const auto [start, length] = startOf(pages[0], colours[f]);
+      ASSERT_TRUE(start);
+      EXPECT_NEAR(length, 50, 0.2);
+      EXPECT_NEAR(start->x() - one->x(), expected[f - 1].x(), 0.1);
+      EXPECT_NEAR(start->y() - one->y(), expected[f - 1].y(), 0.1);
     }
-    const auto [Sub, SubLength] = startOf(pages[0], grey);
-    ASSERT_TRUE(Sub); // with floor 1, 5 mm below its line
-    EXPECT_NEAR(SubLength, 15, 0.2);
-    EXPECT_NEAR(Sub->x() - One->x(), 0, 0.1);
-    EXPECT_NEAR(Sub->y() - One->y(), 5, 0.1);
+    const auto [sub, subLength] = startOf(pages[0], grey);
+    ASSERT_TRUE(sub); // with floor 1, 5 mm below its line
+    EXPECT_NEAR(subLength, 15, 0.2);
+    EXPECT_NEAR(sub->x() - one->x(), 0, 0.1);
+    EXPECT_NEAR(sub->y() - one->y(), 5, 0.1);
 
     // Fit to page takes in every floor as laid out.
     options.scale = {ScaleChoice::Fit, 100};

@@ -219,8 +219,8 @@ std::vector<PdfPageStrokes> readPdfStrokes(const QString& pdf) {
       } else if (token == "S" || token == "s" || token == "B" || token == "b" || token == "n" ||
                  token == "f" || token == "F" || token == "f*" || token == "B*" || token == "b*") {
         if (token == "S" || token == "s" || token.startsWith('B') || token.startsWith('b'))
-          for (const auto& [From, To] : path)
-            strokes.segments.push_back({From, To, s.stroke, s.clip});
+          for (const auto& [from, to] : path)
+            strokes.segments.push_back({from, to, s.stroke, s.clip});
         if (clipNext && boxLeft <= boxRight)
           s.clip = s.clip.intersected(QRectF(QPointF(boxLeft, boxTop), QPointF(boxRight, boxBottom)));
         clipNext = false;

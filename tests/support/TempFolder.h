@@ -12,10 +12,10 @@ namespace madorin::test {
 class TempFolder {
 public:
   explicit TempFolder(const std::string& prefix = "madorin-test") {
-    std::string Template = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(Template.data()) == nullptr)
-      throw std::runtime_error("no temporary folder: " + Template);
-    m_path = Template;
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("no temporary folder: " + pattern);
+    m_path = pattern;
   }
   // Also when a test took the permissions away from a folder inside.
   ~TempFolder() {

@@ -143,12 +143,12 @@ std::vector<std::string> arithmeticTable() {
     for (std::int32_t value = -100000; value <= 100000; value += 91)
       sweep.add(planCoord(0, value, zoom));
   t.push_back("PlanCoord sweep = " + sweep.text());
-  for (const auto& [Value, Scale] : nearWholeProducts(40, 1))
-    t.push_back("PlanCoord near whole " + num(Value) + " " + bits(Scale) + " = " +
-                num(planCoord(0, Value, Scale)));
+  for (const auto& [value, scale] : nearWholeProducts(40, 1))
+    t.push_back("PlanCoord near whole " + num(value) + " " + bits(scale) + " = " +
+                num(planCoord(0, value, scale)));
   Hash near;
-  for (const auto& [Value, Scale] : nearWholeProducts(20000, 2))
-    near.add(planCoord(0, Value, Scale));
+  for (const auto& [value, scale] : nearWholeProducts(20000, 2))
+    near.add(planCoord(0, value, scale));
   t.push_back("PlanCoord near whole, 20000 more = " + near.text());
 
   // The printed page's scale and floor-2 offsets.

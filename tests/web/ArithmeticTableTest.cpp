@@ -86,9 +86,9 @@ TEST(ArithmeticTable, IntegerProductEqualsX87) {
       ASSERT_EQ(extTruncProduct(value, zoom), x87(value, zoom)) << value << " x " << zoom;
   }
   int crossed = 0; // products that rounding lifts onto the next whole number
-  for (const auto& [Value, Scale] : nearWholeProducts(200000, 3)) {
-    ASSERT_EQ(extTruncProduct(Value, Scale), x87(Value, Scale)) << Value << " x " << Scale;
-    crossed += x87(Value, Scale) != static_cast<std::int64_t>(static_cast<__float128>(Value) * Scale);
+  for (const auto& [value, scale] : nearWholeProducts(200000, 3)) {
+    ASSERT_EQ(extTruncProduct(value, scale), x87(value, scale)) << value << " x " << scale;
+    crossed += x87(value, scale) != static_cast<std::int64_t>(static_cast<__float128>(value) * scale);
   }
   EXPECT_GT(crossed, 10000);
   for (int n = 0; n < 2000000; ++n) {

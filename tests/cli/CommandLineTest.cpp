@@ -229,9 +229,9 @@ TEST(CommandLine, ModeTablesFillTheirSettings) {
   EXPECT_FALSE(readArguments({"--fit"}, printOptions(print), error));
   EXPECT_EQ(error, "unknown option --fit");
 
-  ExportSettings Export;
+  ExportSettings exportSettings;
   ThumbnailSettings thumbnail;
-  for (const auto& table : {renderOptions(render), printOptions(print), exportOptions(Export),
+  for (const auto& table : {renderOptions(render), printOptions(print), exportOptions(exportSettings),
                             thumbnailOptions(thumbnail)}) {
     std::set<std::string> names;
     for (const Option& o : table)

@@ -37,12 +37,12 @@ TEST(PrintFlags, TakeTheirOwnAndLeaveTheRestInOrder) {
       {{"out.pdf", "--", "--scale"}, PrintOptions{}, {"out.pdf", "--", "--scale"}},
       {{"--scale", "as-screen"}, PrintOptions{}, {}},
   };
-  for (const Case& Case : cases) {
+  for (const Case& testCase : cases) {
     std::string error;
-    const auto flags = parsePrintFlags(Case.args, error);
+    const auto flags = parsePrintFlags(testCase.args, error);
     ASSERT_TRUE(flags) << error;
-    EXPECT_EQ(flags->options, Case.options);
-    EXPECT_EQ(flags->rest, Case.rest);
+    EXPECT_EQ(flags->options, testCase.options);
+    EXPECT_EQ(flags->rest, testCase.rest);
     EXPECT_EQ(error, "");
   }
 }
@@ -59,10 +59,10 @@ TEST(PrintFlags, ABadValueNamesTheFlagAndWhatItTakes) {
       {{"--units", "ft"},       "--units: expected mm, cm or m, not \"ft\""},
       {{"--landscape", "--portrait"}, "--landscape and --portrait: expected one of them, not both"},
   };
-  for (const Case& Case : cases) {
+  for (const Case& testCase : cases) {
     std::string error;
-    EXPECT_FALSE(parsePrintFlags(Case.args, error));
-    EXPECT_EQ(error, Case.error);
+    EXPECT_FALSE(parsePrintFlags(testCase.args, error));
+    EXPECT_EQ(error, testCase.error);
   }
 }
 

@@ -90,10 +90,10 @@ TEST_F(StyleFixture, ColourByFloorPaintsEveryFloorTwoPixelInItsColour) {
 
 TEST_F(StyleFixture, FloorThreeIsDrawnWhenAsked) {
   const QStringList size{"--size", "400x600"};
-  const QImage Default = render(size, "d.png");
+  const QImage defaultPicture = render(size, "d.png");
   const QImage three = render(size + QStringList{"--floors", "3"}, "3.png");
   const QImage all = render(size + QStringList{"--floors", "1,2,3", "--floor-colours"}, "a.png");
-  EXPECT_EQ(Default.pixel(150, 479), White);
+  EXPECT_EQ(defaultPicture.pixel(150, 479), White);
   EXPECT_EQ(three.pixel(150, 479), Teal);
   EXPECT_EQ(all.pixel(150, 479), Floor3Colour);
   // Floor 3 alone: nothing of floors 1 and 2.

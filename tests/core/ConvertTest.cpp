@@ -88,7 +88,7 @@ TEST(StrToInt, AgreesWithAPlainReadingOnManyTexts) {
     return state % n;
   };
   const std::string bytes = "0123456789-+ x/:"; // digits, signs and their neighbours
-  for (int Case = 0; Case < 200000; ++Case) {
+  for (int trial = 0; trial < 200000; ++trial) {
     std::string text(1 + next(12), '0');
     for (char& c : text)
       c = next(4) ? static_cast<char>('0' + next(10)) : bytes[next(static_cast<std::uint32_t>(bytes.size()))];
@@ -98,9 +98,9 @@ TEST(StrToInt, AgreesWithAPlainReadingOnManyTexts) {
     std::optional<std::int64_t> want;
     if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
       const std::int64_t magnitude = std::stoll(digits); // at most 12 digits
-      const std::int64_t Signed = minus ? -magnitude : magnitude;
-      if (Signed >= INT32_MIN && Signed <= INT32_MAX)
-        want = Signed;
+      const std::int64_t signedValue = minus ? -magnitude : magnitude;
+      if (signedValue >= INT32_MIN && signedValue <= INT32_MAX)
+        want = signedValue;
     }
     if (text.find_first_of("x ") != std::string::npos)
       continue; // hex and blanks are the table's business
@@ -181,7 +181,7 @@ TEST(StrToFloat, AgreesWithTheCLibraryOnManyDecimals) {
   };
   locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
   ASSERT_NE(c, locale_t(nullptr));
-  for (int Case = 0; Case < 200000; ++Case) {
+  for (int trial = 0; trial < 200000; ++trial) {
     std::string text = next(4) == 0 ? "-" : "";
     const std::uint32_t intDigits = next(22), fracDigits = next(4) ? next(22) : 0;
     for (std::uint32_t d = 0; d < intDigits; ++d)

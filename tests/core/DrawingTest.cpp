@@ -26,8 +26,8 @@ using madorin::test::slurp;
 
 const std::string NotADrawing = "家屋図面(木造)ではありません!";
 
-fs::path golden(const std::string& Case, const std::string& file) {
-  return fs::path(MADORIN_TEST_DATA) / "golden" / Case / file;
+fs::path golden(const std::string& testCase, const std::string& file) {
+  return fs::path(MADORIN_TEST_DATA) / "golden" / testCase / file;
 }
 
 std::size_t openFileCount() {

@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> readArgs(const fs::path& Case) {
-  std::ifstream in(Case / "args");
+std::vector<std::string> readArgs(const fs::path& testCase) {
+  std::ifstream in(testCase / "args");
   std::vector<std::string> args;
   std::string line;
   while (std::getline(in, line))
-    args.push_back(line.empty() ? std::string() : (Case / line).string());
+    args.push_back(line.empty() ? std::string() : (testCase / line).string());
   return args;
 }
 
@@ -35,15 +35,15 @@ TEST(Golden, EveryCaseDumpsAsExpected) {
     if (entry.is_directory())
       cases.push_back(entry.path());
   ASSERT_FALSE(cases.empty());
-  for (const fs::path& Case : cases) {
-    SCOPED_TRACE(Case.filename().string());
-    const std::vector<std::string> args = readArgs(Case);
+  for (const fs::path& testCase : cases) {
+    SCOPED_TRACE(testCase.filename().string());
+    const std::vector<std::string> args = readArgs(testCase);
     ASSERT_FALSE(args.empty());
     const DumpResult result = dumpFiles(args);
     // The exit status follows from the dump: 0 exactly when nothing was refused or failed.
     EXPECT_EQ(result.status,
               result.json["messages"].empty() && result.json["error"].is_null() ? 0 : 1);
-    const fs::path expected = Case / "expected.json";
+    const fs::path expected = testCase / "expected.json";
     if (update) {
       std::ofstream(expected) << result.json.dump(1) << '\n';
       continue;

@@ -112,11 +112,11 @@ TEST(MatchMaskTest, AgreesWithTheDefinitionOnEverySmallCase) {
 
 // Inputs on which a backtracking matcher takes exponential time; they must simply finish.
 TEST(MatchMaskTest, LongNamesAgainstManyStars) {
-  const std::string Long(200000, 'a');
-  EXPECT_FALSE(matchMask(Long, "*a*a*a*a*a*a*a*a*a*a*b"));
-  EXPECT_TRUE(matchMask(Long + "mzd", "*mzd*"));
-  EXPECT_FALSE(matchMask(Long + "mz", "*mzd*"));
-  EXPECT_TRUE(matchMask(Long, "*a*a*a*a*a*a*a*a*a*a"));
+  const std::string longText(200000, 'a');
+  EXPECT_FALSE(matchMask(longText, "*a*a*a*a*a*a*a*a*a*a*b"));
+  EXPECT_TRUE(matchMask(longText + "mzd", "*mzd*"));
+  EXPECT_FALSE(matchMask(longText + "mz", "*mzd*"));
+  EXPECT_TRUE(matchMask(longText, "*a*a*a*a*a*a*a*a*a*a"));
 }
 
 } // namespace

@@ -33,9 +33,9 @@ TEST(PrintOptionTexts, ScalePaperAndUnit) {
       {"Fit",       std::nullopt},
       {"1:99999999999999999999", std::nullopt},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.text);
-    EXPECT_EQ(scaleFromText(Case.text), Case.scale);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.text);
+    EXPECT_EQ(scaleFromText(testCase.text), testCase.scale);
   }
   EXPECT_EQ(paperFromName("A3"), Paper::A3);
   EXPECT_EQ(paperFromName("Legal"), Paper::Legal);
@@ -129,14 +129,14 @@ TEST(FloorPlacement, ArrangedFloorsAndTheirExtent) {
     EXPECT_NEAR(static_cast<double>(box->bottom), static_cast<double>(c.extent.bottom), 1e-9);
   }
   // The default style is the placement and extent of old.
-  const PlanArrangement Default = arrangePlan(drawing, PlanStyle{});
+  const PlanArrangement defaultArrangement = arrangePlan(drawing, PlanStyle{});
   const FloorPlacement old = screenFloorPlacement(view);
-  const FloorPlacement New = arrangedFloorPlacement(Default, view);
-  EXPECT_EQ(New.floor2.x, old.floor2.x);
-  EXPECT_EQ(New.floor2.y, old.floor2.y);
-  EXPECT_FALSE(New.floor3.shown);
+  const FloorPlacement arranged = arrangedFloorPlacement(defaultArrangement, view);
+  EXPECT_EQ(arranged.floor2.x, old.floor2.x);
+  EXPECT_EQ(arranged.floor2.y, old.floor2.y);
+  EXPECT_FALSE(arranged.floor3.shown);
   const auto oldBox = placedExtent(planExtent(drawing), old);
-  const auto newBox = placedExtent(Default, New);
+  const auto newBox = placedExtent(defaultArrangement, arranged);
   ASSERT_TRUE(oldBox && newBox);
   EXPECT_EQ(newBox->left, oldBox->left);
   EXPECT_EQ(newBox->bottom, oldBox->bottom);
@@ -160,14 +160,14 @@ TEST(FitToPage, LargestWholeScaleThatFits) {
       {{7, 7, 7, 7},             DrawingUnit::Millimetre, 190, 277, 1}, // a point
       {{0, 0, 2000000, 10},      DrawingUnit::Metre,      190, 277, 10526316},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.n);
-    const std::int64_t n = fitDenominator(Case.box, Case.unit, Case.width, Case.height);
-    EXPECT_EQ(n, Case.n);
-    const double mm = millimetresPerUnit(Case.unit);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.n);
+    const std::int64_t n = fitDenominator(testCase.box, testCase.unit, testCase.width, testCase.height);
+    EXPECT_EQ(n, testCase.n);
+    const double mm = millimetresPerUnit(testCase.unit);
     const auto fits = [&](std::int64_t denominator) {
-      return (Case.box.right - Case.box.left) * mm / denominator <= Case.width + 1e-9 &&
-             (Case.box.bottom - Case.box.top) * mm / denominator <= Case.height + 1e-9;
+      return (testCase.box.right - testCase.box.left) * mm / denominator <= testCase.width + 1e-9 &&
+             (testCase.box.bottom - testCase.box.top) * mm / denominator <= testCase.height + 1e-9;
     };
     EXPECT_TRUE(fits(n));
     if (n > 1) {
@@ -198,17 +198,17 @@ TEST(Tiling, SheetsCoverTheExtentWithNoGap) {
       {{0, 0, 12000, 9000},            DrawingUnit::Centimetre,   50,   {10, 10, 400, 277},  7,   7},
       {{100, 100, 100, 100},           DrawingUnit::Metre,        1,    {10, 10, 190, 277},  1,   1},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(testing::Message() << Case.columns << "x" << Case.rows << " 1:" << Case.n);
-    const SheetLayout l = layoutSheets(Case.box, Case.unit, Case.n, Case.content);
-    EXPECT_EQ(l.columns, Case.columns);
-    EXPECT_EQ(l.rows, Case.rows);
-    EXPECT_DOUBLE_EQ(l.mmPerUnit, millimetresPerUnit(Case.unit) / Case.n);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testing::Message() << testCase.columns << "x" << testCase.rows << " 1:" << testCase.n);
+    const SheetLayout l = layoutSheets(testCase.box, testCase.unit, testCase.n, testCase.content);
+    EXPECT_EQ(l.columns, testCase.columns);
+    EXPECT_EQ(l.rows, testCase.rows);
+    EXPECT_DOUBLE_EQ(l.mmPerUnit, millimetresPerUnit(testCase.unit) / testCase.n);
     // The extent in millimetres of the drawing plane, and what each sheet shows of it.
-    const double left = static_cast<double>(Case.box.left) * l.mmPerUnit;
-    const double right = static_cast<double>(Case.box.right) * l.mmPerUnit;
-    const double top = static_cast<double>(Case.box.top) * l.mmPerUnit;
-    const double bottom = static_cast<double>(Case.box.bottom) * l.mmPerUnit;
+    const double left = static_cast<double>(testCase.box.left) * l.mmPerUnit;
+    const double right = static_cast<double>(testCase.box.right) * l.mmPerUnit;
+    const double top = static_cast<double>(testCase.box.top) * l.mmPerUnit;
+    const double bottom = static_cast<double>(testCase.box.bottom) * l.mmPerUnit;
     const auto shownX = [&](std::int64_t c) {
       return std::pair(l.content.left - l.originX(c), l.content.right() - l.originX(c));
     };

@@ -67,8 +67,8 @@ std::string describe(const std::variant<Value, Error>& v) {
   if (const auto* error = std::get_if<Error>(&v))
     return "error " + error->message;
   const Value& value = std::get<Value>(v);
-  if (const auto* Int = std::get_if<std::int32_t>(&value))
-    return "int " + std::to_string(*Int);
+  if (const auto* integer = std::get_if<std::int32_t>(&value))
+    return "int " + std::to_string(*integer);
   if (const auto* real = std::get_if<double>(&value)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "real %.17g", *real);

@@ -76,7 +76,7 @@ struct CutCase {
 };
 
 TEST(CutField, TakesTheFirstFieldOffTheFront) {
-  const std::string Long(65535, 'a'); // the separator at position 65,536
+  const std::string longText(65535, 'a'); // the separator at position 65,536
   const std::vector<CutCase> cases = {
       // text              field      rest
       {"a,b",              "a",       "b"},
@@ -85,8 +85,8 @@ TEST(CutField, TakesTheFirstFieldOffTheFront) {
       {"ab",               "ab",      ""},
       {"",                 "",        ""},
       {"a,b,c",            "a",       "b,c"},
-      {Long + ",b",        Long,      "b"},
-      {Long + "a,b",       Long + "a", "b"},
+      {longText + ",b",        longText,      "b"},
+      {longText + "a,b",       longText + "a", "b"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
@@ -171,7 +171,7 @@ TEST(TextHelpers, AgreeWithTheStepByStepForms) {
     return text;
   };
   StringList list;
-  for (int Case = 0; Case < 20000; ++Case) {
+  for (int trial = 0; trial < 20000; ++trial) {
     const std::string text = random(40);
     const std::string pattern = random(3);
     const std::string replacement = random(3);

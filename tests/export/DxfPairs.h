@@ -39,16 +39,16 @@ struct Object {
 
 inline std::vector<Pair> parsePairs(std::string_view text) {
   std::vector<Pair> pairs;
-  std::size_t At = 0;
+  std::size_t at = 0;
   const auto line = [&] {
-    const std::size_t end = text.find('\n', At);
+    const std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos)
-      throw std::runtime_error("a line without its end at byte " + std::to_string(At));
-    const std::string_view l = text.substr(At, end - At);
-    At = end + 1;
+      throw std::runtime_error("a line without its end at byte " + std::to_string(at));
+    const std::string_view l = text.substr(at, end - at);
+    at = end + 1;
     return l;
   };
-  while (At < text.size()) {
+  while (at < text.size()) {
     const std::string code(line());
     std::size_t used = 0;
     const int number = std::stoi(code, &used);

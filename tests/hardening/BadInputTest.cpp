@@ -152,7 +152,7 @@ TEST_F(BadInput, NamesThatAreNoOrdinaryFile) {
 }
 
 // Writes Bytes into Fd, then (Forever) blanks until the reader goes away, then closes Fd.
-void send(int fd, const std::string& bytes, bool forever_) {
+void send(int fd, const std::string& bytes, bool endless) {
   const auto all = [fd](const std::string& chunk) {
     for (std::size_t done = 0; done < chunk.size();) {
       const ssize_t n = ::write(fd, chunk.data() + done, chunk.size() - done);
@@ -164,7 +164,7 @@ void send(int fd, const std::string& bytes, bool forever_) {
   };
   bool open = all(bytes);
   const std::string blanks(1 << 20, ' ');
-  while (open && forever_)
+  while (open && endless)
     open = all(blanks);
   ::close(fd);
 }

@@ -54,8 +54,8 @@ void FileDrop::setEnableDrop(bool value) {
   if (!m_dropControl)
     return;
   m_enableDrop = value;
-  if (m_wndHandle)
-    m_wndHandle->setAcceptDrops(value);
+  if (m_takenWidget)
+    m_takenWidget->setAcceptDrops(value);
 }
 
 void FileDrop::setDropControl(QWidget* value) {
@@ -79,9 +79,9 @@ void FileDrop::setDropControl(QWidget* value) {
 }
 
 void FileDrop::hookDropControl() {
-  m_wndHandle = m_dropControl;
+  m_takenWidget = m_dropControl;
   m_watched.clear();
-  watchTree(m_wndHandle);
+  watchTree(m_takenWidget);
   m_takenOver = true;
 }
 
@@ -129,8 +129,8 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
   }
 
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!m_takenOver || !m_wndHandle || !widget ||
-      (widget != m_wndHandle && !m_wndHandle->isAncestorOf(widget)))
+  if (!m_takenOver || !m_takenWidget || !widget ||
+      (widget != m_takenWidget && !m_takenWidget->isAncestorOf(widget)))
     return false; // a child that has since moved elsewhere
   auto* drop = static_cast<QDropEvent*>(event);
   const QStringList paths = localPaths(drop->mimeData());

@@ -50,10 +50,10 @@ private:
   std::vector<std::string> m_files;
   std::int32_t m_fileCount = 0;
   bool m_enableDrop = false;
-  QPointer<QWidget> m_wndHandle;             // the widget last taken over; acceptance acts on it
+  QPointer<QWidget> m_takenWidget;           // the widget last taken over; acceptance acts on it
   bool m_takenOver = false;                  // event filters installed
   bool m_dragTaken = false;                  // the drag under way was accepted as files
-  std::vector<QPointer<QWidget>> m_watched;  // FWndHandle and its descendants carrying the filter
+  std::vector<QPointer<QWidget>> m_watched;  // the taken widget and its descendants carrying the filter
   QPointer<QWidget> m_dropControl;           // not owned; goes null when the widget dies
 };
 

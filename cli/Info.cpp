@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "Cp932.h"
@@ -38,13 +39,31 @@ std::string layoutName(const std::string& fileName, FileLayout layout) {
 
 // 124,000: as the notices write line numbers.
 std::string grouped(std::uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (std::size_t at = digits.size(); at > 3; at -= 3)
-    digits.insert(at - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 void printCount(const char* name, std::size_t count) { std::printf("  %-12s %zu\n", name, count); }
+
+// The floor comparison reads only the floor-1 and floor-2 lines: the other lists, printed as
+// counts by then, give their memory back first, so that the comparison's index takes the room
+// they held and the run's peak stays that of the load.
+void releaseAllButFloorLines(Drawing& drawing) {
+  for (std::vector<Line>* list : {&drawing.Lines3F, &drawing.SubLines1F})
+    std::vector<Line>().swap(*list);
+  for (std::vector<ColorRect>* list : {&drawing.Rects1F, &drawing.Rects2F, &drawing.Rects3F})
+    std::vector<ColorRect>().swap(*list);
+  drawing.CurBuza = {};
+  for (std::vector<Buza>* list : {&drawing.Buzas1, &drawing.Buzas2, &drawing.Buzas3, &drawing.ShortBuzas1,
+                                  &drawing.ShortBuzas2, &drawing.ShortBuzas3})
+    std::vector<Buza>().swap(*list);
+}
 
 } // namespace
 
@@ -89,6 +108,7 @@ int runInfo(const Args& args) {
   else if (!result.rejected())
     std::printf("Complete:    no, the file ends at line %s in %s\n", grouped(result.endLine).c_str(),
                 madorin::filePartName(result.endPart));
+  releaseAllButFloorLines(drawing);
   std::printf("%s\n", madorin::floorsCompared(drawing).c_str());
   std::fflush(stdout);
 

@@ -5,26 +5,25 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <limits>
 #include <numbers>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <utility>
-
-#include <boost/iterator/function_output_iterator.hpp>
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
 
 namespace madorin {
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-
-using Point = bg::model::point<double, 2, bg::cs::cartesian>;
-using Box = bg::model::box<Point>;
-using Entry = std::pair<Box, std::uint32_t>;
-using Tree = bgi::rtree<Entry, bgi::rstar<16>>;
+struct Point {
+  double x, y;
+};
+struct Box {
+  Point low, high;
+};
 
 const double SinTolerance = std::sin(OnLineAngleDegrees * std::numbers::pi / 180);
 
@@ -40,7 +39,14 @@ struct Segment {
   double x1, y1, x2, y2;
   double dx() const { return x2 - x1; }
   double dy() const { return y2 - y1; }
-  double length() const { return std::hypot(dx(), dy()); }
+  double length() const {
+    // What hypot gives for a line along an axis, exactly, without the call: most walls are.
+    if (dy() == 0)
+      return std::abs(dx());
+    if (dx() == 0)
+      return std::abs(dy());
+    return std::hypot(dx(), dy());
+  }
 };
 
 Segment segmentOf(const Line& line) {
@@ -73,22 +79,28 @@ double turnFrom(int bin, double degrees) {
 // The axis of a bin: the axes themselves exact, so that walls along them give exact boxes.
 struct Axis {
   double c, s;
-  Point turn(double x, double y) const { return Point(x * c + y * s, -x * s + y * c); }
+  Point turn(double x, double y) const { return {x * c + y * s, -x * s + y * c}; }
 };
 
 Axis axisOf(int bin) {
-  if (bin == 0)
-    return {1, 0};
-  if (bin == Bins / 2)
-    return {0, 1};
-  const double radians = bin * BinDegrees * std::numbers::pi / 180;
-  return {std::cos(radians), std::sin(radians)};
+  // Asked for every upper line: worked out once.
+  static const std::array<Axis, Bins> axes = [] {
+    std::array<Axis, Bins> all{};
+    for (int b = 0; b < Bins; ++b) {
+      const double radians = b * BinDegrees * std::numbers::pi / 180;
+      all[b] = {std::cos(radians), std::sin(radians)};
+    }
+    all[0] = {1, 0};
+    all[Bins / 2] = {0, 1};
+    return all;
+  }();
+  return axes[bin];
 }
 
 Box boxOf(const Axis& axis, const Segment& s, double grow) {
   const Point a = axis.turn(s.x1, s.y1), b = axis.turn(s.x2, s.y2);
-  return Box(Point(std::min(a.get<0>(), b.get<0>()) - grow, std::min(a.get<1>(), b.get<1>()) - grow),
-             Point(std::max(a.get<0>(), b.get<0>()) + grow, std::max(a.get<1>(), b.get<1>()) + grow));
+  return {{std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow},
+          {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow}};
 }
 
 // The stretch [from, to] of upper (from its first end, in units) on which lower lies: the part
@@ -128,6 +140,7 @@ struct AxisRun {
   friend bool operator<(const AxisRun& a, const AxisRun& b) {
     return a.at != b.at ? a.at < b.at : a.low < b.low;
   }
+  friend bool operator==(const AxisRun&, const AxisRun&) = default;
 };
 
 // Overlapping or touching runs of one axis line become one, in place: the lines along an upper
@@ -142,8 +155,45 @@ void mergeRuns(std::vector<AxisRun>& runs) {
     runs[kept++] = run;
   }
   runs.resize(kept);
-  runs.shrink_to_fit(); // kept while the index is asked: give the merged rows' room back
 }
+
+// Gathers one axis's runs, merging whenever the unmerged part has grown as large as the merged
+// one: only the merged runs and one batch are ever held, not a row per lower line.
+class RunCollector {
+public:
+  RunCollector() { m_runs.reserve(m_mergeAt); }
+  void add(const AxisRun& run) {
+    // A run met a moment ago is dropped at once: walls repeat, and fewer runs sort faster.
+    AxisRun& seen = m_recent[recentSlot(run)];
+    if (seen == run)
+      return;
+    seen = run;
+    if (m_runs.size() == m_mergeAt) {
+      mergeRuns(m_runs);
+      m_mergeAt = std::max(MinBatch, 2 * m_runs.size());
+      m_runs.reserve(m_mergeAt);
+    }
+    m_runs.push_back(run);
+  }
+  std::vector<AxisRun> take() {
+    mergeRuns(m_runs);
+    m_runs.shrink_to_fit(); // kept while the index is asked: give the batch's room back
+    return std::move(m_runs);
+  }
+
+private:
+  static constexpr std::size_t MinBatch = std::size_t{1} << 16;
+  static constexpr std::size_t RecentSlots = 4096;
+  static std::size_t recentSlot(const AxisRun& run) {
+    const std::uint64_t key = (std::uint64_t(std::uint32_t(run.at)) * 0x9E3779B97F4A7C15ull) ^
+                              (std::uint64_t(std::uint32_t(run.low)) * 0xC2B2AE3D27D4EB4Full) ^
+                              std::uint32_t(run.high);
+    return static_cast<std::size_t>((key ^ (key >> 29)) * 0x94D049BB133111EBull >> 52) % RecentSlots;
+  }
+  std::vector<AxisRun> m_runs;
+  std::vector<AxisRun> m_recent = std::vector<AxisRun>(RecentSlots, AxisRun{0, 1, 0}); // no real run: low > high
+  std::size_t m_mergeAt = MinBatch;
+};
 
 enum class Kind { Across, Down, Other, Point };
 
@@ -155,109 +205,165 @@ Kind kindOf(const Line& line) {
   return line.X1 == line.X2 ? Kind::Down : Kind::Other;
 }
 
+bool overlaps(const Box& a, const Box& b) {
+  return a.low.x <= b.high.x && b.low.x <= a.high.x && a.low.y <= b.high.y && b.low.y <= a.high.y;
+}
+
+// A slanted lower line in its bin's frame: its box's band across the axis (BandWidth units
+// each) and the box's low end along the axis, rounded down, then its ends. The bands of a bin
+// are few lines deep, so that a query reads a handful of entries, and the ends at hand spare a
+// fetch from the lower list per line met; keys rounded down only add candidates, which the
+// box test sorts out.
+struct SlantEntry {
+  std::int32_t band;
+  float along;
+  std::int32_t x1, y1, x2, y2;
+};
+constexpr double BandWidth = 4;
+// Covers the rounding of the spans and keys below (well under a unit at 32-bit coordinates).
+constexpr double KeySlack = 1;
+
+std::int32_t bandOf(double across) {
+  const double band = std::floor(across / BandWidth);
+  return static_cast<std::int32_t>(std::clamp(band, double(INT32_MIN), double(INT32_MAX)));
+}
+
+float roundedDown(double value) {
+  float key = static_cast<float>(value);
+  if (static_cast<double>(key) > value)
+    key = std::nextafter(key, -std::numeric_limits<float>::infinity());
+  return key;
+}
+
+// Lists from this many lines on are worked on two threads; below it starting one costs more
+// than it saves.
+constexpr std::size_t ThreadsFrom = std::size_t{1} << 16;
+
+// Runs a and b, b on a thread of its own when wanted and the machine has a second core. The
+// two write nothing in common, and what they give never depends on where they ran.
+template <class A, class B> void bothAtOnce([[maybe_unused]] bool wanted, A&& a, B&& b) {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  if (wanted && std::thread::hardware_concurrency() > 1) {
+    std::exception_ptr theirs;
+    std::thread other;
+    try {
+      other = std::thread([&] {
+        try {
+          b();
+        } catch (...) {
+          theirs = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: both run here below.
+    }
+    if (other.joinable()) {
+      std::exception_ptr ours;
+      try {
+        a();
+      } catch (...) {
+        ours = std::current_exception();
+      }
+      other.join();
+      if (ours)
+        std::rethrow_exception(ours);
+      if (theirs)
+        std::rethrow_exception(theirs);
+      return;
+    }
+  }
+#endif
+  a();
+  b();
+}
+
+// The first element from first on for which pred is false, pred being true for *first and
+// then false from some point on: probed at doubling distances, then searched between.
+template <class It, class Pred> It gallop(It first, It last, Pred pred) {
+  std::ptrdiff_t step = 1;
+  for (;;) {
+    if (last - first <= step)
+      return std::partition_point(first + 1, last, pred);
+    const It probe = first + step;
+    if (!pred(*probe))
+      return std::partition_point(first + 1, probe, pred);
+    first = probe;
+    step *= 2;
+  }
+}
+
 class LowerIndex {
 public:
-  explicit LowerIndex(const std::vector<Line>& lower) {
-    // Counted first, so that each list is made once at its size.
-    std::array<std::size_t, 4> counts{};
-    for (const Line& line : lower)
-      ++counts[static_cast<std::size_t>(kindOf(line))];
-    m_across.reserve(counts[static_cast<std::size_t>(Kind::Across)]);
-    m_down.reserve(counts[static_cast<std::size_t>(Kind::Down)]);
-    m_lines.reserve(counts[static_cast<std::size_t>(Kind::Other)]);
-    for (const Line& line : lower) {
-      switch (kindOf(line)) {
-      case Kind::Across:
-        m_across.push_back({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
-        break;
-      case Kind::Down:
-        m_down.push_back({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
-        break;
-      case Kind::Other:
-        m_lines.push_back({line.X1, line.Y1, line.X2, line.Y2});
-        break;
-      case Kind::Point:
-        break;
-      }
-    }
-    mergeRuns(m_across);
-    mergeRuns(m_down);
+  explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
+    bothAtOnce(lower.size() >= ThreadsFrom, [&] { indexSlanted(); }, [&] { collectRuns(); });
+  }
 
-    std::vector<std::uint16_t> bins(m_lines.size());
+  // Calls hit(segment) for every lower line of a direction near upper's whose box comes within
+  // reach of it; the exact test is the caller's.
+  template <class Hit> void near(const Segment& upper, Hit&& hit) const;
+
+private:
+  void collectRuns() {
+    RunCollector across, down;
+    for (const Line& line : m_lower) {
+      if (kindOf(line) == Kind::Across)
+        across.add({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
+      else if (kindOf(line) == Kind::Down)
+        down.add({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
+    }
+    m_across = across.take();
+    m_down = down.take();
+  }
+
+  void indexSlanted() {
+    const std::vector<Line>& lower = m_lower;
     std::array<std::size_t, Bins + 1> first{};
+    std::vector<std::uint8_t> bins; // of the slanted lines in order, for the second pass
     for (auto& turns : m_turns)
       turns = {90, -90};
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-      const double degrees = directionOf(line(i));
+    for (const Line& line : lower) {
+      if (kindOf(line) != Kind::Other)
+        continue;
+      const double degrees = directionOf(segmentOf(line));
       const int bin = binOf(degrees);
-      bins[i] = static_cast<std::uint16_t>(bin);
+      bins.push_back(static_cast<std::uint8_t>(bin));
       ++first[bin + 1];
       const double turn = turnFrom(bin, degrees);
       m_turns[bin] = {std::min(m_turns[bin].first, turn), std::max(m_turns[bin].second, turn)};
     }
     for (int bin = 0; bin < Bins; ++bin)
       first[bin + 1] += first[bin];
-    // The lines in order of their bins; each bin's boxes are made only while its tree is built,
-    // which keeps the peak memory of a large drawing down.
-    std::vector<std::uint32_t> order(m_lines.size());
+    m_first = first;
+    // The slanted lines by bin, at their places at once: one list of their size.
+    m_slanted.resize(first[Bins]);
     std::array<std::size_t, Bins> next{};
     std::copy(first.begin(), first.end() - 1, next.begin());
-    for (std::size_t i = 0; i < m_lines.size(); ++i)
-      order[next[bins[i]]++] = static_cast<std::uint32_t>(i);
-    std::vector<std::uint16_t>().swap(bins);
-    std::vector<Entry> entries;
+    m_acrossSpan.fill(0);
+    m_alongSpan.fill(0);
+    auto binAt = bins.begin();
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+      if (kindOf(lower[i]) != Kind::Other)
+        continue;
+      const Segment s = segmentOf(lower[i]);
+      const int bin = *binAt++;
+      const Box box = boxOf(axisOf(bin), s, 0);
+      const Line& line = lower[i];
+      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line.X1, line.Y1, line.X2, line.Y2};
+      m_slanted[next[bin]++] = entry;
+      m_acrossSpan[bin] = std::max(m_acrossSpan[bin], box.high.y - box.low.y);
+      m_alongSpan[bin] = std::max(m_alongSpan[bin], box.high.x - double(entry.along));
+    }
+    std::vector<std::uint8_t>().swap(bins);
     for (int bin = 0; bin < Bins; ++bin) {
-      if (first[bin] == first[bin + 1])
-        continue;
-      entries.clear();
-      for (std::size_t k = first[bin]; k < first[bin + 1]; ++k)
-        entries.emplace_back(boxOf(axisOf(bin), line(order[k]), 0), order[k]);
-      m_trees[bin] = Tree(entries.begin(), entries.end()); // packed: built once, asked often
+      const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(first[bin]);
+      const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(first[bin + 1]);
+      std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
+        return a.band != b.band ? a.band < b.band : a.along < b.along;
+      });
+      makeDirectory(bin, begin, end);
     }
   }
 
-  Segment line(std::size_t i) const {
-    const Ends& e = m_lines[i];
-    return {double(e.x1), double(e.y1), double(e.x2), double(e.y2)};
-  }
-
-  // Calls hit(segment) for every lower line of a direction near upper's whose box comes within
-  // reach of it; the exact test is the caller's.
-  template <class Hit> void near(const Segment& upper, Hit&& hit) const {
-    const double degrees = directionOf(upper);
-    // Rounding of the turned coordinates (under 1e-6 units at 32-bit coordinates) is covered
-    // by the extra reach.
-    const double grow = OnLineReach + 1e-3;
-    const double xLow = std::min(upper.x1, upper.x2) - grow, xHigh = std::max(upper.x1, upper.x2) + grow;
-    const double yLow = std::min(upper.y1, upper.y2) - grow, yHigh = std::max(upper.y1, upper.y2) + grow;
-    const double within = OnLineAngleDegrees + DirectionSlack;
-    if (std::abs(turnFrom(0, degrees)) <= within)
-      nearRuns(m_across, yLow, yHigh, xLow, xHigh,
-               [&](const AxisRun& r) { hit(Segment{double(r.low), double(r.at), double(r.high), double(r.at)}); });
-    if (std::abs(turnFrom(Bins / 2, degrees)) <= within)
-      nearRuns(m_down, xLow, xHigh, yLow, yHigh,
-               [&](const AxisRun& r) { hit(Segment{double(r.at), double(r.low), double(r.at), double(r.high)}); });
-    // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
-    // within the tolerance; of those, the ones whose lines' directions really do.
-    const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
-    const int first = static_cast<int>(std::ceil((degrees - reach) / BinDegrees));
-    const int last = static_cast<int>(std::floor((degrees + reach) / BinDegrees));
-    for (int b = first; b <= last; ++b) {
-      const int bin = wrapBin(b);
-      const Tree& tree = m_trees[bin];
-      if (tree.empty())
-        continue;
-      const double turn = turnFrom(bin, degrees);
-      const auto [low, high] = m_turns[bin];
-      if (turn + OnLineAngleDegrees + DirectionSlack < low ||
-          turn - OnLineAngleDegrees - DirectionSlack > high)
-        continue;
-      tree.query(bgi::intersects(boxOf(axisOf(bin), upper, grow)),
-                 boost::make_function_output_iterator([&](const Entry& e) { hit(line(e.second)); }));
-    }
-  }
-
-private:
   // The runs whose At lies within [atLow, atHigh] and which reach into [low, high]. Within
   // one At the merged runs are apart and in order, so their ends are in order too.
   template <class Hit>
@@ -275,15 +381,121 @@ private:
     }
   }
 
+  // The slanted lines of one bin whose boxes in its frame meet upper's box grown by grow.
+  template <class Hit> void nearSlanted(int bin, const Segment& upper, double grow, Hit&& hit) const {
+    const Axis axis = axisOf(bin);
+    const Box query = boxOf(axis, upper, grow);
+    // A box that meets the query starts at most a span before it, across and along.
+    const std::int32_t bandLow = bandOf(query.low.y - m_acrossSpan[bin] - KeySlack);
+    const std::int32_t bandHigh = bandOf(query.high.y);
+    const double alongLow = query.low.x - m_alongSpan[bin] - KeySlack;
+    const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]);
+    auto it = firstFrom(bin, bandLow);
+    if (it != end && it->band < bandLow)
+      it = gallop(it, end, [&](const SlantEntry& e) { return e.band < bandLow; });
+    // Front to back through the bands in reach; a long stretch of one band out of reach along
+    // the axis (lines in a row on one slant) is leapt over.
+    while (it != end && it->band <= bandHigh) {
+      const std::int32_t band = it->band;
+      const double along = it->along;
+      if (along < alongLow) {
+        it = gallop(it, end, [&](const SlantEntry& e) { return e.band == band && double(e.along) < alongLow; });
+      } else if (along > query.high.x) {
+        it = gallop(it, end, [&](const SlantEntry& e) { return e.band == band; });
+      } else {
+        const Segment s{double(it->x1), double(it->y1), double(it->x2), double(it->y2)};
+        if (overlaps(boxOf(axis, s, 0), query))
+          hit(s);
+        ++it;
+      }
+    }
+  }
+
+  // Where a bin's bands lie in it, a few entries to a step, so that a query starts near its
+  // first band without a search through the whole bin.
+  struct Directory {
+    std::size_t first = 0; // in m_steps
+    std::size_t steps = 0;
+    std::int64_t lowBand = 0;
+    std::int64_t bandsPerStep = 1;
+  };
+  static constexpr std::size_t EntriesPerStep = 2;
+
+  template <class It> void makeDirectory(int bin, It begin, It end) {
+    Directory& d = m_directories[bin];
+    d.first = m_steps.size();
+    if (begin == end)
+      return;
+    d.lowBand = begin->band;
+    const std::int64_t bands = std::int64_t{(end - 1)->band} - d.lowBand + 1;
+    const auto wanted = static_cast<std::int64_t>(static_cast<std::size_t>(end - begin) / EntriesPerStep + 1);
+    d.bandsPerStep = (bands + wanted - 1) / wanted;
+    d.steps = static_cast<std::size_t>((bands + d.bandsPerStep - 1) / d.bandsPerStep);
+    It it = begin;
+    for (std::size_t k = 0; k < d.steps; ++k) {
+      const std::int64_t band = d.lowBand + static_cast<std::int64_t>(k) * d.bandsPerStep;
+      while (it != end && it->band < band)
+        ++it;
+      m_steps.push_back(static_cast<std::uint32_t>(it - m_slanted.begin()));
+    }
+  }
+
+  // An entry of the bin at or before its first of band at least band, and after every entry
+  // of a lower band but a few.
+  std::vector<SlantEntry>::const_iterator firstFrom(int bin, std::int32_t band) const {
+    const Directory& d = m_directories[bin];
+    std::size_t at = m_first[bin];
+    if (band > d.lowBand && d.steps > 0) {
+      const auto k = static_cast<std::size_t>(
+          std::min<std::int64_t>((band - d.lowBand) / d.bandsPerStep, static_cast<std::int64_t>(d.steps) - 1));
+      at = m_steps[d.first + k];
+    }
+    return m_slanted.begin() + static_cast<std::ptrdiff_t>(at);
+  }
+
+  const std::vector<Line>& m_lower;
   std::vector<AxisRun> m_across; // lines along the x axis, runs of one line merged, in order
   std::vector<AxisRun> m_down;   // lines along the y axis, the same
-  struct Ends {
-    std::int32_t x1, y1, x2, y2;
-  };
-  std::vector<Ends> m_lines; // the other lower lines of some length, kept in m_trees
-  std::array<Tree, Bins> m_trees;
+  std::vector<SlantEntry> m_slanted; // the other lower lines of some length, by bin, band, along
+  std::array<std::size_t, Bins + 1> m_first{}; // where each bin's entries begin
+  std::array<Directory, Bins> m_directories{};
+  std::vector<std::uint32_t> m_steps; // of all bins' directories, as positions in m_slanted
+  std::array<double, Bins> m_acrossSpan{}; // the deepest box across the axis per bin
+  std::array<double, Bins> m_alongSpan{};  // the longest box along it, from its rounded key
   std::array<std::pair<double, double>, Bins> m_turns; // the least and most turnFrom per bin
 };
+
+template <class Hit> void LowerIndex::near(const Segment& upper, Hit&& hit) const {
+  const double degrees = directionOf(upper);
+  // Rounding of the turned coordinates (under 1e-6 units at 32-bit coordinates) is covered
+  // by the extra reach.
+  const double grow = OnLineReach + 1e-3;
+  const double xLow = std::min(upper.x1, upper.x2) - grow, xHigh = std::max(upper.x1, upper.x2) + grow;
+  const double yLow = std::min(upper.y1, upper.y2) - grow, yHigh = std::max(upper.y1, upper.y2) + grow;
+  const double within = OnLineAngleDegrees + DirectionSlack;
+  if (std::abs(turnFrom(0, degrees)) <= within)
+    nearRuns(m_across, yLow, yHigh, xLow, xHigh,
+             [&](const AxisRun& r) { hit(Segment{double(r.low), double(r.at), double(r.high), double(r.at)}); });
+  if (std::abs(turnFrom(Bins / 2, degrees)) <= within)
+    nearRuns(m_down, xLow, xHigh, yLow, yHigh,
+             [&](const AxisRun& r) { hit(Segment{double(r.at), double(r.low), double(r.at), double(r.high)}); });
+  // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
+  // within the tolerance; of those, the ones whose lines' directions really do.
+  const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
+  const int first = static_cast<int>(std::ceil((degrees - reach) / BinDegrees));
+  const int last = static_cast<int>(std::floor((degrees + reach) / BinDegrees));
+  for (int b = first; b <= last; ++b) {
+    const int bin = wrapBin(b);
+    if (m_first[bin] == m_first[bin + 1])
+      continue;
+    const double turn = turnFrom(bin, degrees);
+    const auto [low, high] = m_turns[bin];
+    if (turn + OnLineAngleDegrees + DirectionSlack < low ||
+        turn - OnLineAngleDegrees - DirectionSlack > high)
+      continue;
+    nearSlanted(bin, upper, grow, hit);
+  }
+}
 
 // Calls part(from, to) for the merged stretches of one upper line of some length.
 template <class Part>
@@ -317,8 +529,27 @@ struct UpperEnds {
     if (std::pair(x2, y2) < std::pair(x1, y1))
       std::swap(x1, x2), std::swap(y1, y2);
   }
-  // NOLINTNEXTLINE(modernize-use-nullptr): the analyser's own reading of a defaulted <=>
-  friend auto operator<=>(const UpperEnds&, const UpperEnds&) = default;
+  friend bool operator==(const UpperEnds&, const UpperEnds&) = default;
+};
+
+// The last answers for upper lines, by their ends: drawings repeat walls many times over, and a
+// repeated wall is then measured once, without sorting or copying the list.
+class UpperMemo {
+public:
+  // The slot for ends: its ends and, when they are ends, the length on lines found for them.
+  struct Slot {
+    UpperEnds ends{Line{}}; // no length: no upper line is ever asked for it
+    double onLines = 0;
+  };
+  Slot& slot(const UpperEnds& e) {
+    std::uint64_t key = std::uint64_t(std::uint32_t(e.x1)) << 32 | std::uint32_t(e.y1);
+    key = key * 0x9E3779B97F4A7C15ull ^ (std::uint64_t(std::uint32_t(e.x2)) << 32 | std::uint32_t(e.y2));
+    key *= 0xC2B2AE3D27D4EB4Full;
+    return m_slots[static_cast<std::size_t>(key >> 50)];
+  }
+
+private:
+  std::vector<Slot> m_slots = std::vector<Slot>(std::size_t{1} << 14);
 };
 
 } // namespace
@@ -344,33 +575,48 @@ std::vector<LinePart> partsOnLines(const std::vector<Line>& upper, const std::ve
   return parts;
 }
 
-// Each distinct line is asked once: drawings repeat walls many times over.
-LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
+namespace {
+
+// The lengths of the lines from begin to end, each asked of the index where it stands.
+LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex* index) {
   LengthOnLines result;
+  std::vector<std::pair<double, double>> stretches;
+  UpperMemo memo;
+  for (const Line* line = begin; line != end; ++line) {
+    if (line->X1 == line->X2 && line->Y1 == line->Y2)
+      continue;
+    const UpperEnds ends(*line); // a line and its reverse measure alike
+    const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
+    const double length = u.length();
+    UpperMemo::Slot& seen = memo.slot(ends);
+    if (!(seen.ends == ends)) {
+      seen.ends = ends;
+      seen.onLines = 0;
+      if (index)
+        partsOf(*index, u, length, stretches, [&](double from, double to) { seen.onLines += to - from; });
+    }
+    result.total += length;
+    result.onLines += seen.onLines;
+  }
+  return result;
+}
+
+} // namespace
+
+// No copy of either list is made: the lower index merges the repeated walls, and a repeated
+// upper wall is remembered. The two halves of the upper list are summed apart and then added,
+// whether they ran on one thread or two, so that the sums never depend on the machine.
+LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
   std::optional<LowerIndex> index;
   if (!lower.empty() && !upper.empty())
     index.emplace(lower);
-  std::vector<UpperEnds> lines;
-  lines.reserve(upper.size());
-  for (const Line& line : upper)
-    if (line.X1 != line.X2 || line.Y1 != line.Y2)
-      lines.emplace_back(line);
-  std::sort(lines.begin(), lines.end());
-  std::vector<std::pair<double, double>> stretches;
-  for (std::size_t i = 0; i < lines.size();) {
-    const UpperEnds ends = lines[i];
-    std::size_t copies = 1;
-    for (++i; i < lines.size() && lines[i] == ends; ++i)
-      ++copies;
-    const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
-    const double length = u.length();
-    double onLines = 0;
-    if (index)
-      partsOf(*index, u, length, stretches, [&](double from, double to) { onLines += to - from; });
-    result.total += static_cast<double>(copies) * length;
-    result.onLines += static_cast<double>(copies) * onLines;
-  }
-  return result;
+  const LowerIndex* const asked = index ? &*index : nullptr;
+  const Line* const begin = upper.data();
+  const Line* const middle = begin + upper.size() / 2;
+  LengthOnLines first, second;
+  bothAtOnce(upper.size() >= ThreadsFrom, [&] { first = measureLines(begin, middle, asked); },
+             [&] { second = measureLines(middle, begin + upper.size(), asked); });
+  return {first.onLines + second.onLines, first.total + second.total};
 }
 
 namespace {

@@ -230,3 +230,70 @@ TEST(FloorCompare, AgreesWithSamplingInEveryDirection) {
 }
 
 } // namespace
+
+namespace {
+
+// Lower lines in a row on one slant, far out near the 32-bit ends, where the index's keys are
+// coarsest; with them long and short lines of nearly the same direction, and upper lines
+// repeated many times over (each must still be measured as itself).
+TEST(FloorCompare, AgreesWithSamplingOnSlantedRowsFarOut) {
+  std::mt19937 random(31);
+  std::uniform_int_distribution<int> nudge(-2, 2), pieces(2, 30), repeat(1, 4);
+  const int far = 2'000'000'000;
+  for (int drawing = 0; drawing < 20; ++drawing) {
+    std::vector<Line> upper, lower;
+    // A slant of 3 in 7: pieces of it, end to end and overlapping, some nudged off it.
+    const int origin = drawing % 2 == 0 ? far : -far;
+    const int count = pieces(random);
+    for (int k = 0; k < count; ++k) {
+      const int x = origin + 700 * k, y = origin / 2 + 300 * k;
+      lower.push_back(seg(x + nudge(random), y + nudge(random), x + 700 + nudge(random), y + 300));
+      if (k % 3 == 0)
+        lower.push_back(seg(x, y, x + 7 * 700, y + 7 * 300)); // a long one across many
+    }
+    for (int k = 0; k < count; k += 2) {
+      const int x = origin + 700 * k + 350, y = origin / 2 + 300 * k + 150;
+      const Line u = seg(x, y, x + 1400, y + 600);
+      for (int r = repeat(random); r > 0; --r)
+        upper.push_back(r % 2 ? u : seg(u.X2, u.Y2, u.X1, u.Y1));
+    }
+    const LengthOnLines fast = lengthOnLines(upper, lower);
+    const Sampled slow = sampledOnLines(upper, lower);
+    ASSERT_NEAR(fast.onLines, slow.onLines, slow.tolerance) << "drawing " << drawing;
+    double parts = 0;
+    forEachPartOnLines(upper, lower, [&](std::size_t, double from, double to) { parts += to - from; });
+    ASSERT_NEAR(parts, fast.onLines, 1e-6 * fast.total) << "drawing " << drawing;
+  }
+}
+
+// More lower lines than the index merges in one batch, and more distinct upper lines than it
+// remembers: every measure must still be the line's own. The lines lie on a grid of rows and
+// columns, so the expected lengths are sums of whole units.
+TEST(FloorCompare, LargeListsMeasureEachLineAsItself) {
+  std::vector<Line> lower, upper;
+  // Row y holds 40 pieces of 10 units 20 apart; column x the same downwards: 4,000 x 40 x 2
+  // lower lines, given twice, out of order.
+  for (int copy = 0; copy < 2; ++copy)
+    for (int i = 3999; i >= 0; --i)
+      for (int k = 0; k < 40; ++k) {
+        lower.push_back(seg(20 * k, 5 * i, 20 * k + 10, 5 * i));
+        lower.push_back(seg(5 * i, 20 * k, 5 * i, 20 * k + 10));
+      }
+  // Each upper line spans 3 pieces and their gaps (50 units: 30 on lines), along a row or a
+  // column, in either direction, many repeated; and lines between the rows, on nothing.
+  double expectedOn = 0, expectedTotal = 0;
+  for (int i = 0; i < 4000; ++i)
+    for (int k = 0; k < 36; k += 7) {
+      const int a = 20 * k, b = 20 * k + 50;
+      upper.push_back(i % 2 ? seg(a, 5 * i, b, 5 * i) : seg(b, 5 * i, a, 5 * i));
+      upper.push_back(seg(5 * i, a, 5 * i, b));
+      upper.push_back(seg(a, 5 * i + 3, b, 5 * i + 3)); // 2 units from the nearest row
+      expectedOn += 30 + 30;
+      expectedTotal += 3 * 50;
+    }
+  const LengthOnLines length = lengthOnLines(upper, lower);
+  EXPECT_EQ(length.onLines, expectedOn);
+  EXPECT_EQ(length.total, expectedTotal);
+}
+
+} // namespace

@@ -2,13 +2,16 @@
 """The page's wheel step on a large drawing in headless Chromium: from the wheel event to its
 picture on the canvas.
 
-Usage: page_wheel.py SITE FILE [--steps N] [--window WxH]
+Usage: page_wheel.py SITE FILE [--steps N] [--window WxH] [--profile 1]
 SITE is a built site folder (build-web/site after `bash web/build.sh`), FILE a drawing, such as
 `python3 ../shared/bench/gen.py lpv --preset 10mb -o /tmp/p10.mzd`. The page opens FILE, fits
 it, then takes N Ctrl+wheel notches (in and out by turns, about the canvas's middle, so that
 the view stays near the fit), each sent by Chromium's input pipeline and waited for. Prints
 per step the time from the event to the end of its putImageData, and their median; the sum is
 comparable with "N steps took S seconds". Then the picture alone: a zoom press, painted at once.
+With --profile 1 each step is split into its parts: the event's way to its handler, the wait
+from there to the picture's start (the animation frame or a task), the picture made in the
+WebAssembly (up to its ImageData), and the putImageData.
 """
 import base64
 import functools
@@ -27,13 +30,31 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 # Every wheel event's time and every picture's end, in the page's clock.
 HOOKS = '''
-window.bench = {wheels: [], puts: []};
-addEventListener('wheel', (e) => bench.wheels.push(e.timeStamp), {capture: true});
+window.bench = {wheels: [], handled: [], puts: [], putStarts: [], starts: [], images: []};
+addEventListener('wheel', (e) => {
+  bench.wheels.push(e.timeStamp);
+  bench.handled.push(performance.now());
+}, {capture: true});
 const put = CanvasRenderingContext2D.prototype.putImageData;
 CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  bench.putStarts.push(performance.now());
   put.apply(this, args);
   bench.puts.push(performance.now());
-};'''
+};
+// A picture begins by reading the device pixel ratio.
+const ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+  Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+Object.defineProperty(window, 'devicePixelRatio', {
+  configurable: true,
+  get() { bench.starts.push(performance.now()); return ratio.get.call(window); }
+});
+window.ImageData = new Proxy(window.ImageData, {
+  construct(type, args) {
+    const made = Reflect.construct(type, args);
+    bench.images.push(performance.now());
+    return made;
+  }
+});'''
 
 LOAD = '''
 const raw = atob(arguments[1]);
@@ -51,6 +72,15 @@ const wait = () => {
   else setTimeout(wait, 1);
 };
 wait();'''
+
+# The parts of each wheel step: to the handler, to the picture, picture, putImageData (ms), from the hooks' marks.
+PARTS = '''
+const first = (list, t) => list.find((v) => v >= t);
+return bench.wheels.map((w, n) => {
+  const h = bench.handled[n], f = first(bench.starts, h), i = first(bench.images, f),
+        s = first(bench.putStarts, i), p = first(bench.puts, s);
+  return [h - w, f - h, i - f, p - s];
+});'''
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -97,6 +127,11 @@ def main():
                 'deltaY': -100 if step % 2 == 0 else 100, 'modifiers': 2})
             latencies.append(driver.execute_async_script(AFTER_WHEEL, step + 1))
         total = time.perf_counter() - start
+        if options.get('--profile', '0') != '0':
+            for name, values in zip(('event to its handler', 'handler to the picture', 'picture (wasm)', 'putImageData'),
+                                    zip(*driver.execute_script(PARTS))):
+                print(f'{name} (ms): median {statistics.median(values):.1f}',
+                      ' '.join(f'{v:.1f}' for v in values))
         print('wheel step to its picture (ms):', ' '.join(f'{v:.1f}' for v in latencies))
         print(f'median {statistics.median(latencies):.1f} ms, max {max(latencies):.1f} ms; '
               f'{steps} steps sent and painted in {total:.2f} s (with the driver\'s round trips)')

@@ -151,25 +151,21 @@ void visitStyled(double scale, std::int32_t x, std::int32_t y, std::int32_t dx, 
   } else {
     p = screenPlaces(a, x, y, dx, dy);
   }
-  const auto at = [&](const auto& item, int f) {
-    return std::array<std::int32_t, 4>{
-        madorin::placedCoordQuick(p[f].originX, p[f].unitX, item.X1, scale),
-        madorin::placedCoordQuick(p[f].originY, p[f].unitY, item.Y1, scale),
-        madorin::placedCoordQuick(p[f].originX, p[f].unitX, item.X2, scale),
-        madorin::placedCoordQuick(p[f].originY, p[f].unitY, item.Y2, scale)};
-  };
+  // The boxes hold every item of the lists shown, so that each floor's range is checked once.
   madorin::forEachShownList(
       d, a.style,
       [&](const std::vector<Line>& list, int f, std::int32_t colour) {
+        const madorin::ItemPlace at(p[f], scale, a.boxes[f]);
         for (const Line& l : list)
-          onLine(at(l, f), colour);
+          onLine(at(l), colour);
       },
       [](const std::vector<ColorRect>&, int) {});
   madorin::forEachShownList(
       d, a.style, [](const std::vector<Line>&, int, std::int32_t) {},
       [&](const std::vector<ColorRect>& list, int f) {
+        const madorin::ItemPlace at(p[f], scale, a.boxes[f]);
         for (const ColorRect& r : list)
-          onRect(at(r, f), r.Color);
+          onRect(at(r), r.Color);
       });
   const std::int32_t floor2Colour = madorin::lineColour(a.style, 1);
   for (const madorin::LinePart& part : a.floor2OnFloor1) {

@@ -27,4 +27,8 @@ add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 target_compile_options(madorin_flags INTERFACE -fwasm-exceptions)
 target_link_options(madorin_flags INTERFACE -fwasm-exceptions)
 target_compile_definitions(madorin_flags INTERFACE MADORIN_CP932_TABLE)
+# 128-bit stores for the picture's spans (every browser the README names has them): the
+# picture of a large drawing writes tens of millions of pixels.
+target_compile_options(madorin_flags INTERFACE -msimd128)
+target_link_options(madorin_flags INTERFACE -msimd128)
 target_include_directories(madorin_flags SYSTEM INTERFACE ${LINKED_HEADERS})

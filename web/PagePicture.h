@@ -3,6 +3,7 @@
 // words (the bytes of an ImageData), by the desktop's own pixel rules. Plain C++: the page
 // links it as WebAssembly, the tests natively.
 #include <cstdint>
+#include <cstring>
 
 #include "PixelRaster.h"
 
@@ -37,19 +38,39 @@ public:
 private:
   void slanted(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                std::uint32_t pixel, int pen);
+  // From (x, y) to (xe, ye) a pixel at a time, a pen's square at each.
+  void walk(std::int64_t x, std::int64_t y, std::int64_t xe, std::int64_t ye,
+            std::uint32_t pixel, int pen);
   // One pen's square about a point of a slanted line: such lines step through most pixels
   // one by one, so a square wholly inside is written straight.
   void dab(std::int64_t x, std::int64_t y, std::uint32_t pixel, int pen) {
     const std::int64_t left = x - pen / 2, top = y - pen / 2;
     if (left < 0 || top < 0 || left + pen > m_raster.width() || top + pen > m_raster.height()) {
-      m_raster.fillRect(left, top, left + pen, top + pen, pixel);
+      fill(left, top, left + pen, top + pen, pixel);
       return;
     }
     std::uint32_t* row = m_pixels + top * m_raster.width() + left;
+    if (pen == 2) {
+      putPair(row, pixel);
+      putPair(row + m_raster.width(), pixel);
+      return;
+    }
     for (int j = 0; j < pen; ++j, row += m_raster.width())
       for (int i = 0; i < pen; ++i)
         row[i] = pixel;
   }
+  // Two pixels side by side in one store: the plan's 2-px pen down a column.
+  static void putPair(std::uint32_t* at, std::uint32_t pixel) {
+    const std::uint64_t pair = std::uint64_t{pixel} << 32 | pixel;
+    std::memcpy(at, &pair, sizeof pair);
+  }
+  // Columns [left, right) and rows [top, bottom), as far as they lie in the picture. The same
+  // pixels as PixelRaster's boxes; a column as narrow as a pen is written a row at a store,
+  // as the vertical lines of a large plan are most of its rows.
+  // Not inlined: with the colour unknown the rows are written with 128-bit stores, where a
+  // known white would turn into calls of the C library's slower memset.
+  [[gnu::noinline]] void fill(std::int64_t left, std::int64_t top, std::int64_t right,
+                              std::int64_t bottom, std::uint32_t pixel);
 
   std::uint32_t* m_pixels;
   PixelRaster m_raster;

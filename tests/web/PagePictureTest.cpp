@@ -3,9 +3,12 @@
 // overflow (the sanitizer builds run these too).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,49 @@ TEST(PagePlace, QuickEqualsTheExactCutForEveryKindOfScaleAndValue) {
           << scale;
     }
   }
+}
+
+// The range's checks made once give every value what the exact cut gives, within the range or
+// not: ranges small and wide, near the limits and beyond what the products allow, at scales of
+// every kind.
+TEST(PagePlace, AxisPlaceEqualsTheExactCutForEveryValueOfItsRange) {
+  test::SeededRandom random(2223);
+  const double scales[] = {0.3, 0.05497287522603977, 0.0599, 1.0, 0.1 * 3, 200, 1e-300, 1e10,
+                           -0.3, 0.0, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(), 0.3 * std::pow(1.25, 7)};
+  const std::int32_t origins[] = {0, 198, -250, 1 << 30, Max32 - 5, Min32 + 7, 2147483000};
+  const std::int32_t shifts[] = {0, 150, -91, 1 << 29, Max32, Min32};
+  int plainRanges = 0;
+  for (const double scale : scales)
+    for (const std::int32_t origin : origins)
+      for (const std::int32_t shift : shifts)
+        for (int round = 0; round < 12; ++round) {
+          std::int32_t low, high;
+          switch (round % 4) {
+          case 0: low = random.between(-3000, 0), high = random.between(0, 3000); break;
+          case 1: low = random.between(-20000000, 0), high = random.between(0, 20000000); break;
+          case 2: low = Min32 + random.between(0, 9), high = Max32 - random.between(0, 9); break;
+          default: low = high = random.between(-5, 5) * 10;
+          }
+          const AxisPlace place(origin, shift, scale, low, high);
+          const AxisPlace unranged(origin, shift, scale);
+          for (int i = 0; i < 200; ++i) {
+            // Mostly within the range, its ends among them; now and then anywhere.
+            const std::int32_t value =
+                i == 0 ? low : i == 1 ? high
+                : i % 17 == 0 ? static_cast<std::int32_t>(random())
+                : i % 3 == 0 ? static_cast<std::int32_t>(low + std::int64_t(random.below(std::uint64_t(std::int64_t{high} - low) + 1)))
+                             : std::clamp(10 * random.between(-300, 300), low, high);
+            const std::int32_t exact = placedCoord(origin, shift, value, scale);
+            ASSERT_EQ(place(value), exact) << "origin " << origin << " shift " << shift << " value "
+                                           << value << " in " << low << ".." << high << " scale " << scale;
+            ASSERT_EQ(unranged(value), exact);
+          }
+          plainRanges += place.plain();
+        }
+  // The quick way is taken for the ranges of real plans, and not for all.
+  EXPECT_GT(plainRanges, 300);
+  EXPECT_LT(plainRanges, int(std::size(scales) * std::size(origins) * std::size(shifts) * 12));
 }
 
 struct Canvas {
@@ -176,6 +222,98 @@ TEST(PagePicture, SlantedLinesStepFromPixelToPixelAndFarOnesCostNoMore) {
         EXPECT_GE(inked, 20) << "pen " << pen << " far line " << l.x1 << "," << l.y1;
       }
     }
+}
+
+// Many items on one picture, each over the ones before: random sizes and pens, lines along the
+// axes and rectangles anywhere in the 32-bit range (columns one and two pixels wide among
+// them), slanted lines whose ends lie within a pen of the picture, checked against a model
+// picture painted pixel by pixel in the same order.
+TEST(PagePicture, RandomItemsPaintedInOrderAreTheirPensSquaresPixelForPixel) {
+  test::SeededRandom random(2222);
+  for (int round = 0; round < 600; ++round) {
+    const int width = random.between(1, 48), height = random.between(1, 36);
+    const int pen = random.between(1, 4);
+    std::vector<std::uint32_t> got(std::size_t(width) * height), want(got.size(), rgbaWhite);
+    PagePicture picture(got.data(), width, height, pen);
+    picture.clear();
+    const auto paint = [&](auto&& colourAt) {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          if (const auto c = colourAt(x, y))
+            want[std::size_t(y) * width + x] = *c;
+    };
+    const auto anywhere = [&](int size) -> std::int32_t {
+      switch (random.below(5)) {
+      case 0: return static_cast<std::int32_t>(random());
+      case 1: return random.below(2) ? Max32 - random.between(0, 2) : Min32 + random.between(0, 2);
+      default: return random.between(-4, size + 4);
+      }
+    };
+    for (int item = 0; item < 30; ++item) {
+      const std::uint32_t ink = 0xFF000000u | static_cast<std::uint32_t>(random.below(1 << 24));
+      const int kind = random.between(0, 3);
+      if (kind == 3) { // slanted, ends near
+        const int scale = random.between(1, 2), wide = pen * scale;
+        std::int32_t x1, y1, x2, y2;
+        do {
+          x1 = random.between(-wide, width + wide - 1), y1 = random.between(-wide, height + wide - 1);
+          x2 = random.between(-wide, width + wide - 1), y2 = random.between(-wide, height + wide - 1);
+        } while (x1 == x2 || y1 == y2);
+        picture.line(x1, y1, x2, y2, ink, scale);
+        std::int64_t x = x1, y = y1;
+        const std::int64_t sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
+        const std::int64_t ax = std::abs(std::int64_t{x2} - x1), ay = std::abs(std::int64_t{y2} - y1);
+        for (std::int64_t err = ax - ay;;) {
+          paint([&](int px, int py) -> std::optional<std::uint32_t> {
+            if (px >= x - wide / 2 && px < x - wide / 2 + wide && py >= y - wide / 2 &&
+                py < y - wide / 2 + wide)
+              return ink;
+            return std::nullopt;
+          });
+          if (x == x2 && y == y2)
+            break;
+          const std::int64_t e2 = 2 * err;
+          if (e2 > -ay) err -= ay, x += sx;
+          if (e2 < ax) err += ax, y += sy;
+        }
+        continue;
+      }
+      std::int32_t x1 = anywhere(width), y1 = anywhere(height), x2 = anywhere(width),
+                   y2 = anywhere(height);
+      if (kind == 0) // down a column: often one or two pixels wide once cut
+        x2 = x1;
+      else if (kind == 1)
+        y2 = y1;
+      const bool flat = x1 == x2 || y1 == y2;
+      if (kind == 2 && !flat) {
+        picture.rectangle(x1, y1, x2, y2, ink);
+        // The outline with the pen over its outer box, the rest of the box white.
+        paint([&](int px, int py) -> std::optional<std::uint32_t> {
+          if (underAxisPen(px, py, x1, y1, x2, y1, pen) || underAxisPen(px, py, x1, y2, x2, y2, pen) ||
+              underAxisPen(px, py, x1, y1, x1, y2, pen) || underAxisPen(px, py, x2, y1, x2, y2, pen))
+            return ink;
+          if (underAxisPen(px, py, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                           std::max(y1, y2), pen))
+            return rgbaWhite;
+          return std::nullopt;
+        });
+        continue;
+      }
+      if (!flat)
+        continue;
+      if (kind == 2)
+        picture.rectangle(x1, y1, x2, y2, ink);
+      else
+        picture.line(x1, y1, x2, y2, ink);
+      paint([&](int px, int py) -> std::optional<std::uint32_t> {
+        return underAxisPen(px, py, x1, y1, x2, y2, pen) ? std::optional(ink) : std::nullopt;
+      });
+    }
+    for (std::size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(got[i], want[i]) << "round " << round << ", " << width << " x " << height
+                                 << ", pen " << pen << ", pixel " << i % width << ","
+                                 << i / width;
+  }
 }
 
 } // namespace

@@ -32,17 +32,22 @@ PlanView::PlanView(const Drawing& drawing, QWidget* parent)
 }
 
 // The worker stops before anything it could post to is gone.
-PlanView::~PlanView() { m_renderer.reset(); }
+PlanView::~PlanView() {
+  dropIndexBuild();
+  m_renderer.reset();
+}
 
 void PlanView::setView(const ViewState& view) { changeView(view, true); }
 
 void PlanView::drawingChanging() {
+  dropIndexBuild();
   m_renderer->halt();
   m_requestCurrent = false;
 }
 
 void PlanView::drawingChanged() {
   m_renderer->halt(); // in case the caller changed the drawing without saying so first
+  dropIndexBuild();
   m_requestCurrent = false;
   m_index.reset();
   m_arrangementCurrent = false;
@@ -152,9 +157,43 @@ const Bitmap& PlanView::buffer() {
   return m_buffer;
 }
 
+// A 100 MB drawing's index takes about a second to build: the window pans and zooms without
+// it meanwhile.
 void PlanView::ensureIndex() {
+  if (m_index || m_indexBuild.valid())
+    return;
+  m_indexBuild = std::async(std::launch::async, [this, &drawing = m_drawing] {
+    auto index = std::make_shared<const PlanIndex>(drawing);
+    QMetaObject::invokeMethod(this, &PlanView::indexBuilt, Qt::QueuedConnection);
+    return index;
+  });
+}
+
+void PlanView::indexBuilt() {
+  // A build dropped since posts too: only a finished one is taken.
+  if (!m_indexBuild.valid() ||
+      m_indexBuild.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
+  try {
+    m_index = m_indexBuild.get();
+  } catch (const std::bad_alloc&) {
+    // No memory for it: every item's bounds are checked instead, the same pictures.
+    m_indexBuild = {};
+  }
+}
+
+const PlanIndex& PlanView::requireIndex() {
+  ensureIndex();
   if (!m_index)
-    m_index = std::make_shared<const PlanIndex>(m_drawing);
+    m_index = m_indexBuild.get(); // too little memory for it throws, as building here did
+  m_indexBuild = {};
+  return *m_index;
+}
+
+void PlanView::dropIndexBuild() {
+  if (m_indexBuild.valid())
+    m_indexBuild.wait();
+  m_indexBuild = {};
 }
 
 void PlanView::paintEvent(QPaintEvent*) {

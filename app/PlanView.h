@@ -7,6 +7,7 @@
 // it. Until its picture is finished the area shows the last finished one moved and scaled to
 // the new view; a burst of presses is folded into the newest view, never played back.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,8 @@ public:
   const Bitmap& buffer();
   // Blocks until the exact picture of the current view and size is the one shown.
   void waitForExactPicture();
+  // Blocks until the index built away from the event loop is there (benchmarks and tests).
+  void waitForIndex() { requireIndex(); }
   // Whether the area shows the exact picture of the current view (not a moved older one).
   bool exactPictureShown() const { return m_bufferCurrent; }
 
@@ -133,7 +136,14 @@ private:
   void takePicture();
   void paintStandIn(QPainter& painter) const;
   void changeView(const ViewState& view, bool now);
+  // Starts building the index away from the event loop if there is none: pictures are exact
+  // without it, only slower.
   void ensureIndex();
+  // The index, waited for if it is still being built (a pointer's question needs it now).
+  const PlanIndex& requireIndex();
+  void indexBuilt();
+  // Waits for a build in progress and drops it: the drawing is about to change.
+  void dropIndexBuild();
   void setSpaceHeld(bool held);
   std::optional<madorin::PlanPoint> measuredPoint(QPointF at, bool snap);
   void measurePress(QMouseEvent* event);
@@ -148,6 +158,7 @@ private:
   std::shared_ptr<const madorin::PlanArrangement> m_sharedArrangement; // what the worker reads
   bool m_bufferCurrent = false; // m_buffer is the picture of m_view at the area's size
   std::shared_ptr<const PlanIndex> m_index; // built at the first pan or zoom after a load
+  std::future<std::shared_ptr<const PlanIndex>> m_indexBuild; // on a thread of its own
   // The last finished picture, which stands in while the exact one is drawn.
   std::optional<madorin::PlanPicture> m_shown;
   std::uint64_t m_requested = 0;  // the newest request's number

@@ -49,8 +49,7 @@ struct PainterSave {
 } // namespace
 
 QString PlanView::toolTipAt(QPoint at) {
-  ensureIndex();
-  const auto item = madorin::itemAt(m_drawing, *m_index,
+  const auto item = madorin::itemAt(m_drawing, requireIndex(),
                                     madorin::arrangedLayers(m_drawing, arrangement(), m_view),
                                     m_view.zoom, at.x(), at.y(), HoverReach);
   if (!item)
@@ -135,8 +134,7 @@ std::optional<PlanPoint> PlanView::measuredPoint(QPointF at, bool snap) {
   const auto layers = madorin::arrangedLayers(m_drawing, arrangement(), m_view);
   m_measureHoverSnapped = false;
   if (snap) {
-    ensureIndex();
-    if (auto snapped = madorin::snapPoint(m_drawing, *m_index, layers, m_view.zoom, at.x(),
+    if (auto snapped = madorin::snapPoint(m_drawing, requireIndex(), layers, m_view.zoom, at.x(),
                                           at.y(), SnapReach)) {
       m_measureHoverSnapped = true;
       return snapped;

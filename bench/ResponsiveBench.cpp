@@ -2,12 +2,19 @@
 // - the whole view's exact picture drawn on one core and in bands on every core (median of 5);
 // - a burst of 20 arrow presses 30 ms apart through the window's plan view: how long each press
 //   takes to answer with a painted frame (the older picture moved), and how long after the
-//   last press its exact picture is on screen.
+//   last press its exact picture is on screen;
+// - how long the event loop is held by the fit after a load (the index is built on a thread
+//   of its own), beside the index's build time;
+// - arrow presses at a tenth of the fit view's area, each waited for: from the press to its
+//   exact picture on screen (the last picture moved, the strips redrawn), beside the same
+//   views' whole redraw on every core.
 //   Usage: QT_QPA_PLATFORM=offscreen bench_responsive FILE
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -81,8 +88,21 @@ int main(int argc, char** argv) {
   PlanView view(drawing);
   view.resize(width, height);
   view.show();
-  view.fitDrawing(); // builds the index too
+  {
+    const auto start = Clock::now();
+    const PlanIndex index(drawing);
+    const double build = ms(Clock::now() - start);
+    const auto fitStart = Clock::now();
+    view.fitDrawing(); // starts the index's build
+    const double fit = ms(Clock::now() - fitStart);
+    const auto waitStart = Clock::now();
+    view.waitForIndex();
+    std::printf("index build %.1f ms; the fit after a load holds the event loop %.1f ms "
+                "(the index came %.1f ms later)\n",
+                build, fit, ms(Clock::now() - waitStart));
+  }
   view.waitForExactPicture();
+  const ViewState fitted = view.view();
   QSignalSpy settled(&view, &PlanView::pictureSettled);
   std::vector<double> answers;
   Clock::time_point lastPress;
@@ -104,5 +124,36 @@ int main(int argc, char** argv) {
   std::printf("burst of 20 presses 30 ms apart: answer per press median %.1f ms, max %.1f ms; "
               "last press to its exact picture on screen %.1f ms\n",
               median(answers), *std::max_element(answers.begin(), answers.end()), settleTime);
+
+  // A tenth of the fit view's area, about its centre.
+  ViewState tenth = fitted;
+  const double factor = std::sqrt(10.0);
+  tenth.zoom *= factor;
+  tenth.panX = static_cast<std::int32_t>(width / 2.0 - (width / 2.0 - tenth.panX) * factor);
+  tenth.panY = static_cast<std::int32_t>(height / 2.0 - (height / 2.0 - tenth.panY) * factor);
+  view.setView(tenth);
+  view.waitForExactPicture();
+  if (const char* save = std::getenv("MADORIN_BENCH_SAVE"))
+    view.buffer().image().save(save);
+  std::vector<double> frames, whole;
+  for (int press = 0; press < 30; ++press) {
+    const Qt::Key key = press % 10 < 5 ? Qt::Key_Right : Qt::Key_Down;
+    const auto start = Clock::now();
+    QTest::keyClick(&view, key); // paints at once, with the exact picture if it came in time
+    if (!view.exactPictureShown()) {
+      view.waitForExactPicture();
+      view.repaint();
+    }
+    frames.push_back(ms(Clock::now() - start));
+    madorin::PlanPictureJob same = job;
+    same.view = view.view();
+    const auto wholeStart = Clock::now();
+    const QImage picture = madorin::drawPlanPicture(drawing, same, madorin::defaultBandCount());
+    whole.push_back(ms(Clock::now() - wholeStart));
+  }
+  std::printf("arrow pan at a tenth, each press waited for: press to exact picture median "
+              "%.1f ms (max %.1f); the same views redrawn whole median %.1f ms (max %.1f)\n",
+              median(frames), *std::max_element(frames.begin(), frames.end()), median(whole),
+              *std::max_element(whole.begin(), whole.end()));
   return 0;
 }

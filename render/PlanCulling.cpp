@@ -383,4 +383,58 @@ void drawVisiblePlanBand(Canvas& canvas, const Drawing& drawing, const ViewState
                                 QSize(width, height));
 }
 
+std::vector<std::vector<std::uint32_t>> shownItemsNear(const Drawing& drawing,
+                                                       const ViewState& view,
+                                                       const PlanIndex& index,
+                                                       const PlanArrangement& arrangement,
+                                                       const std::vector<PixelBox>& boxes,
+                                                       ItemKinds kinds) {
+  const FloorPlaces places = placeOnScreen(arrangement, view);
+  const auto queryOf = [&](int floor, const PixelBox& box) {
+    const FloorPlace& place = places[static_cast<std::size_t>(floor)];
+    Range x = unitsOnScreen(place.originX, box.left, box.right, view.zoom);
+    Range y = unitsOnScreen(place.originY, box.top, box.bottom, view.zoom);
+    x.min -= place.unitX, x.max -= place.unitX;
+    y.min -= place.unitY, y.max -= place.unitY;
+    return Query{x, y};
+  };
+  const auto whichOf = [&](const void* list) {
+    if (list == &drawing.Lines2F) return PlanIndex::Lines2;
+    if (list == &drawing.Rects1F) return PlanIndex::Rects1;
+    if (list == &drawing.Rects2F) return PlanIndex::Rects2;
+    if (list == &drawing.Lines3F) return PlanIndex::Lines3;
+    if (list == &drawing.SubLines1F) return PlanIndex::SubLines1;
+    if (list == &drawing.Rects3F) return PlanIndex::Rects3;
+    return PlanIndex::Lines1;
+  };
+  std::vector<std::vector<std::uint32_t>> found;
+  std::vector<std::uint32_t> near;
+  const auto collect = [&](const auto& list, int floor, ItemKinds kind) {
+    std::vector<std::uint32_t>& items = found.emplace_back();
+    const bool slantedOnly = kind == ItemKinds::lines && kinds == ItemKinds::slantedLines;
+    if ((static_cast<int>(kinds) & static_cast<int>(kind)) == 0 && !slantedOnly)
+      return;
+    for (const PixelBox& box : boxes) {
+      const Query query = queryOf(floor, box);
+      index.near(whichOf(&list), query.x.min, query.y.min, query.x.max, query.y.max, near);
+      for (const std::uint32_t item : near)
+        if (item < list.size() && query.meets(list[item]) &&
+            (!slantedOnly || (list[item].X1 != list[item].X2 && list[item].Y1 != list[item].Y2)))
+          items.push_back(item);
+    }
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+  };
+  forEachShownList(
+      drawing, arrangement.style,
+      [&](const std::vector<Line>& list, int floor, ColorCode) {
+        collect(list, floor, ItemKinds::lines);
+      },
+      [&](const std::vector<ColorRect>& list, int floor) {
+        collect(list, floor, ItemKinds::rectangles);
+      });
+  return found;
+}
+
+
 } // namespace madorin

@@ -65,4 +65,27 @@ void drawVisiblePlanBand(Canvas& canvas, const Drawing& drawing, const ViewState
                          const madorin::PlanArrangement& arrangement, int bandTop,
                          int bandBottom, const std::atomic<bool>* cancel);
 
+// Columns [left, right) and rows [top, bottom) of a picture, in device pixels.
+struct PixelBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Slanted lines: those whose ends differ along both axes in units (so on the screen too).
+enum class ItemKinds { lines = 1, rectangles = 2, both = 3, slantedLines = 4 };
+
+// For each list the arrangement shows, in the order ForEachShownList visits them, the indices
+// (ascending) of the items whose bounds may reach one of boxes with the culling's margins: a
+// part of a picture redrawn alone. Lists of the kinds not asked for stay empty. The zoom is
+// positive and finite.
+std::vector<std::vector<std::uint32_t>> shownItemsNear(const Drawing& drawing,
+                                                       const ViewState& view,
+                                                       const PlanIndex& index,
+                                                       const PlanArrangement& arrangement,
+                                                       const std::vector<PixelBox>& boxes,
+                                                       ItemKinds kinds = ItemKinds::both);
+
+
 } // namespace madorin

@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
+#include "PlanPan.h"
 
 namespace madorin {
 
@@ -33,8 +34,8 @@ void drawBand(QImage& target, const Drawing& drawing, const PlanPictureJob& job,
 
 } // namespace
 
-QImage drawPlanPicture(const Drawing& drawing, const PlanPictureJob& job, int bands,
-                       const std::atomic<bool>* cancel) {
+QImage drawPlanItems(const Drawing& drawing, const PlanPictureJob& job, int bands,
+                     const std::atomic<bool>* cancel) {
   if (job.width <= 0 || job.height <= 0)
     return {};
   QImage picture(job.width, job.height, QImage::Format_RGB32);
@@ -71,11 +72,22 @@ QImage drawPlanPicture(const Drawing& drawing, const PlanPictureJob& job, int ba
   }
   if (cancel && cancel->load())
     return {};
+  return picture;
+}
+
+void decoratePlanPicture(QImage& picture, const Drawing& drawing, const PlanPictureJob& job) {
   // Labels, titles and the legend over the whole picture, after every item as before.
   Canvas canvas(picture);
   drawPlanDecorations(canvas, drawing, *job.arrangement, placeOnScreen(*job.arrangement, job.view),
                       job.view.zoom, job.width, job.height);
   canvas.release();
+}
+
+QImage drawPlanPicture(const Drawing& drawing, const PlanPictureJob& job, int bands,
+                       const std::atomic<bool>* cancel) {
+  QImage picture = drawPlanItems(drawing, job, bands, cancel);
+  if (!picture.isNull())
+    decoratePlanPicture(picture, drawing, job);
   return picture;
 }
 
@@ -111,6 +123,7 @@ void PlanRenderer::halt() {
   std::unique_lock lock(m_mutex);
   m_pending.reset();
   m_cancel = true;
+  m_forgetItems = true;
   m_done.wait(lock, [this] { return !m_busy; });
 }
 
@@ -137,6 +150,21 @@ bool PlanRenderer::waitFor(std::uint64_t generation, std::chrono::milliseconds t
   return m_finishedGeneration >= generation;
 }
 
+QImage PlanRenderer::drawItemsOrPan(const PlanPictureJob& job) {
+  QImage items;
+  if (!m_items.isNull())
+    items = panPlanItems(m_drawing, m_itemsJob, m_items, job, m_scratch, &m_cancel);
+  if (items.isNull() && !m_cancel)
+    items = drawPlanItems(m_drawing, job, m_bands, &m_cancel);
+  if (items.isNull())
+    return {};
+  QImage picture = items.copy();
+  decoratePlanPicture(picture, m_drawing, job);
+  m_items = std::move(items);
+  m_itemsJob = job;
+  return picture;
+}
+
 void PlanRenderer::work() {
   for (;;) {
     PlanPictureJob job;
@@ -151,8 +179,11 @@ void PlanRenderer::work() {
       m_pending.reset();
       m_cancel = false;
       m_busy = true;
+      if (m_forgetItems)
+        m_items = QImage(), m_itemsJob = {};
+      m_forgetItems = false;
     }
-    QImage image = drawPlanPicture(m_drawing, job, m_bands, &m_cancel);
+    QImage image = drawItemsOrPan(job);
     bool handed = false;
     {
       const std::lock_guard lock(m_mutex);

@@ -41,6 +41,12 @@ int defaultBandCount();
 QImage drawPlanPicture(const Drawing& drawing, const PlanPictureJob& job, int bands,
                        const std::atomic<bool>* cancel = nullptr);
 
+// The same without the labels, titles and legend: the items alone, which a pan can move.
+QImage drawPlanItems(const Drawing& drawing, const PlanPictureJob& job, int bands,
+                     const std::atomic<bool>* cancel = nullptr);
+// Draws the labels, titles and legend of job over its items' picture.
+void decoratePlanPicture(QImage& picture, const Drawing& drawing, const PlanPictureJob& job);
+
 // A finished picture and what it shows.
 struct PlanPicture {
   QImage image;
@@ -75,6 +81,8 @@ public:
 
 private:
   void work();
+  // The picture of job: the last one's items moved where a pan allows, else drawn whole.
+  QImage drawItemsOrPan(const PlanPictureJob& job);
 
   const Drawing& m_drawing;
   std::function<void()> m_finished;
@@ -90,6 +98,11 @@ private:
   bool m_quit = false;
   std::atomic<bool> m_cancel{false};
   std::optional<PlanPicture> m_picture;
+  // The worker's alone: the last finished picture's items, which the next pan moves.
+  QImage m_items;
+  PlanPictureJob m_itemsJob;
+  QImage m_scratch;
+  bool m_forgetItems = false; // the drawing may change: its pictures are not to be moved
   std::thread m_worker; // last: started once everything above is ready
 };
 

@@ -136,6 +136,24 @@ TEST_F(PlanViewTest, AResizeAndANewDrawingEndInTheirExactPictures) {
   EXPECT_EQ(m_view.buffer().image(), wholePicture(m_view, m_drawing));
 }
 
+// After a load the index is built on a thread of its own: the pictures drawn before it is
+// there are the exact ones, and a drawing replaced while it is built is not read meanwhile
+// (the sanitizers watch this).
+TEST_F(PlanViewTest, TheIndexIsBuiltAwayFromTheEventLoop) {
+  for (int round = 0; round < 3; ++round) {
+    m_view.drawingChanging();
+    m_drawing = busyDrawing(20 + round, 30000);
+    m_view.drawingChanged();
+    QSignalSpy settled(&m_view, &PlanView::pictureSettled);
+    QTest::keyClick(&m_view, Qt::Key_Right); // asks for the index
+    ASSERT_TRUE(settle(m_view, settled));
+    EXPECT_EQ(m_view.buffer().image(), wholePicture(m_view, m_drawing)) << "round " << round;
+  }
+  m_view.waitForIndex();
+  QTest::keyClick(&m_view, Qt::Key_Up);
+  EXPECT_EQ(m_view.buffer().image(), wholePicture(m_view, m_drawing));
+}
+
 } // namespace
 
 namespace {

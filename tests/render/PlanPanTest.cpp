@@ -21,6 +21,7 @@
 #include "PlanDraw.h"
 #include "PlanPan.h"
 #include "PlanRenderer.h"
+#include "RandomStyle.h"
 #include "SeededRandom.h"
 
 using namespace madorin;
@@ -123,21 +124,6 @@ Drawing panDrawing(SeededRandom& r, const ViewState& view, int width, int height
   return drawing;
 }
 
-madorin::PlanStyle panStyle(SeededRandom& r) {
-  madorin::PlanStyle style;
-  if (r.below(3) == 0)
-    return style;
-  style.floor3 = r.below(2);
-  style.subLines = r.below(2);
-  style.rectangles = r.below(4) != 0;
-  style.layout = static_cast<madorin::FloorLayout>(r.below(4));
-  style.floorColours = r.below(2);
-  style.labels = r.below(2);
-  style.titles = r.below(3) == 0;
-  style.legend = r.below(3) == 0;
-  return style;
-}
-
 // A step of a pan: none, a pixel, an arrow's, about the picture's size, or past it.
 int panStep(SeededRandom& r, int extent) {
   const int sign = r.below(2) ? 1 : -1;
@@ -168,7 +154,7 @@ TEST(PlanPan, APannedPictureIsTheWholePicture) {
     job.view.shiftY = r.between(-60, 60);
     const Drawing drawing = panDrawing(r, job.view, width, height);
     job.arrangement = std::make_shared<const madorin::PlanArrangement>(
-        madorin::arrangePlan(drawing, panStyle(r)));
+        madorin::arrangePlan(drawing, madorin::test::randomPlanStyle(r)));
     job.index = std::make_shared<const PlanIndex>(drawing);
     QImage items = madorin::drawPlanItems(drawing, job, 2);
     QImage scratch;

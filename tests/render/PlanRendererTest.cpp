@@ -20,6 +20,7 @@
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
 #include "PlanRenderer.h"
+#include "RandomStyle.h"
 #include "SeededRandom.h"
 
 using namespace madorin;
@@ -87,21 +88,6 @@ Drawing randomDrawing(SeededRandom& r, const ViewState& view, int width, int hei
   return drawing;
 }
 
-madorin::PlanStyle randomStyle(SeededRandom& r) {
-  madorin::PlanStyle style;
-  if (r.below(3) == 0)
-    return style;
-  style.floor3 = r.below(2);
-  style.subLines = r.below(2);
-  style.rectangles = r.below(4) != 0;
-  style.layout = static_cast<madorin::FloorLayout>(r.below(4));
-  style.floorColours = r.below(2);
-  style.labels = r.below(2);
-  style.titles = r.below(3) == 0;
-  style.legend = r.below(3) == 0;
-  return style;
-}
-
 PlanPictureJob randomJob(SeededRandom& r, int width, int height) {
   PlanPictureJob job;
   job.width = width;
@@ -128,7 +114,8 @@ TEST(PlanRenderer, BandsMakeTheWholePicture) {
     PlanPictureJob job = randomJob(r, width, height);
     const Drawing drawing = randomDrawing(r, job.view, width, height);
     job.arrangement =
-        std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, randomStyle(r)));
+        std::make_shared<const madorin::PlanArrangement>(
+            madorin::arrangePlan(drawing, madorin::test::randomPlanStyle(r)));
     if (r.below(2))
       job.index = std::make_shared<const PlanIndex>(drawing);
     const QImage expected = wholePicture(drawing, job);

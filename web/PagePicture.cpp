@@ -136,6 +136,20 @@ void PagePicture::walk(std::int64_t x, std::int64_t y, std::int64_t xe, std::int
     return px - lo >= 0 && px - lo + pen <= width && py - lo >= 0 &&
            py - lo + pen <= m_raster.height();
   };
+  // One step of the walk; movedX and movedY carry along what follows the point.
+  const auto advance = [&](auto&& movedX, auto&& movedY) {
+    const std::int64_t e2 = 2 * err;
+    if (e2 > -ay) {
+      err -= ay;
+      x += sx;
+      movedX();
+    }
+    if (e2 < ax) {
+      err += ax;
+      y += sy;
+      movedY();
+    }
+  };
   if (pen == 2 && inside(x, y) && inside(xe, ye)) {
     std::uint32_t* at = m_pixels + (y - 1) * width + (x - 1);
     const std::ptrdiff_t stepX = sx, stepY = sy * width;
@@ -144,32 +158,14 @@ void PagePicture::walk(std::int64_t x, std::int64_t y, std::int64_t xe, std::int
       putPair(at + width, pixel);
       if (x == xe && y == ye)
         return;
-      const std::int64_t e2 = 2 * err;
-      if (e2 > -ay) {
-        err -= ay;
-        x += sx;
-        at += stepX;
-      }
-      if (e2 < ax) {
-        err += ax;
-        y += sy;
-        at += stepY;
-      }
+      advance([&] { at += stepX; }, [&] { at += stepY; });
     }
   }
   for (;;) {
     dab(x, y, pixel, pen);
     if (x == xe && y == ye)
       return;
-    const std::int64_t e2 = 2 * err;
-    if (e2 > -ay) {
-      err -= ay;
-      x += sx;
-    }
-    if (e2 < ax) {
-      err += ax;
-      y += sy;
-    }
+    advance([] {}, [] {});
   }
 }
 

@@ -21,7 +21,7 @@
 #include "PlanDraw.h"
 #include "PlanPan.h"
 #include "PlanRenderer.h"
-#include "RandomStyle.h"
+#include "RandomPlan.h"
 #include "SeededRandom.h"
 
 using namespace madorin;
@@ -88,40 +88,16 @@ TEST(PlanPan, AnUncutSlantedLineMovesWithItsPixels) {
 // Units that land on or near the view, or as far as the pans reach; long lines across it and
 // now and then an end at the 32-bit limits.
 Drawing panDrawing(SeededRandom& r, const ViewState& view, int width, int height) {
-  const double zoom = view.zoom;
-  const auto unit = [&](int extent, std::int32_t pan) -> std::int32_t {
-    if (r.below(12) == 0)
-      return r.below(2) ? Int32Min + r.between(0, 3) : Int32Max - r.between(0, 3);
-    const double units = (double(r.between(-2 * extent, 3 * extent)) - pan) / zoom;
-    return static_cast<std::int32_t>(std::clamp(units, double(Int32Min), double(Int32Max)));
-  };
-  const auto near = [&](std::int32_t from) {
-    const double to = double(from) + std::trunc(r.between(-30, 30) / zoom);
-    return static_cast<std::int32_t>(std::clamp(to, double(Int32Min), double(Int32Max)));
-  };
-  Drawing drawing;
-  for (auto* list : {&drawing.Lines1F, &drawing.Lines2F, &drawing.Lines3F, &drawing.SubLines1F})
-    for (int i = r.between(0, 150); i > 0; --i) {
-      Line& line = list->emplace_back();
-      line.X1 = unit(width, view.panX), line.Y1 = unit(height, view.panY);
-      if (r.below(3) == 0) { // short: mostly inside, cut now and then by a pan
-        line.X2 = near(line.X1), line.Y2 = near(line.Y1);
-      } else {
-        line.X2 = unit(width, view.panX), line.Y2 = unit(height, view.panY);
-      }
-      switch (r.below(7)) {
-      case 0: line.Y2 = line.Y1; break;
-      case 1: line.X2 = line.X1; break;
-      case 2: line.X2 = line.X1, line.Y2 = line.Y1; break;
-      default: break; // slanted
-      }
-    }
-  for (auto* list : {&drawing.Rects1F, &drawing.Rects2F, &drawing.Rects3F})
-    for (int i = r.between(0, 10); i > 0; --i)
-      list->push_back({unit(width, view.panX), unit(height, view.panY), unit(width, view.panX),
-                       unit(height, view.panY),
-                       static_cast<ColorCode>(r.below(2) ? 0x0000FF : r.below(0x1000000))});
-  return drawing;
+  madorin::test::RandomPlanShape shape;
+  shape.maxLines = 150;
+  shape.maxRects = 10;
+  shape.limitEvery = 12;
+  shape.picturesBefore = 2;
+  shape.picturesAfter = 2;
+  shape.pixelsAround = 0;
+  shape.shortEvery = 3; // mostly inside, cut now and then by a pan
+  shape.axisChoices = 7;
+  return madorin::test::randomPlanDrawing(r, view, width, height, shape);
 }
 
 // A step of a pan: none, a pixel, an arrow's, about the picture's size, or past it.

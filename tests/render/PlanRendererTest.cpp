@@ -20,7 +20,7 @@
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
 #include "PlanRenderer.h"
-#include "RandomStyle.h"
+#include "RandomPlan.h"
 #include "SeededRandom.h"
 
 using namespace madorin;
@@ -56,38 +56,6 @@ std::string firstDifference(const QImage& a, const QImage& b) {
   return "";
 }
 
-// Units that land on or near a picture of width x height at the view's zoom, now and then one
-// at the ends of the 32-bit range; a third of the lines slanted (Qt draws those), many
-// crossing the picture from top to bottom so that they cross every band's edge.
-Drawing randomDrawing(SeededRandom& r, const ViewState& view, int width, int height) {
-  const double zoom = view.zoom > 0 ? view.zoom : 1;
-  const auto unit = [&](int extent, std::int32_t pan) -> std::int32_t {
-    if (r.below(10) == 0)
-      return r.below(2) ? Int32Min + r.between(0, 3) : Int32Max - r.between(0, 3);
-    const double units = (double(r.between(-20, extent + 20)) - pan) / zoom;
-    return static_cast<std::int32_t>(std::clamp(units, double(Int32Min), double(Int32Max)));
-  };
-  Drawing drawing;
-  for (auto* list : {&drawing.Lines1F, &drawing.Lines2F, &drawing.Lines3F, &drawing.SubLines1F})
-    for (int i = r.between(0, 80); i > 0; --i) {
-      Line& line = list->emplace_back();
-      line.X1 = unit(width, view.panX), line.Y1 = unit(height, view.panY);
-      line.X2 = unit(width, view.panX), line.Y2 = unit(height, view.panY);
-      switch (r.below(6)) {
-      case 0: line.Y2 = line.Y1; break;
-      case 1: line.X2 = line.X1; break;
-      case 2: line.X2 = line.X1, line.Y2 = line.Y1; break;
-      default: break; // slanted
-      }
-    }
-  for (auto* list : {&drawing.Rects1F, &drawing.Rects2F, &drawing.Rects3F})
-    for (int i = r.between(0, 12); i > 0; --i)
-      list->push_back({unit(width, view.panX), unit(height, view.panY), unit(width, view.panX),
-                       unit(height, view.panY),
-                       static_cast<ColorCode>(r.below(2) ? 0x0000FF : r.below(0x1000000))});
-  return drawing;
-}
-
 PlanPictureJob randomJob(SeededRandom& r, int width, int height) {
   PlanPictureJob job;
   job.width = width;
@@ -112,7 +80,7 @@ TEST(PlanRenderer, BandsMakeTheWholePicture) {
     SeededRandom r(seed * 104729);
     const int width = r.between(1, 160), height = r.between(1, 160);
     PlanPictureJob job = randomJob(r, width, height);
-    const Drawing drawing = randomDrawing(r, job.view, width, height);
+    const Drawing drawing = madorin::test::randomPlanDrawing(r, job.view, width, height);
     job.arrangement =
         std::make_shared<const madorin::PlanArrangement>(
             madorin::arrangePlan(drawing, madorin::test::randomPlanStyle(r)));

@@ -219,11 +219,11 @@ Extended strToFloat(std::string_view text) {
 #else
   // Boost reads decimal text correctly rounded to the same 64 bits. It has no subnormals: what
   // lies below its range becomes zero, which keeps the sign the processor's tiny value has.
-  Extended Value(Token);
-  if (ExtIsInf(Value))
-    NotAReal(Text);
-  if (Value == 0 && Negative)
-    Value = -Extended(0);
+  Extended value(token);
+  if (extIsInf(value))
+    notAReal(text);
+  if (value == 0 && negative)
+    value = -Extended(0);
 #endif
   return value; // an underflow gives a subnormal or 0, as the processor does
 }

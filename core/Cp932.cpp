@@ -48,7 +48,7 @@ std::string cp932ToUtf8ByTable(std::string_view bytes) {
 
 #ifdef MADORIN_CP932_TABLE
 
-std::string Cp932ToUtf8(std::string_view Bytes) { return Cp932ToUtf8ByTable(Bytes); }
+std::string cp932ToUtf8(std::string_view bytes) { return cp932ToUtf8ByTable(bytes); }
 
 #else
 

@@ -57,32 +57,32 @@ std::int64_t extTruncProduct(std::int32_t value, double scale) {
 
 #ifndef MADORIN_NATIVE_EXTENDED
 
-double ExtToDouble(const Extended& X) {
+double extToDouble(const Extended& x) {
   namespace mp = boost::multiprecision;
-  if (ExtIsNaN(X))
+  if (extIsNaN(x))
     return std::numeric_limits<double>::quiet_NaN();
-  const bool Negative = mp::signbit(X) != 0;
-  if (ExtIsInf(X))
-    return Negative ? -std::numeric_limits<double>::infinity()
+  const bool negative = mp::signbit(x) != 0;
+  if (extIsInf(x))
+    return negative ? -std::numeric_limits<double>::infinity()
                     : std::numeric_limits<double>::infinity();
-  if (X == 0)
-    return Negative ? -0.0 : 0.0;
-  int Exponent = 0;
-  const Extended Fraction = mp::frexp(ExtAbs(X), &Exponent); // in [0.5, 1)
-  const std::uint64_t Significand = mp::ldexp(Fraction, 64).convert_to<std::uint64_t>();
-  // |X| = Significand * 2^(Exponent - 64). A double keeps 53 bits, fewer below 2^-1022.
-  const int Lead = Exponent - 1;
-  const int Keep = Lead >= -1022 ? 53 : 53 - (-1022 - Lead);
-  const int Drop = 64 - Keep;
-  double Result = 0;
-  if (Drop <= 64) {
-    const std::uint64_t Kept = Drop == 64 ? 0 : Significand >> Drop;
-    const std::uint64_t Rest = Drop == 64 ? Significand : Significand & ((std::uint64_t{1} << Drop) - 1);
-    const std::uint64_t Half = std::uint64_t{1} << (Drop - 1);
-    const bool Up = Rest > Half || (Rest == Half && (Kept & 1) != 0);
-    Result = std::ldexp(static_cast<double>(Kept + (Up ? 1 : 0)), Exponent - 64 + Drop);
+  if (x == 0)
+    return negative ? -0.0 : 0.0;
+  int exponent = 0;
+  const Extended fraction = mp::frexp(extAbs(x), &exponent); // in [0.5, 1)
+  const std::uint64_t significand = mp::ldexp(fraction, 64).convert_to<std::uint64_t>();
+  // |x| = significand * 2^(exponent - 64). A double keeps 53 bits, fewer below 2^-1022.
+  const int lead = exponent - 1;
+  const int keep = lead >= -1022 ? 53 : 53 - (-1022 - lead);
+  const int drop = 64 - keep;
+  double result = 0;
+  if (drop <= 64) {
+    const std::uint64_t kept = drop == 64 ? 0 : significand >> drop;
+    const std::uint64_t rest = drop == 64 ? significand : significand & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const bool up = rest > half || (rest == half && (kept & 1) != 0);
+    result = std::ldexp(static_cast<double>(kept + (up ? 1 : 0)), exponent - 64 + drop);
   }
-  return Negative ? -Result : Result;
+  return negative ? -result : result;
 }
 
 #endif

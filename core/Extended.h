@@ -13,13 +13,17 @@
 #if LDBL_MANT_DIG == 64
 #include <cmath>
 #define MADORIN_NATIVE_EXTENDED 1
+#else
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#endif
+
 namespace madorin {
 
+#ifdef MADORIN_NATIVE_EXTENDED
 using Extended = long double;
 // Tables of extended values are built by the compiler where the type is native.
 #define MADORIN_EXTENDED_CONST constexpr
 #else
-#include <boost/multiprecision/cpp_bin_float.hpp>
 using Extended = boost::multiprecision::cpp_bin_float_double_extended;
 #define MADORIN_EXTENDED_CONST const
 #endif
@@ -45,31 +49,31 @@ inline double extToDouble(Extended x) { return static_cast<double>(x); }
 
 #else
 
-inline Extended ExtTrunc(const Extended& X) { return boost::multiprecision::trunc(X); }
-inline Extended ExtAbs(const Extended& X) { return boost::multiprecision::abs(X); }
-inline Extended ExtPow2(int E) { return boost::multiprecision::ldexp(Extended(1), E); }
-inline bool ExtIsInf(const Extended& X) { return boost::multiprecision::isinf(X); }
-inline bool ExtIsNaN(const Extended& X) { return boost::multiprecision::isnan(X); }
-inline std::int64_t ExtToInt64(const Extended& X) { return X.convert_to<std::int64_t>(); }
+inline Extended extTrunc(const Extended& x) { return boost::multiprecision::trunc(x); }
+inline Extended extAbs(const Extended& x) { return boost::multiprecision::abs(x); }
+inline Extended extPow2(int e) { return boost::multiprecision::ldexp(Extended(1), e); }
+inline bool extIsInf(const Extended& x) { return boost::multiprecision::isinf(x); }
+inline bool extIsNaN(const Extended& x) { return boost::multiprecision::isnan(x); }
+inline std::int64_t extToInt64(const Extended& x) { return x.convert_to<std::int64_t>(); }
 
-// The processor's default rounding: to nearest, ties to even. The fraction X - trunc(X) is
+// The processor's default rounding: to nearest, ties to even. The fraction x - trunc(x) is
 // exact in binary floating point, so comparing it with one half decides the tie.
-inline Extended ExtNearbyInt(const Extended& X) {
-  if (ExtIsInf(X) || ExtIsNaN(X))
-    return X;
-  const Extended Whole = ExtTrunc(X);
-  const Extended Fraction = ExtAbs(X - Whole);
-  const Extended Away = X < 0 ? Whole - 1 : Whole + 1;
-  if (Fraction > Extended(0.5))
-    return Away;
-  if (Fraction < Extended(0.5))
-    return Whole == 0 && X < 0 ? -Extended(0) : Whole;
-  return ExtToInt64(ExtAbs(Whole) - ExtTrunc(ExtAbs(Whole) / 2) * 2) == 0 ? Whole : Away;
+inline Extended extNearbyInt(const Extended& x) {
+  if (extIsInf(x) || extIsNaN(x))
+    return x;
+  const Extended whole = extTrunc(x);
+  const Extended fraction = extAbs(x - whole);
+  const Extended away = x < 0 ? whole - 1 : whole + 1;
+  if (fraction > Extended(0.5))
+    return away;
+  if (fraction < Extended(0.5))
+    return whole == 0 && x < 0 ? -Extended(0) : whole;
+  return extToInt64(extAbs(whole) - extTrunc(extAbs(whole) / 2) * 2) == 0 ? whole : away;
 }
 
 // Rounded once to the nearest double, ties to even, subnormals included, as the processor
 // stores an extended value: the 64-bit significand is cut to the bits the double keeps.
-double ExtToDouble(const Extended& X);
+double extToDouble(const Extended& x);
 
 #endif
 

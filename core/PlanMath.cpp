@@ -46,7 +46,7 @@ std::int32_t planCoord(std::int32_t offset, std::int32_t value, double scale) {
   else if (!extIsNaN(product))
     cut = extToInt64(product); // converting cuts toward zero
 #else
-  const std::int64_t Cut = ExtTruncProduct(Value, Scale);
+  const std::int64_t cut = extTruncProduct(value, scale);
 #endif
   return clamp32(offset + cut);
 }
@@ -78,8 +78,8 @@ std::string formatZoom(double zoom) {
 #else
   // Without floating-point to_chars (WebAssembly's C++ library): printf rounds the exact
   // binary value to two decimals as well, ties to even, and the C locale keeps the ".".
-  const int Length = std::snprintf(Text, sizeof Text, "%.2f", Zoom);
-  std::string Result(Text, Length > 0 ? static_cast<std::size_t>(Length) : 0);
+  const int length = std::snprintf(text, sizeof text, "%.2f", zoom);
+  std::string result(text, length > 0 ? static_cast<std::size_t>(length) : 0);
 #endif
   // A tiny negative zoom shows as 0.00, not -0.00.
   if (!result.empty() && result[0] == '-' &&

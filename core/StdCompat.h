@@ -17,7 +17,7 @@ inline std::unique_ptr<char[]> makeByteBuffer(std::size_t n) {
 #if __cpp_lib_smart_ptr_for_overwrite >= 202002L
   return std::make_unique_for_overwrite<char[]>(n);
 #else
-  return std::unique_ptr<char[]>(new char[N]); // NOLINT(cppcoreguidelines-owning-memory)
+  return std::unique_ptr<char[]>(new char[n]); // NOLINT(cppcoreguidelines-owning-memory)
 #endif
 }
 
@@ -29,19 +29,19 @@ inline std::from_chars_result doubleFromChars(const char* first, const char* las
 #else
   // The C library's strtod reads the same decimal syntax correctly rounded; the C locale of a
   // WebAssembly module always has "." for the separator.
-  const std::string Text(First, Last);
-  char* Stop = nullptr;
-  const double Read = std::strtod(Text.c_str(), &Stop);
-  const auto Used = static_cast<std::size_t>(Stop - Text.c_str());
-  if (Used == 0 || Text[0] == '+' || Text[0] == ' ' || Text.find_first_of("xXnNiI") != std::string::npos)
-    return {First, std::errc::invalid_argument};
-  bool NonZero = false;
-  for (std::size_t I = 0; I < Used && Text[I] != 'e' && Text[I] != 'E'; ++I)
-    NonZero = NonZero || (Text[I] >= '1' && Text[I] <= '9');
-  if (std::isinf(Read) || (Read == 0 && NonZero))
-    return {First + Used, std::errc::result_out_of_range};
-  Value = Read;
-  return {First + Used, std::errc()};
+  const std::string text(first, last);
+  char* stop = nullptr;
+  const double read = std::strtod(text.c_str(), &stop);
+  const auto used = static_cast<std::size_t>(stop - text.c_str());
+  if (used == 0 || text[0] == '+' || text[0] == ' ' || text.find_first_of("xXnNiI") != std::string::npos)
+    return {first, std::errc::invalid_argument};
+  bool nonZero = false;
+  for (std::size_t i = 0; i < used && text[i] != 'e' && text[i] != 'E'; ++i)
+    nonZero = nonZero || (text[i] >= '1' && text[i] <= '9');
+  if (std::isinf(read) || (read == 0 && nonZero))
+    return {first + used, std::errc::result_out_of_range};
+  value = read;
+  return {first + used, std::errc()};
 #endif
 }
 

@@ -109,11 +109,11 @@ TEST(Printer, PrinterThatCannotBeOpenedLeavesNoJob) {
        "Cannot write in \"" + local(dir.filePath("no/such/folder")) + "\": No such file or directory"},
       {"a folder", dir.path(), "Cannot write \"" + local(dir.path()) + "\": not a regular file"},
   };
-  for (const Case& Case : cases) {
-    SCOPED_TRACE(Case.name);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
     Printer printer;
-    printer.setPdfFile(local(Case.target));
-    expectPrinterError([&] { printer.beginDoc(); }, Case.message);
+    printer.setPdfFile(local(testCase.target));
+    expectPrinterError([&] { printer.beginDoc(); }, testCase.message);
     EXPECT_FALSE(printer.printing());
     expectPrinterError([&] { printer.abort(); }, "プリンタに印刷できる状態ではありません");
   }

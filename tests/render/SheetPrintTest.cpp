@@ -209,10 +209,10 @@ TEST_F(Sheets, FitChoosesTheOrientationOfTheLargerScale) {
   options.scale = {ScaleChoice::Fit, 100};
   Printer printer;
   printer.setPdfFile(local(dir.filePath("unused.pdf")));
-  const SheetPlan Auto =
+  const SheetPlan automatic =
       planSheets(printer.qtPrinter(), SheetArea::WholeSheet, wide, {}, options, "x");
   EXPECT_EQ(printer.qtPrinter().pageLayout().orientation(), QPageLayout::Landscape);
-  EXPECT_EQ(Auto.layout.denominator, 145); // 40 m on 277 mm
+  EXPECT_EQ(automatic.layout.denominator, 145); // 40 m on 277 mm
   options.orientation = SheetOrientation::Portrait;
   const SheetPlan upright =
       planSheets(printer.qtPrinter(), SheetArea::WholeSheet, wide, {}, options, "x");

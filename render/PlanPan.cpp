@@ -243,7 +243,7 @@ CoveredTiles coveredTiles(const DirtyTiles& tiles, const Drawing& drawing,
 void markCutLines(DirtyTiles& dirty, const CoveredTiles& hidden, const Drawing& drawing,
                   const PlanPictureJob& job, const FloorPlaces& was, const FloorPlaces& now,
                   std::int64_t shiftX, std::int64_t shiftY, const PixelBox& kept) {
-  const int ring = unclippedMargin + penReach + 1;
+  const int ring = UnclippedMargin + penReach + 1;
   const std::vector<PixelBox> edges{
       {kept.left - ring, kept.top - ring, kept.right + ring, kept.top + ring},
       {kept.left - ring, kept.bottom - ring, kept.right + ring, kept.bottom + ring},
@@ -253,8 +253,8 @@ void markCutLines(DirtyTiles& dirty, const CoveredTiles& hidden, const Drawing& 
       shownItemsNear(drawing, job.view, *job.index, *job.arrangement, edges,
                      ItemKinds::slantedLines);
   const auto inside = [&](std::int64_t x, std::int64_t y) {
-    return x >= kept.left + unclippedMargin && x < kept.right - unclippedMargin &&
-           y >= kept.top + unclippedMargin && y < kept.bottom - unclippedMargin;
+    return x >= kept.left + UnclippedMargin && x < kept.right - UnclippedMargin &&
+           y >= kept.top + UnclippedMargin && y < kept.bottom - UnclippedMargin;
   };
   std::size_t list = 0;
   forEachShownList(

@@ -14,7 +14,7 @@ namespace madorin {
 
 // Qt steps a 2-px line whose ends lie at least this many pixels inside the picture onto the
 // same pixels wherever it lies: a move by whole pixels moves them alike (the tests hold this).
-constexpr int unclippedMargin = 2;
+constexpr int UnclippedMargin = 2;
 
 // The items' picture of job (as drawPlanItems draws it) made from before, the items' picture
 // of previous. Empty when job is no pan of previous by whole pixels less than the picture's

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include <QImage>
 
 #include "Canvas.h"
+#include "CollectingRenderer.h"
 #include "PlanCulling.h"
 #include "PlanDraw.h"
 #include "PlanPan.h"
@@ -57,12 +57,12 @@ QImage oneLine(int width, int height, int x1, int y1, int x2, int y2) {
   return bitmap.image().copy();
 }
 
-// Qt steps a slanted 2-px line whose ends lie unclippedMargin inside the picture onto the same
+// Qt steps a slanted 2-px line whose ends lie UnclippedMargin inside the picture onto the same
 // pixels wherever it lies, short or across the whole picture: what a pan keeps of the older
 // picture rests on it.
 TEST(PlanPan, AnUncutSlantedLineMovesWithItsPixels) {
   SeededRandom r(2026);
-  constexpr int m = madorin::unclippedMargin;
+  constexpr int m = madorin::UnclippedMargin;
   int tried = 0;
   for (const auto& [width, height] : {std::pair{120, 90}, std::pair{1000, 800}}) {
     for (int round = 0; round < (width > 500 ? 150 : 1500); ++round) {
@@ -222,15 +222,8 @@ TEST(PlanPan, TheWorkerHandsOutOnlyWholePictures) {
   first.arrangement =
       std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, {}));
   first.index = std::make_shared<const PlanIndex>(drawing);
-  std::mutex mutex;
-  std::vector<madorin::PlanPicture> handed;
-  madorin::PlanRenderer* renderer = nullptr;
-  madorin::PlanRenderer worker(drawing, [&] {
-    const std::lock_guard lock(mutex);
-    if (auto picture = renderer->take())
-      handed.push_back(std::move(*picture));
-  });
-  renderer = &worker;
+  madorin::test::CollectingRenderer collecting(drawing);
+  madorin::PlanRenderer& worker = collecting.worker();
   std::vector<PlanPictureJob> jobs;
   std::uint64_t last = 0;
   for (int press = 0; press < 40; ++press) {
@@ -245,9 +238,7 @@ TEST(PlanPan, TheWorkerHandsOutOnlyWholePictures) {
       std::this_thread::sleep_for(std::chrono::microseconds(r.between(0, 3000)));
   }
   ASSERT_TRUE(worker.waitFor(last));
-  const std::lock_guard lock(mutex);
-  if (auto picture = worker.take())
-    handed.push_back(std::move(*picture));
+  const std::vector<madorin::PlanPicture> handed = collecting.handedOut();
   ASSERT_GT(handed.size(), 10u);
   EXPECT_EQ(handed.back().generation, last);
   for (const madorin::PlanPicture& picture : handed)

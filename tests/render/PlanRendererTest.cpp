@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include <QImage>
 
 #include "Canvas.h"
+#include "CollectingRenderer.h"
 #include "PlanCulling.h"
 #include "PlanDecorations.h"
 #include "PlanDraw.h"
@@ -146,15 +146,8 @@ TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
   const auto arrangement =
       std::make_shared<const madorin::PlanArrangement>(madorin::arrangePlan(drawing, {}));
   const auto index = std::make_shared<const PlanIndex>(drawing);
-  std::mutex mutex;
-  std::vector<madorin::PlanPicture> handed;
-  madorin::PlanRenderer* renderer = nullptr;
-  madorin::PlanRenderer worker(drawing, [&] {
-    const std::lock_guard lock(mutex);
-    if (auto picture = renderer->take())
-      handed.push_back(std::move(*picture));
-  });
-  renderer = &worker;
+  madorin::test::CollectingRenderer collecting(drawing);
+  madorin::PlanRenderer& worker = collecting.worker();
 
   std::vector<PlanPictureJob> jobs;
   std::uint64_t last = 0;
@@ -169,9 +162,7 @@ TEST(PlanRenderer, TheNewestViewAlwaysEndsOnScreen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(press % 4));
   }
   ASSERT_TRUE(worker.waitFor(last));
-  const std::lock_guard lock(mutex);
-  if (auto picture = worker.take()) // unless the callback took it first
-    handed.push_back(std::move(*picture));
+  const std::vector<madorin::PlanPicture> handed = collecting.handedOut();
   ASSERT_FALSE(handed.empty());
   EXPECT_EQ(handed.back().generation, last);
   for (const madorin::PlanPicture& picture : handed) {

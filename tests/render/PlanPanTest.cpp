@@ -22,6 +22,7 @@
 #include "PlanPan.h"
 #include "PlanRenderer.h"
 #include "RandomPlan.h"
+#include "ImageDifference.h"
 #include "SeededRandom.h"
 
 using namespace madorin;
@@ -29,20 +30,11 @@ using namespace madorin;
 namespace {
 
 using madorin::PlanPictureJob;
+using madorin::test::firstDifference;
 using madorin::test::SeededRandom;
 
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
-
-std::string firstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size())
-    return "sizes differ";
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
 
 // One slanted line through the canvas, as the plan draws it.
 QImage oneLine(int width, int height, int x1, int y1, int x2, int y2) {

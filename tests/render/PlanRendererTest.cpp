@@ -21,6 +21,7 @@
 #include "PlanDraw.h"
 #include "PlanRenderer.h"
 #include "RandomPlan.h"
+#include "ImageDifference.h"
 #include "SeededRandom.h"
 
 using namespace madorin;
@@ -28,6 +29,7 @@ using namespace madorin;
 namespace {
 
 using madorin::PlanPictureJob;
+using madorin::test::firstDifference;
 using madorin::test::SeededRandom;
 
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
@@ -44,16 +46,6 @@ QImage wholePicture(const Drawing& drawing, const PlanPictureJob& job) {
                       madorin::placeOnScreen(*job.arrangement, job.view), job.view.zoom,
                       job.width, job.height);
   return bitmap.image().copy();
-}
-
-std::string firstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size())
-    return "sizes differ";
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
 }
 
 PlanPictureJob randomJob(SeededRandom& r, int width, int height) {

@@ -162,8 +162,9 @@ const Bitmap& PlanView::buffer() {
 void PlanView::ensureIndex() {
   if (m_index || m_indexBuild.valid())
     return;
+  m_indexCancel = false;
   m_indexBuild = std::async(std::launch::async, [this, &drawing = m_drawing] {
-    auto index = std::make_shared<const PlanIndex>(drawing);
+    std::shared_ptr<const PlanIndex> index = PlanIndex::build(drawing, m_indexCancel);
     QMetaObject::invokeMethod(this, &PlanView::indexBuilt, Qt::QueuedConnection);
     return index;
   });
@@ -191,8 +192,10 @@ const PlanIndex& PlanView::requireIndex() {
 }
 
 void PlanView::dropIndexBuild() {
-  if (m_indexBuild.valid())
+  if (m_indexBuild.valid()) {
+    m_indexCancel = true; // the build reads the drawing: it must end before the drawing changes
     m_indexBuild.wait();
+  }
   m_indexBuild = {};
 }
 

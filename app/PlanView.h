@@ -6,6 +6,7 @@
 // Input never waits for a picture: every change only sets the view wanted, and a worker draws
 // it. Until its picture is finished the area shows the last finished one moved and scaled to
 // the new view; a burst of presses is folded into the newest view, never played back.
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -142,7 +143,7 @@ private:
   // The index, waited for if it is still being built (a pointer's question needs it now).
   const PlanIndex& requireIndex();
   void indexBuilt();
-  // Waits for a build in progress and drops it: the drawing is about to change.
+  // Stops a build in progress and drops it: the drawing is about to change.
   void dropIndexBuild();
   void setSpaceHeld(bool held);
   std::optional<madorin::PlanPoint> measuredPoint(QPointF at, bool snap);
@@ -159,6 +160,7 @@ private:
   bool m_bufferCurrent = false; // m_buffer is the picture of m_view at the area's size
   std::shared_ptr<const PlanIndex> m_index; // built at the first pan or zoom after a load
   std::future<std::shared_ptr<const PlanIndex>> m_indexBuild; // on a thread of its own
+  std::atomic<bool> m_indexCancel{false}; // tells the build to stop
   // The last finished picture, which stands in while the exact one is drawn.
   std::optional<madorin::PlanPicture> m_shown;
   std::uint64_t m_requested = 0;  // the newest request's number

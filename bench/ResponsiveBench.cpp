@@ -4,7 +4,8 @@
 //   takes to answer with a painted frame (the older picture moved), and how long after the
 //   last press its exact picture is on screen;
 // - how long the event loop is held by the fit after a load (the index is built on a thread
-//   of its own), beside the index's build time;
+//   of its own), beside the index's build time, and how long another load waits for a build
+//   still running to stop;
 // - arrow presses at a tenth of the fit view's area, each waited for: from the press to its
 //   exact picture on screen (the last picture moved, the strips redrawn), beside the same
 //   views' whole redraw on every core.
@@ -100,6 +101,23 @@ int main(int argc, char** argv) {
     std::printf("index build %.1f ms; the fit after a load holds the event loop %.1f ms "
                 "(the index came %.1f ms later)\n",
                 build, fit, ms(Clock::now() - waitStart));
+    // Another file opened while the index is still being built.
+    std::vector<double> stops;
+    for (int run = 0; run < 5; ++run) {
+      view.drawingChanging();
+      view.drawingChanged();
+      view.fitDrawing();
+      QTest::qWait(static_cast<int>(build / 3)); // well into the build
+      const auto stopStart = Clock::now();
+      view.drawingChanging();
+      stops.push_back(ms(Clock::now() - stopStart));
+      view.drawingChanged();
+    }
+    std::printf("a load during the index's build waits %.1f ms for it to stop (median of 5, "
+                "max %.1f)\n",
+                median(stops), *std::max_element(stops.begin(), stops.end()));
+    view.fitDrawing();
+    view.waitForIndex();
   }
   view.waitForExactPicture();
   const ViewState fitted = view.view();

@@ -28,7 +28,8 @@ public:
     std::int32_t minX, minY, maxX, maxY;
   };
 
-  template <class Item> explicit PackedTree(const std::vector<Item>& list);
+  // Throws BuildCancelled once Cancel (if given) is set.
+  template <class Item> PackedTree(const std::vector<Item>& list, const std::atomic<bool>* cancel);
 
   bool empty() const { return m_order.empty(); }
   const Box& bounds() const { return m_boxes.back(); }
@@ -48,6 +49,17 @@ private:
   std::vector<Box> m_boxes;             // the runs' boxes, then each level above; the root last
   std::vector<std::size_t> m_levelStart; // where each level begins in FBoxes, and the end
 };
+
+// Unwinds a build that was told to stop; the trees built so far go with it.
+struct BuildCancelled {};
+
+void throwIfCancelled(const std::atomic<bool>* cancel) {
+  if (cancel && cancel->load(std::memory_order_relaxed))
+    throw BuildCancelled{};
+}
+
+// How many items go between two looks at the flag: a fraction of a millisecond of work.
+constexpr std::size_t CancelStride = 1 << 16;
 
 // The distance along a Hilbert curve over a 65536 x 65536 grid.
 std::uint32_t hilbertIndex(std::uint32_t x, std::uint32_t y) {
@@ -78,7 +90,9 @@ PackedTree::Box unite(const PackedTree::Box& a, const PackedTree::Box& b) {
           std::max(a.maxY, b.maxY)};
 }
 
-template <class Item> PackedTree::PackedTree(const std::vector<Item>& list) {
+template <class Item>
+PackedTree::PackedTree(const std::vector<Item>& list, const std::atomic<bool>* cancel) {
+  throwIfCancelled(cancel);
   const std::size_t count = list.size();
   if (count == 0)
     return;
@@ -97,13 +111,17 @@ template <class Item> PackedTree::PackedTree(const std::vector<Item>& list) {
     // Curve position above, item index below: one sort puts the items in curve order.
     std::vector<std::uint64_t> keys(count);
     for (std::size_t i = 0; i < count; ++i) {
+      if (i % CancelStride == 0)
+        throwIfCancelled(cancel);
       const Item& item = list[i];
       keys[i] = std::uint64_t{hilbertIndex(cell(std::int64_t{item.X1} + item.X2, 0),
                                            cell(std::int64_t{item.Y1} + item.Y2, 1))}
                     << 32 |
                 i;
     }
+    throwIfCancelled(cancel);
     std::sort(keys.begin(), keys.end());
+    throwIfCancelled(cancel);
     m_order.resize(count);
     for (std::size_t i = 0; i < count; ++i)
       m_order[i] = static_cast<std::uint32_t>(keys[i]);
@@ -257,12 +275,23 @@ struct PlanIndex::Trees {
   }
 };
 
-PlanIndex::PlanIndex(const Drawing& drawing)
-    : m_trees(std::make_unique<Trees>(
-          Trees{PackedTree(drawing.Lines1F), PackedTree(drawing.Lines2F),
-                 PackedTree(drawing.Rects1F), PackedTree(drawing.Rects2F),
-                 PackedTree(drawing.Lines3F), PackedTree(drawing.SubLines1F),
-                 PackedTree(drawing.Rects3F)})) {}
+PlanIndex::PlanIndex(const Drawing& drawing) : PlanIndex(drawing, nullptr) {}
+
+PlanIndex::PlanIndex(const Drawing& drawing, const std::atomic<bool>* cancel)
+    : m_trees(std::make_unique<Trees>(Trees{
+          PackedTree(drawing.Lines1F, cancel), PackedTree(drawing.Lines2F, cancel),
+          PackedTree(drawing.Rects1F, cancel), PackedTree(drawing.Rects2F, cancel),
+          PackedTree(drawing.Lines3F, cancel), PackedTree(drawing.SubLines1F, cancel),
+          PackedTree(drawing.Rects3F, cancel)})) {}
+
+std::unique_ptr<PlanIndex> PlanIndex::build(const Drawing& drawing,
+                                            const std::atomic<bool>& cancel) {
+  try {
+    return std::unique_ptr<PlanIndex>(new PlanIndex(drawing, &cancel));
+  } catch (const BuildCancelled&) {
+    return nullptr;
+  }
+}
 
 PlanIndex::~PlanIndex() = default;
 

@@ -20,6 +20,9 @@ class Canvas;
 class PlanIndex {
 public:
   explicit PlanIndex(const Drawing& drawing);
+  // The same index, or nothing once Cancel is set: a build on a large drawing takes seconds,
+  // and it stops within a few milliseconds of being told (between sorts, not within one).
+  static std::unique_ptr<PlanIndex> build(const Drawing& drawing, const std::atomic<bool>& cancel);
   ~PlanIndex();
   PlanIndex(const PlanIndex&) = delete;
   PlanIndex& operator=(const PlanIndex&) = delete;
@@ -42,6 +45,7 @@ public:
 
 private:
   struct Trees;
+  PlanIndex(const Drawing& drawing, const std::atomic<bool>* cancel);
   std::unique_ptr<Trees> m_trees;
 };
 

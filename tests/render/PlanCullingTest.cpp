@@ -1,9 +1,12 @@
 // The screen's spatial index on its own: every item whose bounds meet the asked box is marked
 // (it may mark a few neighbours too, never miss one), and it stays small.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,50 @@ TEST(PlanIndex, TakesAFewBytesPerItem) {
   }
   const PlanIndex index(drawing);
   EXPECT_LE(index.memoryBytes(), 6u * (drawing.Lines1F.size() + drawing.Rects1F.size()));
+}
+
+// A build is stopped when the window opens another file: told before, it gives nothing; told
+// while it runs, nothing or the whole index; never told, the same index as one built at once.
+TEST(PlanIndex, ABuildToldToStopGivesNothingOrTheWholeIndex) {
+  std::mt19937 random(9);
+  Drawing drawing;
+  for (int i = 0; i < 300000; ++i) {
+    const int x = static_cast<int>(random() % 100000), y = static_cast<int>(random() % 100000);
+    drawing.Lines1F.push_back(seg(x, y, x + 91, y + static_cast<int>(random() % 50)));
+    drawing.Lines2F.push_back(seg(y, x, y, x + 91));
+    if (i % 10 == 0)
+      drawing.Rects2F.push_back(box(x, y, x + 182, y + 91, 0x0000FF));
+  }
+  const PlanIndex whole(drawing);
+  const auto sameAsWhole = [&](const PlanIndex& index) {
+    for (const PlanIndex::List list : {PlanIndex::Lines1, PlanIndex::Lines2, PlanIndex::Rects2}) {
+      std::vector<std::uint64_t> expected, found;
+      const bool partial = whole.query(list, 5000, 7000, 9000, 8000, expected);
+      EXPECT_EQ(index.query(list, 5000, 7000, 9000, 8000, found), partial);
+      EXPECT_EQ(found, expected) << "list " << list;
+    }
+    EXPECT_EQ(index.memoryBytes(), whole.memoryBytes());
+  };
+
+  std::atomic<bool> cancel{false};
+  const std::unique_ptr<PlanIndex> untold = PlanIndex::build(drawing, cancel);
+  ASSERT_TRUE(untold);
+  sameAsWhole(*untold);
+
+  cancel = true;
+  EXPECT_FALSE(PlanIndex::build(drawing, cancel));
+
+  for (const int afterMicroseconds : {0, 200, 2000, 20000}) {
+    cancel = false;
+    std::thread teller([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(afterMicroseconds));
+      cancel = true;
+    });
+    const std::unique_ptr<PlanIndex> told = PlanIndex::build(drawing, cancel);
+    teller.join();
+    if (told)
+      sameAsWhole(*told);
+  }
 }
 
 } // namespace

@@ -54,12 +54,24 @@ Segment segmentOf(const Line& line) {
           static_cast<double>(line.X2), static_cast<double>(line.Y2)};
 }
 
-// Direction in degrees within [0, 180).
-double directionOf(const Segment& s) {
-  double degrees = std::atan2(s.dy(), s.dx()) * 180 / std::numbers::pi;
+double degreesOf(double dy, double dx) {
+  double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi;
   if (degrees < 0)
     degrees += 180;
   return degrees >= 180 ? degrees - 180 : degrees;
+}
+
+// Direction in degrees within [0, 180). Along an axis atan2 gives one value for each of the
+// four ways whatever the length: those are worked out once, and most walls run so.
+double directionOf(const Segment& s) {
+  static const std::array<double, 4> alongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0),
+                                                  degreesOf(-1, 0)};
+  const double dx = s.dx(), dy = s.dy();
+  if (dy == 0 && dx != 0)
+    return alongAxes[dx > 0 ? 0 : 1];
+  if (dx == 0 && dy != 0)
+    return alongAxes[dy > 0 ? 2 : 3];
+  return degreesOf(dy, dx);
 }
 
 int wrapBin(int bin) { return ((bin % Bins) + Bins) % Bins; }
@@ -295,7 +307,7 @@ template <class It, class Pred> It gallop(It first, It last, Pred pred) {
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
-    bothAtOnce(lower.size() >= ThreadsFrom, [&] { indexSlanted(); }, [&] { collectRuns(); });
+    indexSlanted(lower.size() >= ThreadsFrom);
   }
 
   // Calls hit(segment) for every lower line of a direction near upper's whose box comes within
@@ -315,48 +327,86 @@ private:
     m_down = down.take();
   }
 
-  void indexSlanted() {
-    const std::vector<Line>& lower = m_lower;
-    std::array<std::size_t, Bins + 1> first{};
-    std::vector<std::uint8_t> bins; // of the slanted lines in order, for the second pass
-    for (auto& turns : m_turns)
-      turns = {90, -90};
-    for (const Line& line : lower) {
-      if (kindOf(line) != Kind::Other)
+  // The slanted lines of a stretch of the lower list: each one's bin, in order, and per bin
+  // their count and the least and most turn from its axis.
+  struct Binned {
+    std::vector<std::uint8_t> bins;
+    std::array<std::size_t, Bins> count{};
+    std::array<std::pair<double, double>, Bins> turns;
+    Binned() { turns.fill({90, -90}); }
+  };
+
+  static void binSlanted(const Line* begin, const Line* end, Binned& out) {
+    for (const Line* line = begin; line != end; ++line) {
+      if (kindOf(*line) != Kind::Other)
         continue;
-      const double degrees = directionOf(segmentOf(line));
+      const double degrees = directionOf(segmentOf(*line));
       const int bin = binOf(degrees);
-      bins.push_back(static_cast<std::uint8_t>(bin));
-      ++first[bin + 1];
+      out.bins.push_back(static_cast<std::uint8_t>(bin));
+      ++out.count[bin];
       const double turn = turnFrom(bin, degrees);
-      m_turns[bin] = {std::min(m_turns[bin].first, turn), std::max(m_turns[bin].second, turn)};
+      out.turns[bin] = {std::min(out.turns[bin].first, turn), std::max(out.turns[bin].second, turn)};
     }
-    for (int bin = 0; bin < Bins; ++bin)
-      first[bin + 1] += first[bin];
-    m_first = first;
-    // The slanted lines by bin, at their places at once: one list of their size.
-    m_slanted.resize(first[Bins]);
-    std::array<std::size_t, Bins> next{};
-    std::copy(first.begin(), first.end() - 1, next.begin());
-    m_acrossSpan.fill(0);
-    m_alongSpan.fill(0);
+  }
+
+  // The entries of a stretch's slanted lines put at their places from next on, and the
+  // deepest and longest box per bin among them.
+  struct Spans {
+    std::array<double, Bins> across{};
+    std::array<double, Bins> along{};
+  };
+  void placeSlanted(const Line* begin, const Line* end, const std::vector<std::uint8_t>& bins,
+                    std::array<std::size_t, Bins> next, Spans& spans) {
     auto binAt = bins.begin();
-    for (std::size_t i = 0; i < lower.size(); ++i) {
-      if (kindOf(lower[i]) != Kind::Other)
+    for (const Line* line = begin; line != end; ++line) {
+      if (kindOf(*line) != Kind::Other)
         continue;
-      const Segment s = segmentOf(lower[i]);
+      const Segment s = segmentOf(*line);
       const int bin = *binAt++;
       const Box box = boxOf(axisOf(bin), s, 0);
-      const Line& line = lower[i];
-      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line.X1, line.Y1, line.X2, line.Y2};
+      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line->X1, line->Y1, line->X2, line->Y2};
       m_slanted[next[bin]++] = entry;
-      m_acrossSpan[bin] = std::max(m_acrossSpan[bin], box.high.y - box.low.y);
-      m_alongSpan[bin] = std::max(m_alongSpan[bin], box.high.x - double(entry.along));
+      spans.across[bin] = std::max(spans.across[bin], box.high.y - box.low.y);
+      spans.along[bin] = std::max(spans.along[bin], box.high.x - double(entry.along));
     }
-    std::vector<std::uint8_t>().swap(bins);
+  }
+
+  // The slanted lines by bin, each bin sorted, and the axis runs. The two halves of the list
+  // are binned and placed apart, the first half's entries of a bin before the second's, so
+  // that the entries stand as one pass in list order would put them, wherever it ran; then
+  // one thread sorts the bins while the other gathers the runs.
+  void indexSlanted(bool twoThreads) {
+    const Line* const begin = m_lower.data();
+    const Line* const end = begin + m_lower.size();
+    const Line* const middle = begin + m_lower.size() / 2;
+    Binned first, second;
+    bothAtOnce(twoThreads, [&] { binSlanted(begin, middle, first); }, [&] { binSlanted(middle, end, second); });
+    std::array<std::size_t, Bins> firstNext{}, secondNext{};
+    m_first[0] = 0;
     for (int bin = 0; bin < Bins; ++bin) {
-      const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(first[bin]);
-      const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(first[bin + 1]);
+      m_first[bin + 1] = m_first[bin] + first.count[bin] + second.count[bin];
+      firstNext[bin] = m_first[bin];
+      secondNext[bin] = m_first[bin] + first.count[bin];
+      m_turns[bin] = {std::min(first.turns[bin].first, second.turns[bin].first),
+                      std::max(first.turns[bin].second, second.turns[bin].second)};
+    }
+    m_slanted.resize(m_first[Bins]);
+    Spans firstSpans, secondSpans;
+    bothAtOnce(twoThreads, [&] { placeSlanted(begin, middle, first.bins, firstNext, firstSpans); },
+               [&] { placeSlanted(middle, end, second.bins, secondNext, secondSpans); });
+    for (int bin = 0; bin < Bins; ++bin) {
+      m_acrossSpan[bin] = std::max(firstSpans.across[bin], secondSpans.across[bin]);
+      m_alongSpan[bin] = std::max(firstSpans.along[bin], secondSpans.along[bin]);
+    }
+    first = Binned();
+    second = Binned();
+    bothAtOnce(twoThreads, [&] { sortBins(); }, [&] { collectRuns(); });
+  }
+
+  void sortBins() {
+    for (int bin = 0; bin < Bins; ++bin) {
+      const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]);
+      const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]);
       std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
         return a.band != b.band ? a.band < b.band : a.along < b.along;
       });

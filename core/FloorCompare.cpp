@@ -1,6 +1,7 @@
 #include "FloorCompare.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -628,8 +629,74 @@ std::vector<LinePart> partsOnLines(const std::vector<Line>& upper, const std::ve
 namespace {
 
 // The lengths of the lines from begin to end, each asked of the index where it stands.
+// Where a slanted upper line's query goes in the index, roughly: its direction, then its
+// band across that direction (wrapped: only nearness matters). Asked in this order, queries
+// of one bin and band follow each other and find its entries at hand, where in list order
+// nearly each one waits for memory. Any order gives the same lengths.
+std::uint32_t askingOrder(const UpperEnds& e) {
+  const double dx = double(e.x2) - e.x1, dy = double(e.y2) - e.y1; // dx > 0
+  const double l1 = std::abs(dx) + std::abs(dy);
+  const auto turn = static_cast<std::uint32_t>((dy / l1 + 1) * 511.5); // rises with the angle
+  const double across = (double(e.y1) * dx - double(e.x1) * dy) / l1;
+  const auto band = static_cast<std::int64_t>(std::floor(across / BandWidth));
+  return turn << 22 | (static_cast<std::uint32_t>(band) & 0x3FFFFF);
+}
+
+bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
+
+// The lengths on lines of the slanted lines from begin to end, in their order in the list.
+// They are asked of the index in askingOrder; the list is then read out of order, so its lines
+// are fetched a few asks early.
+std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
+  // Which lines are slanted, and how many before each word of 64: a line's place among them.
+  std::vector<std::uint64_t> bits((count + 63) / 64);
+  for (std::size_t i = 0; i < count; ++i)
+    if (isSlanted(begin[i]))
+      bits[i / 64] |= std::uint64_t{1} << (i % 64);
+  std::vector<std::uint32_t> before(bits.size());
+  std::uint32_t slanted = 0;
+  for (std::size_t w = 0; w < bits.size(); ++w) {
+    before[w] = slanted;
+    slanted += static_cast<std::uint32_t>(std::popcount(bits[w]));
+  }
+  std::vector<std::uint64_t> asks; // order, then the line's place in the list
+  asks.reserve(slanted);
+  for (std::size_t i = 0; i < count; ++i)
+    if (isSlanted(begin[i]))
+      asks.push_back(std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i);
+  std::sort(asks.begin(), asks.end());
+  std::vector<double> onLines(slanted);
+  std::vector<std::pair<double, double>> stretches;
+  std::optional<UpperEnds> last;
+  double lastOnLines = 0;
+  constexpr std::size_t Ahead = 16;
+  for (std::size_t k = 0; k < asks.size(); ++k) {
+    if (k + Ahead < asks.size())
+      __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + Ahead]));
+    const auto i = static_cast<std::uint32_t>(asks[k]);
+    const UpperEnds ends(begin[i]);
+    if (!(last && *last == ends)) {
+      const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
+      lastOnLines = 0;
+      partsOf(index, u, u.length(), stretches, [&](double from, double to) { lastOnLines += to - from; });
+      last = ends;
+    }
+    const std::uint64_t below = bits[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
+    onLines[before[i / 64] + static_cast<std::uint32_t>(std::popcount(below))] = lastOnLines;
+  }
+  return onLines;
+}
+
+// The lengths of the lines from begin to end, each asked of the index where it stands: the
+// slanted ones first, all together, then the sums in list order.
 LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex* index) {
   LengthOnLines result;
+  const auto count = static_cast<std::size_t>(end - begin);
+  // Places in the list are kept in 32 bits; a longer list (none that fits in memory) asks
+  // every line where it stands.
+  const bool together = index && count <= UINT32_MAX;
+  const std::vector<double> slanted = together ? slantedOnLines(begin, count, *index) : std::vector<double>();
+  std::size_t slant = 0;
   std::vector<std::pair<double, double>> stretches;
   UpperMemo memo;
   for (const Line* line = begin; line != end; ++line) {
@@ -638,6 +705,11 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
     const UpperEnds ends(*line); // a line and its reverse measure alike
     const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
     const double length = u.length();
+    result.total += length;
+    if (together && isSlanted(*line)) {
+      result.onLines += slanted[slant++];
+      continue;
+    }
     UpperMemo::Slot& seen = memo.slot(ends);
     if (!(seen.ends == ends)) {
       seen.ends = ends;
@@ -645,7 +717,6 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
       if (index)
         partsOf(*index, u, length, stretches, [&](double from, double to) { seen.onLines += to - from; });
     }
-    result.total += length;
     result.onLines += seen.onLines;
   }
   return result;

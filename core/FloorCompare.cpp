@@ -650,9 +650,8 @@ bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
 std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
   // Which lines are slanted, and how many before each word of 64: a line's place among them.
   std::vector<std::uint64_t> bits((count + 63) / 64);
-  for (std::size_t i = 0; i < count; ++i)
-    if (isSlanted(begin[i]))
-      bits[i / 64] |= std::uint64_t{1} << (i % 64);
+  for (std::size_t i = 0; i < count; ++i) // no branch: a third of the lines, in no order
+    bits[i / 64] |= std::uint64_t{isSlanted(begin[i])} << (i % 64);
   std::vector<std::uint32_t> before(bits.size());
   std::uint32_t slanted = 0;
   for (std::size_t w = 0; w < bits.size(); ++w) {
@@ -661,9 +660,11 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
   }
   std::vector<std::uint64_t> asks; // order, then the line's place in the list
   asks.reserve(slanted);
-  for (std::size_t i = 0; i < count; ++i)
-    if (isSlanted(begin[i]))
+  for (std::size_t w = 0; w < bits.size(); ++w)
+    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+      const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
       asks.push_back(std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i);
+    }
   std::sort(asks.begin(), asks.end());
   std::vector<double> onLines(slanted);
   std::vector<std::pair<double, double>> stretches;

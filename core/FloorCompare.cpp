@@ -670,10 +670,10 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
   std::vector<std::pair<double, double>> stretches;
   std::optional<UpperEnds> last;
   double lastOnLines = 0;
-  constexpr std::size_t Ahead = 16;
+  constexpr std::size_t fetchAhead = 16;
   for (std::size_t k = 0; k < asks.size(); ++k) {
-    if (k + Ahead < asks.size())
-      __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + Ahead]));
+    if (k + fetchAhead < asks.size())
+      __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + fetchAhead]));
     const auto i = static_cast<std::uint32_t>(asks[k]);
     const UpperEnds ends(begin[i]);
     if (!(last && *last == ends)) {

@@ -649,9 +649,11 @@ bool TextFile::skipLineEnds(std::uint64_t count) {
 std::optional<TextFile> TextFile::reopen() const {
   const State& s = *m_f;
   if (s.fd < 0) {
-    if (s.sourceDone && s.pieces.empty() && s.whole.empty() && m_buf == nullptr)
-      return std::nullopt; // closed
-    return s.piece == 0 ? fromBuffer({m_buf, m_len}) : fromBuffer(s.whole, s.piece);
+    if (s.piece > 0)
+      return fromBuffer(s.whole, s.piece);
+    if (!s.block)
+      return fromBuffer({m_buf, m_len}); // a caller's buffer, whole
+    return std::nullopt;                 // a closed file
   }
   if (!s.knownSize)
     return std::nullopt;

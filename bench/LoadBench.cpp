@@ -51,6 +51,22 @@ void BM_LoadFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromFile)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
+// The 10 MB drawing read by one reader, and with the sections after floor 1 read ahead on a
+// second thread (what a load of a large file does on a machine of several cores).
+void BM_LoadOneOrTwoReaders(benchmark::State& state) {
+  const BenchFile& f = file(10'000'000);
+  LoadSource source = LoadSource::file(f.path());
+  source.split = state.range(0) != 0 ? LoadSplit::Always : LoadSplit::Never;
+  for (auto _ : state) {
+    Drawing drawing;
+    drawing.load(source);
+    benchmark::DoNotOptimize(drawing.Lines1F.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size()));
+  state.SetLabel(state.range(0) != 0 ? "two readers" : "one reader");
+}
+BENCHMARK(BM_LoadOneOrTwoReaders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same drawing loaded again into one object, as the window does on every open.
 void BM_ReloadIntoOneDrawing(benchmark::State& state) {
   const BenchFile& f = file(static_cast<std::uint64_t>(state.range(0)));

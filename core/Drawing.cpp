@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <atomic>
+#include <exception>
+#include <future>
+#include <thread>
+#endif
 
 #include "Errors.h"
 #include "LargePages.h"
@@ -193,7 +203,7 @@ LoadResult Drawing::load(const madorin::LoadSource& source) {
         }
       }
     } noteEnd{file, result};
-    read(file, result);
+    read(file, result, source.split);
   } catch (const InOutError& e) {
     result.error = e.what();
     result.code = e.code();
@@ -207,11 +217,115 @@ LoadResult Drawing::load(const madorin::LoadSource& source) {
   return result;
 }
 
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+
+// A second reader of the sections after the floor-1 lines, at work while the first reader
+// reads those. It finds where they begin by counting line ends (files hold seven lines a row)
+// and reads on from there into a drawing of its own. What it read is taken only when the first
+// reader, reading by the rules, ends floor 1 at that very byte and neither met the end of the
+// file or an error: from one byte on, the same bytes read the same. Otherwise it is dropped
+// and the first reader goes on alone, so that every load gives what one reader gives.
+class ReadAhead {
+public:
+  ReadAhead(TextFile file, bool full) : m_file(std::move(file)), m_full(full) {
+    m_file.stopWhen(&m_stop);
+    m_start = m_startPromise.get_future();
+    m_thread = std::thread([this] { run(); });
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() {
+    m_stop = true;
+    if (m_thread.joinable())
+      m_thread.join();
+  }
+
+  // Whether the read-ahead began at Offset and ended well: its drawing is then given to Out.
+  bool takeFrom(std::uint64_t offset, Drawing& out) {
+    const std::optional<std::uint64_t> start = m_start.get();
+    if (start != offset)
+      m_stop = true;
+    m_thread.join();
+    if (start != offset || !m_ok)
+      return false;
+    out = std::move(m_drawing);
+    return true;
+  }
+
+private:
+  void run() noexcept {
+    bool started = false;
+    try {
+      if (m_file.readTextPrefix(11) == (m_full ? "$headerpas" : "$headerpasp")) {
+        m_drawing.readHeader(m_file);
+        m_file.readTextView(); // floor 1's lead line
+        const std::int32_t count = m_file.readInteger();
+        const std::uint64_t lines = count < 0 ? 0 : (static_cast<std::uint64_t>(count) + 1) * 7;
+        if (m_file.skipLineEnds(lines) && !m_file.endMet().met) {
+          m_startPromise.set_value(m_file.offset());
+          started = true;
+          m_drawing.readAfterFloor1(m_file, m_full);
+          m_ok = !m_file.endMet().met;
+        }
+      }
+    } catch (...) {
+      m_ok = false; // whatever went wrong, the first reader meets it again
+    }
+    if (!started)
+      m_startPromise.set_value(std::nullopt);
+  }
+
+  TextFile m_file;
+  bool m_full;
+  Drawing m_drawing;
+  bool m_ok = false;
+  std::atomic<bool> m_stop{false};
+  std::promise<std::optional<std::uint64_t>> m_startPromise;
+  std::future<std::optional<std::uint64_t>> m_start;
+  std::thread m_thread;
+};
+
+namespace {
+
+// Smaller sources read faster than a thread starts and the line ends are counted.
+constexpr std::uint64_t SplitFrom = std::uint64_t{4} << 20;
+
+std::unique_ptr<ReadAhead> readAheadOf(const TextFile& file, bool full, LoadSplit split) {
+  if (split == LoadSplit::Never)
+    return nullptr;
+  if (split == LoadSplit::WhenLarge &&
+      (file.remainingBytes() < SplitFrom || std::thread::hardware_concurrency() < 2))
+    return nullptr;
+  try {
+    std::optional<TextFile> second = file.reopen();
+    if (!second)
+      return nullptr;
+    return std::make_unique<ReadAhead>(std::move(*second), full);
+  } catch (const std::exception&) {
+    return nullptr; // no second reader to be had (no thread, no memory): one reads it all
+  }
+}
+
+} // namespace
+
+#else
+
+// No threads here: one reader reads it all.
+class ReadAhead {
+public:
+  bool takeFrom(std::uint64_t, Drawing&) { return false; }
+};
+
+namespace {
+std::unique_ptr<ReadAhead> readAheadOf(const TextFile&, bool, LoadSplit) { return nullptr; }
+} // namespace
+
+#endif
+
 // The file is closed on every way out: by Close() here, or by the reader's destructor when
 // a read raises an error.
-void Drawing::read(TextFile& file, LoadResult& result) {
+void Drawing::read(TextFile& file, LoadResult& result, LoadSplit split) {
   using madorin::FilePart;
-  const auto part = [&file](FilePart p) { file.setPart(static_cast<int>(p)); };
   // No first line we know is longer than "$headerpasp": a longer one (a device of zeros, a
   // binary file) is refused after its first 12 bytes instead of being read to its end.
   const std::string first = file.readTextPrefix(11);
@@ -232,10 +346,25 @@ void Drawing::read(TextFile& file, LoadResult& result) {
   }
 
   result.layout = full ? FileLayout::LinePerValue : FileLayout::LinePerValueShort;
-  part(FilePart::Header);
+  const std::unique_ptr<ReadAhead> ahead = readAheadOf(file, full, split);
+  file.setPart(static_cast<int>(FilePart::Header));
   readHeader(file);
-  const std::pair<FilePart, std::vector<Line>*> floors[] = {
-      {FilePart::Lines1F, &Lines1F}, {FilePart::Lines2F, &Lines2F}, {FilePart::Lines3F, &Lines3F}};
+  file.setPart(static_cast<int>(FilePart::Lines1F));
+  readLines(file, Lines1F, true);
+  Drawing rest;
+  result.readAhead = ahead && !file.endMet().met && ahead->takeFrom(file.offset(), rest);
+  if (result.readAhead)
+    takeAfterFloor1(std::move(rest), full);
+  else
+    readAfterFloor1(file, full);
+  file.close();
+}
+
+void Drawing::readAfterFloor1(TextFile& file, bool full) {
+  using madorin::FilePart;
+  const auto part = [&file](FilePart p) { file.setPart(static_cast<int>(p)); };
+  const std::pair<FilePart, std::vector<Line>*> floors[] = {{FilePart::Lines2F, &Lines2F},
+                                                             {FilePart::Lines3F, &Lines3F}};
   for (const auto& [p, list] : floors) {
     part(p);
     readLines(file, *list, true);
@@ -265,7 +394,34 @@ void Drawing::read(TextFile& file, LoadResult& result) {
     part(p);
     readBuzas(file, *list, fullRows);
   }
-  file.close();
+}
+
+// Ahead read into a drawing of its own from its start: its lists are what the reading added,
+// its tallies what it counted, and its CurBuza (when set) names its last row.
+void Drawing::takeAfterFloor1(Drawing&& ahead, bool full) {
+  Lines2F = std::move(ahead.Lines2F);
+  Lines3F = std::move(ahead.Lines3F);
+  SubLines1F = std::move(ahead.SubLines1F);
+  Rects1F = std::move(ahead.Rects1F);
+  Rects2F = std::move(ahead.Rects2F);
+  Rects3F = std::move(ahead.Rects3F);
+  if (full)
+    Titles = std::move(ahead.Titles);
+  for (std::size_t i = 0; i < ColorCounts.size(); ++i)
+    ColorCounts[i] += ahead.ColorCounts[i];
+  const std::pair<std::vector<Buza>*, std::vector<Buza>*> members[] = {
+      {&Buzas1, &ahead.Buzas1},           {&Buzas2, &ahead.Buzas2},
+      {&Buzas3, &ahead.Buzas3},           {&ShortBuzas1, &ahead.ShortBuzas1},
+      {&ShortBuzas2, &ahead.ShortBuzas2}, {&ShortBuzas3, &ahead.ShortBuzas3}};
+  for (const auto& [ours, theirs] : members) {
+    const std::size_t before = ours->size();
+    if (ahead.CurBuza.list == theirs)
+      CurBuza = BuzaRef{ours, before + ahead.CurBuza.index};
+    if (before == 0)
+      ours->swap(*theirs);
+    else
+      ours->insert(ours->end(), std::make_move_iterator(theirs->begin()), std::make_move_iterator(theirs->end()));
+  }
 }
 
 void Drawing::readHeader(TextFile& file) {

@@ -80,6 +80,11 @@ enum class FilePart {
 // The part's name as --info prints it ("floor-2 lines").
 const char* filePartName(FilePart part);
 
+// Whether a line-per-value load reads on two threads: the sections after the floor-1 lines
+// read ahead by a second reader, taken only where they are what one reader would have read.
+// WhenLarge does so for large sources on a machine of several cores; the others are for tests.
+enum class LoadSplit { WhenLarge, Always, Never };
+
 // Where a load reads from: a file (or a pipe) by name, or bytes in memory. A piece above 0
 // hands the bytes to the reader that many at a time, as small reads of a file would.
 struct LoadSource {
@@ -91,6 +96,7 @@ struct LoadSource {
   std::string_view data; // must outlive the load
   std::size_t piece = 0;
   bool inMemory = false;
+  LoadSplit split = LoadSplit::WhenLarge;
 };
 
 // The outcome of one load, read alike by the window, every batch mode and the page.
@@ -107,6 +113,8 @@ struct LoadResult {
   bool complete = true;
   std::uint64_t endLine = 0;
   madorin::FilePart endPart = madorin::FilePart::None;
+  // The sections after the floor-1 lines were read on a second thread (the same values).
+  bool readAhead = false;
 
   bool ok() const { return refusal.empty() && error.empty(); }
   // Refused by its first line, or not opened or read at all: nothing of it was taken.
@@ -167,7 +175,12 @@ public:
   static void splitFields(std::string_view text, char separator, StringList& list);
 
 private:
-  void read(TextFile& file, LoadResult& result);
+  friend class ReadAhead;
+  void read(TextFile& file, LoadResult& result, LoadSplit split);
+  // Everything after the floor-1 lines, the parts named as they are reached.
+  void readAfterFloor1(TextFile& file, bool full);
+  // Takes what a second reader read after the floor-1 lines, as if read here.
+  void takeAfterFloor1(Drawing&& ahead, bool full);
   void rebindCurBuza(const Drawing& from);
 
   // Line-per-value layout.

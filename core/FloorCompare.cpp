@@ -1,6 +1,7 @@
 #include "FloorCompare.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -54,12 +55,24 @@ Segment segmentOf(const Line& line) {
           static_cast<double>(line.X2), static_cast<double>(line.Y2)};
 }
 
-// Direction in degrees within [0, 180).
-double directionOf(const Segment& s) {
-  double degrees = std::atan2(s.dy(), s.dx()) * 180 / std::numbers::pi;
+double degreesOf(double dy, double dx) {
+  double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi;
   if (degrees < 0)
     degrees += 180;
   return degrees >= 180 ? degrees - 180 : degrees;
+}
+
+// Direction in degrees within [0, 180). Along an axis atan2 gives one value for each of the
+// four ways whatever the length: those are worked out once, and most walls run so.
+double directionOf(const Segment& s) {
+  static const std::array<double, 4> alongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0),
+                                                  degreesOf(-1, 0)};
+  const double dx = s.dx(), dy = s.dy();
+  if (dy == 0 && dx != 0)
+    return alongAxes[dx > 0 ? 0 : 1];
+  if (dx == 0 && dy != 0)
+    return alongAxes[dy > 0 ? 2 : 3];
+  return degreesOf(dy, dx);
 }
 
 int wrapBin(int bin) { return ((bin % Bins) + Bins) % Bins; }
@@ -295,7 +308,7 @@ template <class It, class Pred> It gallop(It first, It last, Pred pred) {
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
-    bothAtOnce(lower.size() >= ThreadsFrom, [&] { indexSlanted(); }, [&] { collectRuns(); });
+    indexSlanted(lower.size() >= ThreadsFrom);
   }
 
   // Calls hit(segment) for every lower line of a direction near upper's whose box comes within
@@ -315,48 +328,86 @@ private:
     m_down = down.take();
   }
 
-  void indexSlanted() {
-    const std::vector<Line>& lower = m_lower;
-    std::array<std::size_t, Bins + 1> first{};
-    std::vector<std::uint8_t> bins; // of the slanted lines in order, for the second pass
-    for (auto& turns : m_turns)
-      turns = {90, -90};
-    for (const Line& line : lower) {
-      if (kindOf(line) != Kind::Other)
+  // The slanted lines of a stretch of the lower list: each one's bin, in order, and per bin
+  // their count and the least and most turn from its axis.
+  struct Binned {
+    std::vector<std::uint8_t> bins;
+    std::array<std::size_t, Bins> count{};
+    std::array<std::pair<double, double>, Bins> turns;
+    Binned() { turns.fill({90, -90}); }
+  };
+
+  static void binSlanted(const Line* begin, const Line* end, Binned& out) {
+    for (const Line* line = begin; line != end; ++line) {
+      if (kindOf(*line) != Kind::Other)
         continue;
-      const double degrees = directionOf(segmentOf(line));
+      const double degrees = directionOf(segmentOf(*line));
       const int bin = binOf(degrees);
-      bins.push_back(static_cast<std::uint8_t>(bin));
-      ++first[bin + 1];
+      out.bins.push_back(static_cast<std::uint8_t>(bin));
+      ++out.count[bin];
       const double turn = turnFrom(bin, degrees);
-      m_turns[bin] = {std::min(m_turns[bin].first, turn), std::max(m_turns[bin].second, turn)};
+      out.turns[bin] = {std::min(out.turns[bin].first, turn), std::max(out.turns[bin].second, turn)};
     }
-    for (int bin = 0; bin < Bins; ++bin)
-      first[bin + 1] += first[bin];
-    m_first = first;
-    // The slanted lines by bin, at their places at once: one list of their size.
-    m_slanted.resize(first[Bins]);
-    std::array<std::size_t, Bins> next{};
-    std::copy(first.begin(), first.end() - 1, next.begin());
-    m_acrossSpan.fill(0);
-    m_alongSpan.fill(0);
+  }
+
+  // The entries of a stretch's slanted lines put at their places from next on, and the
+  // deepest and longest box per bin among them.
+  struct Spans {
+    std::array<double, Bins> across{};
+    std::array<double, Bins> along{};
+  };
+  void placeSlanted(const Line* begin, const Line* end, const std::vector<std::uint8_t>& bins,
+                    std::array<std::size_t, Bins> next, Spans& spans) {
     auto binAt = bins.begin();
-    for (std::size_t i = 0; i < lower.size(); ++i) {
-      if (kindOf(lower[i]) != Kind::Other)
+    for (const Line* line = begin; line != end; ++line) {
+      if (kindOf(*line) != Kind::Other)
         continue;
-      const Segment s = segmentOf(lower[i]);
+      const Segment s = segmentOf(*line);
       const int bin = *binAt++;
       const Box box = boxOf(axisOf(bin), s, 0);
-      const Line& line = lower[i];
-      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line.X1, line.Y1, line.X2, line.Y2};
+      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line->X1, line->Y1, line->X2, line->Y2};
       m_slanted[next[bin]++] = entry;
-      m_acrossSpan[bin] = std::max(m_acrossSpan[bin], box.high.y - box.low.y);
-      m_alongSpan[bin] = std::max(m_alongSpan[bin], box.high.x - double(entry.along));
+      spans.across[bin] = std::max(spans.across[bin], box.high.y - box.low.y);
+      spans.along[bin] = std::max(spans.along[bin], box.high.x - double(entry.along));
     }
-    std::vector<std::uint8_t>().swap(bins);
+  }
+
+  // The slanted lines by bin, each bin sorted, and the axis runs. The two halves of the list
+  // are binned and placed apart, the first half's entries of a bin before the second's, so
+  // that the entries stand as one pass in list order would put them, wherever it ran; then
+  // one thread sorts the bins while the other gathers the runs.
+  void indexSlanted(bool twoThreads) {
+    const Line* const begin = m_lower.data();
+    const Line* const end = begin + m_lower.size();
+    const Line* const middle = begin + m_lower.size() / 2;
+    Binned first, second;
+    bothAtOnce(twoThreads, [&] { binSlanted(begin, middle, first); }, [&] { binSlanted(middle, end, second); });
+    std::array<std::size_t, Bins> firstNext{}, secondNext{};
+    m_first[0] = 0;
     for (int bin = 0; bin < Bins; ++bin) {
-      const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(first[bin]);
-      const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(first[bin + 1]);
+      m_first[bin + 1] = m_first[bin] + first.count[bin] + second.count[bin];
+      firstNext[bin] = m_first[bin];
+      secondNext[bin] = m_first[bin] + first.count[bin];
+      m_turns[bin] = {std::min(first.turns[bin].first, second.turns[bin].first),
+                      std::max(first.turns[bin].second, second.turns[bin].second)};
+    }
+    m_slanted.resize(m_first[Bins]);
+    Spans firstSpans, secondSpans;
+    bothAtOnce(twoThreads, [&] { placeSlanted(begin, middle, first.bins, firstNext, firstSpans); },
+               [&] { placeSlanted(middle, end, second.bins, secondNext, secondSpans); });
+    for (int bin = 0; bin < Bins; ++bin) {
+      m_acrossSpan[bin] = std::max(firstSpans.across[bin], secondSpans.across[bin]);
+      m_alongSpan[bin] = std::max(firstSpans.along[bin], secondSpans.along[bin]);
+    }
+    first = Binned();
+    second = Binned();
+    bothAtOnce(twoThreads, [&] { sortBins(); }, [&] { collectRuns(); });
+  }
+
+  void sortBins() {
+    for (int bin = 0; bin < Bins; ++bin) {
+      const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]);
+      const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]);
       std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
         return a.band != b.band ? a.band < b.band : a.along < b.along;
       });
@@ -578,8 +629,75 @@ std::vector<LinePart> partsOnLines(const std::vector<Line>& upper, const std::ve
 namespace {
 
 // The lengths of the lines from begin to end, each asked of the index where it stands.
+// Where a slanted upper line's query goes in the index, roughly: its direction, then its
+// band across that direction (wrapped: only nearness matters). Asked in this order, queries
+// of one bin and band follow each other and find its entries at hand, where in list order
+// nearly each one waits for memory. Any order gives the same lengths.
+std::uint32_t askingOrder(const UpperEnds& e) {
+  const double dx = double(e.x2) - e.x1, dy = double(e.y2) - e.y1; // dx > 0
+  const double l1 = std::abs(dx) + std::abs(dy);
+  const auto turn = static_cast<std::uint32_t>((dy / l1 + 1) * 511.5); // rises with the angle
+  const double across = (double(e.y1) * dx - double(e.x1) * dy) / l1;
+  const auto band = static_cast<std::int64_t>(std::floor(across / BandWidth));
+  return turn << 22 | (static_cast<std::uint32_t>(band) & 0x3FFFFF);
+}
+
+bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
+
+// The lengths on lines of the slanted lines from begin to end, in their order in the list.
+// They are asked of the index in askingOrder; the list is then read out of order, so its lines
+// are fetched a few asks early.
+std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
+  // Which lines are slanted, and how many before each word of 64: a line's place among them.
+  std::vector<std::uint64_t> bits((count + 63) / 64);
+  for (std::size_t i = 0; i < count; ++i) // no branch: a third of the lines, in no order
+    bits[i / 64] |= std::uint64_t{isSlanted(begin[i])} << (i % 64);
+  std::vector<std::uint32_t> before(bits.size());
+  std::uint32_t slanted = 0;
+  for (std::size_t w = 0; w < bits.size(); ++w) {
+    before[w] = slanted;
+    slanted += static_cast<std::uint32_t>(std::popcount(bits[w]));
+  }
+  std::vector<std::uint64_t> asks; // order, then the line's place in the list
+  asks.reserve(slanted);
+  for (std::size_t w = 0; w < bits.size(); ++w)
+    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+      const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+      asks.push_back(std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i);
+    }
+  std::sort(asks.begin(), asks.end());
+  std::vector<double> onLines(slanted);
+  std::vector<std::pair<double, double>> stretches;
+  std::optional<UpperEnds> last;
+  double lastOnLines = 0;
+  constexpr std::size_t fetchAhead = 16;
+  for (std::size_t k = 0; k < asks.size(); ++k) {
+    if (k + fetchAhead < asks.size())
+      __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + fetchAhead]));
+    const auto i = static_cast<std::uint32_t>(asks[k]);
+    const UpperEnds ends(begin[i]);
+    if (!(last && *last == ends)) {
+      const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
+      lastOnLines = 0;
+      partsOf(index, u, u.length(), stretches, [&](double from, double to) { lastOnLines += to - from; });
+      last = ends;
+    }
+    const std::uint64_t below = bits[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
+    onLines[before[i / 64] + static_cast<std::uint32_t>(std::popcount(below))] = lastOnLines;
+  }
+  return onLines;
+}
+
+// The lengths of the lines from begin to end, each asked of the index where it stands: the
+// slanted ones first, all together, then the sums in list order.
 LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex* index) {
   LengthOnLines result;
+  const auto count = static_cast<std::size_t>(end - begin);
+  // Places in the list are kept in 32 bits; a longer list (none that fits in memory) asks
+  // every line where it stands.
+  const bool together = index && count <= UINT32_MAX;
+  const std::vector<double> slanted = together ? slantedOnLines(begin, count, *index) : std::vector<double>();
+  std::size_t slant = 0;
   std::vector<std::pair<double, double>> stretches;
   UpperMemo memo;
   for (const Line* line = begin; line != end; ++line) {
@@ -588,6 +706,11 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
     const UpperEnds ends(*line); // a line and its reverse measure alike
     const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
     const double length = u.length();
+    result.total += length;
+    if (together && isSlanted(*line)) {
+      result.onLines += slanted[slant++];
+      continue;
+    }
     UpperMemo::Slot& seen = memo.slot(ends);
     if (!(seen.ends == ends)) {
       seen.ends = ends;
@@ -595,7 +718,6 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
       if (index)
         partsOf(*index, u, length, stretches, [&](double from, double to) { seen.onLines += to - from; });
     }
-    result.total += length;
     result.onLines += seen.onLines;
   }
   return result;

@@ -13,6 +13,10 @@
 #include <utility>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Errors.h"
 #include "FindByte.h"
 #include "StdCompat.h"
@@ -27,10 +31,23 @@ constexpr std::size_t RealTokenMax = 64;
 
 using madorin::ErrorCode;
 
-// Eight bytes at a time: lines are short, and a library search per line costs more.
+// Sixteen or eight bytes at a time: lines are short, and a library search per line costs more.
 std::uint64_t countLineEnds(const char* p, std::size_t n) {
   std::uint64_t ends = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (n - i >= 16) {
+    // Each byte lane counts up to 255 matches before the lanes are summed.
+    const std::size_t blocks = std::min<std::size_t>((n - i) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (std::size_t k = 0; k < blocks; ++k, i += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    ends += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+            static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
   if constexpr (WordSearch) {
     for (; n - i >= 8; i += 8) {
       std::uint64_t word;
@@ -223,6 +240,7 @@ struct TextFile::State {
   char byteBefore = '\n';        // the last byte no longer at hand
   int part = 0;
   TextFile::EndMet end;
+  const std::atomic<bool>* stop = nullptr;
 
   ~State() {
     if (fd >= 0)
@@ -235,6 +253,10 @@ bool TextFile::refill() {
   State& s = *m_f;
   if (s.sourceDone)
     return false;
+  if (s.stop && s.stop->load(std::memory_order_relaxed)) {
+    s.sourceDone = true;
+    return false;
+  }
   char* b = s.block.get();
   const std::size_t keep = m_len - m_pos;
   if (s.countAsRead && m_pos > 0) {
@@ -442,6 +464,7 @@ TextFile TextFile::open(const std::string& fileName) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     state->size = static_cast<std::uint64_t>(st.st_size);
     state->knownSize = true;
+
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   } else {
     state->isPipe = S_ISFIFO(st.st_mode);
@@ -579,6 +602,87 @@ std::uint64_t TextFile::remainingBytes() const {
   // Files whose size is unknown (pipes, devices) report what is buffered.
   return m_f->size > done ? m_f->size - done : buffered;
 }
+
+std::uint64_t TextFile::offset() const { return m_f->bufOffset + m_pos; }
+
+bool TextFile::skipLineEnds(std::uint64_t count) {
+  while (count > 0) {
+    if (m_pos == m_len && !refill())
+      return false;
+    const char* const b = m_buf + m_pos;
+    const std::size_t avail = m_len - m_pos;
+    const std::uint64_t here = countLineEnds(b, avail);
+    if (here < count) {
+      count -= here;
+      m_pos = m_len;
+      continue;
+    }
+    // The last one lies in these bytes: the word that holds it, then its place in the word.
+    const char* p = b;
+    if constexpr (WordSearch) {
+      for (;; p += 8) {
+        if (b + avail - p < 8)
+          break;
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        std::uint64_t ends = exactMatchingBytes(word, '\n');
+        const auto inWord = static_cast<std::uint64_t>(std::popcount(ends));
+        if (inWord < count) {
+          count -= inWord;
+          continue;
+        }
+        for (; count > 1; --count)
+          ends &= ends - 1;
+        p += std::countr_zero(ends) / 8;
+        count = 0;
+        break;
+      }
+    }
+    for (; count > 0; ++p)
+      if (*p == '\n' && --count == 0)
+        break;
+    m_pos += static_cast<std::size_t>(p + 1 - b);
+  }
+  return true;
+}
+
+std::optional<TextFile> TextFile::reopen() const {
+  const State& s = *m_f;
+  if (s.fd < 0) {
+    if (s.piece > 0)
+      return fromBuffer(s.whole, s.piece);
+    if (!s.block)
+      return fromBuffer({m_buf, m_len}); // a caller's buffer, whole
+    return std::nullopt;                 // a closed file
+  }
+  if (!s.knownSize)
+    return std::nullopt;
+#if defined(__linux__)
+  // Through our own descriptor: the same file even if its name has been given to another.
+  const std::string path = "/proc/self/fd/" + std::to_string(s.fd);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  auto state = std::make_unique<State>();
+  state->fd = fd;
+  struct stat ours, theirs;
+  if (::fstat(s.fd, &ours) != 0 || ::fstat(fd, &theirs) != 0 || !S_ISREG(theirs.st_mode) ||
+      ours.st_dev != theirs.st_dev || ours.st_ino != theirs.st_ino)
+    return std::nullopt;
+  state->size = s.size;
+  state->knownSize = true;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  state->block = makeByteBuffer(BlockSize);
+  state->sourceDone = false;
+  TextFile file(std::move(state));
+  file.m_buf = file.m_f->block.get();
+  return file;
+#else
+  return std::nullopt;
+#endif
+}
+
+void TextFile::stopWhen(const std::atomic<bool>* flag) { m_f->stop = flag; }
 
 void TextFile::setPart(int part) { m_f->part = part; }
 

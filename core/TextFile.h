@@ -14,9 +14,11 @@
 // A large drawing is some twenty million short lines, nearly all a small decimal integer or an
 // empty text. Those are read here, inline, from the bytes at hand; anything else, and any value
 // near the end of the bytes at hand, goes the general way in TextFile.cpp.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,19 @@ public:
   bool atEnd() { return m_pos < m_len ? m_buf[m_pos] == EofMark : atEndRefill(); }
   // Bytes not yet consumed (an upper bound for the rows a section can still hold).
   std::uint64_t remainingBytes() const;
+  // Bytes consumed since the start of the source.
+  std::uint64_t offset() const;
+
+  // Moves past Count more LFs, counting them only, as fast as the bytes go by. False when the
+  // bytes end first.
+  bool skipLineEnds(std::uint64_t count);
+  // A second reader of the same bytes from their start, seeing the file as this one does (its
+  // size at the first open); none for a pipe or a device, or where the file cannot be opened
+  // again through this one.
+  std::optional<TextFile> reopen() const;
+  // Once Flag is set, the source reads as ended at its next block: a reader of no further
+  // use stops soon, wherever it is.
+  void stopWhen(const std::atomic<bool>* flag);
 
   void close();
 

@@ -294,3 +294,50 @@ TEST_F(TextFileOnDisk, ClosedFileReadsAsEnded) {
 }
 
 } // namespace
+
+// Skipping line ends lands where reading that many lines would, whatever the blocks the bytes
+// come in: lines of every length from empty to a few hundred bytes (the long ones counted
+// sixteen bytes at a time), CR LF among LF, and a 0x1A mark counted past like any byte. A
+// count beyond the last line end is false. A second reader from reopen reads the same bytes.
+TEST(TextFile, SkippingLineEndsLandsWhereReadingLinesWould) {
+  std::string bytes;
+  std::vector<std::size_t> lineStarts{0};
+  for (std::size_t i = 0; i < 120; ++i) {
+    bytes += std::string((i * 37) % 301, static_cast<char>('a' + i % 26));
+    if (i == 50)
+      bytes += '\x1A';
+    bytes += i % 3 == 0 ? "\r\n" : "\n";
+    lineStarts.push_back(bytes.size());
+  }
+  bytes += "tail";
+  const std::size_t lines = lineStarts.size() - 1;
+  madorin::test::TempFolder folder;
+  const std::string file = folder.file("lines.txt");
+  std::ofstream(file, std::ios::binary) << bytes;
+  for (const std::size_t piece : {0, 1, 7, 300, 1000}) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{49},
+                                    std::size_t{51}, std::size_t{97}, lines - 1, lines}) {
+      TextFile reader = TextFile::fromBuffer(bytes, piece);
+      ASSERT_TRUE(reader.skipLineEnds(count)) << piece << " " << count;
+      EXPECT_EQ(reader.offset(), lineStarts[count]) << piece << " " << count;
+      TextFile again = *reader.reopen();
+      ASSERT_TRUE(again.skipLineEnds(count));
+      EXPECT_EQ(again.offset(), lineStarts[count]) << piece << " " << count;
+    }
+    TextFile reader = TextFile::fromBuffer(bytes, piece);
+    EXPECT_FALSE(reader.skipLineEnds(lines + 1)) << piece;
+  }
+  TextFile fromFile = TextFile::open(file);
+  ASSERT_TRUE(fromFile.skipLineEnds(60));
+  EXPECT_EQ(fromFile.offset(), lineStarts[60]);
+  TextFile second = *fromFile.reopen();
+  ASSERT_TRUE(second.skipLineEnds(lines));
+  EXPECT_EQ(second.offset(), lineStarts[lines]);
+  EXPECT_EQ(second.readTextView(), "tail");
+  EXPECT_FALSE(second.skipLineEnds(1));
+  fromFile.close();
+  EXPECT_FALSE(fromFile.reopen().has_value()) << "a closed file has no second reader";
+  const std::string fifo = folder.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(TextFile::open(fifo).reopen().has_value()) << "a pipe cannot be read twice";
+}

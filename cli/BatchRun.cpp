@@ -25,6 +25,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,29 +281,33 @@ std::string collectJobs(const Settings& s, std::vector<Job>& jobs) {
   return {};
 }
 
-// Two names of one file, whether it exists yet or not.
-bool sameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  if (fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error) && !error)
-    return true;
-  return fs::equivalent(a, b, error);
-}
-
-// An output that would overwrite an input, or two inputs made into one output: refused before
-// anything is written.
+// An output that would overwrite an input (by its name, or as another name of the same file),
+// or two inputs made into one output: refused before anything is written. Looked up, not
+// compared pair by pair: a folder of thousands of drawings is checked in moments.
 std::string checkOutputs(const std::vector<Job>& jobs) {
-  std::map<fs::path, const Job*> outputs;
-  std::vector<fs::path> inputs;
-  for (const Job& j : jobs) {
+  std::map<fs::path, std::size_t> inputNames;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> inputFiles;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
     std::error_code error;
-    inputs.push_back(fs::weakly_canonical(j.input, error));
+    inputNames.emplace(fs::weakly_canonical(jobs[i].input, error), i);
+    struct stat file {};
+    if (::stat(jobs[i].input.c_str(), &file) == 0)
+      inputFiles.emplace(std::pair(file.st_dev, file.st_ino), i);
   }
+  std::map<fs::path, const Job*> outputs;
   for (const Job& j : jobs) {
     std::error_code error;
     const fs::path out = fs::weakly_canonical(j.output, error);
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-      if (out == inputs[i] || sameFile(j.output, jobs[i].input))
-        return j.output.string() + " would overwrite the input " + jobs[i].shown;
+    std::optional<std::size_t> overwritten;
+    if (const auto named = inputNames.find(out); named != inputNames.end())
+      overwritten = named->second;
+    struct stat file {};
+    if (::stat(j.output.c_str(), &file) == 0)
+      if (const auto same = inputFiles.find(std::pair(file.st_dev, file.st_ino));
+          same != inputFiles.end())
+        overwritten = std::min(overwritten.value_or(same->second), same->second);
+    if (overwritten)
+      return j.output.string() + " would overwrite the input " + jobs[*overwritten].shown;
     const auto [at, inserted] = outputs.emplace(out, &j);
     if (!inserted)
       return j.output.string() + " would be made from both " + at->second->shown + " and " +

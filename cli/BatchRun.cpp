@@ -578,8 +578,15 @@ private:
     if (idle == m_workers.end()) {
       if (static_cast<int>(m_workers.size()) >= m_s.jobs)
         return false;
-      if (!startWorker())
-        return true; // its job failed with the reason
+      if (const std::string error = startWorker(); !error.empty()) {
+        // Out of processes or descriptors: the workers there are do the rest.
+        if (!m_workers.empty()) {
+          m_s.jobs = static_cast<int>(m_workers.size());
+          return false;
+        }
+        fail(m_next++, error);
+        return true;
+      }
       idle = m_workers.end() - 1;
     }
     const std::size_t index = m_next++;
@@ -607,22 +614,17 @@ private:
 
   // A new worker: the program as it is now, forked, so that it starts where a one-file run
   // starts (no application object yet, the options read), without loading itself again.
-  bool startWorker() {
+  // The reason when none could be started.
+  std::string startWorker() {
     int jobs[2], status[2], errors[2];
-    if (::pipe2(jobs, O_CLOEXEC) != 0) {
-      fail(m_next++, std::strerror(errno));
-      return false;
-    }
+    if (::pipe2(jobs, O_CLOEXEC) != 0)
+      return std::strerror(errno);
     Fd jobsRead(jobs[0]), jobsWrite(jobs[1]);
-    if (::pipe2(status, O_CLOEXEC) != 0) {
-      fail(m_next++, std::strerror(errno));
-      return false;
-    }
+    if (::pipe2(status, O_CLOEXEC) != 0)
+      return std::strerror(errno);
     Fd statusRead(status[0]), statusWrite(status[1]);
-    if (::pipe2(errors, O_CLOEXEC) != 0) {
-      fail(m_next++, std::strerror(errno));
-      return false;
-    }
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+      return std::strerror(errno);
     Fd errorsRead(errors[0]), errorsWrite(errors[1]);
 
     // No signal handler of ours may run in the child before it puts back the defaults.
@@ -641,27 +643,29 @@ private:
         ::sigaction(signal, &byDefault, nullptr);
       ::sigprocmask(SIG_SETMASK, &before, nullptr);
       // Its own ends at fixed numbers, every other descriptor of the parent's closed (the
-      // other workers' pipes among them, whose ends must come when those workers end).
-      const int jobsFd = ::fcntl(jobsRead.get(), F_DUPFD, WorkerStatusFd + 1);
-      const int statusFd = ::fcntl(statusWrite.get(), F_DUPFD, WorkerStatusFd + 1);
-      const int errorsFd = ::fcntl(errorsWrite.get(), F_DUPFD, WorkerStatusFd + 1);
-      const int null = ::open("/dev/null", O_RDWR);
-      if (jobsFd < 0 || statusFd < 0 || errorsFd < 0 || null < 0 ||
-          ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
-          ::dup2(errorsFd, STDERR_FILENO) < 0 || ::dup2(jobsFd, WorkerJobsFd) < 0 ||
-          ::dup2(statusFd, WorkerStatusFd) < 0)
+      // other workers' pipes among them, whose ends must come when those workers end). No
+      // descriptor more is needed on the way, so a parent at its limit still starts one.
+      int ends[] = {errorsWrite.get(), jobsRead.get(), statusWrite.get()};
+      for (int& end : ends)
+        if (end <= WorkerStatusFd)
+          end = ::fcntl(end, F_DUPFD, WorkerStatusFd + 1);
+      if (::dup2(ends[0], STDERR_FILENO) < 0 || ::dup2(ends[1], WorkerJobsFd) < 0 ||
+          ::dup2(ends[2], WorkerStatusFd) < 0)
         ::_exit(127);
       ::close_range(WorkerStatusFd + 1, ~0U, 0);
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0)
+        ::_exit(127);
+      if (null > STDOUT_FILENO)
+        ::close(null);
       workerLoop(m_mode, m_s);
       std::fflush(nullptr);
       ::_exit(0);
     }
     const int forkError = errno;
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (pid < 0) {
-      fail(m_next++, std::strerror(forkError));
-      return false;
-    }
+    if (pid < 0)
+      return std::strerror(forkError);
     setNonBlocking(errorsRead.get());
     Worker w;
     w.pid = pid;
@@ -669,7 +673,7 @@ private:
     w.status = std::move(statusRead);
     w.errors = std::move(errorsRead);
     m_workers.push_back(std::move(w));
-    return true;
+    return {};
   }
 
   // No job is left for the idle workers: their pipes close, and they end.

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -443,6 +444,24 @@ TEST(Batch, AWorkerThatDiesFailsItsFileAndTheRestGoOn) {
     EXPECT_EQ(filesUnder(out), (std::vector<std::string>{"b.png", "c.png"}));
     EXPECT_EQ(slurp((out / "b.png").string()), slurp(t.file("one.png")));
   }
+}
+
+// More jobs asked for than the descriptors allow: as many workers as fit do every file.
+TEST(Batch, FewerWorkersWhenDescriptorsRunShort) {
+  TempFolder t;
+  fs::create_directories(t / "in");
+  for (int i = 0; i < 12; ++i)
+    fs::copy_file(House, t / "in" / ("h" + std::to_string(i) + ".mzd"));
+  ProgramSettings settings;
+  settings.inChild = [] {
+    const rlimit few{20, 20};
+    ::setrlimit(RLIMIT_NOFILE, &few);
+  };
+  const ProgramRun r = runMadorin(
+      {"--export-dxf", "--jobs", "12", "--output-dir", t.file("out"), t.file("in")}, settings);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("12 files done, 0 failed\n"), std::string::npos) << r.err;
+  EXPECT_EQ(filesUnder(t / "out").size(), 12U);
 }
 
 TEST(Batch, ProgressBarOnATerminalPlainLinesOtherwise) {

@@ -326,8 +326,25 @@ struct Worker {
   bool errorsOpen = true;
   std::optional<std::size_t> job; // the file it is at
   std::string said;  // what it said on stderr during that job
-  fs::path folder;   // private to the job, beside the output; removed when the job ends
-  fs::path made;     // the output inside it
+  fs::path made;     // its output, in a private folder beside the real one
+  // Its private folders by the output folders they are in: made at its first file there,
+  // removed after a failed file (with what the file left) and when the worker ends.
+  std::map<fs::path, fs::path> folders;
+  int serial = 0;    // in the folders' names
+
+  void removeFolder(const fs::path& outputFolder) {
+    std::error_code error;
+    if (const auto found = folders.find(outputFolder); found != folders.end()) {
+      fs::remove_all(found->second, error);
+      folders.erase(found);
+    }
+  }
+  void removeFolders() {
+    std::error_code error;
+    for (const auto& [outputFolder, folder] : folders)
+      fs::remove_all(folder, error);
+    folders.clear();
+  }
 };
 
 std::string firstLine(std::string text) {
@@ -591,20 +608,25 @@ private:
     }
     const std::size_t index = m_next++;
     const Job& j = m_jobs[index];
-    std::error_code error;
-    fs::create_directories(j.output.parent_path(), error);
-    const fs::path folder = j.output.parent_path() / (".madorin-batch-" +
-                                                      std::to_string(::getpid()) + "-" +
-                                                      std::to_string(index));
-    if (!error)
-      fs::create_directory(folder, error);
-    if (error) {
-      fail(index, j.output.parent_path().string() + ": " + error.message());
-      return true;
+    const fs::path outputFolder = j.output.parent_path();
+    auto folder = idle->folders.find(outputFolder);
+    if (folder == idle->folders.end()) {
+      // Not a folder per file: that costs an inode made and freed per file, in a folder of
+      // thousands.
+      std::error_code error;
+      fs::create_directories(outputFolder, error);
+      const fs::path made = outputFolder / (".madorin-batch-" + std::to_string(::getpid()) +
+                                            "-" + std::to_string(idle->serial));
+      if (!error)
+        fs::create_directory(made, error);
+      if (error) {
+        fail(index, outputFolder.string() + ": " + error.message());
+        return true;
+      }
+      folder = idle->folders.emplace(outputFolder, made).first;
     }
     idle->job = index;
-    idle->folder = folder;
-    idle->made = folder / j.output.filename();
+    idle->made = folder->second / j.output.filename();
     idle->said.clear();
     // A worker that died while it waited is found out when its status pipe ends: the job
     // fails with the worker's end, as a job of its own would.
@@ -614,7 +636,7 @@ private:
 
   // A new worker: the program as it is now, forked, so that it starts where a one-file run
   // starts (no application object yet, the options read), without loading itself again.
-  // The reason when none could be started.
+  // Empty, or why none could be started.
   std::string startWorker() {
     int jobs[2], status[2], errors[2];
     if (::pipe2(jobs, O_CLOEXEC) != 0)
@@ -669,6 +691,7 @@ private:
     setNonBlocking(errorsRead.get());
     Worker w;
     w.pid = pid;
+    w.serial = m_started++;
     w.jobs = std::move(jobsWrite);
     w.status = std::move(statusRead);
     w.errors = std::move(errorsRead);
@@ -690,6 +713,7 @@ private:
     int status = 0;
     while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    w.removeFolders();
   }
 
   // What the worker said so far (its stderr never fills up, however much a job says).
@@ -747,11 +771,12 @@ private:
       reason = reasonOf(w, j, ending);
     else if (::rename(w.made.c_str(), j.output.c_str()) != 0)
       reason = j.output.string() + ": " + std::strerror(errno);
-    fs::remove_all(w.folder, error);
-    if (reason)
+    if (reason) {
+      w.removeFolder(j.output.parent_path());
       fail(index, *reason);
-    else
+    } else {
       m_progress.ended(++m_done, j, nullptr);
+    }
   }
 
   // Its status pipe ended: the worker died (a crash, a signal, out of memory), at a job or
@@ -765,9 +790,7 @@ private:
     drain(w);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) {
       // Ctrl+C reaches the terminal's whole process group, the workers sometimes first.
-      std::error_code error;
-      if (w.job)
-        fs::remove_all(w.folder, error);
+      w.removeFolders();
       m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
       StopSignal = SIGINT;
       return;
@@ -775,6 +798,7 @@ private:
     if (w.job)
       jobEnded(w, WIFSIGNALED(status) ? Ending{0, WTERMSIG(status)}
                                       : Ending{WIFEXITED(status) ? WEXITSTATUS(status) : 1, 0});
+    w.removeFolders();
     m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
   }
 
@@ -791,9 +815,7 @@ private:
       int status = 0;
       while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
       }
-      std::error_code error;
-      if (w.job)
-        fs::remove_all(w.folder, error);
+      w.removeFolders();
     }
     m_progress.clear();
     std::fprintf(stderr, "madorin %s: interrupted: %zu of %zu files done, %zu failed\n",
@@ -819,6 +841,7 @@ private:
   std::vector<Failure> m_failures;
   std::size_t m_next = 0;
   std::size_t m_done = 0;
+  int m_started = 0; // workers
 };
 
 } // namespace

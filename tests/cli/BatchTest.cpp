@@ -400,7 +400,7 @@ std::vector<pid_t> childrenOf(pid_t pid) {
   return children;
 }
 
-// A worker that dies while it draws (a crash, or killed for memory): that file fails with the
+// A worker that dies while it draws (an abort, or killed for memory): that file fails with the
 // signal, a fresh worker makes the files after it, and nothing of the lost one remains.
 TEST(Batch, AWorkerThatDiesFailsItsFileAndTheRestGoOn) {
   TempFolder t;
@@ -414,7 +414,7 @@ TEST(Batch, AWorkerThatDiesFailsItsFileAndTheRestGoOn) {
   const struct {
     int signal;
     std::string reason;
-  } cases[] = {{SIGKILL, "stopped by signal Killed"}, {SIGSEGV, "stopped by signal Segmentation fault"}};
+  } cases[] = {{SIGKILL, "stopped by signal Killed"}, {SIGABRT, "stopped by signal Aborted"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     const fs::path out = t / "out";

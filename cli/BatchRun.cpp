@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -533,6 +534,8 @@ void workerLoop(std::string_view mode, const Settings& s) {
       args.insert(args.end(), {*made, *input});
     const std::int32_t code = run(args);
     ::alarm(0); // a time limit the job set must not end a later one
+    // A large drawing's memory goes back now, not kept by an idle worker while others need it.
+    ::malloc_trim(0);
     std::fflush(nullptr);
     if (!writeWhole(WorkerStatusFd, &code, sizeof code))
       return;

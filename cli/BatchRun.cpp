@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -332,6 +334,7 @@ struct Worker {
   // removed after a failed file (with what the file left) and when the worker ends.
   std::map<fs::path, fs::path> folders;
   int serial = 0;    // in the folders' names
+  std::size_t ended = 0; // jobs it has ended
 
   void removeFolder(const fs::path& outputFolder) {
     std::error_code error;
@@ -542,6 +545,12 @@ void workerLoop(std::string_view mode, const Settings& s) {
   }
 }
 
+// Whether a pipe holds bytes not read yet.
+bool unread(int fd) {
+  int bytes = 0;
+  return ::ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
+}
+
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 class Batch {
@@ -570,10 +579,10 @@ public:
     ignored.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignored, nullptr);
 
-    while ((m_next < m_jobs.size() || busyCount() > 0) && StopSignal == 0) {
-      while (m_next < m_jobs.size() && StopSignal == 0 && handOut()) {
+    while ((jobsLeft() || busyCount() > 0) && StopSignal == 0) {
+      while (jobsLeft() && StopSignal == 0 && handOut()) {
       }
-      if (m_next == m_jobs.size())
+      if (!jobsLeft())
         dismissIdle();
       wait();
     }
@@ -585,6 +594,16 @@ public:
   }
 
 private:
+  bool jobsLeft() const { return m_next < m_jobs.size() || !m_again.empty(); }
+
+  std::size_t takeJob() {
+    if (m_again.empty())
+      return m_next++;
+    const std::size_t index = m_again.front();
+    m_again.pop_front();
+    return index;
+  }
+
   std::size_t busyCount() const {
     return static_cast<std::size_t>(
         std::count_if(m_workers.begin(), m_workers.end(), [](const Worker& w) { return w.job; }));
@@ -604,12 +623,12 @@ private:
           m_s.jobs = static_cast<int>(m_workers.size());
           return false;
         }
-        fail(m_next++, error);
+        fail(takeJob(), error);
         return true;
       }
       idle = m_workers.end() - 1;
     }
-    const std::size_t index = m_next++;
+    const std::size_t index = takeJob();
     const Job& j = m_jobs[index];
     const fs::path outputFolder = j.output.parent_path();
     auto folder = idle->folders.find(outputFolder);
@@ -631,9 +650,17 @@ private:
     idle->job = index;
     idle->made = folder->second / j.output.filename();
     idle->said.clear();
-    // A worker that died while it waited is found out when its status pipe ends: the job
-    // fails with the worker's end, as a job of its own would.
-    sendJob(idle->jobs.get(), j.input.string(), idle->made.string());
+    if (!sendJob(idle->jobs.get(), j.input.string(), idle->made.string()) && idle->ended > 0) {
+      // It died while it waited (killed for its memory, say): the file was never started and
+      // goes to a fresh worker. One that dies before its first file ends that file, below.
+      m_again.push_back(index);
+      idle->job.reset();
+      const int status = reap(static_cast<std::size_t>(idle - m_workers.begin()));
+      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        StopSignal = SIGINT;
+      return true;
+    }
+    // A worker that dies as the job reaches it is found out when its status pipe ends.
     return true;
   }
 
@@ -709,7 +736,8 @@ private:
         reap(i);
   }
 
-  void reap(std::size_t index) {
+  // Ends an idle worker (or finds how a dead one ended): its wait status.
+  int reap(std::size_t index) {
     Worker w = std::move(m_workers[index]);
     m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
     w.jobs.reset();
@@ -717,6 +745,7 @@ private:
     while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
     w.removeFolders();
+    return status;
   }
 
   // What the worker said so far (its stderr never fills up, however much a job says).
@@ -767,6 +796,7 @@ private:
     drain(w); // all it said before its status
     const std::size_t index = *w.job;
     w.job.reset();
+    ++w.ended;
     const Job& j = m_jobs[index];
     std::error_code error;
     std::optional<std::string> reason;
@@ -797,6 +827,12 @@ private:
       m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
       StopSignal = SIGINT;
       return;
+    }
+    if (w.job && w.ended > 0 && unread(w.jobs.get())) {
+      // It died before it read the job (killed while it waited): the file was never started
+      // and goes to a fresh worker. One that dies before its first file ends that file.
+      m_again.push_back(*w.job);
+      w.job.reset();
     }
     if (w.job)
       jobEnded(w, WIFSIGNALED(status) ? Ending{0, WTERMSIG(status)}
@@ -843,6 +879,7 @@ private:
   std::vector<Worker> m_workers;
   std::vector<Failure> m_failures;
   std::size_t m_next = 0;
+  std::deque<std::size_t> m_again; // jobs handed to a worker that died before it read them
   std::size_t m_done = 0;
   int m_started = 0; // workers
 };

@@ -446,6 +446,45 @@ TEST(Batch, AWorkerThatDiesFailsItsFileAndTheRestGoOn) {
   }
 }
 
+// A worker killed between two files (say for the memory its last drawing took): no file is
+// lost for it. The program is held stopped while its worker makes the first file, so that the
+// worker is killed after that file and before it is handed the next.
+TEST(Batch, AWorkerThatDiesBetweenFilesLosesNoFile) {
+  TempFolder t;
+  const fs::path in = t / "in";
+  fs::create_directories(in);
+  generateDrawing((in / "a-big.mzd").string(), 20'000'000, 5);
+  fs::copy_file(House, in / "b.mzd");
+  fs::copy_file(HouseShort, in / "c.mzd");
+  const fs::path out = t / "out";
+  Program run(madorinBinary(), {"--render", "--fit", "--size", "600x600", "--jobs", "1",
+                                "--output-dir", out.string(), in.string()});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<pid_t> workers;
+  while (workers.size() != 1 && std::chrono::steady_clock::now() < deadline) {
+    workers = childrenOf(run.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(workers.size(), 1U);
+  ASSERT_EQ(::kill(run.pid(), SIGSTOP), 0);
+  // The first picture made in the worker's private folder: it has ended that file.
+  bool made = false;
+  while (!made && std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(out, error))
+      made = made || entry.path().filename() == "a-big.png";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its status written
+  ASSERT_TRUE(made);
+  ASSERT_EQ(::kill(workers[0], SIGKILL), 0);
+  ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
+  const ProgramRun r = run.finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("3 files done, 0 failed\n"), std::string::npos) << r.err;
+  EXPECT_EQ(filesUnder(out), (std::vector<std::string>{"a-big.png", "b.png", "c.png"}));
+}
+
 // More jobs asked for than the descriptors allow: as many workers as fit do every file.
 TEST(Batch, FewerWorkersWhenDescriptorsRunShort) {
   TempFolder t;

@@ -1,5 +1,6 @@
 #include "BatchApplication.h"
 
+#include <clocale>
 #include <cstdlib>
 
 namespace madorin {
@@ -8,6 +9,8 @@ namespace {
 int batchArgc = 1;
 char batchName[] = "madorin";
 char* batchArgv[] = {batchName, nullptr};
+
+KeptApplication* keeper = nullptr;
 
 bool unset(const char* name) {
   const char* value = std::getenv(name);
@@ -21,7 +24,22 @@ int BatchApplication::chooseBatchPlatform() {
   return 0;
 }
 
-BatchApplication::BatchApplication()
-    : m_platformChosen(chooseBatchPlatform()), m_app(batchArgc, batchArgv) {}
+BatchApplication::BatchApplication() : m_platformChosen(chooseBatchPlatform()) {
+  if (!keeper) {
+    m_app.emplace(batchArgc, batchArgv);
+    return;
+  }
+  if (keeper->m_app) {
+    std::setlocale(LC_ALL, keeper->m_locale.c_str());
+    return;
+  }
+  keeper->m_app.emplace(batchArgc, batchArgv);
+  if (const char* locale = std::setlocale(LC_ALL, nullptr))
+    keeper->m_locale = locale;
+}
+
+KeptApplication::KeptApplication() { keeper = this; }
+
+KeptApplication::~KeptApplication() { keeper = nullptr; }
 
 } // namespace madorin

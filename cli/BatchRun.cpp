@@ -1,13 +1,17 @@
 #include "BatchRun.h"
 
+#include "BatchApplication.h"
 #include "BatchLoad.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,10 +22,13 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -277,29 +284,33 @@ std::string collectJobs(const Settings& s, std::vector<Job>& jobs) {
   return {};
 }
 
-// Two names of one file, whether it exists yet or not.
-bool sameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  if (fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error) && !error)
-    return true;
-  return fs::equivalent(a, b, error);
-}
-
-// An output that would overwrite an input, or two inputs made into one output: refused before
-// anything is written.
+// An output that would overwrite an input (by its name, or as another name of the same file),
+// or two inputs made into one output: refused before anything is written. Looked up, not
+// compared pair by pair: a folder of thousands of drawings is checked in moments.
 std::string checkOutputs(const std::vector<Job>& jobs) {
-  std::map<fs::path, const Job*> outputs;
-  std::vector<fs::path> inputs;
-  for (const Job& j : jobs) {
+  std::map<fs::path, std::size_t> inputNames;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> inputFiles;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
     std::error_code error;
-    inputs.push_back(fs::weakly_canonical(j.input, error));
+    inputNames.emplace(fs::weakly_canonical(jobs[i].input, error), i);
+    struct stat file {};
+    if (::stat(jobs[i].input.c_str(), &file) == 0)
+      inputFiles.emplace(std::pair(file.st_dev, file.st_ino), i);
   }
+  std::map<fs::path, const Job*> outputs;
   for (const Job& j : jobs) {
     std::error_code error;
     const fs::path out = fs::weakly_canonical(j.output, error);
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-      if (out == inputs[i] || sameFile(j.output, jobs[i].input))
-        return j.output.string() + " would overwrite the input " + jobs[i].shown;
+    std::optional<std::size_t> overwritten;
+    if (const auto named = inputNames.find(out); named != inputNames.end())
+      overwritten = named->second;
+    struct stat file {};
+    if (::stat(j.output.c_str(), &file) == 0)
+      if (const auto same = inputFiles.find(std::pair(file.st_dev, file.st_ino));
+          same != inputFiles.end())
+        overwritten = std::min(overwritten.value_or(same->second), same->second);
+    if (overwritten)
+      return j.output.string() + " would overwrite the input " + jobs[*overwritten].shown;
     const auto [at, inserted] = outputs.emplace(out, &j);
     if (!inserted)
       return j.output.string() + " would be made from both " + at->second->shown + " and " +
@@ -308,14 +319,36 @@ std::string checkOutputs(const std::vector<Job>& jobs) {
   return {};
 }
 
-// A worker at work on one file.
+// A worker process: it makes one file after another, each by the mode's one-file function,
+// until its job pipe closes.
 struct Worker {
   pid_t pid = -1;
-  Fd errors;         // the worker's stderr
-  std::string said;  // what it said there
-  std::size_t job = 0;
-  fs::path folder;   // private to this worker, beside the output; removed when it ends
-  fs::path made;     // the output inside it
+  Fd jobs;           // the next job goes here
+  Fd status;         // each job's exit status comes back here
+  Fd errors;         // the worker's stderr, read all along
+  bool errorsOpen = true;
+  std::optional<std::size_t> job; // the file it is at
+  std::string said;  // what it said on stderr during that job
+  fs::path made;     // its output, in a private folder beside the real one
+  // Its private folders by the output folders they are in: made at its first file there,
+  // removed after a failed file (with what the file left) and when the worker ends.
+  std::map<fs::path, fs::path> folders;
+  int serial = 0;    // in the folders' names
+  std::size_t ended = 0; // jobs it has ended
+
+  void removeFolder(const fs::path& outputFolder) {
+    std::error_code error;
+    if (const auto found = folders.find(outputFolder); found != folders.end()) {
+      fs::remove_all(found->second, error);
+      folders.erase(found);
+    }
+  }
+  void removeFolders() {
+    std::error_code error;
+    for (const auto& [outputFolder, folder] : folders)
+      fs::remove_all(folder, error);
+    folders.clear();
+  }
 };
 
 std::string firstLine(std::string text) {
@@ -333,9 +366,15 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
+// How a job ended: the one-file function's exit status, or the signal that stopped its worker.
+struct Ending {
+  int code = 0;
+  int signal = 0;
+};
+
 // Why a worker did not make its file, in the words of the mode run on one file, with the names
 // the user gave.
-std::string reasonOf(const Worker& w, const Job& job, int status) {
+std::string reasonOf(const Worker& w, const Job& job, Ending ending) {
   std::string said = firstLine(w.said);
   replaceAll(said, w.made.string(), job.output.string());
   const std::string prefix = job.input.string() + ": ";
@@ -344,10 +383,10 @@ std::string reasonOf(const Worker& w, const Job& job, int status) {
   replaceAll(said, job.input.string(), job.shown);
   if (!said.empty())
     return said;
-  if (WIFSIGNALED(status))
-    return std::string("stopped by signal ") + ::strsignal(WTERMSIG(status));
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (ending.signal != 0)
+    return std::string("stopped by signal ") + ::strsignal(ending.signal);
+  if (ending.code != 0)
+    return "exit status " + std::to_string(ending.code);
   return "no output was made";
 }
 
@@ -413,18 +452,112 @@ private:
   std::chrono::steady_clock::time_point m_start;
 };
 
-// The program's own file, run again as each worker.
-std::string selfPath() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string("/proc/self/exe") : self.string();
+using ModeFunction = int (*)(const Args&);
+
+ModeFunction modeFunction(std::string_view mode) {
+  if (mode == "--render")
+    return runRender;
+  if (mode == "--print")
+    return runPrint;
+  if (mode == "--export-dxf")
+    return runExportDxf;
+  return runThumbnail;
 }
+
+// The fds of a worker, as it finds them.
+constexpr int WorkerJobsFd = 3;
+constexpr int WorkerStatusFd = 4;
+
+bool readWhole(int fd, void* data, std::size_t size) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t got = ::read(fd, at, size);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    at += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool writeWhole(int fd, const void* data, std::size_t size) {
+  const auto* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t put = ::write(fd, at, size);
+    if (put < 0 && errno == EINTR)
+      continue;
+    if (put <= 0)
+      return false;
+    at += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// A job on the pipe: the input's and the private output's names, each after its length.
+bool sendJob(int fd, const std::string& input, const std::string& made) {
+  std::string message;
+  for (const std::string* text : {&input, &made}) {
+    const auto size = static_cast<std::uint32_t>(text->size());
+    message.append(reinterpret_cast<const char*>(&size), sizeof size);
+    message += *text;
+  }
+  return writeWhole(fd, message.data(), message.size());
+}
+
+std::optional<std::string> readText(int fd) {
+  std::uint32_t size = 0;
+  if (!readWhole(fd, &size, sizeof size))
+    return std::nullopt;
+  std::string text(size, '\0');
+  if (size > 0 && !readWhole(fd, text.data(), size))
+    return std::nullopt;
+  return text;
+}
+
+// The worker's life: each job as the one-file form of the mode runs it (the same function and
+// options), then its status; stderr is flushed first, so the parent has the job's words when
+// the status comes. Returns when the parent closes the job pipe.
+void workerLoop(std::string_view mode, const Settings& s) {
+  const ModeFunction run = modeFunction(mode);
+  const KeptApplication kept;
+  for (;;) {
+    const std::optional<std::string> input = readText(WorkerJobsFd);
+    const std::optional<std::string> made = input ? readText(WorkerJobsFd) : std::nullopt;
+    if (!made)
+      return;
+    // As a process of its own starts: the C locale until the application object sets it.
+    std::setlocale(LC_ALL, "C");
+    Args args = s.passed;
+    if (mode == "--thumbnail")
+      args.insert(args.end(), {*input, *made, std::to_string(*s.thumbnailSize)});
+    else
+      args.insert(args.end(), {*made, *input});
+    const std::int32_t code = run(args);
+    ::alarm(0); // a time limit the job set must not end a later one
+    // A large drawing's memory goes back now, not kept by an idle worker while others need it.
+    ::malloc_trim(0);
+    std::fflush(nullptr);
+    if (!writeWhole(WorkerStatusFd, &code, sizeof code))
+      return;
+  }
+}
+
+// Whether a pipe holds bytes not read yet.
+bool unread(int fd) {
+  int bytes = 0;
+  return ::ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
+}
+
+void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 class Batch {
 public:
   Batch(std::string_view mode, Settings settings, std::vector<Job> jobs)
       : m_mode(mode), m_s(std::move(settings)), m_jobs(std::move(jobs)),
-        m_progress(mode, m_jobs.size()), m_self(selfPath()) {}
+        m_progress(mode, m_jobs.size()) {}
 
   int run() {
     int wake[2];
@@ -440,139 +573,272 @@ public:
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
       ::sigaction(signal, &action, nullptr);
+    // A worker that died leaves its job pipe without a reader: told by the write, not by a
+    // signal.
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignored, nullptr);
 
-    std::size_t next = 0;
-    while ((next < m_jobs.size() || !m_running.empty()) && StopSignal == 0) {
-      while (next < m_jobs.size() && static_cast<int>(m_running.size()) < m_s.jobs &&
-             StopSignal == 0)
-        start(next++);
+    while ((jobsLeft() || busyCount() > 0) && StopSignal == 0) {
+      while (jobsLeft() && StopSignal == 0 && handOut()) {
+      }
+      if (!jobsLeft())
+        dismissIdle();
       wait();
     }
     if (StopSignal != 0)
       return stop();
+    dismissIdle();
     m_progress.clear();
     return summary();
   }
 
 private:
-  void start(std::size_t index) {
-    const Job& j = m_jobs[index];
-    std::error_code error;
-    fs::create_directories(j.output.parent_path(), error);
-    Worker w;
-    w.job = index;
-    w.folder = j.output.parent_path() /
-               (".madorin-batch-" + std::to_string(::getpid()) + "-" + std::to_string(index));
-    if (!error)
-      fs::create_directory(w.folder, error);
-    if (error) {
-      fail(index, j.output.parent_path().string() + ": " + error.message());
-      return;
-    }
-    w.made = w.folder / j.output.filename();
-    std::vector<std::string> args{m_self, m_mode};
-    if (strictLoads())
-      args.emplace_back("--strict");
-    args.insert(args.end(), m_s.passed.begin(), m_s.passed.end());
-    if (m_mode == "--thumbnail")
-      args.insert(args.end(), {j.input.string(), w.made.string(),
-                               std::to_string(*m_s.thumbnailSize)});
-    else
-      args.insert(args.end(), {w.made.string(), j.input.string()});
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
+  bool jobsLeft() const { return m_next < m_jobs.size() || !m_again.empty(); }
 
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-      fs::remove_all(w.folder, error);
-      fail(index, std::strerror(errno));
-      return;
+  std::size_t takeJob() {
+    if (m_again.empty())
+      return m_next++;
+    const std::size_t index = m_again.front();
+    m_again.pop_front();
+    return index;
+  }
+
+  std::size_t busyCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_workers.begin(), m_workers.end(), [](const Worker& w) { return w.job; }));
+  }
+
+  // The next job to an idle worker, or to a new one while there are fewer than --jobs; false
+  // when all are busy.
+  bool handOut() {
+    auto idle = std::find_if(m_workers.begin(), m_workers.end(),
+                             [](const Worker& w) { return !w.job; });
+    if (idle == m_workers.end()) {
+      if (static_cast<int>(m_workers.size()) >= m_s.jobs)
+        return false;
+      if (const std::string error = startWorker(); !error.empty()) {
+        // Out of processes or descriptors: the workers there are do the rest.
+        if (!m_workers.empty()) {
+          m_s.jobs = static_cast<int>(m_workers.size());
+          return false;
+        }
+        fail(takeJob(), error);
+        return true;
+      }
+      idle = m_workers.end() - 1;
     }
-    Fd readEnd(pipe[0]), writeEnd(pipe[1]);
+    const std::size_t index = takeJob();
+    const Job& j = m_jobs[index];
+    const fs::path outputFolder = j.output.parent_path();
+    auto folder = idle->folders.find(outputFolder);
+    if (folder == idle->folders.end()) {
+      // Not a folder per file: that costs an inode made and freed per file, in a folder of
+      // thousands.
+      std::error_code error;
+      fs::create_directories(outputFolder, error);
+      const fs::path made = outputFolder / (".madorin-batch-" + std::to_string(::getpid()) +
+                                            "-" + std::to_string(idle->serial));
+      if (!error)
+        fs::create_directory(made, error);
+      if (error) {
+        fail(index, outputFolder.string() + ": " + error.message());
+        return true;
+      }
+      folder = idle->folders.emplace(outputFolder, made).first;
+    }
+    idle->job = index;
+    idle->made = folder->second / j.output.filename();
+    idle->said.clear();
+    if (!sendJob(idle->jobs.get(), j.input.string(), idle->made.string()) && idle->ended > 0) {
+      // It died while it waited (killed for its memory, say): the file was never started and
+      // goes to a fresh worker. One that dies before its first file ends that file, below.
+      m_again.push_back(index);
+      idle->job.reset();
+      const int status = reap(static_cast<std::size_t>(idle - m_workers.begin()));
+      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        StopSignal = SIGINT;
+      return true;
+    }
+    // A worker that dies as the job reaches it is found out when its status pipe ends.
+    return true;
+  }
+
+  // A new worker: the program as it is now, forked, so that it starts where a one-file run
+  // starts (no application object yet, the options read), without loading itself again.
+  // Empty, or why none could be started.
+  std::string startWorker() {
+    int jobs[2], status[2], errors[2];
+    if (::pipe2(jobs, O_CLOEXEC) != 0)
+      return std::strerror(errno);
+    Fd jobsRead(jobs[0]), jobsWrite(jobs[1]);
+    if (::pipe2(status, O_CLOEXEC) != 0)
+      return std::strerror(errno);
+    Fd statusRead(status[0]), statusWrite(status[1]);
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+      return std::strerror(errno);
+    Fd errorsRead(errors[0]), errorsWrite(errors[1]);
+
+    // No signal handler of ours may run in the child before it puts back the defaults.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &before);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-      // Only async-signal-safe calls from here to exec.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent)
         ::_exit(127);
       struct sigaction byDefault {};
       byDefault.sa_handler = SIG_DFL;
-      for (int signal : {SIGINT, SIGTERM, SIGHUP})
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         ::sigaction(signal, &byDefault, nullptr);
+      ::sigprocmask(SIG_SETMASK, &before, nullptr);
+      // Its own ends at fixed numbers, every other descriptor of the parent's closed (the
+      // other workers' pipes among them, whose ends must come when those workers end). No
+      // descriptor more is needed on the way, so a parent at its limit still starts one.
+      int ends[] = {errorsWrite.get(), jobsRead.get(), statusWrite.get()};
+      for (int& end : ends)
+        if (end <= WorkerStatusFd)
+          end = ::fcntl(end, F_DUPFD, WorkerStatusFd + 1);
+      if (::dup2(ends[0], STDERR_FILENO) < 0 || ::dup2(ends[1], WorkerJobsFd) < 0 ||
+          ::dup2(ends[2], WorkerStatusFd) < 0)
+        ::_exit(127);
+      ::close_range(WorkerStatusFd + 1, ~0U, 0);
       const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(writeEnd.get(), STDERR_FILENO);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
+      if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0)
+        ::_exit(127);
+      if (null > STDOUT_FILENO)
+        ::close(null);
+      workerLoop(m_mode, m_s);
+      std::fflush(nullptr);
+      ::_exit(0);
     }
-    if (pid < 0) {
-      fs::remove_all(w.folder, error);
-      fail(index, std::strerror(errno));
-      return;
-    }
+    const int forkError = errno;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (pid < 0)
+      return std::strerror(forkError);
+    setNonBlocking(errorsRead.get());
+    Worker w;
     w.pid = pid;
-    w.errors = std::move(readEnd);
-    m_running.push_back(std::move(w));
+    w.serial = m_started++;
+    w.jobs = std::move(jobsWrite);
+    w.status = std::move(statusRead);
+    w.errors = std::move(errorsRead);
+    m_workers.push_back(std::move(w));
+    return {};
   }
 
-  // Until a worker ends, a signal comes or the bar is due.
+  // No job is left for the idle workers: their pipes close, and they end.
+  void dismissIdle() {
+    for (std::size_t i = m_workers.size(); i-- > 0;)
+      if (!m_workers[i].job)
+        reap(i);
+  }
+
+  // Ends an idle worker (or finds how a dead one ended): its wait status.
+  int reap(std::size_t index) {
+    Worker w = std::move(m_workers[index]);
+    m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
+    w.jobs.reset();
+    int status = 0;
+    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    w.removeFolders();
+    return status;
+  }
+
+  // What the worker said so far (its stderr never fills up, however much a job says).
+  static bool drain(Worker& w) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(w.errors.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        if (got == 0)
+          w.errorsOpen = false;
+        return got == 0;
+      }
+      if (w.said.size() < MaxReasonBytes)
+        w.said.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  // Until a job ends, a worker dies, a signal comes or the bar is due.
   void wait() {
     std::vector<pollfd> fds{{m_wakeRead.get(), POLLIN, 0}};
-    for (const Worker& w : m_running)
-      fds.push_back({w.errors.get(), POLLIN, 0});
+    for (const Worker& w : m_workers) {
+      fds.push_back({w.status.get(), POLLIN, 0});
+      fds.push_back({w.errorsOpen ? w.errors.get() : -1, POLLIN, 0});
+    }
     if (::poll(fds.data(), fds.size(), 250) <= 0) {
       m_progress.tick(m_done);
       return;
     }
     if (StopSignal != 0) // the workers ended by the same Ctrl+C are not failures
       return;
-    for (std::size_t i = m_running.size(); i-- > 0;) {
-      if (fds[i + 1].revents == 0)
+    for (std::size_t i = m_workers.size(); i-- > 0;) {
+      Worker& w = m_workers[i];
+      if (fds[2 * i + 2].revents != 0)
+        drain(w);
+      if (fds[2 * i + 1].revents == 0)
         continue;
-      Worker& w = m_running[i];
-      char buffer[4096];
-      const ssize_t got = ::read(w.errors.get(), buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got > 0) {
-        if (w.said.size() < MaxReasonBytes)
-          w.said.append(buffer, static_cast<std::size_t>(got));
-        continue;
-      }
-      finish(i);
+      std::int32_t code = 0;
+      if (readWhole(w.status.get(), &code, sizeof code))
+        jobEnded(w, Ending{code, 0});
+      else
+        workerEnded(i);
     }
   }
 
-  void finish(std::size_t runningIndex) {
-    Worker w = std::move(m_running[runningIndex]);
-    m_running.erase(m_running.begin() + static_cast<std::ptrdiff_t>(runningIndex));
-    w.errors.reset();
+  void jobEnded(Worker& w, Ending ending) {
+    drain(w); // all it said before its status
+    const std::size_t index = *w.job;
+    w.job.reset();
+    ++w.ended;
+    const Job& j = m_jobs[index];
+    std::error_code error;
+    std::optional<std::string> reason;
+    if (ending.code != 0 || ending.signal != 0 || !fs::exists(w.made, error))
+      reason = reasonOf(w, j, ending);
+    else if (::rename(w.made.c_str(), j.output.c_str()) != 0)
+      reason = j.output.string() + ": " + std::strerror(errno);
+    if (reason) {
+      w.removeFolder(j.output.parent_path());
+      fail(index, *reason);
+    } else {
+      m_progress.ended(++m_done, j, nullptr);
+    }
+  }
+
+  // Its status pipe ended: the worker died (a crash, a signal, out of memory), at a job or
+  // between two. Its job fails; the next job gets a fresh worker.
+  void workerEnded(std::size_t index) {
+    Worker& w = m_workers[index];
     int status = 0;
     while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    const Job& j = m_jobs[w.job];
-    std::error_code error;
+    w.pid = -1;
+    drain(w);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) {
       // Ctrl+C reaches the terminal's whole process group, the workers sometimes first.
-      fs::remove_all(w.folder, error);
+      w.removeFolders();
+      m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
       StopSignal = SIGINT;
       return;
     }
-    std::optional<std::string> reason;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(w.made, error))
-      reason = reasonOf(w, j, status);
-    else if (::rename(w.made.c_str(), j.output.c_str()) != 0)
-      reason = j.output.string() + ": " + std::strerror(errno);
-    fs::remove_all(w.folder, error);
-    if (reason)
-      fail(w.job, *reason);
-    else
-      m_progress.ended(++m_done, j, nullptr);
+    if (w.job && w.ended > 0 && unread(w.jobs.get())) {
+      // It died before it read the job (killed while it waited): the file was never started
+      // and goes to a fresh worker. One that dies before its first file ends that file.
+      m_again.push_back(*w.job);
+      w.job.reset();
+    }
+    if (w.job)
+      jobEnded(w, WIFSIGNALED(status) ? Ending{0, WTERMSIG(status)}
+                                      : Ending{WIFEXITED(status) ? WEXITSTATUS(status) : 1, 0});
+    w.removeFolders();
+    m_workers.erase(m_workers.begin() + static_cast<std::ptrdiff_t>(index));
   }
 
   void fail(std::size_t index, std::string reason) {
@@ -582,14 +848,13 @@ private:
 
   // Ctrl+C: the workers stopped at once, their unfinished files with them.
   int stop() {
-    for (const Worker& w : m_running)
+    for (const Worker& w : m_workers)
       ::kill(w.pid, SIGKILL);
-    for (Worker& w : m_running) {
+    for (Worker& w : m_workers) {
       int status = 0;
       while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
       }
-      std::error_code error;
-      fs::remove_all(w.folder, error);
+      w.removeFolders();
     }
     m_progress.clear();
     std::fprintf(stderr, "madorin %s: interrupted: %zu of %zu files done, %zu failed\n",
@@ -610,11 +875,13 @@ private:
   Settings m_s;
   std::vector<Job> m_jobs;
   Progress m_progress;
-  std::string m_self;
   Fd m_wakeRead, m_wakeWrite;
-  std::vector<Worker> m_running;
+  std::vector<Worker> m_workers;
   std::vector<Failure> m_failures;
+  std::size_t m_next = 0;
+  std::deque<std::size_t> m_again; // jobs handed to a worker that died before it read them
   std::size_t m_done = 0;
+  int m_started = 0; // workers
 };
 
 } // namespace

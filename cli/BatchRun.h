@@ -1,8 +1,7 @@
 #pragma once
 // Many files at once: --render, --print, --export-dxf and --thumbnail given --output-dir DIR
-// and any number of drawings or folders. Each file is made by a worker process (the program
-// itself, run on that one file in its usual form), several at a time; outputs appear only
-// whole.
+// and any number of drawings or folders. Worker processes, several at a time, each make one
+// file after another by the mode's one-file function; outputs appear only whole.
 #include <string>
 #include <string_view>
 

@@ -3,9 +3,11 @@
 // and Ctrl+C in the middle.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +165,85 @@ TEST(Batch, EachOutputIsTheOneFileModesOutput) {
   EXPECT_EQ(slurp(t.file("thumbs/house.png")), slurp(t.file("thumb.png")));
 }
 
+// A PDF names the second it was made in: the same file otherwise.
+std::string withoutCreationDate(std::string pdf) {
+  const std::string key = "/CreationDate (D:";
+  if (const auto at = pdf.find(key); at != std::string::npos)
+    for (auto i = at + key.size(); i < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[i])); ++i)
+      pdf[i] = '0';
+  return pdf;
+}
+
+// One worker makes file after file: each output is still the one the one-file form makes of
+// that drawing, whatever came before it (a refused drawing, one that ends early, text and
+// fonts, the comma layout).
+TEST(Batch, OneWorkerMakesEachFileAsTheOneFileFormDoes) {
+  TempFolder t;
+  const fs::path in = t / "in";
+  fs::create_directories(in);
+  fs::copy_file(House, in / "a.mzd");
+  write(in / "b.mzd", "not a drawing\n");
+  fs::copy_file(std::string(MADORIN_EXAMPLES) + "/house-comma.mzd", in / "c.mzd");
+  {
+    // Its first 40 lines: a drawing that ends early, made with a warning.
+    std::ifstream whole(House, std::ios::binary);
+    std::ofstream cut(in / "d.mzd", std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 40 && std::getline(whole, line); ++i)
+      cut << line << '\n';
+  }
+  fs::copy_file(HouseShort, in / "e.mzo");
+  const struct {
+    std::vector<std::string> mode; // the batch form's options
+    std::string extension;
+    std::vector<std::string> options; // the same for one file
+  } cases[] = {
+      {{"--render", "--labels", "--legend", "--zoom-steps", "1"}, ".png",
+       {"--labels", "--legend", "--zoom-steps", "1"}},
+      {{"--render", "--format", "svg", "--titles", "--size", "300x200"}, ".svg",
+       {"--titles", "--size", "300x200"}},
+      {{"--render", "--format", "pdf", "--fit"}, ".pdf", {"--fit"}},
+      {{"--print", "--paper", "A3", "--landscape"}, ".pdf", {"--paper", "A3", "--landscape"}},
+      {{"--export-dxf", "--units", "m"}, ".dxf", {"--units", "m"}},
+      {{"--thumbnail", "--size", "96", "--labels"}, ".png", {"--labels"}},
+      {{"--thumbnail", "--size", "40"}, ".png", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string mode = c.mode[0];
+    SCOPED_TRACE(mode + " " + c.extension);
+    const fs::path out = t / "out";
+    fs::remove_all(out);
+    std::vector<std::string> args = c.mode;
+    args.insert(args.end(), {"--jobs", "1", "--output-dir", out.string(), in.string()});
+    const ProgramRun many = runMadorin(args);
+    EXPECT_EQ(many.status, 1) << many.err;
+    EXPECT_NE(many.err.find(mode + ": 4 files done, 1 failed:\n  " + (in / "b.mzd").string()),
+              std::string::npos) << many.err;
+    for (const char* name : {"a", "c", "d", "e"}) {
+      const fs::path drawing = in / (std::string(name) + (name[0] == 'e' ? ".mzo" : ".mzd"));
+      const std::string one = t.file(std::string("one") + c.extension);
+      std::vector<std::string> single{mode};
+      if (mode == "--thumbnail")
+        single.insert(single.end(), {drawing.string(), one, c.mode[2]});
+      else
+        single.insert(single.end(), {one, drawing.string()});
+      single.insert(single.end(), c.options.begin(), c.options.end());
+      const ProgramRun alone = runMadorin(single);
+      ASSERT_EQ(alone.status, 0) << alone.err;
+      EXPECT_EQ(withoutCreationDate(slurp((out / (name + c.extension)).string())),
+                withoutCreationDate(slurp(one)))
+          << name;
+    }
+  }
+  // --strict for every worker alike: the drawing that ends early fails, the next is made.
+  const ProgramRun strict = runMadorin(
+      {"--strict", "--export-dxf", "--jobs", "1", "--output-dir", t.file("strict"), in.string()});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("3 files done, 2 failed:\n"), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find("\n  " + (in / "d.mzd").string() + ": "), std::string::npos);
+  EXPECT_EQ(filesUnder(t / "strict"), (std::vector<std::string>{"a.dxf", "c.dxf", "e.dxf"}));
+}
+
 TEST(Batch, RecursiveMirrorsSubfolders) {
   TempFolder t;
   const fs::path in = t / "in";
@@ -294,6 +376,131 @@ TEST(Batch, InterruptLeavesNoPartialFile) {
   }
   for (const auto& entry : fs::directory_iterator(out))
     EXPECT_FALSE(entry.is_directory()) << entry.path();
+}
+
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    // "pid (comm) state ppid ...": the name may hold spaces and brackets, the last ')' ends it.
+    const std::string stat = slurp((entry.path() / "stat").string());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == pid)
+      children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// A worker that dies while it draws (an abort, or killed for memory): that file fails with the
+// signal, a fresh worker makes the files after it, and nothing of the lost one remains.
+TEST(Batch, AWorkerThatDiesFailsItsFileAndTheRestGoOn) {
+  TempFolder t;
+  const fs::path in = t / "in";
+  fs::create_directories(in);
+  generateDrawing((in / "a-big.mzd").string(), 30'000'000, 3);
+  fs::copy_file(House, in / "b.mzd");
+  fs::copy_file(HouseShort, in / "c.mzd");
+  const ProgramRun one = runMadorin({"--render", t.file("one.png"), House, "--fit", "--size", "600x600"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const struct {
+    int signal;
+    std::string reason;
+  } cases[] = {{SIGKILL, "stopped by signal Killed"}, {SIGABRT, "stopped by signal Aborted"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const fs::path out = t / "out";
+    fs::remove_all(out);
+    Program run(madorinBinary(), {"--render", "--fit", "--size", "600x600", "--jobs", "1",
+                                  "--output-dir", out.string(), in.string()});
+    // The one worker at the big drawing: its private folder is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<pid_t> workers;
+    bool working = false;
+    while (!working && std::chrono::steady_clock::now() < deadline) {
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(out, error))
+        working = working || startsWith(entry.path().filename().string(), ".madorin-batch-");
+      workers = childrenOf(run.pid());
+      working = working && workers.size() == 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(working);
+    ASSERT_EQ(::kill(workers[0], c.signal), 0);
+    const ProgramRun r = run.finish();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("2 files done, 1 failed:\n  " + (in / "a-big.mzd").string() + ": " +
+                         c.reason + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(filesUnder(out), (std::vector<std::string>{"b.png", "c.png"}));
+    EXPECT_EQ(slurp((out / "b.png").string()), slurp(t.file("one.png")));
+  }
+}
+
+// A worker killed between two files (say for the memory its last drawing took): no file is
+// lost for it. The program is held stopped while its worker makes the first file, so that the
+// worker is killed after that file and before it is handed the next.
+TEST(Batch, AWorkerThatDiesBetweenFilesLosesNoFile) {
+  TempFolder t;
+  const fs::path in = t / "in";
+  fs::create_directories(in);
+  generateDrawing((in / "a-big.mzd").string(), 20'000'000, 5);
+  fs::copy_file(House, in / "b.mzd");
+  fs::copy_file(HouseShort, in / "c.mzd");
+  const fs::path out = t / "out";
+  Program run(madorinBinary(), {"--render", "--fit", "--size", "600x600", "--jobs", "1",
+                                "--output-dir", out.string(), in.string()});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<pid_t> workers;
+  while (workers.size() != 1 && std::chrono::steady_clock::now() < deadline) {
+    workers = childrenOf(run.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(workers.size(), 1U);
+  ASSERT_EQ(::kill(run.pid(), SIGSTOP), 0);
+  // The first picture made in the worker's private folder: it has ended that file.
+  bool made = false;
+  while (!made && std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(out, error))
+      made = made || entry.path().filename() == "a-big.png";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its status written
+  ASSERT_TRUE(made);
+  ASSERT_EQ(::kill(workers[0], SIGKILL), 0);
+  ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
+  const ProgramRun r = run.finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("3 files done, 0 failed\n"), std::string::npos) << r.err;
+  EXPECT_EQ(filesUnder(out), (std::vector<std::string>{"a-big.png", "b.png", "c.png"}));
+}
+
+// More jobs asked for than the descriptors allow: as many workers as fit do every file.
+TEST(Batch, FewerWorkersWhenDescriptorsRunShort) {
+  TempFolder t;
+  fs::create_directories(t / "in");
+  for (int i = 0; i < 12; ++i)
+    fs::copy_file(House, t / "in" / ("h" + std::to_string(i) + ".mzd"));
+  ProgramSettings settings;
+  settings.inChild = [] {
+    const rlimit few{20, 20};
+    ::setrlimit(RLIMIT_NOFILE, &few);
+  };
+  const ProgramRun r = runMadorin(
+      {"--export-dxf", "--jobs", "12", "--output-dir", t.file("out"), t.file("in")}, settings);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("12 files done, 0 failed\n"), std::string::npos) << r.err;
+  EXPECT_EQ(filesUnder(t / "out").size(), 12U);
 }
 
 TEST(Batch, ProgressBarOnATerminalPlainLinesOtherwise) {

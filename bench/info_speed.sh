@@ -4,7 +4,7 @@
 # against the file's size. Several builds may be given; their runs are interleaved, so that
 # a busy moment of the machine falls on all of them alike.
 #   Usage: bash bench/info_speed.sh FILE MADORIN [MADORIN...]   (N=9 by default)
-# Make the usual file with: python3 /work/shared/bench/gen.py lpv --preset 100mb -o FILE
+# The usual file: the shared yardstick generator's gen.py lpv --preset 100mb.
 set -euo pipefail
 file=$1
 shift

@@ -160,10 +160,15 @@ public:
     return pixels;
   }
 
-  // The marked tiles as runs along each row of tiles, cut to the picture.
+  // The marked tiles as runs along each row of tiles, a run with the same columns in the rows
+  // below it taken into one box, cut to the picture. A strip that comes into view is then one
+  // box and one question to the index, not one per row of tiles.
   std::vector<PixelBox> boxes() const {
     std::vector<PixelBox> found;
-    for (int row = 0; row < m_rows; ++row)
+    std::vector<std::size_t> open, stillOpen; // boxes that end on the row above, by column
+    for (int row = 0; row < m_rows; ++row) {
+      stillOpen.clear();
+      std::size_t above = 0;
       for (int column = 0; column < m_columns;) {
         if (!m_marked[index(column, row)]) {
           ++column;
@@ -172,9 +177,21 @@ public:
         const int first = column;
         while (column < m_columns && m_marked[index(column, row)])
           ++column;
-        found.push_back({first * tileSize, row * tileSize, std::min(column * tileSize, m_width),
-                         std::min((row + 1) * tileSize, m_height)});
+        const int left = first * tileSize, right = std::min(column * tileSize, m_width);
+        const int bottom = std::min((row + 1) * tileSize, m_height);
+        while (above < open.size() && found[open[above]].left < left)
+          ++above;
+        if (above < open.size() && found[open[above]].left == left &&
+            found[open[above]].right == right) {
+          found[open[above]].bottom = bottom;
+          stillOpen.push_back(open[above]);
+        } else {
+          stillOpen.push_back(found.size());
+          found.push_back({left, row * tileSize, right, bottom});
+        }
       }
+      open.swap(stillOpen);
+    }
     return found;
   }
 

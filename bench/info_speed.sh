@@ -4,6 +4,8 @@
 # against the file's size. Several builds may be given; their runs are interleaved, so that
 # a busy moment of the machine falls on all of them alike.
 #   Usage: bash bench/info_speed.sh FILE MADORIN [MADORIN...]   (N=9 by default)
+# With PARTS=build/bench/bench_info_parts, that program runs in the same rounds too, and the
+# medians of --info's parts (load, floor comparison, release) are given as multiples of wc -l.
 # The usual file: the shared yardstick generator's gen.py lpv --preset 100mb.
 set -euo pipefail
 file=$1
@@ -30,6 +32,9 @@ for ((i = 0; i < runs; ++i)); do
   for ((b = 1; b <= $#; ++b)); do
     wall "${!b}" --info "$file" >>"$work/info$b"
   done
+  if [[ -n ${PARTS:-} ]]; then
+    "$PARTS" "$file" >>"$work/parts"
+  fi
 done
 
 size=$(stat -c %s "$file")
@@ -43,4 +48,12 @@ for ((b = 1; b <= $#; ++b)); do
     "${!b} --info" "$best" "$median" "$(echo "$best / $wcBest" | bc -l)" "$(echo "$median / $wcMedian" | bc -l)" \
     "$rss" "$(echo "$rss * 1024 / $size" | bc -l)"
 done
+if [[ -n ${PARTS:-} ]]; then
+  # "load W ms wall C ms cpu  comparison W ms wall C ms cpu  release ..." per run
+  for part in load comparison release; do
+    awk -v part="$part" '{ for (i = 1; i <= NF; ++i) if ($i == part) { print $(i + 1), $(i + 4) } }' "$work/parts" |
+      sort -n | awk -v part="$part" -v wc="$wcMedian" '{ w[NR] = $1; c[NR] = $2 }
+        END { m = int((NR + 1) / 2); printf "%-40s median %.1f ms wall (%.1f x wc -l median), %.1f ms cpu\n", "--info part: " part, w[m], w[m] / 1000 / wc, c[m] }'
+  done
+fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,13 +1,13 @@
 #include "FloorCompare.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <system_error>
@@ -404,13 +404,45 @@ private:
     bothAtOnce(twoThreads, [&] { sortBins(); }, [&] { collectRuns(); });
   }
 
+  // Each bin by band, then along. Where a bin's bands are not many more than its entries (its
+  // lines spread over the plan) they are counted into place, and the few entries of a band
+  // then sorted along it: two passes where a comparison sort makes many.
   void sortBins() {
+    std::vector<SlantEntry> spare;
+    std::vector<std::uint32_t> count;
     for (int bin = 0; bin < Bins; ++bin) {
       const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]);
       const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]);
-      std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
-        return a.band != b.band ? a.band < b.band : a.along < b.along;
-      });
+      const auto entries = static_cast<std::size_t>(end - begin);
+      std::int32_t lowBand = INT32_MAX, highBand = INT32_MIN;
+      for (auto it = begin; it != end; ++it)
+        lowBand = std::min(lowBand, it->band), highBand = std::max(highBand, it->band);
+      const std::int64_t bands = std::int64_t{highBand} - lowBand + 1;
+      if (entries < 2 || bands > 4 * static_cast<std::int64_t>(entries) + 64) {
+        std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
+          return a.band != b.band ? a.band < b.band : a.along < b.along;
+        });
+      } else {
+        const auto slot = [lowBand](const SlantEntry& e) { return static_cast<std::size_t>(std::int64_t{e.band} - lowBand); };
+        count.assign(static_cast<std::size_t>(bands), 0);
+        for (auto it = begin; it != end; ++it)
+          ++count[slot(*it)];
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count)
+          at += std::exchange(c, at);
+        spare.resize(entries);
+        for (auto it = begin; it != end; ++it)
+          spare[count[slot(*it)]++] = *it;
+        // count[k] is now where band k + 1 begins.
+        std::uint32_t from = 0;
+        for (const std::uint32_t to : count) {
+          if (to - from > 1)
+            std::sort(spare.begin() + from, spare.begin() + to,
+                      [](const SlantEntry& a, const SlantEntry& b) { return a.along < b.along; });
+          from = to;
+        }
+        std::copy(spare.begin(), spare.end(), begin);
+      }
       makeDirectory(bin, begin, end);
     }
   }
@@ -576,6 +608,7 @@ void partsOf(const LowerIndex& index, const Segment& u, double length,
 // An upper line with its ends in a fixed order: a line and its reverse lie on the same lines.
 struct UpperEnds {
   std::int32_t x1, y1, x2, y2;
+  UpperEnds() = default; // for room written over before it is read
   explicit UpperEnds(const Line& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
     if (std::pair(x2, y2) < std::pair(x1, y1))
       std::swap(x1, x2), std::swap(y1, y2);
@@ -644,46 +677,66 @@ std::uint32_t askingOrder(const UpperEnds& e) {
 
 bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
 
-// The lengths on lines of the slanted lines from begin to end, in their order in the list.
-// They are asked of the index in askingOrder; the list is then read out of order, so its lines
-// are fetched a few asks early.
-std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
-  // Which lines are slanted, and how many before each word of 64: a line's place among them.
-  std::vector<std::uint64_t> bits((count + 63) / 64);
-  for (std::size_t i = 0; i < count; ++i) // no branch: a third of the lines, in no order
-    bits[i / 64] |= std::uint64_t{isSlanted(begin[i])} << (i % 64);
-  std::vector<std::uint32_t> before(bits.size());
-  std::uint32_t slanted = 0;
-  for (std::size_t w = 0; w < bits.size(); ++w) {
-    before[w] = slanted;
-    slanted += static_cast<std::uint32_t>(std::popcount(bits[w]));
+// Sorts keys by their upper 32 bits, keeping the order of equal ones, through spare (of the
+// same size): a few passes over the keys where a comparison sort makes many.
+void sortByHighHalf(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  constexpr int digitBits = 11;
+  constexpr std::size_t digits = std::size_t{1} << digitBits;
+  std::vector<std::uint32_t> count(digits);
+  for (int shift = 32; shift < 64; shift += digitBits) {
+    const auto digitOf = [shift](std::uint64_t key) { return static_cast<std::size_t>(key >> shift) & (digits - 1); };
+    std::fill(count.begin(), count.end(), 0);
+    for (const std::uint64_t key : keys)
+      ++count[digitOf(key)];
+    if (count[digitOf(keys.front())] == keys.size())
+      continue; // one digit for all: the pass would keep the order
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count)
+      at += std::exchange(c, at);
+    for (const std::uint64_t key : keys)
+      spare[count[digitOf(key)]++] = key;
+    keys.swap(spare);
   }
-  std::vector<std::uint64_t> asks; // order, then the line's place in the list
-  asks.reserve(slanted);
-  for (std::size_t w = 0; w < bits.size(); ++w)
-    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
-      const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
-      asks.push_back(std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i);
-    }
-  std::sort(asks.begin(), asks.end());
+}
+
+// The lengths on lines of the slanted lines from begin to end, in their order in the list.
+// Their ends are gathered first, a sixth of the list's bytes, and asked of the index in
+// askingOrder, fetched a few asks early.
+std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
+  // Written whether slanted or not, kept only if so: no branch on a third of the lines in no
+  // order. Pages past the last slanted line are never touched.
+  const auto ends = std::make_unique_for_overwrite<UpperEnds[]>(count + 1);
+  std::size_t slanted = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ends[slanted] = UpperEnds(begin[i]);
+    slanted += isSlanted(begin[i]) ? 1 : 0;
+  }
+  if (slanted == 0)
+    return {};
+  std::vector<std::uint64_t> asks(slanted); // order, then the line's place among the slanted
+  for (std::size_t k = 0; k < slanted; ++k)
+    asks[k] = std::uint64_t{askingOrder(ends[k])} << 32 | k;
+  {
+    std::vector<std::uint64_t> spare(slanted);
+    sortByHighHalf(asks, spare);
+  }
   std::vector<double> onLines(slanted);
   std::vector<std::pair<double, double>> stretches;
   std::optional<UpperEnds> last;
   double lastOnLines = 0;
   constexpr std::size_t fetchAhead = 16;
-  for (std::size_t k = 0; k < asks.size(); ++k) {
-    if (k + fetchAhead < asks.size())
-      __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + fetchAhead]));
+  for (std::size_t k = 0; k < slanted; ++k) {
+    if (k + fetchAhead < slanted)
+      __builtin_prefetch(&ends[static_cast<std::uint32_t>(asks[k + fetchAhead])]);
     const auto i = static_cast<std::uint32_t>(asks[k]);
-    const UpperEnds ends(begin[i]);
-    if (!(last && *last == ends)) {
-      const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
+    const UpperEnds& e = ends[i];
+    if (!(last && *last == e)) {
+      const Segment u{double(e.x1), double(e.y1), double(e.x2), double(e.y2)};
       lastOnLines = 0;
       partsOf(index, u, u.length(), stretches, [&](double from, double to) { lastOnLines += to - from; });
-      last = ends;
+      last = e;
     }
-    const std::uint64_t below = bits[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
-    onLines[before[i / 64] + static_cast<std::uint32_t>(std::popcount(below))] = lastOnLines;
+    onLines[i] = lastOnLines;
   }
   return onLines;
 }

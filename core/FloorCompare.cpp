@@ -33,8 +33,11 @@ const double SinTolerance = std::sin(OnLineAngleDegrees * std::numbers::pi / 180
 // Wider bins mean fewer trees to ask per upper line and more boxes met in each.
 constexpr double BinDegrees = 2;
 constexpr int Bins = 90; // 180 degrees: a line and its reverse share a bin
-// Directions are compared through atan2 to choose bins, through a cross product to decide.
-constexpr double DirectionSlack = 1e-6;
+// Directions are compared in degrees to choose bins, through a cross product to decide; the
+// slack covers the rounding between the two and, many times over, the error of the degrees of
+// a slanted line (DirectionError, itself far above the 1e-12 they are found within).
+constexpr double DirectionError = 1e-9;
+constexpr double DirectionSlack = 1e-6 + 2 * DirectionError;
 
 struct Segment {
   double x1, y1, x2, y2;
@@ -62,6 +65,36 @@ double degreesOf(double dy, double dx) {
   return degrees >= 180 ? degrees - 180 : degrees;
 }
 
+// atan(x) for |x| <= tan(pi / 8), within 1e-14: a near-best polynomial in x squared.
+double atanNearZero(double x) {
+  const double z = x * x;
+  double p = 0.030662440370424448757;
+  p = p * z - 0.058745056213078307484;
+  p = p * z + 0.075637035519151919886;
+  p = p * z - 0.090783920729434234071;
+  p = p * z + 0.11110385046148013704;
+  p = p * z - 0.14285690423839287162;
+  p = p * z + 0.19999999604891977988;
+  p = p * z - 0.33333333330803445908;
+  p = p * z + 0.99999999999997323166;
+  return x * p;
+}
+
+// The direction of a line that runs along neither axis, in degrees within [0, 180) and within
+// DirectionError of the exact angle: a third of what atan2 costs, asked twice per slanted line.
+double slantDegrees(double dy, double dx) {
+  if (dx < 0)
+    dx = -dx, dy = -dy; // the same direction, turned half round
+  const double across = std::abs(dy);
+  const auto firstOctant = [](double t) { // atan(t) for t in [0, 1]
+    constexpr double tanEighth = 0.41421356237309504880;
+    return t <= tanEighth ? atanNearZero(t) : std::numbers::pi / 4 + atanNearZero((t - 1) / (t + 1));
+  };
+  const double radians = across <= dx ? firstOctant(across / dx) : std::numbers::pi / 2 - firstOctant(dx / across);
+  const double degrees = (dy > 0 ? radians : std::numbers::pi - radians) * (180 / std::numbers::pi);
+  return degrees >= 180 ? degrees - 180 : degrees;
+}
+
 // Direction in degrees within [0, 180). Along an axis atan2 gives one value for each of the
 // four ways whatever the length: those are worked out once, and most walls run so.
 double directionOf(const Segment& s) {
@@ -72,7 +105,7 @@ double directionOf(const Segment& s) {
     return alongAxes[dx > 0 ? 0 : 1];
   if (dx == 0 && dy != 0)
     return alongAxes[dy > 0 ? 2 : 3];
-  return degreesOf(dy, dx);
+  return slantDegrees(dy, dx);
 }
 
 int wrapBin(int bin) { return ((bin % Bins) + Bins) % Bins; }
@@ -119,10 +152,17 @@ Box boxOf(const Axis& axis, const Segment& s, double grow) {
 // The stretch [from, to] of upper (from its first end, in units) on which lower lies: the part
 // of lower within OnLineReach across upper's line, projected onto upper and cut to its length.
 // False when there is none or the lines are not parallel enough.
-bool stretchOn(const Segment& upper, double upperLength, const Segment& lower, double lowerLength,
-               double& from, double& to) {
+bool stretchOn(const Segment& upper, double upperLength, const Segment& lower, double& from, double& to) {
   const double cross = upper.dx() * lower.dy() - upper.dy() * lower.dx();
-  if (std::abs(cross) > SinTolerance * upperLength * lowerLength)
+  // Parallel enough when |cross| <= SinTolerance * upperLength * lower's length. The squares
+  // settle it without a root except within a hair of the bound (their rounding is some 1e-15
+  // of it), where the root decides as it always has.
+  const double perUnit = SinTolerance * upperLength;
+  const double crossSquared = cross * cross;
+  const double boundSquared = perUnit * perUnit * (lower.dx() * lower.dx() + lower.dy() * lower.dy());
+  if (crossSquared > boundSquared * (1 + 1e-9))
+    return false;
+  if (!(crossSquared < boundSquared * (1 - 1e-9)) && std::abs(cross) > perUnit * lower.length())
     return false;
   const double ux = upper.dx() / upperLength, uy = upper.dy() / upperLength;
   // Along (t) and across (d) upper's line, for lower's two ends.
@@ -316,37 +356,40 @@ public:
   template <class Hit> void near(const Segment& upper, Hit&& hit) const;
 
 private:
-  void collectRuns() {
-    RunCollector across, down;
-    for (const Line& line : m_lower) {
-      if (kindOf(line) == Kind::Across)
-        across.add({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
-      else if (kindOf(line) == Kind::Down)
-        down.add({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
-    }
-    m_across = across.take();
-    m_down = down.take();
-  }
-
-  // The slanted lines of a stretch of the lower list: each one's bin, in order, and per bin
+  // What one pass over a stretch of the lower list finds: its lines along the axes as runs,
+  // and for its slanted lines their places in the stretch and bins, in order, and per bin
   // their count and the least and most turn from its axis.
   struct Binned {
+    RunCollector across, down;
+    std::vector<std::size_t> places;
     std::vector<std::uint8_t> bins;
     std::array<std::size_t, Bins> count{};
     std::array<std::pair<double, double>, Bins> turns;
     Binned() { turns.fill({90, -90}); }
   };
 
-  static void binSlanted(const Line* begin, const Line* end, Binned& out) {
+  static void binLines(const Line* begin, const Line* end, Binned& out) {
     for (const Line* line = begin; line != end; ++line) {
-      if (kindOf(*line) != Kind::Other)
-        continue;
-      const double degrees = directionOf(segmentOf(*line));
-      const int bin = binOf(degrees);
-      out.bins.push_back(static_cast<std::uint8_t>(bin));
-      ++out.count[bin];
-      const double turn = turnFrom(bin, degrees);
-      out.turns[bin] = {std::min(out.turns[bin].first, turn), std::max(out.turns[bin].second, turn)};
+      switch (kindOf(*line)) {
+      case Kind::Across:
+        out.across.add({line->Y1, std::min(line->X1, line->X2), std::max(line->X1, line->X2)});
+        break;
+      case Kind::Down:
+        out.down.add({line->X1, std::min(line->Y1, line->Y2), std::max(line->Y1, line->Y2)});
+        break;
+      case Kind::Other: {
+        const double degrees = directionOf(segmentOf(*line));
+        const int bin = binOf(degrees);
+        out.places.push_back(static_cast<std::size_t>(line - begin));
+        out.bins.push_back(static_cast<std::uint8_t>(bin));
+        ++out.count[bin];
+        const double turn = turnFrom(bin, degrees);
+        out.turns[bin] = {std::min(out.turns[bin].first, turn), std::max(out.turns[bin].second, turn)};
+        break;
+      }
+      case Kind::Point:
+        break;
+      }
     }
   }
 
@@ -356,32 +399,39 @@ private:
     std::array<double, Bins> across{};
     std::array<double, Bins> along{};
   };
-  void placeSlanted(const Line* begin, const Line* end, const std::vector<std::uint8_t>& bins,
-                    std::array<std::size_t, Bins> next, Spans& spans) {
-    auto binAt = bins.begin();
-    for (const Line* line = begin; line != end; ++line) {
-      if (kindOf(*line) != Kind::Other)
-        continue;
-      const Segment s = segmentOf(*line);
-      const int bin = *binAt++;
-      const Box box = boxOf(axisOf(bin), s, 0);
-      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line->X1, line->Y1, line->X2, line->Y2};
+  void placeSlanted(const Line* begin, const Binned& binned, std::array<std::size_t, Bins> next, Spans& spans) {
+    for (std::size_t k = 0; k < binned.places.size(); ++k) {
+      const Line& line = begin[binned.places[k]];
+      const int bin = binned.bins[k];
+      const Box box = boxOf(axisOf(bin), segmentOf(line), 0);
+      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line.X1, line.Y1, line.X2, line.Y2};
       m_slanted[next[bin]++] = entry;
       spans.across[bin] = std::max(spans.across[bin], box.high.y - box.low.y);
       spans.along[bin] = std::max(spans.along[bin], box.high.x - double(entry.along));
     }
   }
 
+  // The runs of both halves, merged.
+  static std::vector<AxisRun> joinedRuns(RunCollector& first, RunCollector& second) {
+    std::vector<AxisRun> runs = first.take();
+    const std::vector<AxisRun> more = second.take();
+    runs.insert(runs.end(), more.begin(), more.end());
+    mergeRuns(runs);
+    runs.shrink_to_fit();
+    return runs;
+  }
+
   // The slanted lines by bin, each bin sorted, and the axis runs. The two halves of the list
   // are binned and placed apart, the first half's entries of a bin before the second's, so
   // that the entries stand as one pass in list order would put them, wherever it ran; then
-  // one thread sorts the bins while the other gathers the runs.
+  // the bins are sorted, about half of the entries on each thread. The runs are the same
+  // however they were gathered.
   void indexSlanted(bool twoThreads) {
     const Line* const begin = m_lower.data();
     const Line* const end = begin + m_lower.size();
     const Line* const middle = begin + m_lower.size() / 2;
     Binned first, second;
-    bothAtOnce(twoThreads, [&] { binSlanted(begin, middle, first); }, [&] { binSlanted(middle, end, second); });
+    bothAtOnce(twoThreads, [&] { binLines(begin, middle, first); }, [&] { binLines(middle, end, second); });
     std::array<std::size_t, Bins> firstNext{}, secondNext{};
     m_first[0] = 0;
     for (int bin = 0; bin < Bins; ++bin) {
@@ -393,24 +443,35 @@ private:
     }
     m_slanted.resize(m_first[Bins]);
     Spans firstSpans, secondSpans;
-    bothAtOnce(twoThreads, [&] { placeSlanted(begin, middle, first.bins, firstNext, firstSpans); },
-               [&] { placeSlanted(middle, end, second.bins, secondNext, secondSpans); });
+    bothAtOnce(twoThreads, [&] { placeSlanted(begin, first, firstNext, firstSpans); },
+               [&] { placeSlanted(middle, second, secondNext, secondSpans); });
     for (int bin = 0; bin < Bins; ++bin) {
       m_acrossSpan[bin] = std::max(firstSpans.across[bin], secondSpans.across[bin]);
       m_alongSpan[bin] = std::max(firstSpans.along[bin], secondSpans.along[bin]);
     }
-    first = Binned();
-    second = Binned();
-    bothAtOnce(twoThreads, [&] { sortBins(); }, [&] { collectRuns(); });
+    m_across = joinedRuns(first.across, second.across);
+    m_down = joinedRuns(first.down, second.down);
+    for (Binned* binned : {&first, &second}) { // their room back before the sort takes more
+      binned->places = {};
+      binned->bins = {};
+    }
+    int split = 0;
+    while (split < Bins && 2 * m_first[split + 1] <= m_first[Bins])
+      ++split;
+    bothAtOnce(twoThreads, [&] { sortBins(0, split); }, [&] { sortBins(split, Bins); });
+    for (int bin = 0; bin < Bins; ++bin)
+      makeDirectory(bin, m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]),
+                    m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]));
   }
 
-  // Each bin by band, then along. Where a bin's bands are not many more than its entries (its
-  // lines spread over the plan) they are counted into place, and the few entries of a band
-  // then sorted along it: two passes where a comparison sort makes many.
-  void sortBins() {
+  // Each of the bins from fromBin to toBin by band, then along. Where a bin's bands are not
+  // many more than its entries (its lines spread over the plan) they are counted into place,
+  // and the few entries of a band then sorted along it: two passes where a comparison sort
+  // makes many.
+  void sortBins(int fromBin, int toBin) {
     std::vector<SlantEntry> spare;
     std::vector<std::uint32_t> count;
-    for (int bin = 0; bin < Bins; ++bin) {
+    for (int bin = fromBin; bin < toBin; ++bin) {
       const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]);
       const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]);
       const auto entries = static_cast<std::size_t>(end - begin);
@@ -443,7 +504,6 @@ private:
         }
         std::copy(spare.begin(), spare.end(), begin);
       }
-      makeDirectory(bin, begin, end);
     }
   }
 
@@ -478,13 +538,18 @@ private:
       it = gallop(it, end, [&](const SlantEntry& e) { return e.band < bandLow; });
     // Front to back through the bands in reach; a long stretch of one band out of reach along
     // the axis (lines in a row on one slant) is leapt over.
+    // Most bands hold an entry or two: the next one is looked at before a gallop.
     while (it != end && it->band <= bandHigh) {
       const std::int32_t band = it->band;
       const double along = it->along;
       if (along < alongLow) {
-        it = gallop(it, end, [&](const SlantEntry& e) { return e.band == band && double(e.along) < alongLow; });
+        const auto before = [&](const SlantEntry& e) { return e.band == band && double(e.along) < alongLow; };
+        if (++it != end && before(*it))
+          it = gallop(it, end, before);
       } else if (along > query.high.x) {
-        it = gallop(it, end, [&](const SlantEntry& e) { return e.band == band; });
+        const auto same = [&](const SlantEntry& e) { return e.band == band; };
+        if (++it != end && same(*it))
+          it = gallop(it, end, same);
       } else {
         const Segment s{double(it->x1), double(it->y1), double(it->x2), double(it->y2)};
         if (overlaps(boxOf(axis, s, 0), query))
@@ -581,13 +646,16 @@ template <class Hit> void LowerIndex::near(const Segment& upper, Hit&& hit) cons
 }
 
 // Calls part(from, to) for the merged stretches of one upper line of some length.
+// A length of 0 is worked out at the first lower line met: most slanted lines meet none.
 template <class Part>
 void partsOf(const LowerIndex& index, const Segment& u, double length,
              std::vector<std::pair<double, double>>& stretches, Part&& part) {
   stretches.clear();
   index.near(u, [&](const Segment& l) {
+    if (length == 0)
+      length = u.length();
     double from = 0, to = 0;
-    if (stretchOn(u, length, l, l.length(), from, to))
+    if (stretchOn(u, length, l, from, to))
       stretches.emplace_back(from, to);
   });
   if (stretches.empty())
@@ -733,7 +801,7 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
     if (!(last && *last == e)) {
       const Segment u{double(e.x1), double(e.y1), double(e.x2), double(e.y2)};
       lastOnLines = 0;
-      partsOf(index, u, u.length(), stretches, [&](double from, double to) { lastOnLines += to - from; });
+      partsOf(index, u, 0, stretches, [&](double from, double to) { lastOnLines += to - from; });
       last = e;
     }
     onLines[i] = lastOnLines;

@@ -35,7 +35,7 @@ constexpr double BinDegrees = 2;
 constexpr int Bins = 90; // 180 degrees: a line and its reverse share a bin
 // Directions are compared in degrees to choose bins, through a cross product to decide; the
 // slack covers the rounding between the two and, many times over, the error of the degrees of
-// a slanted line (DirectionError, itself far above the 1e-12 they are found within).
+// a slanted line (DirectionError, itself far above the 2e-12 they are found within).
 constexpr double DirectionError = 1e-9;
 constexpr double DirectionSlack = 1e-6 + 2 * DirectionError;
 
@@ -65,32 +65,30 @@ double degreesOf(double dy, double dx) {
   return degrees >= 180 ? degrees - 180 : degrees;
 }
 
-// atan(x) for |x| <= tan(pi / 8), within 1e-14: a near-best polynomial in x squared.
-double atanNearZero(double x) {
-  const double z = x * x;
-  double p = 0.030662440370424448757;
-  p = p * z - 0.058745056213078307484;
-  p = p * z + 0.075637035519151919886;
-  p = p * z - 0.090783920729434234071;
-  p = p * z + 0.11110385046148013704;
-  p = p * z - 0.14285690423839287162;
-  p = p * z + 0.19999999604891977988;
-  p = p * z - 0.33333333330803445908;
-  p = p * z + 0.99999999999997323166;
-  return x * p;
+// atan(t) for t in [0, 1], within 5e-14: a near-best polynomial in t squared, summed in pairs
+// so that its steps do not wait on each other one by one.
+double atanToOne(double t) {
+  static constexpr std::array<double, 16> c = {
+      0.999999999999953165056,  -0.333333333309310545252, 0.199999997939534961974,
+      -0.142857072466787046528, 0.111109837749621851569,  -0.0908950250900279036987,
+      0.0768198491604591102079, -0.0661349449589442102561, 0.0568264650911194665394,
+      -0.0470052359049442145294, 0.0354478304883713034202, -0.0227920637827965408058,
+      0.0115947260161196146723, -0.00426950109667840846354, 0.00099613489910626229482,
+      -0.000109501337372926651337};
+  const double z = t * t, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const auto pair = [&](std::size_t i) { return c[i] + c[i + 1] * z; };
+  const auto quad = [&](std::size_t i) { return pair(i) + pair(i + 2) * z2; };
+  const double p = quad(0) + quad(4) * z4 + (quad(8) + quad(12) * z4) * z8;
+  return t * p;
 }
 
 // The direction of a line that runs along neither axis, in degrees within [0, 180) and within
-// DirectionError of the exact angle: a third of what atan2 costs, asked twice per slanted line.
+// DirectionError of the exact angle, for less than atan2 costs: asked twice per slanted line.
 double slantDegrees(double dy, double dx) {
   if (dx < 0)
     dx = -dx, dy = -dy; // the same direction, turned half round
   const double across = std::abs(dy);
-  const auto firstOctant = [](double t) { // atan(t) for t in [0, 1]
-    constexpr double tanEighth = 0.41421356237309504880;
-    return t <= tanEighth ? atanNearZero(t) : std::numbers::pi / 4 + atanNearZero((t - 1) / (t + 1));
-  };
-  const double radians = across <= dx ? firstOctant(across / dx) : std::numbers::pi / 2 - firstOctant(dx / across);
+  const double radians = across <= dx ? atanToOne(across / dx) : std::numbers::pi / 2 - atanToOne(dx / across);
   const double degrees = (dy > 0 ? radians : std::numbers::pi - radians) * (180 / std::numbers::pi);
   return degrees >= 180 ? degrees - 180 : degrees;
 }

@@ -1,6 +1,7 @@
 #include "FloorCompare.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -30,9 +31,10 @@ const double SinTolerance = std::sin(OnLineAngleDegrees * std::numbers::pi / 180
 
 // Lower lines are kept by direction, in bins of BinDegrees each turned to its own axis, so that
 // a box around a line in its bin is thin and a query meets only lines running the same way.
-// Wider bins mean fewer trees to ask per upper line and more boxes met in each.
-constexpr double BinDegrees = 2;
-constexpr int Bins = 90; // 180 degrees: a line and its reverse share a bin
+// Wider bins mean fewer bins to ask per upper line and more, and deeper, boxes met in each.
+constexpr double BinDegrees = 1;
+constexpr int Bins = 180; // 180 degrees: a line and its reverse share a bin
+static_assert(Bins <= 256, "a line's bin is kept in a byte");
 // Directions are compared in degrees to choose bins, through a cross product to decide; the
 // slack covers the rounding between the two and, many times over, the error of the degrees of
 // a slanted line (DirectionError, itself far above the 2e-12 they are found within).
@@ -270,20 +272,33 @@ struct SlantEntry {
   float along;
   std::int32_t x1, y1, x2, y2;
 };
-constexpr double BandWidth = 4;
+constexpr double BandWidth = 2;
 // Covers the rounding of the spans and keys below (well under a unit at 32-bit coordinates).
 constexpr double KeySlack = 1;
 
+// floor(across / BandWidth) within the 32 bits; worked out by a cast, as std::floor is a call
+// on a plain x86-64 build and this is asked a few times per line.
 std::int32_t bandOf(double across) {
-  const double band = std::floor(across / BandWidth);
-  return static_cast<std::int32_t>(std::clamp(band, double(INT32_MIN), double(INT32_MAX)));
+  const double band = across / BandWidth;
+  if (band <= double(INT32_MIN))
+    return INT32_MIN;
+  if (band >= double(INT32_MAX))
+    return INT32_MAX;
+  auto whole = static_cast<std::int64_t>(band); // towards zero
+  if (double(whole) > band)
+    --whole;
+  return static_cast<std::int32_t>(whole);
 }
 
 float roundedDown(double value) {
-  float key = static_cast<float>(value);
-  if (static_cast<double>(key) > value)
-    key = std::nextafter(key, -std::numeric_limits<float>::infinity());
-  return key;
+  const float key = static_cast<float>(value);
+  if (!(static_cast<double>(key) > value))
+    return key;
+  // The next float down, by its bits: the keys are finite.
+  if (key == 0)
+    return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(key);
+  return std::bit_cast<float>(key > 0 ? bits - 1 : bits + 1);
 }
 
 // Lists from this many lines on are worked on two threads; below it starting one costs more

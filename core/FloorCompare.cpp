@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <string>
@@ -108,9 +109,11 @@ double directionOf(const Segment& s) {
   return slantDegrees(dy, dx);
 }
 
-int wrapBin(int bin) { return ((bin % Bins) + Bins) % Bins; }
+// For bins within one turn of the range, as they are asked: no division.
+int wrapBin(int bin) { return bin < 0 ? bin + Bins : bin >= Bins ? bin - Bins : bin; }
 
-int binOf(double degrees) { return wrapBin(static_cast<int>(std::lround(degrees / BinDegrees))); }
+// The nearest bin to degrees in [0, 180) (a hair off at halves, which the slack covers).
+int binOf(double degrees) { return wrapBin(static_cast<int>(degrees / BinDegrees + 0.5)); }
 
 // A direction seen from a bin's axis, within (-90, 90].
 double turnFrom(int bin, double degrees) {
@@ -361,6 +364,10 @@ template <class It, class Pred> It gallop(It first, It last, Pred pred) {
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
+    // Places within a half of the list are kept in 32 bits: no list that fits in memory
+    // comes near.
+    if (lower.size() / 2 >= UINT32_MAX)
+      throw std::length_error("too many lines to compare");
     indexSlanted(lower.size() >= ThreadsFrom);
   }
 
@@ -374,7 +381,7 @@ private:
   // their count and the least and most turn from its axis.
   struct Binned {
     RunCollector across, down;
-    std::vector<std::size_t> places;
+    std::vector<std::uint32_t> places; // the list's halves are indexed apart below 2^32 lines
     std::vector<std::uint8_t> bins;
     std::array<std::size_t, Bins> count{};
     std::array<std::pair<double, double>, Bins> turns;
@@ -393,7 +400,7 @@ private:
       case Kind::Other: {
         const double degrees = directionOf(segmentOf(*line));
         const int bin = binOf(degrees);
-        out.places.push_back(static_cast<std::size_t>(line - begin));
+        out.places.push_back(static_cast<std::uint32_t>(line - begin));
         out.bins.push_back(static_cast<std::uint8_t>(bin));
         ++out.count[bin];
         const double turn = turnFrom(bin, degrees);
@@ -454,6 +461,9 @@ private:
       m_turns[bin] = {std::min(first.turns[bin].first, second.turns[bin].first),
                       std::max(first.turns[bin].second, second.turns[bin].second)};
     }
+    // The runs are taken first: their batches' room is given back before the entries take theirs.
+    m_across = joinedRuns(first.across, second.across);
+    m_down = joinedRuns(first.down, second.down);
     m_slanted.resize(m_first[Bins]);
     Spans firstSpans, secondSpans;
     bothAtOnce(twoThreads, [&] { placeSlanted(begin, first, firstNext, firstSpans); },
@@ -462,8 +472,6 @@ private:
       m_acrossSpan[bin] = std::max(firstSpans.across[bin], secondSpans.across[bin]);
       m_alongSpan[bin] = std::max(firstSpans.along[bin], secondSpans.along[bin]);
     }
-    m_across = joinedRuns(first.across, second.across);
-    m_down = joinedRuns(first.down, second.down);
     for (Binned* binned : {&first, &second}) { // their room back before the sort takes more
       binned->places = {};
       binned->bins = {};
@@ -643,8 +651,10 @@ template <class Hit> void LowerIndex::near(const Segment& upper, Hit&& hit) cons
   // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
   // within the tolerance; of those, the ones whose lines' directions really do.
   const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
-  const int first = static_cast<int>(std::ceil((degrees - reach) / BinDegrees));
-  const int last = static_cast<int>(std::floor((degrees + reach) / BinDegrees));
+  // Both are within a bin of [0, Bins]: rounded up and down from a cast towards zero.
+  const double lowest = (degrees - reach) / BinDegrees, highest = (degrees + reach) / BinDegrees;
+  const int first = static_cast<int>(lowest) + (lowest > static_cast<int>(lowest) ? 1 : 0);
+  const int last = static_cast<int>(highest) - (highest < static_cast<int>(highest) ? 1 : 0);
   for (int b = first; b <= last; ++b) {
     const int bin = wrapBin(b);
     if (m_first[bin] == m_first[bin + 1])
@@ -689,7 +699,6 @@ void partsOf(const LowerIndex& index, const Segment& u, double length,
 // An upper line with its ends in a fixed order: a line and its reverse lie on the same lines.
 struct UpperEnds {
   std::int32_t x1, y1, x2, y2;
-  UpperEnds() = default; // for room written over before it is read
   explicit UpperEnds(const Line& l) : x1(l.X1), y1(l.Y1), x2(l.X2), y2(l.Y2) {
     if (std::pair(x2, y2) < std::pair(x1, y1))
       std::swap(x1, x2), std::swap(y1, y2);
@@ -758,48 +767,56 @@ std::uint32_t askingOrder(const UpperEnds& e) {
 
 bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
 
-// Sorts keys by their upper 32 bits, keeping the order of equal ones, through spare (of the
-// same size): a few passes over the keys where a comparison sort makes many.
-void sortByHighHalf(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+// Sorts the count keys by their upper 32 bits, keeping the order of equal ones, through spare
+// (room for as many; the two may be swapped): a few passes where a comparison sort makes many.
+void sortByHighHalf(std::unique_ptr<std::uint64_t[]>& keys, std::unique_ptr<std::uint64_t[]>& spare,
+                    std::size_t count) {
   constexpr int digitBits = 11;
   constexpr std::size_t digits = std::size_t{1} << digitBits;
-  std::vector<std::uint32_t> count(digits);
+  std::vector<std::uint32_t> counts(digits);
   for (int shift = 32; shift < 64; shift += digitBits) {
     const auto digitOf = [shift](std::uint64_t key) { return static_cast<std::size_t>(key >> shift) & (digits - 1); };
-    std::fill(count.begin(), count.end(), 0);
-    for (const std::uint64_t key : keys)
-      ++count[digitOf(key)];
-    if (count[digitOf(keys.front())] == keys.size())
+    std::fill(counts.begin(), counts.end(), 0);
+    for (std::size_t k = 0; k < count; ++k)
+      ++counts[digitOf(keys[k])];
+    if (counts[digitOf(keys[0])] == count)
       continue; // one digit for all: the pass would keep the order
     std::uint32_t at = 0;
-    for (std::uint32_t& c : count)
+    for (std::uint32_t& c : counts)
       at += std::exchange(c, at);
-    for (const std::uint64_t key : keys)
-      spare[count[digitOf(key)]++] = key;
+    for (std::size_t k = 0; k < count; ++k)
+      spare[counts[digitOf(keys[k])]++] = keys[k];
     keys.swap(spare);
   }
 }
 
-// The lengths on lines of the slanted lines from begin to end, in their order in the list.
-// Their ends are gathered first, a sixth of the list's bytes, and asked of the index in
-// askingOrder, fetched a few asks early.
+// The lengths on lines of the slanted lines from begin to end (at most 2^32 lines), in their
+// order in the list. They are asked of the index in askingOrder; the list is then read out of
+// order, so its lines are fetched a few asks early.
 std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
-  // Written whether slanted or not, kept only if so: no branch on a third of the lines in no
-  // order. Pages past the last slanted line are never touched.
-  const auto ends = std::make_unique_for_overwrite<UpperEnds[]>(count + 1);
+  // Which lines are slanted, and how many before each word of 64: a line's place among them.
+  std::vector<std::uint64_t> bits((count + 63) / 64);
+  // Order, then the line's place in the list; room for every line, of which only the slanted
+  // ones' pages are ever touched.
+  auto asks = std::make_unique_for_overwrite<std::uint64_t[]>(count);
   std::size_t slanted = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    ends[slanted] = UpperEnds(begin[i]);
-    slanted += isSlanted(begin[i]) ? 1 : 0;
+    if (!isSlanted(begin[i]))
+      continue;
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    asks[slanted++] = std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i;
   }
   if (slanted == 0)
     return {};
-  std::vector<std::uint64_t> asks(slanted); // order, then the line's place among the slanted
-  for (std::size_t k = 0; k < slanted; ++k)
-    asks[k] = std::uint64_t{askingOrder(ends[k])} << 32 | k;
+  std::vector<std::uint32_t> before(bits.size());
+  std::uint32_t seen = 0;
+  for (std::size_t w = 0; w < bits.size(); ++w) {
+    before[w] = seen;
+    seen += static_cast<std::uint32_t>(std::popcount(bits[w]));
+  }
   {
-    std::vector<std::uint64_t> spare(slanted);
-    sortByHighHalf(asks, spare);
+    auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(slanted);
+    sortByHighHalf(asks, spare, slanted);
   }
   std::vector<double> onLines(slanted);
   std::vector<std::pair<double, double>> stretches;
@@ -808,16 +825,17 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
   constexpr std::size_t fetchAhead = 16;
   for (std::size_t k = 0; k < slanted; ++k) {
     if (k + fetchAhead < slanted)
-      __builtin_prefetch(&ends[static_cast<std::uint32_t>(asks[k + fetchAhead])]);
+      __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + fetchAhead]));
     const auto i = static_cast<std::uint32_t>(asks[k]);
-    const UpperEnds& e = ends[i];
-    if (!(last && *last == e)) {
-      const Segment u{double(e.x1), double(e.y1), double(e.x2), double(e.y2)};
+    const UpperEnds ends(begin[i]);
+    if (!(last && *last == ends)) {
+      const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
       lastOnLines = 0;
       partsOf(index, u, 0, stretches, [&](double from, double to) { lastOnLines += to - from; });
-      last = e;
+      last = ends;
     }
-    onLines[i] = lastOnLines;
+    const std::uint64_t below = bits[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
+    onLines[before[i / 64] + static_cast<std::uint32_t>(std::popcount(below))] = lastOnLines;
   }
   return onLines;
 }

@@ -98,14 +98,14 @@ double slantDegrees(double dy, double dx) {
 
 // Direction in degrees within [0, 180). Along an axis atan2 gives one value for each of the
 // four ways whatever the length: those are worked out once, and most walls run so.
+const std::array<double, 4> AlongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0), degreesOf(-1, 0)};
+
 double directionOf(const Segment& s) {
-  static const std::array<double, 4> alongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0),
-                                                  degreesOf(-1, 0)};
   const double dx = s.dx(), dy = s.dy();
   if (dy == 0 && dx != 0)
-    return alongAxes[dx > 0 ? 0 : 1];
+    return AlongAxes[dx > 0 ? 0 : 1];
   if (dx == 0 && dy != 0)
-    return alongAxes[dy > 0 ? 2 : 3];
+    return AlongAxes[dy > 0 ? 2 : 3];
   return slantDegrees(dy, dx);
 }
 
@@ -131,20 +131,19 @@ struct Axis {
   Point turn(double x, double y) const { return {x * c + y * s, -x * s + y * c}; }
 };
 
-Axis axisOf(int bin) {
-  // Asked for every upper line: worked out once.
-  static const std::array<Axis, Bins> axes = [] {
-    std::array<Axis, Bins> all{};
-    for (int b = 0; b < Bins; ++b) {
-      const double radians = b * BinDegrees * std::numbers::pi / 180;
-      all[b] = {std::cos(radians), std::sin(radians)};
-    }
-    all[0] = {1, 0};
-    all[Bins / 2] = {0, 1};
-    return all;
-  }();
-  return axes[bin];
-}
+// Asked for every upper line: worked out once.
+const std::array<Axis, Bins> Axes = [] {
+  std::array<Axis, Bins> all{};
+  for (int b = 0; b < Bins; ++b) {
+    const double radians = b * BinDegrees * std::numbers::pi / 180;
+    all[b] = {std::cos(radians), std::sin(radians)};
+  }
+  all[0] = {1, 0};
+  all[Bins / 2] = {0, 1};
+  return all;
+}();
+
+Axis axisOf(int bin) { return Axes[bin]; }
 
 Box boxOf(const Axis& axis, const Segment& s, double grow) {
   const Point a = axis.turn(s.x1, s.y1), b = axis.turn(s.x2, s.y2);
@@ -761,7 +760,7 @@ std::uint32_t askingOrder(const UpperEnds& e) {
   const double l1 = std::abs(dx) + std::abs(dy);
   const auto turn = static_cast<std::uint32_t>((dy / l1 + 1) * 511.5); // rises with the angle
   const double across = (double(e.y1) * dx - double(e.x1) * dy) / l1;
-  const auto band = static_cast<std::int64_t>(std::floor(across / BandWidth));
+  const auto band = static_cast<std::int64_t>(across / BandWidth); // rounded either way: only an order
   return turn << 22 | (static_cast<std::uint32_t>(band) & 0x3FFFFF);
 }
 

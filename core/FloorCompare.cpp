@@ -585,7 +585,7 @@ private:
     std::size_t first = 0; // in m_steps
     std::size_t steps = 0;
     std::int64_t lowBand = 0;
-    std::int64_t bandsPerStep = 1;
+    int stepShift = 0; // 2^stepShift bands to a step: a shift, where a division would cost more
   };
   static constexpr std::size_t EntriesPerStep = 2;
 
@@ -597,11 +597,12 @@ private:
     d.lowBand = begin->band;
     const std::int64_t bands = std::int64_t{(end - 1)->band} - d.lowBand + 1;
     const auto wanted = static_cast<std::int64_t>(static_cast<std::size_t>(end - begin) / EntriesPerStep + 1);
-    d.bandsPerStep = (bands + wanted - 1) / wanted;
-    d.steps = static_cast<std::size_t>((bands + d.bandsPerStep - 1) / d.bandsPerStep);
+    while ((std::int64_t{1} << d.stepShift) * wanted < bands)
+      ++d.stepShift;
+    d.steps = static_cast<std::size_t>(((bands - 1) >> d.stepShift) + 1);
     It it = begin;
     for (std::size_t k = 0; k < d.steps; ++k) {
-      const std::int64_t band = d.lowBand + static_cast<std::int64_t>(k) * d.bandsPerStep;
+      const std::int64_t band = d.lowBand + (static_cast<std::int64_t>(k) << d.stepShift);
       while (it != end && it->band < band)
         ++it;
       m_steps.push_back(static_cast<std::uint32_t>(it - m_slanted.begin()));
@@ -615,7 +616,7 @@ private:
     std::size_t at = m_first[bin];
     if (band > d.lowBand && d.steps > 0) {
       const auto k = static_cast<std::size_t>(
-          std::min<std::int64_t>((band - d.lowBand) / d.bandsPerStep, static_cast<std::int64_t>(d.steps) - 1));
+          std::min<std::int64_t>((band - d.lowBand) >> d.stepShift, static_cast<std::int64_t>(d.steps) - 1));
       at = m_steps[d.first + k];
     }
     return m_slanted.begin() + static_cast<std::ptrdiff_t>(at);

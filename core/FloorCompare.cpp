@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -275,6 +276,16 @@ struct SlantEntry {
   std::int32_t x1, y1, x2, y2;
 };
 constexpr double BandWidth = 2;
+
+// Room for entries that are all written before they are read: left as it comes rather than
+// filled with zeros first, which would touch 24 bytes per slanted line once more.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+  template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+  template <class U, class... Args> void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using SlantEntries = std::vector<SlantEntry, UnfilledAllocator<SlantEntry>>;
 // Covers the rounding of the spans and keys below (well under a unit at 32-bit coordinates).
 constexpr double KeySlack = 1;
 
@@ -611,7 +622,7 @@ private:
 
   // An entry of the bin at or before its first of band at least band, and after every entry
   // of a lower band but a few.
-  std::vector<SlantEntry>::const_iterator firstFrom(int bin, std::int32_t band) const {
+  SlantEntries::const_iterator firstFrom(int bin, std::int32_t band) const {
     const Directory& d = m_directories[bin];
     std::size_t at = m_first[bin];
     if (band > d.lowBand && d.steps > 0) {
@@ -625,7 +636,7 @@ private:
   const std::vector<Line>& m_lower;
   std::vector<AxisRun> m_across; // lines along the x axis, runs of one line merged, in order
   std::vector<AxisRun> m_down;   // lines along the y axis, the same
-  std::vector<SlantEntry> m_slanted; // the other lower lines of some length, by bin, band, along
+  SlantEntries m_slanted; // the other lower lines of some length, by bin, band, along
   std::array<std::size_t, Bins + 1> m_first{}; // where each bin's entries begin
   std::array<Directory, Bins> m_directories{};
   std::vector<std::uint32_t> m_steps; // of all bins' directories, as positions in m_slanted
@@ -853,16 +864,18 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
   std::vector<std::pair<double, double>> stretches;
   UpperMemo memo;
   for (const Line* line = begin; line != end; ++line) {
+    if (together && isSlanted(*line)) {
+      // Its length as Segment::length gives it, the ends in either order: hypot minds no sign.
+      result.total += std::hypot(double(line->X2) - line->X1, double(line->Y2) - line->Y1);
+      result.onLines += slanted[slant++];
+      continue;
+    }
     if (line->X1 == line->X2 && line->Y1 == line->Y2)
       continue;
     const UpperEnds ends(*line); // a line and its reverse measure alike
     const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
     const double length = u.length();
     result.total += length;
-    if (together && isSlanted(*line)) {
-      result.onLines += slanted[slant++];
-      continue;
-    }
     UpperMemo::Slot& seen = memo.slot(ends);
     if (!(seen.ends == ends)) {
       seen.ends = ends;

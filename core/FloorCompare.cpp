@@ -374,9 +374,9 @@ template <class It, class Pred> It gallop(It first, It last, Pred pred) {
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
-    // Places within a half of the list are kept in 32 bits: no list that fits in memory
-    // comes near.
-    if (lower.size() / 2 >= UINT32_MAX)
+    // Places in the list and among its entries are kept in 32 bits: no list that fits in
+    // memory comes near.
+    if (lower.size() >= UINT32_MAX)
       throw std::length_error("too many lines to compare");
     indexSlanted(lower.size() >= ThreadsFrom);
   }

@@ -69,9 +69,12 @@ double degreesOf(double dy, double dx) {
   return degrees >= 180 ? degrees - 180 : degrees;
 }
 
+// The few small functions asked per line from several places are marked always_inline: the
+// compiler would otherwise call them, for about 4 % more time over the comparison.
+
 // atan(t) for t in [0, 1], within 5e-14: a near-best polynomial in t squared, summed in pairs
 // so that its steps do not wait on each other one by one.
-double atanToOne(double t) {
+[[gnu::always_inline]] inline double atanToOne(double t) {
   static constexpr std::array<double, 16> c = {
       0.999999999999953165056,  -0.333333333309310545252, 0.199999997939534961974,
       -0.142857072466787046528, 0.111109837749621851569,  -0.0908950250900279036987,
@@ -88,7 +91,7 @@ double atanToOne(double t) {
 
 // The direction of a line that runs along neither axis, in degrees within [0, 180) and within
 // DirectionError of the exact angle, for less than atan2 costs: asked twice per slanted line.
-double slantDegrees(double dy, double dx) {
+[[gnu::always_inline]] inline double slantDegrees(double dy, double dx) {
   if (dx < 0)
     dx = -dx, dy = -dy; // the same direction, turned half round
   const double across = std::abs(dy);
@@ -101,7 +104,7 @@ double slantDegrees(double dy, double dx) {
 // four ways whatever the length: those are worked out once, and most walls run so.
 const std::array<double, 4> AlongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0), degreesOf(-1, 0)};
 
-double directionOf(const Segment& s) {
+[[gnu::always_inline]] inline double directionOf(const Segment& s) {
   const double dx = s.dx(), dy = s.dy();
   if (dy == 0 && dx != 0)
     return AlongAxes[dx > 0 ? 0 : 1];
@@ -146,7 +149,7 @@ const std::array<Axis, Bins> Axes = [] {
 
 Axis axisOf(int bin) { return Axes[bin]; }
 
-Box boxOf(const Axis& axis, const Segment& s, double grow) {
+[[gnu::always_inline]] inline Box boxOf(const Axis& axis, const Segment& s, double grow) {
   const Point a = axis.turn(s.x1, s.y1), b = axis.turn(s.x2, s.y2);
   return {{std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow},
           {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow}};

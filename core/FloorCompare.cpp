@@ -116,8 +116,12 @@ const std::array<double, 4> AlongAxes = {degreesOf(0, 1), degreesOf(0, -1), degr
 // For bins within one turn of the range, as they are asked: no division.
 int wrapBin(int bin) { return bin < 0 ? bin + Bins : bin >= Bins ? bin - Bins : bin; }
 
-// The nearest bin to degrees in [0, 180) (a hair off at halves, which the slack covers).
-int binOf(double degrees) { return wrapBin(static_cast<int>(degrees / BinDegrees + 0.5)); }
+// The nearest bin to degrees in [0, 180), rounded by a cast: std::lround is a call.
+int binOf(double degrees) {
+  const double scaled = degrees / BinDegrees;
+  const int below = static_cast<int>(scaled);
+  return wrapBin(scaled - below >= 0.5 ? below + 1 : below);
+}
 
 // A direction seen from a bin's axis, within (-90, 90].
 double turnFrom(int bin, double degrees) {

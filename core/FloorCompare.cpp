@@ -206,10 +206,46 @@ struct AxisRun {
   friend bool operator==(const AxisRun&, const AxisRun&) = default;
 };
 
+// Sorts runs by At, then Low, the first sorted of them already so: the others by the 16-bit
+// digits of those two (a few passes where a comparison sort makes many), then merged in.
+void sortRuns(std::vector<AxisRun>& runs, std::size_t sorted) {
+  const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(sorted);
+  const std::size_t count = runs.size() - sorted;
+  if (count < 1024) {
+    std::sort(middle, runs.end());
+  } else {
+    const auto keyOf = [](const AxisRun& r) { // signed values as unsigned, in the same order
+      return std::uint64_t{std::uint32_t(r.at) ^ 0x80000000u} << 32 | (std::uint32_t(r.low) ^ 0x80000000u);
+    };
+    std::vector<AxisRun> spare(count);
+    std::vector<std::uint32_t> counts(std::size_t{1} << 16);
+    AxisRun* from = &*middle;
+    AxisRun* to = spare.data();
+    for (int shift = 0; shift < 64; shift += 16) {
+      const auto digitOf = [&](const AxisRun& r) { return static_cast<std::size_t>(keyOf(r) >> shift) & 0xFFFF; };
+      std::fill(counts.begin(), counts.end(), 0);
+      for (std::size_t k = 0; k < count; ++k)
+        ++counts[digitOf(from[k])];
+      if (counts[digitOf(from[0])] == count)
+        continue; // one digit for all: the pass would keep the order
+      std::uint32_t at = 0;
+      for (std::uint32_t& c : counts)
+        at += std::exchange(c, at);
+      for (std::size_t k = 0; k < count; ++k)
+        to[counts[digitOf(from[k])]++] = from[k];
+      std::swap(from, to);
+    }
+    if (from != &*middle)
+      std::copy(from, from + count, middle);
+  }
+  std::inplace_merge(runs.begin(), middle, runs.end());
+}
+
 // Overlapping or touching runs of one axis line become one, in place: the lines along an upper
-// line count once anyway, and drawings repeat walls on the grid lines thousands of times.
-void mergeRuns(std::vector<AxisRun>& runs) {
-  std::sort(runs.begin(), runs.end());
+// line count once anyway, and drawings repeat walls on the grid lines thousands of times. The
+// first sorted runs are in order already.
+void mergeRuns(std::vector<AxisRun>& runs, std::size_t sorted = 0) {
+  sortRuns(runs, sorted);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < runs.size();) {
     AxisRun run = runs[i];
@@ -232,14 +268,16 @@ public:
       return;
     seen = run;
     if (m_runs.size() == m_mergeAt) {
-      mergeRuns(m_runs);
+      mergeRuns(m_runs, m_merged);
+      m_merged = m_runs.size();
       m_mergeAt = std::max(MinBatch, 2 * m_runs.size());
       m_runs.reserve(m_mergeAt);
     }
     m_runs.push_back(run);
   }
   std::vector<AxisRun> take() {
-    mergeRuns(m_runs);
+    mergeRuns(m_runs, m_merged);
+    m_merged = 0;
     m_runs.shrink_to_fit(); // kept while the index is asked: give the batch's room back
     return std::move(m_runs);
   }
@@ -256,6 +294,7 @@ private:
   std::vector<AxisRun> m_runs;
   std::vector<AxisRun> m_recent = std::vector<AxisRun>(RecentSlots, AxisRun{0, 1, 0}); // no real run: low > high
   std::size_t m_mergeAt = MinBatch;
+  std::size_t m_merged = 0; // the runs at the front, merged and in order
 };
 
 enum class Kind { Across, Down, Other, Point };
@@ -451,9 +490,10 @@ private:
   // The runs of both halves, merged.
   static std::vector<AxisRun> joinedRuns(RunCollector& first, RunCollector& second) {
     std::vector<AxisRun> runs = first.take();
+    const std::size_t sorted = runs.size();
     const std::vector<AxisRun> more = second.take();
     runs.insert(runs.end(), more.begin(), more.end());
-    mergeRuns(runs);
+    mergeRuns(runs, sorted);
     runs.shrink_to_fit();
     return runs;
   }

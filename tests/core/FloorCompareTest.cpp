@@ -2,6 +2,7 @@
 // against a reference that samples points along each line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -334,6 +335,36 @@ TEST(FloorCompare, LargeListsMeasureEachLineAsItself) {
       expectedOn += 30 + 30;
       expectedTotal += 3 * 50;
     }
+  const LengthOnLines length = lengthOnLines(upper, lower);
+  EXPECT_EQ(length.onLines, expectedOn);
+  EXPECT_EQ(length.total, expectedTotal);
+}
+
+} // namespace
+
+namespace {
+
+// Thousands of distinct lower lines along both axes on both sides of 0, shuffled: the runs they
+// become are put in order by their signed coordinates, and each upper line meets exactly its own.
+TEST(FloorCompare, ManyRunsEitherSideOfZero) {
+  std::vector<Line> lower, upper;
+  double expectedOn = 0, expectedTotal = 0;
+  for (int i = -700; i < 700; ++i) {
+    // Row and column 4 i: pieces from -50 to -20 and from 10 to 40.
+    for (const auto& [from, to] : {std::pair(-50, -20), std::pair(10, 40)}) {
+      lower.push_back(seg(from, 4 * i, to, 4 * i));
+      lower.push_back(seg(4 * i, to, 4 * i, from));
+    }
+    // Across both pieces (60 of 120 units on lines), and 2 units aside (none).
+    for (const int off : {0, 2}) {
+      upper.push_back(seg(-60, 4 * i + off, 60, 4 * i + off));
+      upper.push_back(seg(4 * i + off, 60, 4 * i + off, -60));
+      expectedOn += off == 0 ? 2 * 60 : 0;
+      expectedTotal += 2 * 120;
+    }
+  }
+  std::mt19937 random(5);
+  std::shuffle(lower.begin(), lower.end(), random);
   const LengthOnLines length = lengthOnLines(upper, lower);
   EXPECT_EQ(length.onLines, expectedOn);
   EXPECT_EQ(length.total, expectedTotal);

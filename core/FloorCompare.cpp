@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -353,11 +354,16 @@ float roundedDown(double value) {
   const float key = static_cast<float>(value);
   if (!(static_cast<double>(key) > value))
     return key;
-  // The next float down, by its bits: the keys are finite.
+  // The next float down, by its bits (copied: the page's standard library has no bit_cast);
+  // the keys are finite.
   if (key == 0)
     return -std::numeric_limits<float>::denorm_min();
-  const auto bits = std::bit_cast<std::uint32_t>(key);
-  return std::bit_cast<float>(key > 0 ? bits - 1 : bits + 1);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &key, sizeof bits);
+  bits = key > 0 ? bits - 1 : bits + 1;
+  float below = 0;
+  std::memcpy(&below, &bits, sizeof below);
+  return below;
 }
 
 // Lists from this many lines on are worked on two threads; below it starting one costs more
@@ -825,6 +831,10 @@ std::uint32_t askingOrder(const UpperEnds& e) {
 
 bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
 
+// Room for count values left as it comes, as std::make_unique_for_overwrite gives it (which
+// the page's standard library lacks).
+template <class T> std::unique_ptr<T[]> unfilled(std::size_t count) { return std::unique_ptr<T[]>(new T[count]); }
+
 // Sorts the count keys by their upper 32 bits, keeping the order of equal ones, through spare
 // (room for as many; the two may be swapped): a few passes where a comparison sort makes many.
 void sortByHighHalf(std::unique_ptr<std::uint64_t[]>& keys, std::unique_ptr<std::uint64_t[]>& spare,
@@ -856,7 +866,7 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
   std::vector<std::uint64_t> bits((count + 63) / 64);
   // Order, then the line's place in the list; room for every line, of which only the slanted
   // ones' pages are ever touched.
-  auto asks = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+  auto asks = unfilled<std::uint64_t>(count);
   std::size_t slanted = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (!isSlanted(begin[i]))
@@ -873,7 +883,7 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
     seen += static_cast<std::uint32_t>(std::popcount(bits[w]));
   }
   {
-    auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(slanted);
+    auto spare = unfilled<std::uint64_t>(slanted);
     sortByHighHalf(asks, spare, slanted);
   }
   std::vector<double> onLines(slanted);

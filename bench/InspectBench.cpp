@@ -104,9 +104,10 @@ void arrangeCompared(benchmark::State& state, const Drawing& d) {
 void BM_ArrangeCompared10(benchmark::State& state) { arrangeCompared(state, small()); }
 void BM_ArrangeCompared100(benchmark::State& state) { arrangeCompared(state, large()); }
 void BM_FloorsCompared10(benchmark::State& state) {
+  const Drawing& d = small(); // made and loaded before the clock starts, not in its first turn
   madorin::LengthOnLines result;
   for (auto _ : state)
-    benchmark::DoNotOptimize(result = madorin::lengthOnLines(small().Lines2F, small().Lines1F));
+    benchmark::DoNotOptimize(result = madorin::lengthOnLines(d.Lines2F, d.Lines1F));
   state.counters["percent"] = result.percent();
 }
 

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <string>
@@ -30,11 +34,15 @@ const double SinTolerance = std::sin(OnLineAngleDegrees * std::numbers::pi / 180
 
 // Lower lines are kept by direction, in bins of BinDegrees each turned to its own axis, so that
 // a box around a line in its bin is thin and a query meets only lines running the same way.
-// Wider bins mean fewer trees to ask per upper line and more boxes met in each.
-constexpr double BinDegrees = 2;
-constexpr int Bins = 90; // 180 degrees: a line and its reverse share a bin
-// Directions are compared through atan2 to choose bins, through a cross product to decide.
-constexpr double DirectionSlack = 1e-6;
+// Wider bins mean fewer bins to ask per upper line and more, and deeper, boxes met in each.
+constexpr double BinDegrees = 1;
+constexpr int Bins = 180; // 180 degrees: a line and its reverse share a bin
+static_assert(Bins <= 256, "a line's bin is kept in a byte");
+// Directions are compared in degrees to choose bins, through a cross product to decide; the
+// slack covers the rounding between the two and, many times over, the error of the degrees of
+// a slanted line (DirectionError, itself far above the 2e-12 they are found within).
+constexpr double DirectionError = 1e-9;
+constexpr double DirectionSlack = 1e-6 + 2 * DirectionError;
 
 struct Segment {
   double x1, y1, x2, y2;
@@ -62,22 +70,59 @@ double degreesOf(double dy, double dx) {
   return degrees >= 180 ? degrees - 180 : degrees;
 }
 
-// Direction in degrees within [0, 180). Along an axis atan2 gives one value for each of the
-// four ways whatever the length: those are worked out once, and most walls run so.
-double directionOf(const Segment& s) {
-  static const std::array<double, 4> alongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0),
-                                                  degreesOf(-1, 0)};
-  const double dx = s.dx(), dy = s.dy();
-  if (dy == 0 && dx != 0)
-    return alongAxes[dx > 0 ? 0 : 1];
-  if (dx == 0 && dy != 0)
-    return alongAxes[dy > 0 ? 2 : 3];
-  return degreesOf(dy, dx);
+// The few small functions asked per line from several places are marked always_inline: the
+// compiler would otherwise call them, for about 4 % more time over the comparison.
+
+// atan(t) for t in [0, 1], within 5e-14: a near-best polynomial in t squared, summed in pairs
+// so that its steps do not wait on each other one by one.
+[[gnu::always_inline]] inline double atanToOne(double t) {
+  static constexpr std::array<double, 16> c = {
+      0.999999999999953165056,  -0.333333333309310545252, 0.199999997939534961974,
+      -0.142857072466787046528, 0.111109837749621851569,  -0.0908950250900279036987,
+      0.0768198491604591102079, -0.0661349449589442102561, 0.0568264650911194665394,
+      -0.0470052359049442145294, 0.0354478304883713034202, -0.0227920637827965408058,
+      0.0115947260161196146723, -0.00426950109667840846354, 0.00099613489910626229482,
+      -0.000109501337372926651337};
+  const double z = t * t, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const auto pair = [&](std::size_t i) { return c[i] + c[i + 1] * z; };
+  const auto quad = [&](std::size_t i) { return pair(i) + pair(i + 2) * z2; };
+  const double p = quad(0) + quad(4) * z4 + (quad(8) + quad(12) * z4) * z8;
+  return t * p;
 }
 
-int wrapBin(int bin) { return ((bin % Bins) + Bins) % Bins; }
+// The direction of a line that runs along neither axis, in degrees within [0, 180) and within
+// DirectionError of the exact angle, for less than atan2 costs: asked twice per slanted line.
+[[gnu::always_inline]] inline double slantDegrees(double dy, double dx) {
+  if (dx < 0)
+    dx = -dx, dy = -dy; // the same direction, turned half round
+  const double across = std::abs(dy);
+  const double radians = across <= dx ? atanToOne(across / dx) : std::numbers::pi / 2 - atanToOne(dx / across);
+  const double degrees = (dy > 0 ? radians : std::numbers::pi - radians) * (180 / std::numbers::pi);
+  return degrees >= 180 ? degrees - 180 : degrees;
+}
 
-int binOf(double degrees) { return wrapBin(static_cast<int>(std::lround(degrees / BinDegrees))); }
+// Direction in degrees within [0, 180). Along an axis atan2 gives one value for each of the
+// four ways whatever the length: those are worked out once, and most walls run so.
+const std::array<double, 4> AlongAxes = {degreesOf(0, 1), degreesOf(0, -1), degreesOf(1, 0), degreesOf(-1, 0)};
+
+[[gnu::always_inline]] inline double directionOf(const Segment& s) {
+  const double dx = s.dx(), dy = s.dy();
+  if (dy == 0 && dx != 0)
+    return AlongAxes[dx > 0 ? 0 : 1];
+  if (dx == 0 && dy != 0)
+    return AlongAxes[dy > 0 ? 2 : 3];
+  return slantDegrees(dy, dx);
+}
+
+// For bins within one turn of the range, as they are asked: no division.
+int wrapBin(int bin) { return bin < 0 ? bin + Bins : bin >= Bins ? bin - Bins : bin; }
+
+// The nearest bin to degrees in [0, 180), rounded by a cast: std::lround is a call.
+int binOf(double degrees) {
+  const double scaled = degrees / BinDegrees;
+  const int below = static_cast<int>(scaled);
+  return wrapBin(scaled - below >= 0.5 ? below + 1 : below);
+}
 
 // A direction seen from a bin's axis, within (-90, 90].
 double turnFrom(int bin, double degrees) {
@@ -95,22 +140,21 @@ struct Axis {
   Point turn(double x, double y) const { return {x * c + y * s, -x * s + y * c}; }
 };
 
-Axis axisOf(int bin) {
-  // Asked for every upper line: worked out once.
-  static const std::array<Axis, Bins> axes = [] {
-    std::array<Axis, Bins> all{};
-    for (int b = 0; b < Bins; ++b) {
-      const double radians = b * BinDegrees * std::numbers::pi / 180;
-      all[b] = {std::cos(radians), std::sin(radians)};
-    }
-    all[0] = {1, 0};
-    all[Bins / 2] = {0, 1};
-    return all;
-  }();
-  return axes[bin];
-}
+// Asked for every upper line: worked out once.
+const std::array<Axis, Bins> Axes = [] {
+  std::array<Axis, Bins> all{};
+  for (int b = 0; b < Bins; ++b) {
+    const double radians = b * BinDegrees * std::numbers::pi / 180;
+    all[b] = {std::cos(radians), std::sin(radians)};
+  }
+  all[0] = {1, 0};
+  all[Bins / 2] = {0, 1};
+  return all;
+}();
 
-Box boxOf(const Axis& axis, const Segment& s, double grow) {
+Axis axisOf(int bin) { return Axes[bin]; }
+
+[[gnu::always_inline]] inline Box boxOf(const Axis& axis, const Segment& s, double grow) {
   const Point a = axis.turn(s.x1, s.y1), b = axis.turn(s.x2, s.y2);
   return {{std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow},
           {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow}};
@@ -119,10 +163,17 @@ Box boxOf(const Axis& axis, const Segment& s, double grow) {
 // The stretch [from, to] of upper (from its first end, in units) on which lower lies: the part
 // of lower within OnLineReach across upper's line, projected onto upper and cut to its length.
 // False when there is none or the lines are not parallel enough.
-bool stretchOn(const Segment& upper, double upperLength, const Segment& lower, double lowerLength,
-               double& from, double& to) {
+bool stretchOn(const Segment& upper, double upperLength, const Segment& lower, double& from, double& to) {
   const double cross = upper.dx() * lower.dy() - upper.dy() * lower.dx();
-  if (std::abs(cross) > SinTolerance * upperLength * lowerLength)
+  // Parallel enough when |cross| <= SinTolerance * upperLength * lower's length. The squares
+  // settle it without a root except within a hair of the bound (their rounding is some 1e-15
+  // of it), where the root decides as it always has.
+  const double perUnit = SinTolerance * upperLength;
+  const double crossSquared = cross * cross;
+  const double boundSquared = perUnit * perUnit * (lower.dx() * lower.dx() + lower.dy() * lower.dy());
+  if (crossSquared > boundSquared * (1 + 1e-9))
+    return false;
+  if (!(crossSquared < boundSquared * (1 - 1e-9)) && std::abs(cross) > perUnit * lower.length())
     return false;
   const double ux = upper.dx() / upperLength, uy = upper.dy() / upperLength;
   // Along (t) and across (d) upper's line, for lower's two ends.
@@ -156,10 +207,46 @@ struct AxisRun {
   friend bool operator==(const AxisRun&, const AxisRun&) = default;
 };
 
+// Sorts runs by At, then Low, the first sorted of them already so: the others by the 16-bit
+// digits of those two (a few passes where a comparison sort makes many), then merged in.
+void sortRuns(std::vector<AxisRun>& runs, std::size_t sorted) {
+  const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(sorted);
+  const std::size_t count = runs.size() - sorted;
+  if (count < 1024) {
+    std::sort(middle, runs.end());
+  } else {
+    const auto keyOf = [](const AxisRun& r) { // signed values as unsigned, in the same order
+      return std::uint64_t{std::uint32_t(r.at) ^ 0x80000000u} << 32 | (std::uint32_t(r.low) ^ 0x80000000u);
+    };
+    std::vector<AxisRun> spare(count);
+    std::vector<std::uint32_t> counts(std::size_t{1} << 16);
+    AxisRun* from = &*middle;
+    AxisRun* to = spare.data();
+    for (int shift = 0; shift < 64; shift += 16) {
+      const auto digitOf = [&](const AxisRun& r) { return static_cast<std::size_t>(keyOf(r) >> shift) & 0xFFFF; };
+      std::fill(counts.begin(), counts.end(), 0);
+      for (std::size_t k = 0; k < count; ++k)
+        ++counts[digitOf(from[k])];
+      if (counts[digitOf(from[0])] == count)
+        continue; // one digit for all: the pass would keep the order
+      std::uint32_t at = 0;
+      for (std::uint32_t& c : counts)
+        at += std::exchange(c, at);
+      for (std::size_t k = 0; k < count; ++k)
+        to[counts[digitOf(from[k])]++] = from[k];
+      std::swap(from, to);
+    }
+    if (from != &*middle)
+      std::copy(from, from + count, middle);
+  }
+  std::inplace_merge(runs.begin(), middle, runs.end());
+}
+
 // Overlapping or touching runs of one axis line become one, in place: the lines along an upper
-// line count once anyway, and drawings repeat walls on the grid lines thousands of times.
-void mergeRuns(std::vector<AxisRun>& runs) {
-  std::sort(runs.begin(), runs.end());
+// line count once anyway, and drawings repeat walls on the grid lines thousands of times. The
+// first sorted runs are in order already.
+void mergeRuns(std::vector<AxisRun>& runs, std::size_t sorted = 0) {
+  sortRuns(runs, sorted);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < runs.size();) {
     AxisRun run = runs[i];
@@ -182,14 +269,16 @@ public:
       return;
     seen = run;
     if (m_runs.size() == m_mergeAt) {
-      mergeRuns(m_runs);
+      mergeRuns(m_runs, m_merged);
+      m_merged = m_runs.size();
       m_mergeAt = std::max(MinBatch, 2 * m_runs.size());
       m_runs.reserve(m_mergeAt);
     }
     m_runs.push_back(run);
   }
   std::vector<AxisRun> take() {
-    mergeRuns(m_runs);
+    mergeRuns(m_runs, m_merged);
+    m_merged = 0;
     m_runs.shrink_to_fit(); // kept while the index is asked: give the batch's room back
     return std::move(m_runs);
   }
@@ -206,6 +295,7 @@ private:
   std::vector<AxisRun> m_runs;
   std::vector<AxisRun> m_recent = std::vector<AxisRun>(RecentSlots, AxisRun{0, 1, 0}); // no real run: low > high
   std::size_t m_mergeAt = MinBatch;
+  std::size_t m_merged = 0; // the runs at the front, merged and in order
 };
 
 enum class Kind { Across, Down, Other, Point };
@@ -232,20 +322,48 @@ struct SlantEntry {
   float along;
   std::int32_t x1, y1, x2, y2;
 };
-constexpr double BandWidth = 4;
+constexpr double BandWidth = 2;
+
+// Room for entries that are all written before they are read: left as it comes rather than
+// filled with zeros first, which would touch 24 bytes per slanted line once more.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+  template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+  template <class U, class... Args> void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using SlantEntries = std::vector<SlantEntry, UnfilledAllocator<SlantEntry>>;
 // Covers the rounding of the spans and keys below (well under a unit at 32-bit coordinates).
 constexpr double KeySlack = 1;
 
+// floor(across / BandWidth) within the 32 bits; worked out by a cast, as std::floor is a call
+// on a plain x86-64 build and this is asked a few times per line.
 std::int32_t bandOf(double across) {
-  const double band = std::floor(across / BandWidth);
-  return static_cast<std::int32_t>(std::clamp(band, double(INT32_MIN), double(INT32_MAX)));
+  const double band = across / BandWidth;
+  if (band <= double(INT32_MIN))
+    return INT32_MIN;
+  if (band >= double(INT32_MAX))
+    return INT32_MAX;
+  auto whole = static_cast<std::int64_t>(band); // towards zero
+  if (double(whole) > band)
+    --whole;
+  return static_cast<std::int32_t>(whole);
 }
 
 float roundedDown(double value) {
-  float key = static_cast<float>(value);
-  if (static_cast<double>(key) > value)
-    key = std::nextafter(key, -std::numeric_limits<float>::infinity());
-  return key;
+  const float key = static_cast<float>(value);
+  if (!(static_cast<double>(key) > value))
+    return key;
+  // The next float down, by its bits (copied: the page's standard library has no bit_cast);
+  // the keys are finite.
+  if (key == 0)
+    return -std::numeric_limits<float>::denorm_min();
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &key, sizeof bits);
+  bits = key > 0 ? bits - 1 : bits + 1;
+  float below = 0;
+  std::memcpy(&below, &bits, sizeof below);
+  return below;
 }
 
 // Lists from this many lines on are worked on two threads; below it starting one costs more
@@ -308,6 +426,10 @@ template <class It, class Pred> It gallop(It first, It last, Pred pred) {
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
+    // Places in the list and among its entries are kept in 32 bits: no list that fits in
+    // memory comes near.
+    if (lower.size() >= UINT32_MAX)
+      throw std::length_error("too many lines to compare");
     indexSlanted(lower.size() >= ThreadsFrom);
   }
 
@@ -316,37 +438,40 @@ public:
   template <class Hit> void near(const Segment& upper, Hit&& hit) const;
 
 private:
-  void collectRuns() {
-    RunCollector across, down;
-    for (const Line& line : m_lower) {
-      if (kindOf(line) == Kind::Across)
-        across.add({line.Y1, std::min(line.X1, line.X2), std::max(line.X1, line.X2)});
-      else if (kindOf(line) == Kind::Down)
-        down.add({line.X1, std::min(line.Y1, line.Y2), std::max(line.Y1, line.Y2)});
-    }
-    m_across = across.take();
-    m_down = down.take();
-  }
-
-  // The slanted lines of a stretch of the lower list: each one's bin, in order, and per bin
+  // What one pass over a stretch of the lower list finds: its lines along the axes as runs,
+  // and for its slanted lines their places in the stretch and bins, in order, and per bin
   // their count and the least and most turn from its axis.
   struct Binned {
+    RunCollector across, down;
+    std::vector<std::uint32_t> places; // the list's halves are indexed apart below 2^32 lines
     std::vector<std::uint8_t> bins;
     std::array<std::size_t, Bins> count{};
     std::array<std::pair<double, double>, Bins> turns;
     Binned() { turns.fill({90, -90}); }
   };
 
-  static void binSlanted(const Line* begin, const Line* end, Binned& out) {
+  static void binLines(const Line* begin, const Line* end, Binned& out) {
     for (const Line* line = begin; line != end; ++line) {
-      if (kindOf(*line) != Kind::Other)
-        continue;
-      const double degrees = directionOf(segmentOf(*line));
-      const int bin = binOf(degrees);
-      out.bins.push_back(static_cast<std::uint8_t>(bin));
-      ++out.count[bin];
-      const double turn = turnFrom(bin, degrees);
-      out.turns[bin] = {std::min(out.turns[bin].first, turn), std::max(out.turns[bin].second, turn)};
+      switch (kindOf(*line)) {
+      case Kind::Across:
+        out.across.add({line->Y1, std::min(line->X1, line->X2), std::max(line->X1, line->X2)});
+        break;
+      case Kind::Down:
+        out.down.add({line->X1, std::min(line->Y1, line->Y2), std::max(line->Y1, line->Y2)});
+        break;
+      case Kind::Other: {
+        const double degrees = directionOf(segmentOf(*line));
+        const int bin = binOf(degrees);
+        out.places.push_back(static_cast<std::uint32_t>(line - begin));
+        out.bins.push_back(static_cast<std::uint8_t>(bin));
+        ++out.count[bin];
+        const double turn = turnFrom(bin, degrees);
+        out.turns[bin] = {std::min(out.turns[bin].first, turn), std::max(out.turns[bin].second, turn)};
+        break;
+      }
+      case Kind::Point:
+        break;
+      }
     }
   }
 
@@ -356,32 +481,40 @@ private:
     std::array<double, Bins> across{};
     std::array<double, Bins> along{};
   };
-  void placeSlanted(const Line* begin, const Line* end, const std::vector<std::uint8_t>& bins,
-                    std::array<std::size_t, Bins> next, Spans& spans) {
-    auto binAt = bins.begin();
-    for (const Line* line = begin; line != end; ++line) {
-      if (kindOf(*line) != Kind::Other)
-        continue;
-      const Segment s = segmentOf(*line);
-      const int bin = *binAt++;
-      const Box box = boxOf(axisOf(bin), s, 0);
-      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line->X1, line->Y1, line->X2, line->Y2};
+  void placeSlanted(const Line* begin, const Binned& binned, std::array<std::size_t, Bins> next, Spans& spans) {
+    for (std::size_t k = 0; k < binned.places.size(); ++k) {
+      const Line& line = begin[binned.places[k]];
+      const int bin = binned.bins[k];
+      const Box box = boxOf(axisOf(bin), segmentOf(line), 0);
+      const SlantEntry entry{bandOf(box.low.y), roundedDown(box.low.x), line.X1, line.Y1, line.X2, line.Y2};
       m_slanted[next[bin]++] = entry;
       spans.across[bin] = std::max(spans.across[bin], box.high.y - box.low.y);
       spans.along[bin] = std::max(spans.along[bin], box.high.x - double(entry.along));
     }
   }
 
+  // The runs of both halves, merged.
+  static std::vector<AxisRun> joinedRuns(RunCollector& first, RunCollector& second) {
+    std::vector<AxisRun> runs = first.take();
+    const std::size_t sorted = runs.size();
+    const std::vector<AxisRun> more = second.take();
+    runs.insert(runs.end(), more.begin(), more.end());
+    mergeRuns(runs, sorted);
+    runs.shrink_to_fit();
+    return runs;
+  }
+
   // The slanted lines by bin, each bin sorted, and the axis runs. The two halves of the list
   // are binned and placed apart, the first half's entries of a bin before the second's, so
   // that the entries stand as one pass in list order would put them, wherever it ran; then
-  // one thread sorts the bins while the other gathers the runs.
+  // the bins are sorted, about half of the entries on each thread. The runs are the same
+  // however they were gathered.
   void indexSlanted(bool twoThreads) {
     const Line* const begin = m_lower.data();
     const Line* const end = begin + m_lower.size();
     const Line* const middle = begin + m_lower.size() / 2;
     Binned first, second;
-    bothAtOnce(twoThreads, [&] { binSlanted(begin, middle, first); }, [&] { binSlanted(middle, end, second); });
+    bothAtOnce(twoThreads, [&] { binLines(begin, middle, first); }, [&] { binLines(middle, end, second); });
     std::array<std::size_t, Bins> firstNext{}, secondNext{};
     m_first[0] = 0;
     for (int bin = 0; bin < Bins; ++bin) {
@@ -391,27 +524,70 @@ private:
       m_turns[bin] = {std::min(first.turns[bin].first, second.turns[bin].first),
                       std::max(first.turns[bin].second, second.turns[bin].second)};
     }
+    // The runs are taken first: their batches' room is given back before the entries take theirs.
+    m_across = joinedRuns(first.across, second.across);
+    m_down = joinedRuns(first.down, second.down);
     m_slanted.resize(m_first[Bins]);
     Spans firstSpans, secondSpans;
-    bothAtOnce(twoThreads, [&] { placeSlanted(begin, middle, first.bins, firstNext, firstSpans); },
-               [&] { placeSlanted(middle, end, second.bins, secondNext, secondSpans); });
+    bothAtOnce(twoThreads, [&] { placeSlanted(begin, first, firstNext, firstSpans); },
+               [&] { placeSlanted(middle, second, secondNext, secondSpans); });
     for (int bin = 0; bin < Bins; ++bin) {
       m_acrossSpan[bin] = std::max(firstSpans.across[bin], secondSpans.across[bin]);
       m_alongSpan[bin] = std::max(firstSpans.along[bin], secondSpans.along[bin]);
     }
-    first = Binned();
-    second = Binned();
-    bothAtOnce(twoThreads, [&] { sortBins(); }, [&] { collectRuns(); });
+    for (Binned* binned : {&first, &second}) { // their room back before the sort takes more
+      binned->places = {};
+      binned->bins = {};
+    }
+    int split = 0;
+    while (split < Bins && 2 * m_first[split + 1] <= m_first[Bins])
+      ++split;
+    bothAtOnce(twoThreads, [&] { sortBins(0, split); }, [&] { sortBins(split, Bins); });
+    for (int bin = 0; bin < Bins; ++bin)
+      makeDirectory(bin, m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]),
+                    m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]));
   }
 
-  void sortBins() {
-    for (int bin = 0; bin < Bins; ++bin) {
+  // Each of the bins from fromBin to toBin by band, then along. Where a bin's bands are not
+  // many more than its entries (its lines spread over the plan) they are counted into place,
+  // and the few entries of a band then sorted along it: two passes where a comparison sort
+  // makes many.
+  void sortBins(int fromBin, int toBin) {
+    std::vector<SlantEntry> spare;
+    std::vector<std::uint32_t> count;
+    for (int bin = fromBin; bin < toBin; ++bin) {
       const auto begin = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]);
       const auto end = m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]);
-      std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
-        return a.band != b.band ? a.band < b.band : a.along < b.along;
-      });
-      makeDirectory(bin, begin, end);
+      const auto entries = static_cast<std::size_t>(end - begin);
+      std::int32_t lowBand = INT32_MAX, highBand = INT32_MIN;
+      for (auto it = begin; it != end; ++it)
+        lowBand = std::min(lowBand, it->band), highBand = std::max(highBand, it->band);
+      const std::int64_t bands = std::int64_t{highBand} - lowBand + 1;
+      if (entries < 2 || bands > 4 * static_cast<std::int64_t>(entries) + 64) {
+        std::sort(begin, end, [](const SlantEntry& a, const SlantEntry& b) {
+          return a.band != b.band ? a.band < b.band : a.along < b.along;
+        });
+      } else {
+        const auto slot = [lowBand](const SlantEntry& e) { return static_cast<std::size_t>(std::int64_t{e.band} - lowBand); };
+        count.assign(static_cast<std::size_t>(bands), 0);
+        for (auto it = begin; it != end; ++it)
+          ++count[slot(*it)];
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count)
+          at += std::exchange(c, at);
+        spare.resize(entries);
+        for (auto it = begin; it != end; ++it)
+          spare[count[slot(*it)]++] = *it;
+        // count[k] is now where band k + 1 begins.
+        std::uint32_t from = 0;
+        for (const std::uint32_t to : count) {
+          if (to - from > 1)
+            std::sort(spare.begin() + from, spare.begin() + to,
+                      [](const SlantEntry& a, const SlantEntry& b) { return a.along < b.along; });
+          from = to;
+        }
+        std::copy(spare.begin(), spare.end(), begin);
+      }
     }
   }
 
@@ -446,13 +622,18 @@ private:
       it = gallop(it, end, [&](const SlantEntry& e) { return e.band < bandLow; });
     // Front to back through the bands in reach; a long stretch of one band out of reach along
     // the axis (lines in a row on one slant) is leapt over.
+    // Most bands hold an entry or two: the next one is looked at before a gallop.
     while (it != end && it->band <= bandHigh) {
       const std::int32_t band = it->band;
       const double along = it->along;
       if (along < alongLow) {
-        it = gallop(it, end, [&](const SlantEntry& e) { return e.band == band && double(e.along) < alongLow; });
+        const auto before = [&](const SlantEntry& e) { return e.band == band && double(e.along) < alongLow; };
+        if (++it != end && before(*it))
+          it = gallop(it, end, before);
       } else if (along > query.high.x) {
-        it = gallop(it, end, [&](const SlantEntry& e) { return e.band == band; });
+        const auto same = [&](const SlantEntry& e) { return e.band == band; };
+        if (++it != end && same(*it))
+          it = gallop(it, end, same);
       } else {
         const Segment s{double(it->x1), double(it->y1), double(it->x2), double(it->y2)};
         if (overlaps(boxOf(axis, s, 0), query))
@@ -468,7 +649,7 @@ private:
     std::size_t first = 0; // in m_steps
     std::size_t steps = 0;
     std::int64_t lowBand = 0;
-    std::int64_t bandsPerStep = 1;
+    int stepShift = 0; // 2^stepShift bands to a step: a shift, where a division would cost more
   };
   static constexpr std::size_t EntriesPerStep = 2;
 
@@ -480,11 +661,12 @@ private:
     d.lowBand = begin->band;
     const std::int64_t bands = std::int64_t{(end - 1)->band} - d.lowBand + 1;
     const auto wanted = static_cast<std::int64_t>(static_cast<std::size_t>(end - begin) / EntriesPerStep + 1);
-    d.bandsPerStep = (bands + wanted - 1) / wanted;
-    d.steps = static_cast<std::size_t>((bands + d.bandsPerStep - 1) / d.bandsPerStep);
+    while ((std::int64_t{1} << d.stepShift) * wanted < bands)
+      ++d.stepShift;
+    d.steps = static_cast<std::size_t>(((bands - 1) >> d.stepShift) + 1);
     It it = begin;
     for (std::size_t k = 0; k < d.steps; ++k) {
-      const std::int64_t band = d.lowBand + static_cast<std::int64_t>(k) * d.bandsPerStep;
+      const std::int64_t band = d.lowBand + (static_cast<std::int64_t>(k) << d.stepShift);
       while (it != end && it->band < band)
         ++it;
       m_steps.push_back(static_cast<std::uint32_t>(it - m_slanted.begin()));
@@ -493,12 +675,12 @@ private:
 
   // An entry of the bin at or before its first of band at least band, and after every entry
   // of a lower band but a few.
-  std::vector<SlantEntry>::const_iterator firstFrom(int bin, std::int32_t band) const {
+  SlantEntries::const_iterator firstFrom(int bin, std::int32_t band) const {
     const Directory& d = m_directories[bin];
     std::size_t at = m_first[bin];
     if (band > d.lowBand && d.steps > 0) {
       const auto k = static_cast<std::size_t>(
-          std::min<std::int64_t>((band - d.lowBand) / d.bandsPerStep, static_cast<std::int64_t>(d.steps) - 1));
+          std::min<std::int64_t>((band - d.lowBand) >> d.stepShift, static_cast<std::int64_t>(d.steps) - 1));
       at = m_steps[d.first + k];
     }
     return m_slanted.begin() + static_cast<std::ptrdiff_t>(at);
@@ -507,7 +689,7 @@ private:
   const std::vector<Line>& m_lower;
   std::vector<AxisRun> m_across; // lines along the x axis, runs of one line merged, in order
   std::vector<AxisRun> m_down;   // lines along the y axis, the same
-  std::vector<SlantEntry> m_slanted; // the other lower lines of some length, by bin, band, along
+  SlantEntries m_slanted; // the other lower lines of some length, by bin, band, along
   std::array<std::size_t, Bins + 1> m_first{}; // where each bin's entries begin
   std::array<Directory, Bins> m_directories{};
   std::vector<std::uint32_t> m_steps; // of all bins' directories, as positions in m_slanted
@@ -533,8 +715,10 @@ template <class Hit> void LowerIndex::near(const Segment& upper, Hit&& hit) cons
   // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
   // within the tolerance; of those, the ones whose lines' directions really do.
   const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
-  const int first = static_cast<int>(std::ceil((degrees - reach) / BinDegrees));
-  const int last = static_cast<int>(std::floor((degrees + reach) / BinDegrees));
+  // Both are within a bin of [0, Bins]: rounded up and down from a cast towards zero.
+  const double lowest = (degrees - reach) / BinDegrees, highest = (degrees + reach) / BinDegrees;
+  const int first = static_cast<int>(lowest) + (lowest > static_cast<int>(lowest) ? 1 : 0);
+  const int last = static_cast<int>(highest) - (highest < static_cast<int>(highest) ? 1 : 0);
   for (int b = first; b <= last; ++b) {
     const int bin = wrapBin(b);
     if (m_first[bin] == m_first[bin + 1])
@@ -549,13 +733,16 @@ template <class Hit> void LowerIndex::near(const Segment& upper, Hit&& hit) cons
 }
 
 // Calls part(from, to) for the merged stretches of one upper line of some length.
+// A length of 0 is worked out at the first lower line met: most slanted lines meet none.
 template <class Part>
 void partsOf(const LowerIndex& index, const Segment& u, double length,
              std::vector<std::pair<double, double>>& stretches, Part&& part) {
   stretches.clear();
   index.near(u, [&](const Segment& l) {
+    if (length == 0)
+      length = u.length();
     double from = 0, to = 0;
-    if (stretchOn(u, length, l, l.length(), from, to))
+    if (stretchOn(u, length, l, from, to))
       stretches.emplace_back(from, to);
   });
   if (stretches.empty())
@@ -638,48 +825,81 @@ std::uint32_t askingOrder(const UpperEnds& e) {
   const double l1 = std::abs(dx) + std::abs(dy);
   const auto turn = static_cast<std::uint32_t>((dy / l1 + 1) * 511.5); // rises with the angle
   const double across = (double(e.y1) * dx - double(e.x1) * dy) / l1;
-  const auto band = static_cast<std::int64_t>(std::floor(across / BandWidth));
+  const auto band = static_cast<std::int64_t>(across / BandWidth); // rounded either way: only an order
   return turn << 22 | (static_cast<std::uint32_t>(band) & 0x3FFFFF);
 }
 
 bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
 
-// The lengths on lines of the slanted lines from begin to end, in their order in the list.
-// They are asked of the index in askingOrder; the list is then read out of order, so its lines
-// are fetched a few asks early.
+// Room for count values left as it comes, as std::make_unique_for_overwrite gives it (which
+// the page's standard library lacks).
+template <class T> std::unique_ptr<T[]> unfilled(std::size_t count) { return std::unique_ptr<T[]>(new T[count]); }
+
+// Sorts the count keys by their upper 32 bits, keeping the order of equal ones, through spare
+// (room for as many; the two may be swapped): a few passes where a comparison sort makes many.
+void sortByHighHalf(std::unique_ptr<std::uint64_t[]>& keys, std::unique_ptr<std::uint64_t[]>& spare,
+                    std::size_t count) {
+  constexpr int digitBits = 11;
+  constexpr std::size_t digits = std::size_t{1} << digitBits;
+  std::vector<std::uint32_t> counts(digits);
+  for (int shift = 32; shift < 64; shift += digitBits) {
+    const auto digitOf = [shift](std::uint64_t key) { return static_cast<std::size_t>(key >> shift) & (digits - 1); };
+    std::fill(counts.begin(), counts.end(), 0);
+    for (std::size_t k = 0; k < count; ++k)
+      ++counts[digitOf(keys[k])];
+    if (counts[digitOf(keys[0])] == count)
+      continue; // one digit for all: the pass would keep the order
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : counts)
+      at += std::exchange(c, at);
+    for (std::size_t k = 0; k < count; ++k)
+      spare[counts[digitOf(keys[k])]++] = keys[k];
+    keys.swap(spare);
+  }
+}
+
+// The lengths on lines of the slanted lines from begin to end (at most 2^32 lines), in their
+// order in the list. They are asked of the index in askingOrder; the list is then read out of
+// order, so its lines are fetched a few asks early.
 std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const LowerIndex& index) {
   // Which lines are slanted, and how many before each word of 64: a line's place among them.
   std::vector<std::uint64_t> bits((count + 63) / 64);
-  for (std::size_t i = 0; i < count; ++i) // no branch: a third of the lines, in no order
-    bits[i / 64] |= std::uint64_t{isSlanted(begin[i])} << (i % 64);
-  std::vector<std::uint32_t> before(bits.size());
-  std::uint32_t slanted = 0;
-  for (std::size_t w = 0; w < bits.size(); ++w) {
-    before[w] = slanted;
-    slanted += static_cast<std::uint32_t>(std::popcount(bits[w]));
+  // Order, then the line's place in the list; room for every line, of which only the slanted
+  // ones' pages are ever touched.
+  auto asks = unfilled<std::uint64_t>(count);
+  std::size_t slanted = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!isSlanted(begin[i]))
+      continue;
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    asks[slanted++] = std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i;
   }
-  std::vector<std::uint64_t> asks; // order, then the line's place in the list
-  asks.reserve(slanted);
-  for (std::size_t w = 0; w < bits.size(); ++w)
-    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
-      const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
-      asks.push_back(std::uint64_t{askingOrder(UpperEnds(begin[i]))} << 32 | i);
-    }
-  std::sort(asks.begin(), asks.end());
+  if (slanted == 0)
+    return {};
+  std::vector<std::uint32_t> before(bits.size());
+  std::uint32_t seen = 0;
+  for (std::size_t w = 0; w < bits.size(); ++w) {
+    before[w] = seen;
+    seen += static_cast<std::uint32_t>(std::popcount(bits[w]));
+  }
+  {
+    auto spare = unfilled<std::uint64_t>(slanted);
+    sortByHighHalf(asks, spare, slanted);
+  }
   std::vector<double> onLines(slanted);
   std::vector<std::pair<double, double>> stretches;
   std::optional<UpperEnds> last;
   double lastOnLines = 0;
   constexpr std::size_t fetchAhead = 16;
-  for (std::size_t k = 0; k < asks.size(); ++k) {
-    if (k + fetchAhead < asks.size())
+  for (std::size_t k = 0; k < slanted; ++k) {
+    if (k + fetchAhead < slanted)
       __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + fetchAhead]));
     const auto i = static_cast<std::uint32_t>(asks[k]);
     const UpperEnds ends(begin[i]);
     if (!(last && *last == ends)) {
       const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
       lastOnLines = 0;
-      partsOf(index, u, u.length(), stretches, [&](double from, double to) { lastOnLines += to - from; });
+      partsOf(index, u, 0, stretches, [&](double from, double to) { lastOnLines += to - from; });
       last = ends;
     }
     const std::uint64_t below = bits[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
@@ -701,16 +921,18 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
   std::vector<std::pair<double, double>> stretches;
   UpperMemo memo;
   for (const Line* line = begin; line != end; ++line) {
+    if (together && isSlanted(*line)) {
+      // Its length as Segment::length gives it, the ends in either order: hypot minds no sign.
+      result.total += std::hypot(double(line->X2) - line->X1, double(line->Y2) - line->Y1);
+      result.onLines += slanted[slant++];
+      continue;
+    }
     if (line->X1 == line->X2 && line->Y1 == line->Y2)
       continue;
     const UpperEnds ends(*line); // a line and its reverse measure alike
     const Segment u{double(ends.x1), double(ends.y1), double(ends.x2), double(ends.y2)};
     const double length = u.length();
     result.total += length;
-    if (together && isSlanted(*line)) {
-      result.onLines += slanted[slant++];
-      continue;
-    }
     UpperMemo::Slot& seen = memo.slot(ends);
     if (!(seen.ends == ends)) {
       seen.ends = ends;

@@ -2,6 +2,7 @@
 // against a reference that samples points along each line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -50,6 +51,12 @@ TEST(FloorCompare, HandMadeCases) {
       // 8 in 1000 turns 0.458 degrees: the first 125 units lie within 1 unit across.
       {"turned 0.46 degrees",          {seg(0, 0, 1000, 0)},          {seg(0, 0, 1000, 8)},                         125,  1000},
       {"turned 0.6 degrees",           {seg(0, 0, 1000, 0)},          {seg(0, 0, 1000, 11)},                        0,    1000},
+      // 8726 in 10^6 turns 0.49995 degrees, 8728 0.50006: a slanted line's direction is found
+      // closely enough beside an axis line's, either being the upper one.
+      {"0.49995 degrees off across",   {seg(0, 0, 1000000, 8726)},    {seg(0, 0, 1000000, 0)},                      114.6, 1000038.07},
+      {"0.49995 degrees off, below",   {seg(0, 0, 1000000, 0)},       {seg(0, 0, 1000000, 8726)},                   114.6, 1000000},
+      {"0.49995 degrees off down",     {seg(0, 0, -8726, 1000000)},   {seg(0, 1000000, 0, 0)},                      114.6, 1000038.07},
+      {"0.50006 degrees off across",   {seg(0, 0, 1000000, 8728)},    {seg(0, 0, 1000000, 0)},                      0,    1000038.09},
       {"overlapping lower lines once", {seg(0, 0, 100, 0)},           {seg(0, 0, 60, 0), seg(40, 0, 80, 0)},        80,   100},
       {"the same lower line twice",    {seg(0, 0, 100, 0)},           {seg(10, 0, 50, 0), seg(10, 0, 50, 0)},       40,   100},
       {"lower on both sides",          {seg(0, 0, 100, 0)},           {seg(0, 1, 30, 1), seg(20, -1, 50, -1)},      50,   100},
@@ -229,6 +236,43 @@ TEST(FloorCompare, AgreesWithSamplingInEveryDirection) {
   }
 }
 
+// Pairs of long lines from one point whose directions lie on either side of every half degree
+// and whole degree, the wrap at 0 and 180 degrees among them: lines that run within the angle
+// are found wherever the index files them (0.4 degrees apart: some length on lines), and
+// lines that do not are never counted (0.9 degrees apart: none).
+TEST(FloorCompare, DirectionsEitherSideOfEveryHalfDegree) {
+  const auto towards = [](double degrees) {
+    const double radians = degrees * std::numbers::pi / 180, reach = 20000;
+    return seg(0, 0, int(std::lround(reach * std::cos(radians))), int(std::lround(reach * std::sin(radians))));
+  };
+  //  upper's and lower's turn from the edge, in degrees; whether they run within the angle
+  const struct {
+    double upper, lower;
+    bool within;
+  } pairs[] = {
+      {0.2, -0.2, true}, {-0.2, 0.2, true}, {0.45, 0.05, true}, {-0.05, -0.45, true},
+      {0.45, -0.45, false}, {-0.45, 0.45, false},
+  };
+  for (int step = 0; step < 360; ++step) {
+    const double edge = step * 0.5;
+    for (const auto& pair : pairs) {
+      SCOPED_TRACE(testing::Message() << "edge " << edge << ", upper " << pair.upper << ", lower " << pair.lower);
+      // The lower line drawn either way round.
+      for (const bool reversed : {false, true}) {
+        const Line upper = towards(edge + pair.upper), lower = towards(edge + pair.lower);
+        const std::vector<Line> lowers = {reversed ? seg(lower.X2, lower.Y2, lower.X1, lower.Y1) : lower};
+        const LengthOnLines fast = lengthOnLines({upper}, lowers);
+        const Sampled slow = sampledOnLines({upper}, lowers);
+        ASSERT_NEAR(fast.onLines, slow.onLines, slow.tolerance);
+        if (pair.within)
+          ASSERT_GT(fast.onLines, 100); // 1 unit across at 0.4 degrees: about 143 units
+        else
+          ASSERT_EQ(fast.onLines, 0);
+      }
+    }
+  }
+}
+
 } // namespace
 
 namespace {
@@ -291,6 +335,36 @@ TEST(FloorCompare, LargeListsMeasureEachLineAsItself) {
       expectedOn += 30 + 30;
       expectedTotal += 3 * 50;
     }
+  const LengthOnLines length = lengthOnLines(upper, lower);
+  EXPECT_EQ(length.onLines, expectedOn);
+  EXPECT_EQ(length.total, expectedTotal);
+}
+
+} // namespace
+
+namespace {
+
+// Thousands of distinct lower lines along both axes on both sides of 0, shuffled: the runs they
+// become are put in order by their signed coordinates, and each upper line meets exactly its own.
+TEST(FloorCompare, ManyRunsEitherSideOfZero) {
+  std::vector<Line> lower, upper;
+  double expectedOn = 0, expectedTotal = 0;
+  for (int i = -700; i < 700; ++i) {
+    // Row and column 4 i: pieces from -50 to -20 and from 10 to 40.
+    for (const auto& [from, to] : {std::pair(-50, -20), std::pair(10, 40)}) {
+      lower.push_back(seg(from, 4 * i, to, 4 * i));
+      lower.push_back(seg(4 * i, to, 4 * i, from));
+    }
+    // Across both pieces (60 of 120 units on lines), and 2 units aside (none).
+    for (const int off : {0, 2}) {
+      upper.push_back(seg(-60, 4 * i + off, 60, 4 * i + off));
+      upper.push_back(seg(4 * i + off, 60, 4 * i + off, -60));
+      expectedOn += off == 0 ? 2 * 60 : 0;
+      expectedTotal += 2 * 120;
+    }
+  }
+  std::mt19937 random(5);
+  std::shuffle(lower.begin(), lower.end(), random);
   const LengthOnLines length = lengthOnLines(upper, lower);
   EXPECT_EQ(length.onLines, expectedOn);
   EXPECT_EQ(length.total, expectedTotal);

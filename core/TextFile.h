@@ -15,14 +15,18 @@
 // empty text. Those are read here, inline, from the bytes at hand; anything else, and any value
 // near the end of the bytes at hand, goes the general way in TextFile.cpp.
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "FindByte.h"
 #include "ShortDecimal.h"
+#include "ShortRow.h"
 
 namespace madorin {
 
@@ -73,6 +77,59 @@ public:
   double readReal();
   void skipLine();
 
+  // A row of Count integers, one a line, then a line read as text where Text is given: all
+  // read as the reads above read them, and true, when every integer has the short form of
+  // readInteger and the row lies within the window of ByteMasks. False, with nothing read,
+  // otherwise: the caller then reads the row value by value.
+  template <std::size_t Count> bool readShortRow(std::int32_t (&values)[Count], std::string_view* text) {
+    static_assert(Count >= 1 && Count < 32);
+    if constexpr (!WordSearch) {
+      return false;
+    } else {
+      if (m_len - m_pos < ByteMasks::Window + ShortWindow)
+        return false;
+      const char* const p = m_buf + m_pos;
+      const ByteMasks masks = byteMasks(p);
+      const std::size_t lines = text ? Count + 1 : Count;
+      // Once the flags run out every further end reads as 64.
+      std::size_t ends[Count + 1];
+      std::uint64_t rest = masks.lineEnds;
+      for (std::size_t i = 0; i < lines; ++i) {
+        ends[i] = static_cast<std::size_t>(std::countr_zero(rest));
+        rest &= rest - 1;
+      }
+      if (ends[lines - 1] >= ByteMasks::Window)
+        return false;
+      // The short form: "-" at the start of the line, one to nine digits, CR LF or LF.
+      const std::uint64_t afterCr = (masks.crs << 1) & masks.lineEnds;
+      const std::uint64_t lineStarts = (masks.lineEnds << 1) | 1;
+      const std::uint64_t allowed = masks.lineEnds | (afterCr >> 1) | (masks.minuses & lineStarts);
+      if ((masks.nonDigits & ~allowed & bitsBetween(0, ends[Count - 1])) != 0)
+        return false;
+      for (std::size_t i = 0; i < Count; ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1] + 1;
+        const std::size_t minus = (masks.minuses >> begin) & 1;
+        const std::size_t digits = ends[i] - begin - minus - ((afterCr >> ends[i]) & 1);
+        if (digits - 1 >= 9)
+          return false;
+        // At most 999,999,999: the negation cannot overflow.
+        const auto magnitude = static_cast<std::int32_t>(digitsValue(p + begin + minus, digits));
+        values[i] = minus ? -magnitude : magnitude;
+      }
+      if (text) {
+        const std::size_t begin = ends[Count - 1] + 1;
+        const std::size_t end = ends[Count];
+        const std::size_t textEnd = end - ((afterCr >> end) & 1);
+        // A CR inside the text is dropped and a 0x1A mark ends the file: the general way.
+        if (((masks.crs & bitsBetween(begin, textEnd)) | (masks.marks & bitsBetween(begin, end))) != 0)
+          return false;
+        *text = std::string_view(p + begin, textEnd - begin);
+      }
+      m_pos += ends[lines - 1] + 1;
+      return true;
+    }
+  }
+
   // True when no byte is left or a 0x1A mark is next.
   bool atEnd() { return m_pos < m_len ? m_buf[m_pos] == EofMark : atEndRefill(); }
   // Bytes not yet consumed (an upper bound for the rows a section can still hold).
@@ -109,7 +166,6 @@ private:
   static constexpr char EofMark = '\x1A';
   // Bytes that must be at hand for the short form: a sign, nine digits, CR LF.
   static constexpr std::size_t ShortWindow = 12;
-
   struct State;
   explicit TextFile(std::unique_ptr<State> state);
 

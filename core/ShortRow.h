@@ -1,0 +1,89 @@
+#pragma once
+// The bytes of a row of short lines classified at once, for a reader that takes a whole row
+// of values in one step: where its lines end, where a CR, a "-", a 0x1A mark or any other
+// byte that is no digit stands. Found first for the whole row, the line ends let the values'
+// conversions run side by side instead of each waiting for the one before it to end.
+// Sixteen bytes at a time where SSE2 is at hand, eight a word elsewhere (the page's build).
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "FindByte.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace madorin {
+
+// Bit I of each mask stands for byte I of the window.
+struct ByteMasks {
+  static constexpr std::size_t Window = 64;
+  std::uint64_t lineEnds = 0;
+  std::uint64_t crs = 0;
+  std::uint64_t minuses = 0;
+  std::uint64_t marks = 0;     // 0x1A
+  std::uint64_t nonDigits = 0; // every byte but '0' to '9'
+};
+
+// Window bytes from P on must be readable. Only where words are read little-endian.
+inline ByteMasks byteMasks(const char* p) {
+  ByteMasks masks;
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < ByteMasks::Window; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto bits = [i](__m128i flags) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags))) << i;
+    };
+    const auto equal = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    masks.lineEnds |= bits(equal('\n'));
+    masks.crs |= bits(equal('\r'));
+    masks.minuses |= bits(equal('-'));
+    masks.marks |= bits(equal('\x1A'));
+    // Compared as signed bytes: those from 0x80 on are below '0'.
+    masks.nonDigits |= bits(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8('0')),
+                                         _mm_cmpgt_epi8(bytes, _mm_set1_epi8('9'))));
+  }
+#else
+  // A word's flags (0x80 in a byte) gathered into eight bits by one multiplication.
+  const auto bits = [](std::uint64_t flags) { return (flags * 0x0002040810204081ull) >> 56; };
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  for (std::size_t i = 0; i < ByteMasks::Window; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    masks.lineEnds |= bits(exactMatchingBytes(word, '\n')) << i;
+    masks.crs |= bits(exactMatchingBytes(word, '\r')) << i;
+    masks.minuses |= bits(exactMatchingBytes(word, '-')) << i;
+    masks.marks |= bits(exactMatchingBytes(word, '\x1A')) << i;
+    // A digit less '0' is a byte below 10: its high nibble is 0 and its low nibble plus 6
+    // stays below 16. Neither sum carries out of its byte.
+    const std::uint64_t x = word ^ (ones * '0');
+    const std::uint64_t off = (x & (ones * 0xF0)) | (((x & (ones * 0x0F)) + ones * 6) & (ones * 0x10));
+    masks.nonDigits |= bits((((off & (ones * 0x7F)) + ones * 0x7F) | off) & (ones * 0x80)) << i;
+  }
+#endif
+  return masks;
+}
+
+// Bits Begin to End - 1 (End at most 63).
+inline std::uint64_t bitsBetween(std::size_t begin, std::size_t end) {
+  return ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << begin) - 1);
+}
+
+// The value of the Count (one to nine) decimal digits at P; nine bytes from P on must be
+// readable. Little-endian words, as shortDigits reads them.
+inline std::uint32_t digitsValue(const char* p, std::size_t count) {
+  const std::size_t inWord = count < 8 ? count : 8;
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  // The bytes past the digits are shifted out; the zeros shifted in stand for leading zeros.
+  std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - inWord));
+  v = ((v * 10) + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFull;
+  const auto value = static_cast<std::uint32_t>(v);
+  return count == 9 ? value * 10 + static_cast<std::uint32_t>(p[8] - '0') : value;
+}
+
+} // namespace madorin

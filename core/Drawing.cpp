@@ -68,14 +68,19 @@ struct NoList {
 
 // The integers of a row, then its text where Text is given: at once where the bytes allow,
 // else value by value (a failing value raises its error, and the row is not taken).
-template <std::size_t Count>
-void readRow(TextFile& file, std::int32_t (&values)[Count], std::string_view* text = nullptr) {
+template <std::size_t Count> void readRowValues(TextFile& file, std::int32_t (&values)[Count]) {
+  if (file.readShortRow(values))
+    return;
+  for (std::int32_t& value : values)
+    value = file.readInteger();
+}
+
+template <std::size_t Count> void readRowValues(TextFile& file, std::int32_t (&values)[Count], std::string_view& text) {
   if (file.readShortRow(values, text))
     return;
   for (std::int32_t& value : values)
     value = file.readInteger();
-  if (text)
-    *text = file.readTextView();
+  text = file.readTextView();
 }
 
 } // namespace
@@ -450,7 +455,7 @@ void Drawing::readLines(TextFile& file, std::vector<Line>& list, bool full) {
     freeLines(list);
     readSection(file, list, FiveIntegerRowBytes, [&] {
       std::int32_t v[5];
-      readRow(file, v);
+      readRowValues(file, v);
       list.push_back(Line{v[0], v[1], v[2], v[3], v[4], 0, {}});
     });
     return;
@@ -458,7 +463,7 @@ void Drawing::readLines(TextFile& file, std::vector<Line>& list, bool full) {
   readSection(file, list, LineRowBytes, [&] {
     std::int32_t v[6];
     std::string_view note;
-    readRow(file, v, &note);
+    readRowValues(file, v, note);
     list.push_back(Line{v[0], v[1], v[2], v[3], v[4], v[5], note});
   });
 }
@@ -467,7 +472,7 @@ void Drawing::readRects(TextFile& file, std::vector<ColorRect>& list) {
   freeRects(list);
   readSection(file, list, FiveIntegerRowBytes, [&] {
     std::int32_t v[5];
-    readRow(file, v);
+    readRowValues(file, v);
     const ColorRect rect{v[0], v[1], v[2], v[3], v[4]};
     countColor(rect);
     list.push_back(rect);
@@ -485,7 +490,7 @@ void Drawing::skipRows(TextFile& file) {
   readSection(file, none, SkippedRowBytes, [&] {
     std::int32_t v[2];
     std::string_view text;
-    readRow(file, v, &text);
+    readRowValues(file, v, text);
   });
 }
 

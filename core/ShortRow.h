@@ -23,15 +23,17 @@ struct ByteMasks {
   std::uint64_t lineEnds = 0;
   std::uint64_t crs = 0;
   std::uint64_t minuses = 0;
-  std::uint64_t marks = 0;     // 0x1A
   std::uint64_t nonDigits = 0; // every byte but '0' to '9'
 };
 
-// Window bytes from P on must be readable. Only where words are read little-endian.
-inline ByteMasks byteMasks(const char* p) {
+// The first Bytes (a multiple of 16, at most Window) bytes from P on, which must be
+// readable. Only where words are read little-endian.
+template <std::size_t Bytes> ByteMasks byteMasks(const char* p) {
+  static_assert(Bytes % 16 == 0 && Bytes <= ByteMasks::Window);
   ByteMasks masks;
 #if defined(__SSE2__)
-  for (std::size_t i = 0; i < ByteMasks::Window; i += 16) {
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < Bytes; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const auto bits = [i](__m128i flags) {
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags))) << i;
@@ -40,7 +42,6 @@ inline ByteMasks byteMasks(const char* p) {
     masks.lineEnds |= bits(equal('\n'));
     masks.crs |= bits(equal('\r'));
     masks.minuses |= bits(equal('-'));
-    masks.marks |= bits(equal('\x1A'));
     // Compared as signed bytes: those from 0x80 on are below '0'.
     masks.nonDigits |= bits(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8('0')),
                                          _mm_cmpgt_epi8(bytes, _mm_set1_epi8('9'))));
@@ -49,13 +50,13 @@ inline ByteMasks byteMasks(const char* p) {
   // A word's flags (0x80 in a byte) gathered into eight bits by one multiplication.
   const auto bits = [](std::uint64_t flags) { return (flags * 0x0002040810204081ull) >> 56; };
   constexpr std::uint64_t ones = 0x0101010101010101ull;
-  for (std::size_t i = 0; i < ByteMasks::Window; i += 8) {
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < Bytes; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
     masks.lineEnds |= bits(exactMatchingBytes(word, '\n')) << i;
     masks.crs |= bits(exactMatchingBytes(word, '\r')) << i;
     masks.minuses |= bits(exactMatchingBytes(word, '-')) << i;
-    masks.marks |= bits(exactMatchingBytes(word, '\x1A')) << i;
     // A digit less '0' is a byte below 10: its high nibble is 0 and its low nibble plus 6
     // stays below 16. Neither sum carries out of its byte.
     const std::uint64_t x = word ^ (ones * '0');
@@ -64,6 +65,18 @@ inline ByteMasks byteMasks(const char* p) {
   }
 #endif
   return masks;
+}
+
+// Where the first Count lines end, from the window's mask of line ends: false when the
+// window holds fewer.
+[[gnu::always_inline]] inline bool lineEndsIn(std::uint64_t lineEnds, std::size_t* ends, std::size_t count) {
+  // Once the flags run out every further end reads as 64.
+#pragma GCC unroll 32
+  for (std::size_t i = 0; i < count; ++i) {
+    ends[i] = static_cast<std::size_t>(std::countr_zero(lineEnds));
+    lineEnds &= lineEnds - 1;
+  }
+  return ends[count - 1] < ByteMasks::Window;
 }
 
 // Bits Begin to End - 1 (End at most 63).

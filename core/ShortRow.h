@@ -1,9 +1,9 @@
 #pragma once
 // The bytes of a row of short lines classified at once, for a reader that takes a whole row
-// of values in one step: where its lines end, where a CR, a "-", a 0x1A mark or any other
-// byte that is no digit stands. Found first for the whole row, the line ends let the values'
-// conversions run side by side instead of each waiting for the one before it to end.
-// Sixteen bytes at a time where SSE2 is at hand, eight a word elsewhere (the page's build).
+// of values in one step: where its lines end, where a CR, a "-" or any other byte that is no
+// digit stands. Found first for the whole row, the line ends let the values' conversions run
+// side by side instead of each waiting for the one before it to end. Sixteen bytes at a time
+// where SSE2 is at hand, eight a word elsewhere (the page's build).
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +26,35 @@ struct ByteMasks {
   std::uint64_t nonDigits = 0; // every byte but '0' to '9'
 };
 
-// The first Bytes (a multiple of 16, at most Window) bytes from P on, which must be
-// readable. Only where words are read little-endian.
+// The masks of the first Bytes bytes from P on, eight a word (a multiple of 8, at most
+// Window); those bytes must be readable. Only where words are read little-endian.
+template <std::size_t Bytes> ByteMasks byteMasksByWords(const char* p) {
+  static_assert(Bytes % 8 == 0 && Bytes <= ByteMasks::Window);
+  // A word's flags (0x80 in a byte) gathered into eight bits by one multiplication.
+  const auto bits = [](std::uint64_t flags) { return (flags * 0x0002040810204081ull) >> 56; };
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  ByteMasks masks;
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < Bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    masks.lineEnds |= bits(exactMatchingBytes(word, '\n')) << i;
+    masks.crs |= bits(exactMatchingBytes(word, '\r')) << i;
+    masks.minuses |= bits(exactMatchingBytes(word, '-')) << i;
+    // A digit less '0' is a byte below 10: its high nibble is 0 and its low nibble plus 6
+    // stays below 16. Neither sum carries out of its byte.
+    const std::uint64_t x = word ^ (ones * '0');
+    const std::uint64_t off = (x & (ones * 0xF0)) | (((x & (ones * 0x0F)) + ones * 6) & (ones * 0x10));
+    masks.nonDigits |= bits((((off & (ones * 0x7F)) + ones * 0x7F) | off) & (ones * 0x80)) << i;
+  }
+  return masks;
+}
+
+// The same sixteen bytes at a time where SSE2 is at hand (Bytes a multiple of 16).
 template <std::size_t Bytes> ByteMasks byteMasks(const char* p) {
+#if defined(__SSE2__)
   static_assert(Bytes % 16 == 0 && Bytes <= ByteMasks::Window);
   ByteMasks masks;
-#if defined(__SSE2__)
 #pragma GCC unroll 4
   for (std::size_t i = 0; i < Bytes; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -46,25 +69,10 @@ template <std::size_t Bytes> ByteMasks byteMasks(const char* p) {
     masks.nonDigits |= bits(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8('0')),
                                          _mm_cmpgt_epi8(bytes, _mm_set1_epi8('9'))));
   }
-#else
-  // A word's flags (0x80 in a byte) gathered into eight bits by one multiplication.
-  const auto bits = [](std::uint64_t flags) { return (flags * 0x0002040810204081ull) >> 56; };
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-#pragma GCC unroll 8
-  for (std::size_t i = 0; i < Bytes; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    masks.lineEnds |= bits(exactMatchingBytes(word, '\n')) << i;
-    masks.crs |= bits(exactMatchingBytes(word, '\r')) << i;
-    masks.minuses |= bits(exactMatchingBytes(word, '-')) << i;
-    // A digit less '0' is a byte below 10: its high nibble is 0 and its low nibble plus 6
-    // stays below 16. Neither sum carries out of its byte.
-    const std::uint64_t x = word ^ (ones * '0');
-    const std::uint64_t off = (x & (ones * 0xF0)) | (((x & (ones * 0x0F)) + ones * 6) & (ones * 0x10));
-    masks.nonDigits |= bits((((off & (ones * 0x7F)) + ones * 0x7F) | off) & (ones * 0x80)) << i;
-  }
-#endif
   return masks;
+#else
+  return byteMasksByWords<Bytes>(p);
+#endif
 }
 
 // Where the first Count lines end, from the window's mask of line ends: false when the

@@ -28,7 +28,7 @@ struct ByteMasks {
 
 // The masks of the first Bytes bytes from P on, eight a word (a multiple of 8, at most
 // Window); those bytes must be readable. Only where words are read little-endian.
-template <std::size_t Bytes> ByteMasks byteMasksByWords(const char* p) {
+template <std::size_t Bytes> [[gnu::always_inline]] inline ByteMasks byteMasksByWords(const char* p) {
   static_assert(Bytes % 8 == 0 && Bytes <= ByteMasks::Window);
   // A word's flags (0x80 in a byte) gathered into eight bits by one multiplication.
   const auto bits = [](std::uint64_t flags) { return (flags * 0x0002040810204081ull) >> 56; };
@@ -51,7 +51,7 @@ template <std::size_t Bytes> ByteMasks byteMasksByWords(const char* p) {
 }
 
 // The same sixteen bytes at a time where SSE2 is at hand (Bytes a multiple of 16).
-template <std::size_t Bytes> ByteMasks byteMasks(const char* p) {
+template <std::size_t Bytes> [[gnu::always_inline]] inline ByteMasks byteMasks(const char* p) {
 #if defined(__SSE2__)
   static_assert(Bytes % 16 == 0 && Bytes <= ByteMasks::Window);
   ByteMasks masks;
@@ -88,13 +88,13 @@ template <std::size_t Bytes> ByteMasks byteMasks(const char* p) {
 }
 
 // Bits Begin to End - 1 (End at most 63).
-inline std::uint64_t bitsBetween(std::size_t begin, std::size_t end) {
+[[gnu::always_inline]] inline std::uint64_t bitsBetween(std::size_t begin, std::size_t end) {
   return ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << begin) - 1);
 }
 
 // The value of the Count (one to nine) decimal digits at P; nine bytes from P on must be
 // readable. Little-endian words, as shortDigits reads them.
-inline std::uint32_t digitsValue(const char* p, std::size_t count) {
+[[gnu::always_inline]] inline std::uint32_t digitsValue(const char* p, std::size_t count) {
   const std::size_t inWord = count < 8 ? count : 8;
   std::uint64_t word;
   std::memcpy(&word, p, 8);

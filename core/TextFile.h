@@ -81,10 +81,10 @@ public:
   // read as the reads above read them, and true, when every integer has the short form of
   // readInteger and the row lies within the window of ByteMasks. False, with nothing read,
   // otherwise: the caller then reads the row value by value.
-  template <std::size_t Count> bool readShortRow(std::int32_t (&values)[Count]) {
+  template <std::size_t Count> [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count]) {
     return shortRow<Count, false>(values, nullptr);
   }
-  template <std::size_t Count> bool readShortRow(std::int32_t (&values)[Count], std::string_view& text) {
+  template <std::size_t Count> [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count], std::string_view& text) {
     return shortRow<Count, true>(values, &text);
   }
 
@@ -149,7 +149,7 @@ private:
     return true;
   }
 
-  template <std::size_t Count, bool HasText> bool shortRow(std::int32_t (&values)[Count], std::string_view* text) {
+  template <std::size_t Count, bool HasText> [[gnu::always_inline]] bool shortRow(std::int32_t (&values)[Count], std::string_view* text) {
     static_assert(Count >= 1 && Count < 32);
     constexpr std::size_t lines = HasText ? Count + 1 : Count;
     if constexpr (!WordSearch) {

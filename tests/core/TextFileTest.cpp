@@ -391,7 +391,7 @@ template <std::size_t Count, bool HasText> void checkRow(const RowCase& c) {
 } // namespace
 
 TEST(TextFile, ReadsARowAtOnceOnlyInTheShortForm) {
-  const std::string long8 = "12345678", note60(60, 'n');
+  const std::string long8 = "12345678", note60(60, 'n'), mark = "\x1A";
   const std::vector<RowCase> cases = {
       //  bytes in                                                                  integers  at once
       {row({"8645", "2275", "9100", "2275", "255", "1", ""}),                       6,        true},
@@ -414,9 +414,9 @@ TEST(TextFile, ReadsARowAtOnceOnlyInTheShortForm) {
       {"1\r\n2\r\r\n3\r\n4\r\n5\r\n6\r\n\r\n",                                      6,        false},
       {"1\r\n2\r3\r\n4\r\n5\r\n6\r\n7\r\n\r\n",                                     6,        false},
       {row({"1", "2", "3", "4", "5", "1.5", ""}),                                   6,        false},
-      {row({"1", "2", "\x1A" "3", "4", "5", "6", ""}),                              6,        false},
+      {row({"1", "2", mark + "3", "4", "5", "6", ""}),                              6,        false},
       {row({"1", "2", "3", "4", "5", "6", "a\rb"}),                                 6,        false},
-      {row({"1", "2", "3", "4", "5", "6", "ab\x1A" "cd"}),                          6,        false},
+      {row({"1", "2", "3", "4", "5", "6", "ab" + mark + "cd"}),                     6,        false},
       {row({"1", "2", "3", "4", "5", "6", note60}),                                 6,        false},
       {row({"1", "2", "3", "4", "5", "6", "\r"}),                                   6,        false},
       {row({"1", "2", "3", "4", "5"}),                                              5,        true},

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "FindByte.h"
+#include "ShortDecimal.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,11 +100,7 @@ template <std::size_t Bytes> [[gnu::always_inline]] inline ByteMasks byteMasks(c
   std::uint64_t word;
   std::memcpy(&word, p, 8);
   // The bytes past the digits are shifted out; the zeros shifted in stand for leading zeros.
-  std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - inWord));
-  v = ((v * 10) + (v >> 8)) & 0x00FF00FF00FF00FFull;
-  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFull;
-  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFull;
-  const auto value = static_cast<std::uint32_t>(v);
+  const std::uint32_t value = eightDigitsValue((word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - inWord)));
   return count == 9 ? value * 10 + static_cast<std::uint32_t>(p[8] - '0') : value;
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -68,14 +69,17 @@ struct NoList {
 
 // The integers of a row, then its text where Text is given: at once where the bytes allow,
 // else value by value (a failing value raises its error, and the row is not taken).
-template <std::size_t Count> [[gnu::always_inline]] inline void readRowValues(TextFile& file, std::int32_t (&values)[Count]) {
+template <std::size_t Count>
+[[gnu::always_inline]] inline void readRowValues(TextFile& file, std::int32_t (&values)[Count]) {
   if (file.readShortRow(values))
     return;
   for (std::int32_t& value : values)
     value = file.readInteger();
 }
 
-template <std::size_t Count> [[gnu::always_inline]] inline void readRowValues(TextFile& file, std::int32_t (&values)[Count], std::string_view& text) {
+template <std::size_t Count>
+[[gnu::always_inline]] inline void readRowValues(TextFile& file, std::int32_t (&values)[Count],
+                                                 std::string_view& text) {
   if (file.readShortRow(values, text))
     return;
   for (std::int32_t& value : values)

@@ -12,13 +12,12 @@
 // bytes ends the load.
 //
 // A large drawing is some twenty million short lines, nearly all a small decimal integer or an
-// empty text. Those are read here, inline, from the bytes at hand; anything else, and any value
-// near the end of the bytes at hand, goes the general way in TextFile.cpp.
+// empty text. Those are read here, inline, from the bytes at hand, a whole row of them at once
+// where the row allows (ShortRow.h); anything else, and any value near the end of the bytes at
+// hand, goes the general way in TextFile.cpp.
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,10 +80,12 @@ public:
   // read as the reads above read them, and true, when every integer has the short form of
   // readInteger and the row lies within the window of ByteMasks. False, with nothing read,
   // otherwise: the caller then reads the row value by value.
-  template <std::size_t Count> [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count]) {
+  template <std::size_t Count>
+  [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count]) {
     return shortRow<Count, false>(values, nullptr);
   }
-  template <std::size_t Count> [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count], std::string_view& text) {
+  template <std::size_t Count>
+  [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count], std::string_view& text) {
     return shortRow<Count, true>(values, &text);
   }
 
@@ -124,6 +125,7 @@ private:
   static constexpr char EofMark = '\x1A';
   // Bytes that must be at hand for the short form: a sign, nine digits, CR LF.
   static constexpr std::size_t ShortWindow = 12;
+
   struct State;
   explicit TextFile(std::unique_ptr<State> state);
 
@@ -149,7 +151,8 @@ private:
     return true;
   }
 
-  template <std::size_t Count, bool HasText> [[gnu::always_inline]] bool shortRow(std::int32_t (&values)[Count], std::string_view* text) {
+  template <std::size_t Count, bool HasText>
+  [[gnu::always_inline]] bool shortRow(std::int32_t (&values)[Count], std::string_view* text) {
     static_assert(Count >= 1 && Count < 32);
     constexpr std::size_t lines = HasText ? Count + 1 : Count;
     if constexpr (!WordSearch) {

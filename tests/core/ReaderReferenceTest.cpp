@@ -132,7 +132,8 @@ std::string rowDifference(TextFile& file, std::string_view bytes, std::size_t& p
     for (std::size_t i = 0; i < Count; ++i) {
       const Reference::RefValue want = Reference::refReadInteger(bytes, p);
       if (!want.error.empty() || std::get<std::int32_t>(want.value) != values[i])
-        return "value " + std::to_string(i) + " of the row at " + std::to_string(p) + ": " + std::to_string(values[i]);
+        return "value " + std::to_string(i) + " of the row at " + std::to_string(p) + ": " +
+               std::to_string(values[i]);
       p = want.next;
     }
     if constexpr (HasText) {
@@ -166,7 +167,8 @@ TEST(ReaderReference, RowsReadAtOnceReadAsThePlainReaderReadsThem) {
         case 1: difference = rowDifference<5, false>(file, bytes, p, taken); break;
         default: difference = rowDifference<2, true>(file, bytes, p, taken); break;
         }
-        ASSERT_EQ(difference, "") << "round " << round << " (pieces of " << piece << ") of " << printable(bytes);
+        ASSERT_EQ(difference, "") << "round " << round << " (pieces of " << piece << ") of "
+                                  << printable(bytes);
         takenRows += taken ? 1 : 0;
       }
     }

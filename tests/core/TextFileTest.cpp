@@ -391,7 +391,7 @@ template <std::size_t Count, bool HasText> void checkRow(const RowCase& c) {
 } // namespace
 
 TEST(TextFile, ReadsARowAtOnceOnlyInTheShortForm) {
-  const std::string long8 = "12345678", note60(60, 'n'), mark = "\x1A";
+  const std::string long8 = "12345678", long9 = "123456789", note60(60, 'n'), mark = "\x1A";
   const std::vector<RowCase> cases = {
       //  bytes in                                                                  integers  at once
       {row({"8645", "2275", "9100", "2275", "255", "1", ""}),                       6,        true},
@@ -403,7 +403,7 @@ TEST(TextFile, ReadsARowAtOnceOnlyInTheShortForm) {
       {row({"99999999", "10000000", "00000000", "90909090", "9", "0", ""}),         6,        true},
       {row({"1000000000", "1", "2", "3", "4", "5", ""}),                            6,        false}, // ten digits
       {row({"0000000012", "1", "2", "3", "4", "5", ""}),                            6,        false},
-      {row({"123456789", "123456789", "123456789", "123456789", "123456789", "123456789", ""}), 6, false}, // past 64
+      {row({long9, long9, long9, long9, long9, long9, ""}),                         6,        false}, // past 64
       {row({"1", "+5", "2", "3", "4", "5", ""}),                                    6,        false},
       {row({"1", " 5", "2", "3", "4", "5", ""}),                                    6,        false},
       {row({"1", "5 ", "2", "3", "4", "5", ""}),                                    6,        false},
@@ -411,7 +411,8 @@ TEST(TextFile, ReadsARowAtOnceOnlyInTheShortForm) {
       {row({"1", "2", "-", "4", "5", "6", ""}),                                     6,        false},
       {row({"1", "2", "3-", "4", "5", "6", ""}),                                    6,        false},
       {row({"1", "2", "--3", "4", "5", "6", ""}),                                   6,        false},
-      {row({"1", "", "3", "4", "5", "6", ""}),                                      6,        false}, // an integer skips blank lines
+      // An integer skips blank lines: the row is not one of seven lines.
+      {row({"1", "", "3", "4", "5", "6", ""}),                                      6,        false},
       {"1\r\n2\r\r\n3\r\n4\r\n5\r\n6\r\n\r\n",                                      6,        false},
       {"1\r\n2\r3\r\n4\r\n5\r\n6\r\n7\r\n\r\n",                                     6,        false},
       {row({"1", "2", "3", "4", "5", "1.5", ""}),                                   6,        false},
@@ -463,7 +464,9 @@ TEST(TextFile, ByteMasksFlagEveryByteAsAPlainLoopWould) {
       plain.minuses |= c == '-' ? bit : 0;
       plain.nonDigits |= c < '0' || c > '9' ? bit : 0;
     }
-    for (const ByteMasks& got : {byteMasks<ByteMasks::Window>(window), byteMasksByWords<ByteMasks::Window>(window)}) {
+    const ByteMasks bySixteen = byteMasks<ByteMasks::Window>(window);
+    const ByteMasks byWords = byteMasksByWords<ByteMasks::Window>(window);
+    for (const ByteMasks& got : {bySixteen, byWords}) {
       ASSERT_EQ(got.lineEnds, plain.lineEnds) << round;
       ASSERT_EQ(got.crs, plain.crs) << round;
       ASSERT_EQ(got.minuses, plain.minuses) << round;

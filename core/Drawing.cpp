@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -66,15 +67,24 @@ struct NoList {
   const char* data() const { return nullptr; }
 };
 
-// The four ends and the colour every line and rectangle row starts with.
-template <class Row> Row readEnds(TextFile& file) {
-  Row row;
-  row.X1 = file.readInteger();
-  row.Y1 = file.readInteger();
-  row.X2 = file.readInteger();
-  row.Y2 = file.readInteger();
-  row.Color = file.readInteger();
-  return row;
+// The integers of a row, then its text where Text is given: at once where the bytes allow,
+// else value by value (a failing value raises its error, and the row is not taken).
+template <std::size_t Count>
+[[gnu::always_inline]] inline void readRowValues(TextFile& file, std::int32_t (&values)[Count]) {
+  if (file.readShortRow(values))
+    return;
+  for (std::int32_t& value : values)
+    value = file.readInteger();
+}
+
+template <std::size_t Count>
+[[gnu::always_inline]] inline void readRowValues(TextFile& file, std::int32_t (&values)[Count],
+                                                 std::string_view& text) {
+  if (file.readShortRow(values, text))
+    return;
+  for (std::int32_t& value : values)
+    value = file.readInteger();
+  text = file.readTextView();
 }
 
 } // namespace
@@ -445,22 +455,29 @@ void Drawing::readHeader(TextFile& file) {
 // A row is appended only once its last value is read: a failing value discards it. Sub-lines
 // are rows of the five first values alone.
 void Drawing::readLines(TextFile& file, std::vector<Line>& list, bool full) {
-  if (!full)
+  if (!full) {
     freeLines(list);
-  readSection(file, list, full ? LineRowBytes : FiveIntegerRowBytes, [&] {
-    Line line = readEnds<Line>(file);
-    if (full) {
-      line.Attr = file.readInteger();
-      line.Note = file.readTextView();
-    }
-    list.push_back(std::move(line));
+    readSection(file, list, FiveIntegerRowBytes, [&] {
+      std::int32_t v[5];
+      readRowValues(file, v);
+      list.push_back(Line{v[0], v[1], v[2], v[3], v[4], 0, {}});
+    });
+    return;
+  }
+  readSection(file, list, LineRowBytes, [&] {
+    std::int32_t v[6];
+    std::string_view note;
+    readRowValues(file, v, note);
+    list.push_back(Line{v[0], v[1], v[2], v[3], v[4], v[5], note});
   });
 }
 
 void Drawing::readRects(TextFile& file, std::vector<ColorRect>& list) {
   freeRects(list);
   readSection(file, list, FiveIntegerRowBytes, [&] {
-    const ColorRect rect = readEnds<ColorRect>(file);
+    std::int32_t v[5];
+    readRowValues(file, v);
+    const ColorRect rect{v[0], v[1], v[2], v[3], v[4]};
     countColor(rect);
     list.push_back(rect);
   });
@@ -475,9 +492,9 @@ void Drawing::readTitles(TextFile& file) {
 void Drawing::skipRows(TextFile& file) {
   NoList none;
   readSection(file, none, SkippedRowBytes, [&] {
-    file.readInteger();
-    file.readInteger();
-    file.readTextView();
+    std::int32_t v[2];
+    std::string_view text;
+    readRowValues(file, v, text);
   });
 }
 

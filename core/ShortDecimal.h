@@ -8,6 +8,15 @@
 
 namespace madorin {
 
+// The value of eight digits, one a byte of a little-endian word, the first lowest (each
+// byte 0 to 9). Neighbouring digits, pairs and fours are joined by one multiplication each:
+// a lane's upper half plus ten, a hundred or ten thousand times its lower half.
+inline std::uint32_t eightDigitsValue(std::uint64_t v) {
+  v = ((v * (10 * 256 + 1)) >> 8) & 0x00FF00FF00FF00FFull;
+  v = ((v * (100 * 65536 + 1)) >> 16) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>((v * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32);
+}
+
 // How many decimal digits P starts with and their value, when there are one to nine; 0 for
 // none and for ten or more. Ten bytes from P on must be readable.
 inline std::size_t shortDigits(const char* p, std::uint32_t& value) {
@@ -22,13 +31,9 @@ inline std::size_t shortDigits(const char* p, std::uint32_t& value) {
     std::size_t digits = nonDigits ? static_cast<std::size_t>(std::countr_zero(nonDigits)) / 8 : 8;
     if (digits == 0 || (digits == 8 && isDigit(p[8]) && isDigit(p[9])))
       return 0;
-    // The digits' value by three multiplications: bytes past them are shifted out, and the
-    // zero bytes shifted in stand for leading zeros.
-    std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
-    v = ((v * 10) + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFull;
-    value = static_cast<std::uint32_t>(v);
+    // Bytes past the digits are shifted out, and the zero bytes shifted in stand for
+    // leading zeros.
+    value = eightDigitsValue((word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits)));
     if (digits == 8 && isDigit(p[8])) {
       value = value * 10 + static_cast<std::uint32_t>(p[8] - '0');
       digits = 9;

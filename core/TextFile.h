@@ -12,8 +12,9 @@
 // bytes ends the load.
 //
 // A large drawing is some twenty million short lines, nearly all a small decimal integer or an
-// empty text. Those are read here, inline, from the bytes at hand; anything else, and any value
-// near the end of the bytes at hand, goes the general way in TextFile.cpp.
+// empty text. Those are read here, inline, from the bytes at hand, a whole row of them at once
+// where the row allows (ShortRow.h); anything else, and any value near the end of the bytes at
+// hand, goes the general way in TextFile.cpp.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,9 @@
 #include <string>
 #include <string_view>
 
+#include "FindByte.h"
 #include "ShortDecimal.h"
+#include "ShortRow.h"
 
 namespace madorin {
 
@@ -72,6 +75,19 @@ public:
   }
   double readReal();
   void skipLine();
+
+  // A row of Count integers, one a line, then a line read as text where Text is given: all
+  // read as the reads above read them, and true, when every integer has the short form of
+  // readInteger and the row lies within the window of ByteMasks. False, with nothing read,
+  // otherwise: the caller then reads the row value by value.
+  template <std::size_t Count>
+  [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count]) {
+    return shortRow<Count, false>(values, nullptr);
+  }
+  template <std::size_t Count>
+  [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count], std::string_view& text) {
+    return shortRow<Count, true>(values, &text);
+  }
 
   // True when no byte is left or a 0x1A mark is next.
   bool atEnd() { return m_pos < m_len ? m_buf[m_pos] == EofMark : atEndRefill(); }
@@ -133,6 +149,58 @@ private:
     m_pos = static_cast<std::size_t>(p - m_buf) + end;
     value = number;
     return true;
+  }
+
+  template <std::size_t Count, bool HasText>
+  [[gnu::always_inline]] bool shortRow(std::int32_t (&values)[Count], std::string_view* text) {
+    static_assert(Count >= 1 && Count < 32);
+    constexpr std::size_t lines = HasText ? Count + 1 : Count;
+    if constexpr (!WordSearch) {
+      return false;
+    } else {
+      if (m_len - m_pos < ByteMasks::Window + ShortWindow)
+        return false;
+      const char* const p = m_buf + m_pos;
+      // Rows are some forty bytes: the last sixteen of the window are seldom needed.
+      ByteMasks masks = byteMasks<ByteMasks::Window - 16>(p);
+      std::size_t ends[lines];
+      if (!lineEndsIn(masks.lineEnds, ends, lines)) {
+        masks = byteMasks<ByteMasks::Window>(p);
+        if (!lineEndsIn(masks.lineEnds, ends, lines))
+          return false;
+      }
+      // The short form: "-" at the start of the line, one to nine digits, CR LF or LF.
+      const std::uint64_t afterCr = (masks.crs << 1) & masks.lineEnds;
+      const std::uint64_t lineStarts = (masks.lineEnds << 1) | 1;
+      const std::uint64_t allowed = masks.lineEnds | (afterCr >> 1) | (masks.minuses & lineStarts);
+      if ((masks.nonDigits & ~allowed & bitsBetween(0, ends[Count - 1])) != 0)
+        return false;
+#pragma GCC unroll 16
+      for (std::size_t i = 0; i < Count; ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1] + 1;
+        const std::size_t minus = (masks.minuses >> begin) & 1;
+        const std::size_t digits = ends[i] - begin - minus - ((afterCr >> ends[i]) & 1);
+        if (digits - 1 >= 9)
+          return false;
+        // At most 999,999,999: the negation cannot overflow.
+        const auto magnitude = static_cast<std::int32_t>(digitsValue(p + begin + minus, digits));
+        values[i] = minus ? -magnitude : magnitude;
+      }
+      if constexpr (HasText) {
+        const std::size_t begin = ends[Count - 1] + 1;
+        const std::size_t end = ends[Count];
+        const std::size_t textEnd = end - ((afterCr >> end) & 1);
+        // A CR inside the text is dropped and a 0x1A mark ends the file: the general way.
+        if ((masks.crs & bitsBetween(begin, textEnd)) != 0)
+          return false;
+        for (std::size_t i = begin; i < textEnd; ++i)
+          if (p[i] == EofMark)
+            return false;
+        *text = std::string_view(p + begin, textEnd - begin);
+      }
+      m_pos += ends[lines - 1] + 1;
+      return true;
+    }
   }
 
   // The general ways, in TextFile.cpp.

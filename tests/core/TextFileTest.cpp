@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "InChild.h"
+#include "SeededRandom.h"
 #include "TempFolder.h"
 #include "Errors.h"
 #include "TextFile.h"
@@ -340,4 +343,134 @@ TEST(TextFile, SkippingLineEndsLandsWhereReadingLinesWould) {
   const std::string fifo = folder.file("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(TextFile::open(fifo).reopen().has_value()) << "a pipe cannot be read twice";
+}
+
+namespace {
+
+// A row as the line-per-value layout writes it: one value a line, each line ended by End.
+std::string row(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n") {
+  std::string out;
+  for (const std::string_view line : lines)
+    out.append(line).append(end);
+  return out;
+}
+
+struct RowCase {
+  std::string bytes;
+  std::size_t integers; // then a text line for 6 and 2, none for 5 (line, rectangle, skipped rows)
+  bool atOnce;
+};
+
+// A row read at once gives what reading it value by value gives and stops where that stops;
+// a row refused leaves the reader where it was. The bytes after the row keep the window at hand.
+template <std::size_t Count, bool HasText> void checkRow(const RowCase& c) {
+  const std::string bytes = c.bytes + std::string(80, '\n');
+  const std::string shown = ::testing::PrintToString(c.bytes);
+  TextFile file = TextFile::fromBuffer(bytes);
+  std::int32_t values[Count];
+  std::string_view text;
+  bool taken;
+  if constexpr (HasText)
+    taken = file.readShortRow(values, text);
+  else
+    taken = file.readShortRow(values);
+  ASSERT_EQ(taken, c.atOnce) << shown;
+  if (!taken) {
+    EXPECT_EQ(file.remainingBytes(), bytes.size()) << shown;
+    return;
+  }
+  TextFile single = TextFile::fromBuffer(bytes);
+  for (const std::int32_t value : values)
+    EXPECT_EQ(value, single.readInteger()) << shown;
+  if constexpr (HasText) {
+    EXPECT_EQ(text, single.readTextView()) << shown;
+  }
+  EXPECT_EQ(file.remainingBytes(), single.remainingBytes()) << shown;
+}
+
+} // namespace
+
+TEST(TextFile, ReadsARowAtOnceOnlyInTheShortForm) {
+  const std::string long8 = "12345678", long9 = "123456789", note60(60, 'n'), mark = "\x1A";
+  const std::vector<RowCase> cases = {
+      //  bytes in                                                                  integers  at once
+      {row({"8645", "2275", "9100", "2275", "255", "1", ""}),                       6,        true},
+      {row({"8645", "2275", "9100", "2275", "255", "1", ""}, "\n"),                 6,        true},
+      {"1\n22\r\n333\n4444\r\n55555\n666666\r\n\n",                                 6,        true},
+      {row({"-8645", "-1", "0", "-0", "007", "16711680", "W12"}),                   6,        true},
+      {row({"999999999", "-999999999", "1", "2", "3", "4", "\x93\xfa\x96\x7b"}),    6,        true},
+      {row({long8, long8, long8, long8, long8, "1", ""}),                           6,        true}, // past 48 bytes
+      {row({"99999999", "10000000", "00000000", "90909090", "9", "0", ""}),         6,        true},
+      {row({"1000000000", "1", "2", "3", "4", "5", ""}),                            6,        false}, // ten digits
+      {row({"0000000012", "1", "2", "3", "4", "5", ""}),                            6,        false},
+      {row({long9, long9, long9, long9, long9, long9, ""}),                         6,        false}, // past 64
+      {row({"1", "+5", "2", "3", "4", "5", ""}),                                    6,        false},
+      {row({"1", " 5", "2", "3", "4", "5", ""}),                                    6,        false},
+      {row({"1", "5 ", "2", "3", "4", "5", ""}),                                    6,        false},
+      {row({"1", "2", "3", "4", "5", "$FF", ""}),                                   6,        false},
+      {row({"1", "2", "-", "4", "5", "6", ""}),                                     6,        false},
+      {row({"1", "2", "3-", "4", "5", "6", ""}),                                    6,        false},
+      {row({"1", "2", "--3", "4", "5", "6", ""}),                                   6,        false},
+      // An integer skips blank lines: the row is not one of seven lines.
+      {row({"1", "", "3", "4", "5", "6", ""}),                                      6,        false},
+      {"1\r\n2\r\r\n3\r\n4\r\n5\r\n6\r\n\r\n",                                      6,        false},
+      {"1\r\n2\r3\r\n4\r\n5\r\n6\r\n7\r\n\r\n",                                     6,        false},
+      {row({"1", "2", "3", "4", "5", "1.5", ""}),                                   6,        false},
+      {row({"1", "2", mark + "3", "4", "5", "6", ""}),                              6,        false},
+      {row({"1", "2", "3", "4", "5", "6", "a\rb"}),                                 6,        false},
+      {row({"1", "2", "3", "4", "5", "6", "ab" + mark + "cd"}),                     6,        false},
+      {row({"1", "2", "3", "4", "5", "6", note60}),                                 6,        false},
+      {row({"1", "2", "3", "4", "5", "6", "\r"}),                                   6,        false},
+      {row({"1", "2", "3", "4", "5"}),                                              5,        true},
+      {row({"1", "2", "3", "4", "5x"}),                                             5,        false},
+      {row({"12", "-34", "name"}),                                                  2,        true},
+      {row({"12", "34x", "name"}),                                                  2,        false},
+  };
+  for (const RowCase& c : cases) {
+    switch (c.integers) {
+    case 6: checkRow<6, true>(c); break;
+    case 5: checkRow<5, false>(c); break;
+    default: checkRow<2, true>(c); break;
+    }
+  }
+}
+
+// A row cut short by the end of the bytes is never read at once: the window is not at hand.
+TEST(TextFile, ARowNearTheEndOfTheBytesIsReadValueByValue) {
+  const std::string bytes = row({"8645", "2275", "9100", "2275", "255", "1", ""});
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    TextFile file = TextFile::fromBuffer(std::string_view(bytes).substr(0, cut));
+    std::int32_t values[6];
+    std::string_view text;
+    EXPECT_FALSE(file.readShortRow(values, text)) << cut;
+    EXPECT_EQ(file.remainingBytes(), cut);
+  }
+}
+
+// The masks flag every byte as a plain loop would, read eight bytes a word (the page's way)
+// and sixteen at a time alike.
+TEST(TextFile, ByteMasksFlagEveryByteAsAPlainLoopWould) {
+  madorin::test::SeededRandom random(1215);
+  const std::string alphabet = std::string("0123456789\r\n-+ \x1A/:\x80\xFF", 20) + std::string(1, '\0');
+  for (int round = 0; round < 2000; ++round) {
+    char window[ByteMasks::Window];
+    ByteMasks plain;
+    for (std::size_t i = 0; i < ByteMasks::Window; ++i) {
+      const char c = alphabet[random.below(alphabet.size())];
+      window[i] = c;
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      plain.lineEnds |= c == '\n' ? bit : 0;
+      plain.crs |= c == '\r' ? bit : 0;
+      plain.minuses |= c == '-' ? bit : 0;
+      plain.nonDigits |= c < '0' || c > '9' ? bit : 0;
+    }
+    const ByteMasks bySixteen = byteMasks<ByteMasks::Window>(window);
+    const ByteMasks byWords = byteMasksByWords<ByteMasks::Window>(window);
+    for (const ByteMasks& got : {bySixteen, byWords}) {
+      ASSERT_EQ(got.lineEnds, plain.lineEnds) << round;
+      ASSERT_EQ(got.crs, plain.crs) << round;
+      ASSERT_EQ(got.minuses, plain.minuses) << round;
+      ASSERT_EQ(got.nonDigits, plain.nonDigits) << round;
+    }
+  }
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "CommandLine.h"
@@ -49,6 +51,9 @@ std::string grouped(std::uint64_t value) {
   return text;
 }
 
+// Below this many lines a list goes back in well under a millisecond.
+constexpr std::size_t ReleaseApartFrom = std::size_t{1} << 18;
+
 void printCount(const char* name, std::size_t count) { std::printf("  %-12s %zu\n", name, count); }
 
 // The floor comparison reads only the floor-1 and floor-2 lines: the other lists, printed as
@@ -63,6 +68,23 @@ void releaseAllButFloorLines(Drawing& drawing) {
   for (std::vector<Buza>* list : {&drawing.Buzas1, &drawing.Buzas2, &drawing.Buzas3, &drawing.ShortBuzas1,
                                   &drawing.ShortBuzas2, &drawing.ShortBuzas3})
     std::vector<Buza>().swap(*list);
+}
+
+// The floor lists are the most of a large drawing's memory, and giving them back walks every
+// line (a note may own memory): the two lists go back side by side where a thread is to be had.
+void releaseFloorLines(Drawing& drawing) {
+  std::thread other;
+  if (drawing.Lines2F.size() >= ReleaseApartFrom && std::thread::hardware_concurrency() > 1) {
+    try {
+      other = std::thread([&drawing] { std::vector<Line>().swap(drawing.Lines2F); });
+    } catch (const std::system_error&) {
+      // No thread: both go back here.
+    }
+  }
+  std::vector<Line>().swap(drawing.Lines1F);
+  if (other.joinable())
+    other.join();
+  std::vector<Line>().swap(drawing.Lines2F);
 }
 
 } // namespace
@@ -111,6 +133,7 @@ int runInfo(const Args& args) {
   releaseAllButFloorLines(drawing);
   std::printf("%s\n", madorin::floorsCompared(drawing).c_str());
   std::fflush(stdout);
+  releaseFloorLines(drawing);
 
   // The Complete line says it already: stderr only hears of a refusal, an error, or --strict.
   if (!result.ok() || (!result.complete && madorin::strictLoads()))

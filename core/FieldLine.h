@@ -84,6 +84,58 @@ public:
     return true;
   }
 
+  // Items Index to Index + N - 1 at once, when Index is the item last read or the one after
+  // it, each is a piece of its own (none cut off by the line's end) and each piece has no
+  // quote or is whole in double quotes: the views, and the state left as reading them one by
+  // one would leave it. False, with nothing read, otherwise. The views live as the line does.
+  bool piecesAt(std::int32_t index, std::string_view* items, std::size_t n) const {
+    if (n == 0 || index < 0 || static_cast<std::size_t>(index) + n > static_cast<std::size_t>(m_count))
+      return false;
+    const char* const data = m_line.data();
+    const char* const end = data + m_line.size();
+    const char* p;
+    if (static_cast<std::size_t>(index) == m_piece)
+      p = data + m_begin;
+    else if (static_cast<std::size_t>(index) == m_piece + 1 && m_stop != m_line.size())
+      p = data + m_stop + 1;
+    else
+      return false;
+    std::size_t quotes = 0;
+    const char* stop = p;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) {
+        if (stop == end)
+          return false; // the line ends before this piece
+        p = stop + 1;
+      }
+      stop = pieceEnd(p, end, quotes);
+      const auto size = static_cast<std::size_t>(stop - p);
+      if (quotes == 0)
+        items[i] = {p, size};
+      else if (quotes == 2 && size >= 2 && *p == '"' && stop[-1] == '"')
+        items[i] = {p + 1, size - 2};
+      else
+        return false;
+    }
+    m_piece = static_cast<std::size_t>(index) + n - 1;
+    m_begin = static_cast<std::size_t>(p - data);
+    m_stop = static_cast<std::size_t>(stop - data);
+    m_quotes = quotes;
+    return true;
+  }
+
+  // Item, a view into the line as piecesAt gives, read as StrToInt would when it is "-" or
+  // none and one to nine digits and eleven bytes of the line follow its start.
+  bool shortDecimalOf(std::string_view item, std::int32_t& value) const {
+    if (m_line.data() + m_line.size() - item.data() < 11)
+      return false;
+    std::int32_t number;
+    if (item.empty() || shortSignedDecimal(item.data(), number) != item.size())
+      return false;
+    value = number;
+    return true;
+  }
+
 private:
   static std::size_t countQuotes(const char* from, const char* end) {
     std::size_t count = 0;
@@ -126,9 +178,16 @@ private:
   // quotes it holds.
   void next(std::size_t begin) const {
     const char* const data = m_line.data();
-    const char* const end = data + m_line.size();
-    const char* p = data + begin;
     std::size_t quotes = 0;
+    const char* const stop = pieceEnd(data + begin, data + m_line.size(), quotes);
+    m_begin = begin;
+    m_stop = static_cast<std::size_t>(stop - data);
+    m_quotes = quotes;
+  }
+
+  // The comma that ends the piece from P on (or End), and the quotes before it.
+  static const char* pieceEnd(const char* p, const char* end, std::size_t& quotes) {
+    quotes = 0;
     if constexpr (WordSearch) {
       while (end - p >= 8) {
         std::uint64_t word;
@@ -138,11 +197,7 @@ private:
         if (commas) {
           // The quotes below the first comma: the flags under its lowest flag bit.
           quotes += countFlags(quoteFlags & ((commas & (0 - commas)) - 1));
-          p += std::countr_zero(commas) / 8;
-          m_begin = begin;
-          m_stop = static_cast<std::size_t>(p - data);
-          m_quotes = quotes;
-          return;
+          return p + std::countr_zero(commas) / 8;
         }
         quotes += countFlags(quoteFlags);
         p += 8;
@@ -150,9 +205,7 @@ private:
     }
     for (; p != end && *p != ','; ++p)
       quotes += *p == '"' ? 1 : 0;
-    m_begin = begin;
-    m_stop = static_cast<std::size_t>(p - data);
-    m_quotes = quotes;
+    return p;
   }
 
   // The piece last found without its quotes.

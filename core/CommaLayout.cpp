@@ -50,7 +50,7 @@ std::int32_t fieldInt(const FieldLine& fields, std::int32_t index) {
 // StrToInt of an item that piecesAt gave.
 std::int32_t itemInt(const FieldLine& fields, std::string_view item) {
   std::int32_t value;
-  return fields.shortDecimalOf(item, value) ? value : strToInt(item);
+  return fields.shortDecimalOf(item, value) ? value : strToIntAnyForm(item);
 }
 
 // Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.

@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "FindByte.h"
 #include "ShortDecimal.h"
 #include "StringList.h"
@@ -100,6 +104,8 @@ public:
       p = data + m_stop + 1;
     else
       return false;
+    if (piecesInWindow(index, p, static_cast<std::size_t>(end - p), items, n))
+      return true;
     std::size_t quotes = 0;
     const char* stop = p;
     for (std::size_t i = 0; i < n; ++i) {
@@ -137,13 +143,94 @@ public:
   }
 
 private:
+  static constexpr std::size_t Window = 64;
+
+  // Bit I set where byte I of the Window bytes from P on is a comma, and the same for quotes
+  // (words read little-endian where there is no SSE2).
+  static void windowMasks(const char* p, std::uint64_t& commas, std::uint64_t& quotes) {
+    commas = 0;
+    quotes = 0;
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < Window; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const auto bits = [i](__m128i flags) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags))) << i;
+      };
+      commas |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')));
+      quotes |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+    }
+#else
+    // A word's flags (0x80) gathered by one multiplication into its top byte, the first lowest.
+    const auto bits = [](std::uint64_t flags) { return ((flags >> 7) * 0x0102040810204080ull) >> 56; };
+    for (std::size_t i = 0; i < Window; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      commas |= bits(exactMatchingBytes(word, ',')) << i;
+      quotes |= bits(exactMatchingBytes(word, '"')) << i;
+    }
+#endif
+  }
+
+  // PiecesAt within the Window bytes from P on, the Left bytes to the line's end: the commas
+  // and quotes of the window found at once (in a copy when the line ends within it, its end
+  // taken for a comma). False, with nothing read, when the pieces do not end within the window
+  // or one holds a quote that is not around it whole.
+  bool piecesInWindow(std::int32_t index, const char* p, std::size_t left, std::string_view* items,
+                      std::size_t n) const {
+    if constexpr (!WordSearch)
+      return false;
+    std::uint64_t commas, quotes;
+    if (left >= Window) {
+      windowMasks(p, commas, quotes);
+    } else {
+      char copy[Window] = {};
+      std::memcpy(copy, p, left);
+      windowMasks(copy, commas, quotes);
+      commas |= std::uint64_t{1} << left;
+    }
+    std::size_t begin = 0, stop = 0, lastBegin = 0;
+    std::uint64_t pieceQuotes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (commas == 0 || (i > 0 && begin > left))
+        return false; // beyond the window, or the line ends before this piece
+      lastBegin = begin;
+      stop = static_cast<std::size_t>(std::countr_zero(commas));
+      commas &= commas - 1;
+      const std::size_t size = stop - begin;
+      // Stop is below 64, and so is Size.
+      pieceQuotes = (quotes >> begin) & ((std::uint64_t{1} << size) - 1);
+      if (pieceQuotes == 0)
+        items[i] = {p + begin, size};
+      else if (size >= 2 && pieceQuotes == (1 | (std::uint64_t{1} << (size - 1))))
+        items[i] = {p + begin + 1, size - 2};
+      else
+        return false;
+      begin = stop + 1;
+    }
+    const char* const data = m_line.data();
+    const std::size_t start = static_cast<std::size_t>(p - data);
+    m_piece = static_cast<std::size_t>(index) + n - 1;
+    m_begin = start + lastBegin;
+    m_stop = start + stop;
+    m_quotes = pieceQuotes ? 2 : 0;
+    return true;
+  }
+
   static std::size_t countQuotes(const char* from, const char* end) {
     std::size_t count = 0;
     if constexpr (WordSearch) {
-      for (; end - from >= 8; from += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        count += countFlags(exactMatchingBytes(word, '"'));
+      // Each byte of Lanes counts the quotes in its place over at most 255 words; summed
+      // across the lanes only when it could overflow.
+      while (end - from >= 8) {
+        std::uint64_t lanes = 0;
+        for (int words = 0; words < 255 && end - from >= 8; ++words, from += 8) {
+          std::uint64_t word;
+          std::memcpy(&word, from, 8);
+          lanes += exactMatchingBytes(word, '"') >> 7;
+        }
+        constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+        const std::uint64_t pairs = (lanes & evenBytes) + ((lanes >> 8) & evenBytes); // four 16-bit sums
+        count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
       }
     }
     for (; from != end; ++from)

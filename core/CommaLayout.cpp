@@ -48,7 +48,7 @@ std::int32_t fieldInt(const FieldLine& fields, std::int32_t index) {
 }
 
 // StrToInt of an item that piecesAt gave.
-std::int32_t itemInt(const FieldLine& fields, std::string_view item) {
+[[gnu::always_inline]] inline std::int32_t itemInt(const FieldLine& fields, std::string_view item) {
   std::int32_t value;
   return fields.shortDecimalOf(item, value) ? value : strToIntAnyForm(item);
 }
@@ -132,10 +132,10 @@ void Drawing::readCommaLayout(TextFile& file) {
     Buzas1.reserve(std::max(Buzas1.size() + static_cast<std::size_t>(m), 2 * Buzas1.capacity()));
     adviseLargePages(Buzas1);
   }
+  std::string_view items[6];
   for (std::int32_t r = 1; r <= m; ++r) {
     readFieldLine(file, longRows);
     Buza row;
-    std::string_view items[6];
     if (longRows.piecesAt(0, items, 6)) {
       row.Str1 = items[0];
       row.Str2 = items[1];

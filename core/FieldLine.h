@@ -145,49 +145,64 @@ public:
 private:
   static constexpr std::size_t Window = 64;
 
-  // Bit I set where byte I of the Window bytes from P on is a comma, and the same for quotes
-  // (words read little-endian where there is no SSE2).
-  static void windowMasks(const char* p, std::uint64_t& commas, std::uint64_t& quotes) {
+  // Bit I set where byte I of the window from P on is a comma, and the same for quotes; the
+  // window is the Window bytes or the Left bytes to the line's end, whichever are fewer. No
+  // byte past the line is read: its last piece is read from a block that ends at the line's
+  // end, the bytes already seen shifted out.
+  static void windowMasks(const char* p, std::size_t left, std::uint64_t& commas, std::uint64_t& quotes) {
     commas = 0;
     quotes = 0;
+    const std::size_t size = left < Window ? left : Window;
 #if defined(__SSE2__)
-    for (std::size_t i = 0; i < Window; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const auto bits = [i](__m128i flags) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags))) << i;
+    constexpr std::size_t block = 16;
+    const auto add = [&](const char* from, std::size_t at, unsigned skip) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const auto bits = [&](char c) {
+        const auto flags = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+        return static_cast<std::uint64_t>(flags >> skip) << at;
       };
-      commas |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')));
-      quotes |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
-    }
+      commas |= bits(',');
+      quotes |= bits('"');
+    };
 #else
-    // A word's flags (0x80) gathered by one multiplication into its top byte, the first lowest.
-    const auto bits = [](std::uint64_t flags) { return ((flags >> 7) * 0x0102040810204080ull) >> 56; };
-    for (std::size_t i = 0; i < Window; i += 8) {
+    constexpr std::size_t block = 8;
+    const auto add = [&](const char* from, std::size_t at, unsigned skip) {
       std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      commas |= bits(exactMatchingBytes(word, ',')) << i;
-      quotes |= bits(exactMatchingBytes(word, '"')) << i;
-    }
+      std::memcpy(&word, from, 8);
+      // A word's flags (0x80) gathered by one multiplication into its top byte, the first lowest.
+      const auto bits = [&](char c) {
+        return ((((exactMatchingBytes(word, c) >> 7) * 0x0102040810204080ull) >> 56) >> skip) << at;
+      };
+      commas |= bits(',');
+      quotes |= bits('"');
+    };
 #endif
+    std::size_t i = 0;
+    for (; i + block <= size; i += block)
+      add(p + i, i, 0);
+    if (i == size)
+      return;
+    if (left >= block) {
+      add(p + size - block, i, static_cast<unsigned>(block - (size - i)));
+      return;
+    }
+    for (; i < size; ++i) {
+      commas |= std::uint64_t{p[i] == ','} << i;
+      quotes |= std::uint64_t{p[i] == '"'} << i;
+    }
   }
 
   // PiecesAt within the Window bytes from P on, the Left bytes to the line's end: the commas
-  // and quotes of the window found at once (in a copy when the line ends within it, its end
-  // taken for a comma). False, with nothing read, when the pieces do not end within the window
+  // and quotes of the window found at once (the line's end taken for a comma when it is within). False, with nothing read, when the pieces do not end within the window
   // or one holds a quote that is not around it whole.
   bool piecesInWindow(std::int32_t index, const char* p, std::size_t left, std::string_view* items,
                       std::size_t n) const {
     if constexpr (!WordSearch)
       return false;
     std::uint64_t commas, quotes;
-    if (left >= Window) {
-      windowMasks(p, commas, quotes);
-    } else {
-      char copy[Window] = {};
-      std::memcpy(copy, p, left);
-      windowMasks(copy, commas, quotes);
+    windowMasks(p, left, commas, quotes);
+    if (left < Window)
       commas |= std::uint64_t{1} << left;
-    }
     std::size_t begin = 0, stop = 0, lastBegin = 0;
     std::uint64_t pieceQuotes = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -61,23 +61,30 @@ void buildLines(const FieldLine& fields, std::int32_t first, std::int16_t last, 
   std::string_view items[5];
   for (std::int32_t j = 0; j <= last; ++j) {
     const std::int32_t k = first + 5 * j;
-    Line line;
     if (fields.piecesAt(k, items, 5)) {
-      // The usual record, its five pieces found in one pass.
-      line.X1 = itemInt(fields, items[0]) / 10;
-      line.Y1 = itemInt(fields, items[1]) / 10;
-      line.X2 = itemInt(fields, items[2]) / 10;
-      line.Y2 = itemInt(fields, items[3]) / 10;
+      // The usual record, its five pieces found at once; built in place once its numbers
+      // have been read without error.
+      const std::int32_t x1 = itemInt(fields, items[0]) / 10;
+      const std::int32_t y1 = itemInt(fields, items[1]) / 10;
+      const std::int32_t x2 = itemInt(fields, items[2]) / 10;
+      const std::int32_t y2 = itemInt(fields, items[3]) / 10;
+      Line& line = list.emplace_back();
+      line.X1 = x1;
+      line.Y1 = y1;
+      line.X2 = x2;
+      line.Y2 = y2;
+      line.Color = LineColor;
       line.Note = items[4];
-    } else {
-      line.X1 = fieldInt(fields, k) / 10;
-      line.Y1 = fieldInt(fields, k + 1) / 10;
-      line.X2 = fieldInt(fields, k + 2) / 10;
-      line.Y2 = fieldInt(fields, k + 3) / 10;
-      line.Note = fields[k + 4];
+      continue;
     }
+    Line line;
+    line.X1 = fieldInt(fields, k) / 10;
+    line.Y1 = fieldInt(fields, k + 1) / 10;
+    line.X2 = fieldInt(fields, k + 2) / 10;
+    line.Y2 = fieldInt(fields, k + 3) / 10;
     line.Color = LineColor;
     line.Attr = 0;
+    line.Note = fields[k + 4];
     list.push_back(std::move(line));
   }
 }

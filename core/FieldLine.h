@@ -233,6 +233,19 @@ private:
 
   static std::size_t countQuotes(const char* from, const char* end) {
     std::size_t count = 0;
+#if defined(__SSE2__)
+    // Each byte of Lanes counts the quotes in its place over at most 255 blocks.
+    while (end - from >= 16) {
+      __m128i lanes = _mm_setzero_si128();
+      for (int blocks = 0; blocks < 255 && end - from >= 16; ++blocks, from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+      }
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128()); // two 64-bit sums
+      count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
     if constexpr (WordSearch) {
       // Each byte of Lanes counts the quotes in its place over at most 255 words; summed
       // across the lanes only when it could overflow.

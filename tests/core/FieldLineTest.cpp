@@ -96,7 +96,9 @@ TEST(FieldLine, ItemsTakenTogetherAreTheItemsReadOneByOne) {
     std::string clean = text;
     Drawing::replaceAll(clean, "\"", "");
     Drawing::splitFields(clean, ',', list);
-    line.assign(text);
+    // In a block of its own size, so that a read past the line is caught under the sanitizers.
+    const std::vector<char> bytes(text.begin(), text.end());
+    line.assign({bytes.data(), bytes.size()});
     for (std::int32_t i = 0; i < list.count();) {
       const std::size_t n = 1 + random() % 6;
       if (random() % 3 && line.piecesAt(i, items, n)) {

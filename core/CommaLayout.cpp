@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Convert.h"
@@ -46,13 +47,36 @@ std::int32_t fieldInt(const FieldLine& fields, std::int32_t index) {
   return fields.shortDecimalAt(index, value) ? value : strToInt(fields[index]);
 }
 
+// StrToInt of an item that piecesAt gave.
+[[gnu::always_inline]] inline std::int32_t itemInt(const FieldLine& fields, std::string_view item) {
+  std::int32_t value;
+  return fields.shortDecimalOf(item, value) ? value : strToIntAnyForm(item);
+}
+
 // Records 0 to Last of a floor line, record j taking the five fields from First + 5 * j.
 // A record is appended only once all its fields are set.
 void buildLines(const FieldLine& fields, std::int32_t first, std::int16_t last, std::vector<Line>& list) {
   list.reserve(list.size() + static_cast<std::size_t>(last) + 1); // at most 32,768 records
   adviseLargePages(list);
+  std::string_view items[5];
   for (std::int32_t j = 0; j <= last; ++j) {
     const std::int32_t k = first + 5 * j;
+    if (fields.piecesAt(k, items, 5)) {
+      // The usual record, its five pieces found at once; built in place once its numbers
+      // have been read without error.
+      const std::int32_t x1 = itemInt(fields, items[0]) / 10;
+      const std::int32_t y1 = itemInt(fields, items[1]) / 10;
+      const std::int32_t x2 = itemInt(fields, items[2]) / 10;
+      const std::int32_t y2 = itemInt(fields, items[3]) / 10;
+      Line& line = list.emplace_back();
+      line.X1 = x1;
+      line.Y1 = y1;
+      line.X2 = x2;
+      line.Y2 = y2;
+      line.Color = LineColor;
+      line.Note = items[4];
+      continue;
+    }
     Line line;
     line.X1 = fieldInt(fields, k) / 10;
     line.Y1 = fieldInt(fields, k + 1) / 10;
@@ -115,15 +139,25 @@ void Drawing::readCommaLayout(TextFile& file) {
     Buzas1.reserve(std::max(Buzas1.size() + static_cast<std::size_t>(m), 2 * Buzas1.capacity()));
     adviseLargePages(Buzas1);
   }
+  std::string_view items[6];
   for (std::int32_t r = 1; r <= m; ++r) {
     readFieldLine(file, longRows);
     Buza row;
-    row.Str1 = longRows[0];
-    row.Str2 = longRows[1];
-    row.Str3 = longRows[2];
-    row.Num1 = extendedToDouble(strToFloat(longRows[3]));
-    row.Int1 = fieldInt(longRows, 4);
-    row.Num2 = extendedToDouble(strToFloat(longRows[5]));
+    if (longRows.piecesAt(0, items, 6)) {
+      row.Str1 = items[0];
+      row.Str2 = items[1];
+      row.Str3 = items[2];
+      row.Num1 = extendedToDouble(strToFloat(items[3]));
+      row.Int1 = itemInt(longRows, items[4]);
+      row.Num2 = extendedToDouble(strToFloat(items[5]));
+    } else {
+      row.Str1 = longRows[0];
+      row.Str2 = longRows[1];
+      row.Str3 = longRows[2];
+      row.Num1 = extendedToDouble(strToFloat(longRows[3]));
+      row.Int1 = fieldInt(longRows, 4);
+      row.Num2 = extendedToDouble(strToFloat(longRows[5]));
+    }
     row.Int2 = r;
     Buzas1.push_back(std::move(row));
     CurBuza = BuzaRef{&Buzas1, Buzas1.size() - 1};

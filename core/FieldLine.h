@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "FindByte.h"
 #include "ShortDecimal.h"
 #include "StringList.h"
@@ -84,14 +88,177 @@ public:
     return true;
   }
 
+  // Items Index to Index + N - 1 at once, when Index is the item last read or the one after
+  // it, each is a piece of its own (none cut off by the line's end) and each piece has no
+  // quote or is whole in double quotes: the views, and the state left as reading them one by
+  // one would leave it. False, with nothing read, otherwise. The views live as the line does.
+  bool piecesAt(std::int32_t index, std::string_view* items, std::size_t n) const {
+    if (n == 0 || index < 0 || static_cast<std::size_t>(index) + n > static_cast<std::size_t>(m_count))
+      return false;
+    const char* const data = m_line.data();
+    const char* const end = data + m_line.size();
+    const char* p;
+    if (static_cast<std::size_t>(index) == m_piece)
+      p = data + m_begin;
+    else if (static_cast<std::size_t>(index) == m_piece + 1 && m_stop != m_line.size())
+      p = data + m_stop + 1;
+    else
+      return false;
+    if (piecesInWindow(index, p, static_cast<std::size_t>(end - p), items, n))
+      return true;
+    std::size_t quotes = 0;
+    const char* stop = p;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) {
+        if (stop == end)
+          return false; // the line ends before this piece
+        p = stop + 1;
+      }
+      stop = pieceEnd(p, end, quotes);
+      const auto size = static_cast<std::size_t>(stop - p);
+      if (quotes == 0)
+        items[i] = {p, size};
+      else if (quotes == 2 && size >= 2 && *p == '"' && stop[-1] == '"')
+        items[i] = {p + 1, size - 2};
+      else
+        return false;
+    }
+    m_piece = static_cast<std::size_t>(index) + n - 1;
+    m_begin = static_cast<std::size_t>(p - data);
+    m_stop = static_cast<std::size_t>(stop - data);
+    m_quotes = quotes;
+    return true;
+  }
+
+  // Item, a view into the line as piecesAt gives, read as StrToInt would when it is "-" or
+  // none and one to nine digits and eleven bytes of the line follow its start.
+  bool shortDecimalOf(std::string_view item, std::int32_t& value) const {
+    if (m_line.data() + m_line.size() - item.data() < 11)
+      return false;
+    std::int32_t number;
+    if (item.empty() || shortSignedDecimal(item.data(), number) != item.size())
+      return false;
+    value = number;
+    return true;
+  }
+
 private:
+  static constexpr std::size_t Window = 64;
+
+  // Bit I set where byte I of the window from P on is a comma, and the same for quotes; the
+  // window is the Window bytes or the Left bytes to the line's end, whichever are fewer. No
+  // byte past the line is read: its last piece is read from a block that ends at the line's
+  // end, the bytes already seen shifted out.
+  static void windowMasks(const char* p, std::size_t left, std::uint64_t& commas, std::uint64_t& quotes) {
+    commas = 0;
+    quotes = 0;
+    const std::size_t size = left < Window ? left : Window;
+#if defined(__SSE2__)
+    constexpr std::size_t block = 16;
+    const auto add = [&](const char* from, std::size_t at, unsigned skip) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const auto bits = [&](char c) {
+        const auto flags = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+        return static_cast<std::uint64_t>(flags >> skip) << at;
+      };
+      commas |= bits(',');
+      quotes |= bits('"');
+    };
+#else
+    constexpr std::size_t block = 8;
+    const auto add = [&](const char* from, std::size_t at, unsigned skip) {
+      std::uint64_t word;
+      std::memcpy(&word, from, 8);
+      // A word's flags (0x80) gathered by one multiplication into its top byte, the first lowest.
+      const auto bits = [&](char c) {
+        return ((((exactMatchingBytes(word, c) >> 7) * 0x0102040810204080ull) >> 56) >> skip) << at;
+      };
+      commas |= bits(',');
+      quotes |= bits('"');
+    };
+#endif
+    std::size_t i = 0;
+    for (; i + block <= size; i += block)
+      add(p + i, i, 0);
+    if (i == size)
+      return;
+    if (left >= block) {
+      add(p + size - block, i, static_cast<unsigned>(block - (size - i)));
+      return;
+    }
+    for (; i < size; ++i) {
+      commas |= std::uint64_t{p[i] == ','} << i;
+      quotes |= std::uint64_t{p[i] == '"'} << i;
+    }
+  }
+
+  // PiecesAt within the Window bytes from P on, the Left bytes to the line's end: the commas
+  // and quotes of the window found at once (the line's end taken for a comma when it is within). False, with nothing read, when the pieces do not end within the window
+  // or one holds a quote that is not around it whole.
+  bool piecesInWindow(std::int32_t index, const char* p, std::size_t left, std::string_view* items,
+                      std::size_t n) const {
+    if constexpr (!WordSearch)
+      return false;
+    std::uint64_t commas, quotes;
+    windowMasks(p, left, commas, quotes);
+    if (left < Window)
+      commas |= std::uint64_t{1} << left;
+    std::size_t begin = 0, stop = 0, lastBegin = 0;
+    std::uint64_t pieceQuotes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (commas == 0 || (i > 0 && begin > left))
+        return false; // beyond the window, or the line ends before this piece
+      lastBegin = begin;
+      stop = static_cast<std::size_t>(std::countr_zero(commas));
+      commas &= commas - 1;
+      const std::size_t size = stop - begin;
+      // Stop is below 64, and so is Size.
+      pieceQuotes = (quotes >> begin) & ((std::uint64_t{1} << size) - 1);
+      if (pieceQuotes == 0)
+        items[i] = {p + begin, size};
+      else if (size >= 2 && pieceQuotes == (1 | (std::uint64_t{1} << (size - 1))))
+        items[i] = {p + begin + 1, size - 2};
+      else
+        return false;
+      begin = stop + 1;
+    }
+    const char* const data = m_line.data();
+    const std::size_t start = static_cast<std::size_t>(p - data);
+    m_piece = static_cast<std::size_t>(index) + n - 1;
+    m_begin = start + lastBegin;
+    m_stop = start + stop;
+    m_quotes = pieceQuotes ? 2 : 0;
+    return true;
+  }
+
   static std::size_t countQuotes(const char* from, const char* end) {
     std::size_t count = 0;
+#if defined(__SSE2__)
+    // Each byte of Lanes counts the quotes in its place over at most 255 blocks.
+    while (end - from >= 16) {
+      __m128i lanes = _mm_setzero_si128();
+      for (int blocks = 0; blocks < 255 && end - from >= 16; ++blocks, from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+      }
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128()); // two 64-bit sums
+      count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
     if constexpr (WordSearch) {
-      for (; end - from >= 8; from += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        count += countFlags(exactMatchingBytes(word, '"'));
+      // Each byte of Lanes counts the quotes in its place over at most 255 words; summed
+      // across the lanes only when it could overflow.
+      while (end - from >= 8) {
+        std::uint64_t lanes = 0;
+        for (int words = 0; words < 255 && end - from >= 8; ++words, from += 8) {
+          std::uint64_t word;
+          std::memcpy(&word, from, 8);
+          lanes += exactMatchingBytes(word, '"') >> 7;
+        }
+        constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+        const std::uint64_t pairs = (lanes & evenBytes) + ((lanes >> 8) & evenBytes); // four 16-bit sums
+        count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
       }
     }
     for (; from != end; ++from)
@@ -126,9 +293,16 @@ private:
   // quotes it holds.
   void next(std::size_t begin) const {
     const char* const data = m_line.data();
-    const char* const end = data + m_line.size();
-    const char* p = data + begin;
     std::size_t quotes = 0;
+    const char* const stop = pieceEnd(data + begin, data + m_line.size(), quotes);
+    m_begin = begin;
+    m_stop = static_cast<std::size_t>(stop - data);
+    m_quotes = quotes;
+  }
+
+  // The comma that ends the piece from P on (or End), and the quotes before it.
+  static const char* pieceEnd(const char* p, const char* end, std::size_t& quotes) {
+    quotes = 0;
     if constexpr (WordSearch) {
       while (end - p >= 8) {
         std::uint64_t word;
@@ -138,11 +312,7 @@ private:
         if (commas) {
           // The quotes below the first comma: the flags under its lowest flag bit.
           quotes += countFlags(quoteFlags & ((commas & (0 - commas)) - 1));
-          p += std::countr_zero(commas) / 8;
-          m_begin = begin;
-          m_stop = static_cast<std::size_t>(p - data);
-          m_quotes = quotes;
-          return;
+          return p + std::countr_zero(commas) / 8;
         }
         quotes += countFlags(quoteFlags);
         p += 8;
@@ -150,9 +320,7 @@ private:
     }
     for (; p != end && *p != ','; ++p)
       quotes += *p == '"' ? 1 : 0;
-    m_begin = begin;
-    m_stop = static_cast<std::size_t>(p - data);
-    m_quotes = quotes;
+    return p;
   }
 
   // The piece last found without its quotes.

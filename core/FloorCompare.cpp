@@ -596,21 +596,17 @@ private:
     int split = 0;
     while (split < Bins && 2 * m_first[split + 1] <= m_first[Bins])
       ++split;
-    // Each thread writes the directories of the bins it sorted into steps of its own; the
-    // second's are then put after the first's.
-    std::vector<std::uint32_t> secondSteps;
-    bothAtOnce(twoThreads, [&] { sortBins(0, split, m_steps); }, [&] { sortBins(split, Bins, secondSteps); });
-    const std::size_t offset = m_steps.size();
-    m_steps.insert(m_steps.end(), secondSteps.begin(), secondSteps.end());
-    for (int bin = split; bin < Bins; ++bin)
-      m_directories[bin].first += offset;
+    bothAtOnce(twoThreads, [&] { sortBins(0, split); }, [&] { sortBins(split, Bins); });
+    for (int bin = 0; bin < Bins; ++bin)
+      makeDirectory(bin, m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin]),
+                    m_slanted.begin() + static_cast<std::ptrdiff_t>(m_first[bin + 1]));
   }
 
   // Each of the bins from fromBin to toBin by band, then along. Where a bin's bands are not
   // many more than its entries (its lines spread over the plan) they are counted into place,
   // and the few entries of a band then sorted along it: two passes where a comparison sort
-  // makes many. Each bin's directory is made into steps while its entries are at hand.
-  void sortBins(int fromBin, int toBin, std::vector<std::uint32_t>& steps) {
+  // makes many.
+  void sortBins(int fromBin, int toBin) {
     std::vector<SlantEntry> spare;
     std::vector<std::uint32_t> count;
     for (int bin = fromBin; bin < toBin; ++bin) {
@@ -646,7 +642,6 @@ private:
         }
         std::copy(spare.begin(), spare.end(), begin);
       }
-      makeDirectory(bin, begin, end, steps);
     }
   }
 
@@ -718,9 +713,9 @@ private:
   };
   static constexpr std::size_t EntriesPerStep = 2;
 
-  template <class It> void makeDirectory(int bin, It begin, It end, std::vector<std::uint32_t>& steps) {
+  template <class It> void makeDirectory(int bin, It begin, It end) {
     Directory& d = m_directories[bin];
-    d.first = steps.size();
+    d.first = m_steps.size();
     if (begin == end)
       return;
     d.lowBand = begin->band;
@@ -734,7 +729,7 @@ private:
       const std::int64_t band = d.lowBand + (static_cast<std::int64_t>(k) << d.stepShift);
       while (it != end && it->band < band)
         ++it;
-      steps.push_back(static_cast<std::uint32_t>(it - m_slanted.begin()));
+      m_steps.push_back(static_cast<std::uint32_t>(it - m_slanted.begin()));
     }
   }
 

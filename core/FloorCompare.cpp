@@ -482,15 +482,6 @@ public:
   // reach of it; the exact test is the caller's.
   template <class Hit> void near(const Segment& upper, Hit&& hit) const;
 
-  // Starts fetching the first entries near(upper) will read in the slanted bins, so that a
-  // query asked a few asks later finds them at hand rather than waiting for memory.
-  void prefetch(const Segment& upper) const {
-    forBinsNear(directionOf(upper), [&](int bin) {
-      const Box query = boxOf(axisOf(bin), upper, OnLineReach + 1e-3);
-      __builtin_prefetch(&*firstFrom(bin, bandOf(query.low.y - m_acrossSpan[bin] - KeySlack)));
-    });
-  }
-
 private:
   // What one pass over a stretch of the lower list finds: its lines along the axes as runs,
   // and for its slanted lines their places in the stretch and bins, in order, and per bin
@@ -699,10 +690,6 @@ private:
     }
   }
 
-  // Calls visit(bin) for each non-empty bin holding lines whose direction may be within the
-  // tolerance of degrees.
-  template <class Visit> void forBinsNear(double degrees, Visit&& visit) const;
-
   // Where a bin's bands lie in it, a few entries to a step, so that a query starts near its
   // first band without a search through the whole bin.
   struct Directory {
@@ -772,10 +759,6 @@ template <class Hit> void LowerIndex::near(const Segment& upper, Hit&& hit) cons
   if (std::abs(turnFrom(Bins / 2, degrees)) <= within)
     nearRuns(m_down, xLow, xHigh, yLow, yHigh,
              [&](const AxisRun& r) { hit(Segment{double(r.at), double(r.low), double(r.at), double(r.high)}); });
-  forBinsNear(degrees, [&](int bin) { nearSlanted(bin, upper, grow, hit); });
-}
-
-template <class Visit> void LowerIndex::forBinsNear(double degrees, Visit&& visit) const {
   // A bin holds directions within BinDegrees / 2 of its axis: the bins whose range comes
   // within the tolerance; of those, the ones whose lines' directions really do.
   const double reach = BinDegrees / 2 + OnLineAngleDegrees + DirectionSlack;
@@ -792,7 +775,7 @@ template <class Visit> void LowerIndex::forBinsNear(double degrees, Visit&& visi
     if (turn + OnLineAngleDegrees + DirectionSlack < low ||
         turn - OnLineAngleDegrees - DirectionSlack > high)
       continue;
-    visit(bin);
+    nearSlanted(bin, upper, grow, hit);
   }
 }
 
@@ -954,14 +937,10 @@ std::vector<double> slantedOnLines(const Line* begin, std::size_t count, const L
   std::vector<std::pair<double, double>> stretches;
   std::optional<UpperEnds> last;
   double lastOnLines = 0;
-  constexpr std::size_t fetchAhead = 16, prefetchAhead = 8;
+  constexpr std::size_t fetchAhead = 16;
   for (std::size_t k = 0; k < slanted; ++k) {
     if (k + fetchAhead < slanted)
       __builtin_prefetch(begin + static_cast<std::uint32_t>(asks[k + fetchAhead]));
-    if (k + prefetchAhead < slanted) {
-      const UpperEnds next(begin[static_cast<std::uint32_t>(asks[k + prefetchAhead])]);
-      index.prefetch(Segment{double(next.x1), double(next.y1), double(next.x2), double(next.y2)});
-    }
     const auto i = static_cast<std::uint32_t>(asks[k]);
     const UpperEnds ends(begin[i]);
     if (!(last && *last == ends)) {

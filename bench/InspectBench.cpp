@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,34 @@ void BM_FloorOnItself(benchmark::State& state) {
   state.counters["percent"] = result.percent();
 }
 
+// A million walls along the axes strewn over a 2,000,000-unit square, and as many upper walls
+// beside them (up to two units across, a little longer): few repeat, so the lower index keeps
+// about a run per wall and each query has to find its coordinate among them. The generated
+// drawings' walls stand on a grid and merge into a few hundred runs.
+void BM_ManyDistinctRuns(benchmark::State& state) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> place(0, 2'000'000), span(100, 3000), way(0, 1), aside(-2, 2);
+  std::vector<Line> lower, upper;
+  const auto seg = [](int x1, int y1, int x2, int y2) {
+    Line l;
+    l.X1 = x1, l.Y1 = y1, l.X2 = x2, l.Y2 = y2;
+    return l;
+  };
+  for (int i = 0; i < 1'000'000; ++i) {
+    const int at = place(random), from = place(random), to = from + span(random);
+    lower.push_back(way(random) ? seg(from, at, to, at) : seg(at, from, at, to));
+  }
+  for (const Line& l : lower) {
+    const int off = aside(random);
+    upper.push_back(l.Y1 == l.Y2 ? seg(l.X1 - 50, l.Y1 + off, l.X2 + 70, l.Y1 + off)
+                                 : seg(l.X1 + off, l.Y1 - 50, l.X1 + off, l.Y2 + 70));
+  }
+  madorin::LengthOnLines result;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(result = madorin::lengthOnLines(upper, lower));
+  state.counters["percent"] = result.percent();
+}
+
 template <bool Snap>
 void pointQuery(benchmark::State& state, const ViewState& view, Hover& h = hover(),
                 bool compared = false) {
@@ -167,6 +196,7 @@ void BM_HoverTenthOverlaid(benchmark::State& state) {
 
 BENCHMARK(BM_FloorsCompared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloorOnItself)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ManyDistinctRuns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HoverFitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverTenth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapFitted)->Unit(benchmark::kMicrosecond);

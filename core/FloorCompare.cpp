@@ -423,6 +423,51 @@ template <class It, class Pred> It gallop(It first, It last, Pred pred) {
   }
 }
 
+// The merged runs of one axis, in order, and where their Ats lie among them, a couple of runs
+// to a step: a query starts near its first At without a search through all of them, whose
+// every probe would wait for memory.
+struct AxisRuns {
+  std::vector<AxisRun> runs;
+  std::vector<std::uint32_t> steps; // the first run of At at least lowAt + (k << stepShift)
+  std::int64_t lowAt = 0;
+  int stepShift = 0;
+
+  void make(std::vector<AxisRun> merged) {
+    runs = std::move(merged);
+    steps.clear();
+    if (runs.empty())
+      return;
+    lowAt = runs.front().at;
+    const std::int64_t ats = std::int64_t{runs.back().at} - lowAt + 1;
+    const auto wanted = static_cast<std::int64_t>(runs.size() / 2 + 1);
+    while ((std::int64_t{1} << stepShift) * wanted < ats)
+      ++stepShift;
+    const auto count = static_cast<std::size_t>(((ats - 1) >> stepShift) + 1);
+    steps.reserve(count);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int64_t bound = lowAt + (static_cast<std::int64_t>(k) << stepShift);
+      while (runs[at].at < bound) // the last step's bound is at most the last At
+        ++at;
+      steps.push_back(static_cast<std::uint32_t>(at));
+    }
+  }
+
+  // A run at or before the first of At at least atLow, after every run of a lower At but a
+  // step's few; the end when there is none.
+  std::vector<AxisRun>::const_iterator firstFrom(double atLow) const {
+    if (runs.empty() || atLow > runs.back().at)
+      return runs.end();
+    std::size_t at = 0;
+    if (atLow > static_cast<double>(lowAt)) {
+      // Truncated: at most the least whole At from atLow on, so the step starts no later.
+      const auto k = static_cast<std::size_t>((static_cast<std::int64_t>(atLow) - lowAt) >> stepShift);
+      at = steps[std::min(k, steps.size() - 1)];
+    }
+    return runs.begin() + static_cast<std::ptrdiff_t>(at);
+  }
+};
+
 class LowerIndex {
 public:
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
@@ -525,8 +570,8 @@ private:
                       std::max(first.turns[bin].second, second.turns[bin].second)};
     }
     // The runs are taken first: their batches' room is given back before the entries take theirs.
-    m_across = joinedRuns(first.across, second.across);
-    m_down = joinedRuns(first.down, second.down);
+    m_across.make(joinedRuns(first.across, second.across));
+    m_down.make(joinedRuns(first.down, second.down));
     m_slanted.resize(m_first[Bins]);
     Spans firstSpans, secondSpans;
     bothAtOnce(twoThreads, [&] { placeSlanted(begin, first, firstNext, firstSpans); },
@@ -594,13 +639,15 @@ private:
   // The runs whose At lies within [atLow, atHigh] and which reach into [low, high]. Within
   // one At the merged runs are apart and in order, so their ends are in order too.
   template <class Hit>
-  static void nearRuns(const std::vector<AxisRun>& runs, double atLow, double atHigh, double low,
-                       double high, Hit&& hit) {
-    auto it = std::partition_point(runs.begin(), runs.end(),
-                                   [&](const AxisRun& r) { return r.at < atLow; });
+  static void nearRuns(const AxisRuns& axis, double atLow, double atHigh, double low, double high, Hit&& hit) {
+    const std::vector<AxisRun>& runs = axis.runs;
+    auto it = axis.firstFrom(atLow);
+    if (it != runs.end() && it->at < atLow)
+      it = gallop(it, runs.end(), [&](const AxisRun& r) { return r.at < atLow; });
     while (it != runs.end() && it->at <= atHigh) {
       const std::int32_t at = it->at;
-      const auto group = std::partition_point(it, runs.end(), [&](const AxisRun& r) { return r.at == at; });
+      // Most groups are short: galloped from their start rather than searched for in the rest.
+      const auto group = gallop(it, runs.end(), [&](const AxisRun& r) { return r.at == at; });
       for (auto run = std::partition_point(it, group, [&](const AxisRun& r) { return r.high < low; });
            run != group && run->low <= high; ++run)
         hit(*run);
@@ -687,8 +734,8 @@ private:
   }
 
   const std::vector<Line>& m_lower;
-  std::vector<AxisRun> m_across; // lines along the x axis, runs of one line merged, in order
-  std::vector<AxisRun> m_down;   // lines along the y axis, the same
+  AxisRuns m_across; // lines along the x axis, runs of one line merged, in order
+  AxisRuns m_down;   // lines along the y axis, the same
   SlantEntries m_slanted; // the other lower lines of some length, by bin, band, along
   std::array<std::size_t, Bins + 1> m_first{}; // where each bin's entries begin
   std::array<Directory, Bins> m_directories{};

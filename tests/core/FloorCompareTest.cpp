@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -368,6 +369,82 @@ TEST(FloorCompare, ManyRunsEitherSideOfZero) {
   const LengthOnLines length = lengthOnLines(upper, lower);
   EXPECT_EQ(length.onLines, expectedOn);
   EXPECT_EQ(length.total, expectedTotal);
+}
+
+} // namespace
+
+namespace {
+
+// The length of [from, to] covered by the given stretches.
+double coveredLength(std::vector<std::pair<double, double>> stretches) {
+  std::sort(stretches.begin(), stretches.end());
+  double covered = 0, reached = -1e300;
+  for (const auto& [from, to] : stretches) {
+    const double start = std::max(from, reached);
+    if (to > start)
+      covered += to - start;
+    reached = std::max(reached, to);
+  }
+  return covered;
+}
+
+// Lines along the axes only, at coordinates clustered near both ends of the 32 bits, near 0
+// and strewn over all of it, one coordinate crowded with many pieces: each upper line must get
+// exactly the overlaps of the lower lines along its own axis at most a unit across from it,
+// wherever its coordinate falls among theirs (before the first, between far-apart ones, past
+// the last).
+TEST(FloorCompare, AxisLinesAtAnySpreadMeetExactlyTheirNeighbours) {
+  std::mt19937 random(11);
+  const int lowest = -2147483647 - 1, highest = 2147483647;
+  std::uniform_int_distribution<int> mode(0, 3), near(0, 40), anywhere(lowest + 2, highest - 2);
+  std::uniform_int_distribution<int> along(-60, 60), span(1, 40), across(-2, 2), coin(0, 1);
+  const auto pickAt = [&] {
+    switch (mode(random)) {
+    case 0: return lowest + near(random);
+    case 1: return highest - near(random);
+    case 2: return near(random) - 20;
+    default: return anywhere(random);
+    }
+  };
+  const auto axisLine = [&](bool across, int at) {
+    const int from = along(random), to = from + span(random);
+    const bool reversed = coin(random) == 1;
+    const int a = reversed ? to : from, b = reversed ? from : to;
+    return across ? seg(a, at, b, at) : seg(at, a, at, b);
+  };
+  std::vector<Line> lower, upper;
+  for (int i = 0; i < 1500; ++i)
+    lower.push_back(axisLine(coin(random) == 1, pickAt()));
+  for (int i = 0; i < 400; ++i) // one crowded coordinate: pieces 3 apart along it
+    lower.push_back(i % 2 ? seg(3 * i - 600, 7, 3 * i - 599, 7) : seg(7, 3 * i - 600, 7, 3 * i - 599));
+  for (int i = 0; i < 1500; ++i) {
+    const Line& nearby = lower[static_cast<std::size_t>(i) % lower.size()];
+    const bool acrossLine = nearby.Y1 == nearby.Y2;
+    const std::int64_t at = std::int64_t{acrossLine ? nearby.Y1 : nearby.X1} + across(random);
+    upper.push_back(axisLine(acrossLine, static_cast<int>(std::clamp<std::int64_t>(at, lowest, highest))));
+    upper.push_back(axisLine(coin(random) == 1, pickAt()));
+  }
+  double expectedOn = 0, expectedTotal = 0;
+  for (const Line& u : upper) {
+    const bool acrossLine = u.Y1 == u.Y2;
+    const double uAt = acrossLine ? u.Y1 : u.X1;
+    const double uLow = acrossLine ? std::min(u.X1, u.X2) : std::min(u.Y1, u.Y2);
+    const double uHigh = acrossLine ? std::max(u.X1, u.X2) : std::max(u.Y1, u.Y2);
+    expectedTotal += uHigh - uLow;
+    std::vector<std::pair<double, double>> overlaps;
+    for (const Line& l : lower) {
+      if ((l.Y1 == l.Y2) != acrossLine || std::abs((acrossLine ? l.Y1 : l.X1) - uAt) > OnLineReach)
+        continue;
+      const double lLow = acrossLine ? std::min(l.X1, l.X2) : std::min(l.Y1, l.Y2);
+      const double lHigh = acrossLine ? std::max(l.X1, l.X2) : std::max(l.Y1, l.Y2);
+      overlaps.emplace_back(std::max(uLow, lLow), std::min(uHigh, lHigh));
+    }
+    expectedOn += coveredLength(overlaps);
+  }
+  const LengthOnLines length = lengthOnLines(upper, lower);
+  EXPECT_EQ(length.onLines, expectedOn);
+  EXPECT_EQ(length.total, expectedTotal);
+  EXPECT_GT(expectedOn, 0.2 * expectedTotal); // the neighbours were really met
 }
 
 } // namespace

@@ -96,7 +96,14 @@ int runInfo(const Args& args) {
   }
   const std::string& fileName = args[0];
   Drawing drawing;
-  const LoadResult result = drawing.load(fileName);
+  // The comparison's first pass over floor 1 is made while the rest of a large file is still
+  // being read, by the thread that read floor 1 and would otherwise wait.
+  LoadSource source = LoadSource::file(fileName);
+  LowerLinesAhead floor1Ahead;
+  source.whileReadingAhead = [&floor1Ahead](const std::vector<Line>& lines1F) {
+    floor1Ahead = LowerLinesAhead::of(lines1F);
+  };
+  const LoadResult result = drawing.load(source);
 
   std::printf("File:        %s\n", fileName.c_str());
   std::printf("Layout:      %s\n", layoutName(fileName, result.layout).c_str());
@@ -131,7 +138,7 @@ int runInfo(const Args& args) {
     std::printf("Complete:    no, the file ends at line %s in %s\n", grouped(result.endLine).c_str(),
                 madorin::filePartName(result.endPart));
   releaseAllButFloorLines(drawing);
-  std::printf("%s\n", madorin::floorsCompared(drawing).c_str());
+  std::printf("%s\n", madorin::floorsCompared(drawing, std::move(floor1Ahead)).c_str());
   std::fflush(stdout);
   releaseFloorLines(drawing);
 

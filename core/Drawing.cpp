@@ -213,7 +213,7 @@ LoadResult Drawing::load(const madorin::LoadSource& source) {
         }
       }
     } noteEnd{file, result};
-    read(file, result, source.split);
+    read(file, result, source);
   } catch (const InOutError& e) {
     result.error = e.what();
     result.code = e.code();
@@ -250,6 +250,9 @@ public:
       m_thread.join();
   }
 
+  // Whether the second reader is still at work.
+  bool reading() const { return !m_finished.load(); }
+
   // Whether the read-ahead began at Offset and ended well: its drawing is then given to Out.
   bool takeFrom(std::uint64_t offset, Drawing& out) {
     const std::optional<std::uint64_t> start = m_start.get();
@@ -283,6 +286,7 @@ private:
     }
     if (!started)
       m_startPromise.set_value(std::nullopt);
+    m_finished = true;
   }
 
   TextFile m_file;
@@ -290,6 +294,7 @@ private:
   Drawing m_drawing;
   bool m_ok = false;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_finished{false};
   std::promise<std::optional<std::uint64_t>> m_startPromise;
   std::future<std::optional<std::uint64_t>> m_start;
   std::thread m_thread;
@@ -323,6 +328,7 @@ std::unique_ptr<ReadAhead> readAheadOf(const TextFile& file, bool full, LoadSpli
 // No threads here: one reader reads it all.
 class ReadAhead {
 public:
+  bool reading() const { return false; }
   bool takeFrom(std::uint64_t, Drawing&) { return false; }
 };
 
@@ -334,7 +340,7 @@ std::unique_ptr<ReadAhead> readAheadOf(const TextFile&, bool, LoadSplit) { retur
 
 // The file is closed on every way out: by Close() here, or by the reader's destructor when
 // a read raises an error.
-void Drawing::read(TextFile& file, LoadResult& result, LoadSplit split) {
+void Drawing::read(TextFile& file, LoadResult& result, const LoadSource& source) {
   using madorin::FilePart;
   // No first line we know is longer than "$headerpasp": a longer one (a device of zeros, a
   // binary file) is refused after its first 12 bytes instead of being read to its end.
@@ -356,11 +362,18 @@ void Drawing::read(TextFile& file, LoadResult& result, LoadSplit split) {
   }
 
   result.layout = full ? FileLayout::LinePerValue : FileLayout::LinePerValueShort;
-  const std::unique_ptr<ReadAhead> ahead = readAheadOf(file, full, split);
+  const std::unique_ptr<ReadAhead> ahead = readAheadOf(file, full, source.split);
   file.setPart(static_cast<int>(FilePart::Header));
   readHeader(file);
   file.setPart(static_cast<int>(FilePart::Lines1F));
   readLines(file, Lines1F, true);
+  if (ahead && ahead->reading() && source.whileReadingAhead && !file.endMet().met) {
+    try {
+      source.whileReadingAhead(Lines1F);
+    } catch (...) {
+      // The caller's own work, ahead of time: without it the load is the same.
+    }
+  }
   Drawing rest;
   result.readAhead = ahead && !file.endMet().met && ahead->takeFrom(file.offset(), rest);
   if (result.readAhead)

@@ -88,15 +88,27 @@ enum class LoadSplit { WhenLarge, Always, Never };
 // Where a load reads from: a file (or a pipe) by name, or bytes in memory. A piece above 0
 // hands the bytes to the reader that many at a time, as small reads of a file would.
 struct LoadSource {
-  static LoadSource file(std::string name) { return {std::move(name), {}, 0, false}; }
+  static LoadSource file(std::string name) {
+    LoadSource source;
+    source.fileName = std::move(name);
+    return source;
+  }
   static LoadSource bytes(std::string_view bytes, std::size_t piece = 0) {
-    return {{}, bytes, piece, true};
+    LoadSource source;
+    source.data = bytes;
+    source.piece = piece;
+    source.inMemory = true;
+    return source;
   }
   std::string fileName;
   std::string_view data; // must outlive the load
   std::size_t piece = 0;
   bool inMemory = false;
   LoadSplit split = LoadSplit::WhenLarge;
+  // Called with the floor-1 lines, final, on the loading thread while a second reader is still
+  // at the sections after them (and only then): work on those lines that would otherwise wait
+  // for the load's end. What it throws is dropped.
+  std::function<void(const std::vector<Line>&)> whileReadingAhead;
 };
 
 // The outcome of one load, read alike by the window, every batch mode and the page.
@@ -176,7 +188,7 @@ public:
 
 private:
   friend class ReadAhead;
-  void read(TextFile& file, LoadResult& result, LoadSplit split);
+  void read(TextFile& file, LoadResult& result, const LoadSource& source);
   // Everything after the floor-1 lines, the parts named as they are reached.
   void readAfterFloor1(TextFile& file, bool full);
   // Takes what a second reader read after the floor-1 lines, as if read here.

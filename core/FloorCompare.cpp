@@ -470,12 +470,17 @@ struct AxisRuns {
 
 class LowerIndex {
 public:
+  // What one pass over the whole lower list finds (see Binned), for both halves.
+  struct FirstPass;
+
   explicit LowerIndex(const std::vector<Line>& lower) : m_lower(lower) {
-    // Places in the list and among its entries are kept in 32 bits: no list that fits in
-    // memory comes near.
-    if (lower.size() >= UINT32_MAX)
-      throw std::length_error("too many lines to compare");
-    indexSlanted(lower.size() >= ThreadsFrom);
+    checkSize(lower);
+    const bool twoThreads = lower.size() >= ThreadsFrom;
+    indexSlanted(firstPass(lower, twoThreads), twoThreads);
+  }
+  // The same from a first pass made ahead over the very same lines.
+  LowerIndex(const std::vector<Line>& lower, FirstPass&& made) : m_lower(lower) {
+    indexSlanted(std::move(made), lower.size() >= ThreadsFrom);
   }
 
   // Calls hit(segment) for every lower line of a direction near upper's whose box comes within
@@ -554,12 +559,39 @@ private:
   // that the entries stand as one pass in list order would put them, wherever it ran; then
   // the bins are sorted, about half of the entries on each thread. The runs are the same
   // however they were gathered.
-  void indexSlanted(bool twoThreads) {
+  static void checkSize(const std::vector<Line>& lower) {
+    // Places in the list and among its entries are kept in 32 bits: no list that fits in
+    // memory comes near.
+    if (lower.size() >= UINT32_MAX)
+      throw std::length_error("too many lines to compare");
+  }
+
+public:
+  struct FirstPass {
+    Binned first, second; // the two halves of the list, apart whether one thread made them or two
+    std::vector<AxisRun> across, down; // both halves' runs, joined
+  };
+
+  // The first pass over Lower, on one thread or two: the same either way.
+  static FirstPass firstPass(const std::vector<Line>& lower, bool twoThreads) {
+    checkSize(lower);
+    FirstPass pass;
+    const Line* const begin = lower.data();
+    const Line* const end = begin + lower.size();
+    const Line* const middle = begin + lower.size() / 2;
+    bothAtOnce(twoThreads, [&] { binLines(begin, middle, pass.first); }, [&] { binLines(middle, end, pass.second); });
+    // The runs are taken first: their batches' room is given back before the entries take theirs.
+    pass.across = joinedRuns(pass.first.across, pass.second.across);
+    pass.down = joinedRuns(pass.first.down, pass.second.down);
+    return pass;
+  }
+
+private:
+  void indexSlanted(FirstPass&& pass, bool twoThreads) {
     const Line* const begin = m_lower.data();
-    const Line* const end = begin + m_lower.size();
     const Line* const middle = begin + m_lower.size() / 2;
-    Binned first, second;
-    bothAtOnce(twoThreads, [&] { binLines(begin, middle, first); }, [&] { binLines(middle, end, second); });
+    Binned& first = pass.first;
+    Binned& second = pass.second;
     std::array<std::size_t, Bins> firstNext{}, secondNext{};
     m_first[0] = 0;
     for (int bin = 0; bin < Bins; ++bin) {
@@ -569,9 +601,8 @@ private:
       m_turns[bin] = {std::min(first.turns[bin].first, second.turns[bin].first),
                       std::max(first.turns[bin].second, second.turns[bin].second)};
     }
-    // The runs are taken first: their batches' room is given back before the entries take theirs.
-    m_across.make(joinedRuns(first.across, second.across));
-    m_down.make(joinedRuns(first.down, second.down));
+    m_across.make(std::move(pass.across));
+    m_down.make(std::move(pass.down));
     m_slanted.resize(m_first[Bins]);
     Spans firstSpans, secondSpans;
     bothAtOnce(twoThreads, [&] { placeSlanted(begin, first, firstNext, firstSpans); },
@@ -997,10 +1028,27 @@ LengthOnLines measureLines(const Line* begin, const Line* end, const LowerIndex*
 // No copy of either list is made: the lower index merges the repeated walls, and a repeated
 // upper wall is remembered. The two halves of the upper list are summed apart and then added,
 // whether they ran on one thread or two, so that the sums never depend on the machine.
-LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
-  std::optional<LowerIndex> index;
-  if (!lower.empty() && !upper.empty())
-    index.emplace(lower);
+struct LowerLinesAhead::State {
+  const Line* data = nullptr;
+  std::size_t size = 0;
+  LowerIndex::FirstPass pass;
+};
+
+LowerLinesAhead::LowerLinesAhead() = default;
+LowerLinesAhead::~LowerLinesAhead() = default;
+LowerLinesAhead::LowerLinesAhead(LowerLinesAhead&&) noexcept = default;
+LowerLinesAhead& LowerLinesAhead::operator=(LowerLinesAhead&&) noexcept = default;
+
+LowerLinesAhead LowerLinesAhead::of(const std::vector<Line>& lower) {
+  LowerLinesAhead ahead;
+  // One thread: the other is busy where this is made ahead.
+  ahead.m_state = std::make_unique<State>(State{lower.data(), lower.size(), LowerIndex::firstPass(lower, false)});
+  return ahead;
+}
+
+namespace {
+
+LengthOnLines measuredAgainst(const std::vector<Line>& upper, const std::optional<LowerIndex>& index) {
   const LowerIndex* const asked = index ? &*index : nullptr;
   const Line* const begin = upper.data();
   const Line* const middle = begin + upper.size() / 2;
@@ -1008,6 +1056,25 @@ LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Li
   bothAtOnce(upper.size() >= ThreadsFrom, [&] { first = measureLines(begin, middle, asked); },
              [&] { second = measureLines(middle, begin + upper.size(), asked); });
   return {first.onLines + second.onLines, first.total + second.total};
+}
+
+} // namespace
+
+LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower) {
+  return lengthOnLines(upper, lower, LowerLinesAhead());
+}
+
+LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower, LowerLinesAhead&& ahead) {
+  std::optional<LowerIndex> index;
+  if (!lower.empty() && !upper.empty()) {
+    // A pass made over another list, or over this one before it moved, is no use.
+    if (ahead.m_state && ahead.m_state->data == lower.data() && ahead.m_state->size == lower.size())
+      index.emplace(lower, std::move(ahead.m_state->pass));
+    else
+      index.emplace(lower);
+  }
+  ahead = LowerLinesAhead();
+  return measuredAgainst(upper, index);
 }
 
 namespace {
@@ -1037,8 +1104,10 @@ std::string onLinesLegend(const LengthOnLines& length) {
   return "2F on 1F: " + std::string(percent) + " %";
 }
 
-std::string floorsCompared(const Drawing& drawing) {
-  const LengthOnLines length = lengthOnLines(drawing.Lines2F, drawing.Lines1F);
+std::string floorsCompared(const Drawing& drawing) { return floorsCompared(drawing, LowerLinesAhead()); }
+
+std::string floorsCompared(const Drawing& drawing, LowerLinesAhead&& ahead) {
+  const LengthOnLines length = lengthOnLines(drawing.Lines2F, drawing.Lines1F, std::move(ahead));
   if (!(length.total > 0))
     return "2F lines on 1F lines: no floor-2 line length";
   char percent[32];

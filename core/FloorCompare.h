@@ -4,6 +4,7 @@
 // command line, the window and the page alike.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,32 @@ struct LengthOnLines {
 };
 LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower);
 
+// The first pass of the comparison over the lower lines (sorting them out by kind and
+// direction), made ahead: say while a load still reads the rest of the file. It serves the list
+// it was made of as long as that list is neither changed nor moved; otherwise it is passed over.
+class LowerLinesAhead {
+public:
+  LowerLinesAhead();
+  ~LowerLinesAhead();
+  LowerLinesAhead(LowerLinesAhead&&) noexcept;
+  LowerLinesAhead& operator=(LowerLinesAhead&&) noexcept;
+  // Made on the calling thread alone.
+  static LowerLinesAhead of(const std::vector<Line>& lower);
+
+private:
+  struct State;
+  std::unique_ptr<State> m_state;
+  friend LengthOnLines lengthOnLines(const std::vector<Line>&, const std::vector<Line>&, LowerLinesAhead&&);
+};
+
+// The same, taking what was made ahead (the lengths are the same bytes either way).
+LengthOnLines lengthOnLines(const std::vector<Line>& upper, const std::vector<Line>& lower, LowerLinesAhead&& ahead);
+
 // "2F on 1F: 63.2 %", the legend's line; "2F on 1F: -" when floor 2 has no line length.
 std::string onLinesLegend(const LengthOnLines& length);
 
 // "2F lines on 1F lines: 63.2 % of 12,345 units" for the drawing's floors 2 and 1.
 std::string floorsCompared(const Drawing& drawing);
+std::string floorsCompared(const Drawing& drawing, LowerLinesAhead&& ahead);
 
 } // namespace madorin

@@ -314,6 +314,33 @@ TEST(FloorCompare, AgreesWithSamplingOnSlantedRowsFarOut) {
 // More lower lines than the index merges in one batch, and more distinct upper lines than it
 // remembers: every measure must still be the line's own. The lines lie on a grid of rows and
 // columns, so the expected lengths are sums of whole units.
+// The first pass made ahead on one thread serves the comparison as the index's own pass (on two
+// threads past 65,536 lines) would: the same doubles. One made over another list, or over
+// this one before it moved, is passed over.
+TEST(FloorCompare, AFirstPassMadeAheadGivesTheSameLengths) {
+  std::mt19937 random(2207);
+  for (const int lowerCount : {0, 40, 70'000}) {
+    SCOPED_TRACE(lowerCount);
+    const std::vector<Line> upper = randomLines(random, 3000);
+    const std::vector<Line> lower = randomLines(random, lowerCount);
+    const LengthOnLines plain = lengthOnLines(upper, lower);
+    const LengthOnLines ahead = lengthOnLines(upper, lower, LowerLinesAhead::of(lower));
+    EXPECT_EQ(ahead.onLines, plain.onLines);
+    EXPECT_EQ(ahead.total, plain.total);
+
+    const std::vector<Line> other = randomLines(random, 500);
+    const LengthOnLines overOther = lengthOnLines(upper, lower, LowerLinesAhead::of(other));
+    EXPECT_EQ(overOther.onLines, plain.onLines);
+    std::vector<Line> moved = lower;
+    LowerLinesAhead beforeTheMove = LowerLinesAhead::of(moved);
+    moved.shrink_to_fit();
+    moved.push_back(seg(0, 0, 0, 0)); // no length: the same lengths, other storage
+    const LengthOnLines afterTheMove = lengthOnLines(upper, moved, std::move(beforeTheMove));
+    EXPECT_EQ(afterTheMove.onLines, plain.onLines);
+    EXPECT_EQ(afterTheMove.total, plain.total);
+  }
+}
+
 TEST(FloorCompare, LargeListsMeasureEachLineAsItself) {
   std::vector<Line> lower, upper;
   // Row y holds 40 pieces of 10 units 20 apart; column x the same downwards: 4,000 x 40 x 2

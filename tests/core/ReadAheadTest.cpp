@@ -6,7 +6,9 @@
 // or marked anywhere around the floor-2 lines, and values that raise an error.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -126,6 +128,50 @@ TEST_F(ReadAhead, WholeFilesAreReadOnTwoThreadsAlike) {
   for (const char* sample : {"house.mzd", "house-short.mzd", "house-comma.mzd"}) {
     const bool taken = same(sample, madorin::test::slurp(fs::path(MADORIN_EXAMPLES) / sample));
     EXPECT_EQ(taken, std::string(sample) != "house-comma.mzd") << sample;
+  }
+}
+
+// Work handed to the load for the time the second reader still reads: it sees floor 1's lines
+// as the load ends with them, at most once, never without a second reader; when it throws, the
+// load is the same.
+TEST_F(ReadAhead, WorkOnFloor1WhileTheRestIsRead) {
+  const auto fields = [](const std::vector<Line>& lines) {
+    std::vector<std::array<std::int32_t, 6>> all;
+    for (const Line& l : lines)
+      all.push_back({l.X1, l.Y1, l.X2, l.Y2, l.Color, l.Attr});
+    return all;
+  };
+  Drawing plain;
+  const LoadResult expected = plain.load(LoadSource::bytes(m_bytes));
+  const std::string expectedJson = drawingToJson(plain).dump();
+  for (const LoadSplit split : {LoadSplit::Always, LoadSplit::Never}) {
+    LoadSource source = LoadSource::bytes(m_bytes);
+    source.split = split;
+    int calls = 0, everCalled = 0;
+    std::vector<std::array<std::int32_t, 6>> seen;
+    source.whileReadingAhead = [&](const std::vector<Line>& lines) {
+      ++calls;
+      seen = fields(lines);
+    };
+    // The second reader has more to read, so it is nearly always still at work; a few loads
+    // make sure the work is handed over at all.
+    for (int load = 0; load < 5 && everCalled == 0; ++load) {
+      calls = 0;
+      Drawing drawing;
+      EXPECT_EQ(describe(drawing.load(source)), describe(expected));
+      EXPECT_TRUE(drawingToJson(drawing).dump() == expectedJson);
+      EXPECT_LE(calls, 1);
+      if (calls == 1) {
+        EXPECT_TRUE(seen == fields(drawing.Lines1F));
+      }
+      everCalled += calls;
+    }
+    EXPECT_EQ(everCalled, split == LoadSplit::Always ? 1 : 0);
+
+    source.whileReadingAhead = [](const std::vector<Line>&) { throw std::runtime_error("not now"); };
+    Drawing thrown;
+    EXPECT_EQ(describe(thrown.load(source)), describe(expected));
+    EXPECT_TRUE(drawingToJson(thrown).dump() == expectedJson);
   }
 }
 

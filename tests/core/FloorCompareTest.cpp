@@ -474,4 +474,56 @@ TEST(FloorCompare, AxisLinesAtAnySpreadMeetExactlyTheirNeighbours) {
   EXPECT_GT(expectedOn, 0.2 * expectedTotal); // the neighbours were really met
 }
 
+// The whole list is measured as each of its lines alone would be: thousands of slanted lines,
+// asked together in an order of their own, give every line the very sum its parts give, the
+// lines then added in list order (the list's halves apart, as the measure adds them). Among
+// them: directions on a whole degree (three bins asked), slants a hair off an axis (the axis
+// runs asked too), repeats side by side and far apart, and lines meeting nothing.
+TEST(FloorCompare, SlantedLinesAskedTogetherMeasureAsEachAlone) {
+  std::mt19937 random(22);
+  std::uniform_int_distribution<int> place(-20000, 20000), nudge(-2, 2), kind(0, 5);
+  std::uniform_real_distribution<double> angle(0, std::numbers::pi), size(20, 3000);
+  std::vector<Line> upper, lower;
+  const auto ordered = [](Line l) { // ends as the measure keeps them, so that parts agree
+    if (std::pair(l.X2, l.Y2) < std::pair(l.X1, l.Y1))
+      std::swap(l.X1, l.X2), std::swap(l.Y1, l.Y2);
+    return l;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const int x = place(random), y = place(random);
+    const double n = size(random);
+    Line u;
+    switch (kind(random)) {
+    case 0: { // a whole degree
+      const double a = std::uniform_int_distribution<int>(1, 179)(random) * std::numbers::pi / 180;
+      u = seg(x, y, x + int(std::lround(n * std::cos(a))), y + int(std::lround(n * std::sin(a))));
+      break;
+    }
+    case 1: u = seg(x, y, x + int(n), y + 1 + int(n) / 1000); break; // a hair off the x axis
+    case 2: u = upper.empty() ? seg(x, y, x + 7, y + 3) : upper[upper.size() / 2]; break;
+    default: {
+      const double a = angle(random);
+      u = seg(x, y, x + int(std::lround(n * std::cos(a))), y + int(std::lround(n * std::sin(a))));
+    }
+    }
+    upper.push_back(ordered(u));
+    if (kind(random) < 4) // the rest meet nothing
+      lower.push_back(seg(u.X1 + nudge(random), u.Y1 + nudge(random), (u.X1 + u.X2) / 2 + nudge(random),
+                          (u.Y1 + u.Y2) / 2 + nudge(random)));
+    if (kind(random) == 0)
+      lower.push_back(seg(u.X1, u.Y1, u.X1 + int(n), u.Y1));
+  }
+  std::vector<double> eachAlone(upper.size());
+  forEachPartOnLines(upper, lower, [&](std::size_t i, double from, double to) { eachAlone[i] += to - from; });
+  double firstHalf = 0, secondHalf = 0, total = 0;
+  for (std::size_t i = 0; i < upper.size(); ++i)
+    (i < upper.size() / 2 ? firstHalf : secondHalf) += eachAlone[i];
+  for (const double v : eachAlone)
+    total += v;
+  const LengthOnLines together = lengthOnLines(upper, lower);
+  EXPECT_EQ(together.onLines, firstHalf + secondHalf);
+  EXPECT_GT(total, 0.2 * together.total); // many lines were really met
+  EXPECT_LT(total, together.total);
+}
+
 } // namespace

@@ -198,6 +198,33 @@ bool stretchOn(const Segment& upper, double upperLength, const Segment& lower, d
   return from < to;
 }
 
+// Sorts the count values from From by the bits lowBit to highBit of key(value), digitBits at a
+// time, keeping the order of equal keys (a few passes where a comparison sort makes many),
+// through Spare (room for as many). Gives where the sorted values ended: From or Spare.
+// At most 2^32 values.
+template <class T, class Key>
+T* radixSorted(T* from, T* spare, std::size_t count, int lowBit, int highBit, int digitBits, Key key) {
+  if (count == 0)
+    return from;
+  const std::size_t digits = std::size_t{1} << digitBits;
+  std::vector<std::uint32_t> counts(digits);
+  for (int shift = lowBit; shift < highBit; shift += digitBits) {
+    const auto digitOf = [&](const T& value) { return static_cast<std::size_t>(key(value) >> shift) & (digits - 1); };
+    std::fill(counts.begin(), counts.end(), 0);
+    for (std::size_t k = 0; k < count; ++k)
+      ++counts[digitOf(from[k])];
+    if (counts[digitOf(from[0])] == count)
+      continue; // one digit for all: the pass would keep the order
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : counts)
+      at += std::exchange(c, at);
+    for (std::size_t k = 0; k < count; ++k)
+      spare[counts[digitOf(from[k])]++] = from[k];
+    std::swap(from, spare);
+  }
+  return from;
+}
+
 // A stretch of an axis: all points with the one coordinate At and the other from Low to High.
 struct AxisRun {
   std::int32_t at, low, high;
@@ -219,25 +246,9 @@ void sortRuns(std::vector<AxisRun>& runs, std::size_t sorted) {
       return std::uint64_t{std::uint32_t(r.at) ^ 0x80000000u} << 32 | (std::uint32_t(r.low) ^ 0x80000000u);
     };
     std::vector<AxisRun> spare(count);
-    std::vector<std::uint32_t> counts(std::size_t{1} << 16);
-    AxisRun* from = &*middle;
-    AxisRun* to = spare.data();
-    for (int shift = 0; shift < 64; shift += 16) {
-      const auto digitOf = [&](const AxisRun& r) { return static_cast<std::size_t>(keyOf(r) >> shift) & 0xFFFF; };
-      std::fill(counts.begin(), counts.end(), 0);
-      for (std::size_t k = 0; k < count; ++k)
-        ++counts[digitOf(from[k])];
-      if (counts[digitOf(from[0])] == count)
-        continue; // one digit for all: the pass would keep the order
-      std::uint32_t at = 0;
-      for (std::uint32_t& c : counts)
-        at += std::exchange(c, at);
-      for (std::size_t k = 0; k < count; ++k)
-        to[counts[digitOf(from[k])]++] = from[k];
-      std::swap(from, to);
-    }
-    if (from != &*middle)
-      std::copy(from, from + count, middle);
+    const AxisRun* const sortedRuns = radixSorted(&*middle, spare.data(), count, 0, 64, 16, keyOf);
+    if (sortedRuns != &*middle)
+      std::copy(sortedRuns, sortedRuns + count, middle);
   }
   std::inplace_merge(runs.begin(), middle, runs.end());
 }
@@ -914,26 +925,11 @@ bool isSlanted(const Line& l) { return l.X1 != l.X2 && l.Y1 != l.Y2; }
 template <class T> std::unique_ptr<T[]> unfilled(std::size_t count) { return std::unique_ptr<T[]>(new T[count]); }
 
 // Sorts the count keys by their upper 32 bits, keeping the order of equal ones, through spare
-// (room for as many; the two may be swapped): a few passes where a comparison sort makes many.
+// (room for as many; the two may be swapped).
 void sortByHighHalf(std::unique_ptr<std::uint64_t[]>& keys, std::unique_ptr<std::uint64_t[]>& spare,
                     std::size_t count) {
-  constexpr int digitBits = 11;
-  constexpr std::size_t digits = std::size_t{1} << digitBits;
-  std::vector<std::uint32_t> counts(digits);
-  for (int shift = 32; shift < 64; shift += digitBits) {
-    const auto digitOf = [shift](std::uint64_t key) { return static_cast<std::size_t>(key >> shift) & (digits - 1); };
-    std::fill(counts.begin(), counts.end(), 0);
-    for (std::size_t k = 0; k < count; ++k)
-      ++counts[digitOf(keys[k])];
-    if (counts[digitOf(keys[0])] == count)
-      continue; // one digit for all: the pass would keep the order
-    std::uint32_t at = 0;
-    for (std::uint32_t& c : counts)
-      at += std::exchange(c, at);
-    for (std::size_t k = 0; k < count; ++k)
-      spare[counts[digitOf(keys[k])]++] = keys[k];
+  if (radixSorted(keys.get(), spare.get(), count, 32, 64, 11, [](std::uint64_t key) { return key; }) != keys.get())
     keys.swap(spare);
-  }
 }
 
 // The lengths on lines of the slanted lines from begin to end (at most 2^32 lines), in their

@@ -12,12 +12,13 @@
 
 namespace madorin {
 
-// N bytes, left uninitialised where the library can.
-inline std::unique_ptr<char[]> makeByteBuffer(std::size_t n) {
+// Room for count values left as it comes (default-initialised), as
+// std::make_unique_for_overwrite gives it.
+template <class T> std::unique_ptr<T[]> makeUnfilled(std::size_t count) {
 #if __cpp_lib_smart_ptr_for_overwrite >= 202002L
-  return std::make_unique_for_overwrite<char[]>(n);
+  return std::make_unique_for_overwrite<T[]>(count);
 #else
-  return std::unique_ptr<char[]>(new char[n]); // NOLINT(cppcoreguidelines-owning-memory)
+  return std::unique_ptr<T[]>(new T[count]); // NOLINT(cppcoreguidelines-owning-memory)
 #endif
 }
 

@@ -470,7 +470,7 @@ TextFile TextFile::open(const std::string& fileName) {
     state->isPipe = S_ISFIFO(st.st_mode);
     state->countAsRead = true;
   }
-  state->block = makeByteBuffer(BlockSize);
+  state->block = makeUnfilled<char>(BlockSize);
   state->sourceDone = false;
   TextFile file(std::move(state));
   file.m_buf = file.m_f->block.get();
@@ -495,7 +495,7 @@ TextFile TextFile::fromBuffer(std::string_view bytes, std::size_t piece) {
   // A small buffer needs a small block; it still holds the longest token (RealTokenMax + 1),
   // which is all the reading rules need held at once.
   state->blockCap = std::clamp<std::size_t>(bytes.size(), 256, BlockSize);
-  state->block = makeByteBuffer(state->blockCap);
+  state->block = makeUnfilled<char>(state->blockCap);
   state->sourceDone = false;
   TextFile file(std::move(state));
   file.m_buf = file.m_f->block.get();
@@ -672,7 +672,7 @@ std::optional<TextFile> TextFile::reopen() const {
   state->size = s.size;
   state->knownSize = true;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  state->block = makeByteBuffer(BlockSize);
+  state->block = makeUnfilled<char>(BlockSize);
   state->sourceDone = false;
   TextFile file(std::move(state));
   file.m_buf = file.m_f->block.get();

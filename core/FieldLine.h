@@ -1,27 +1,23 @@
 #pragma once
 // One line of the comma-separated layout as its reader sees it: double quotes dropped wherever
-// they stand, then the items of SplitFields (TextHelpers.cpp) on what is left — as many items
-// as bytes after the first comma, the pieces between commas first, empty items after them,
-// none at all without a comma. Reading an item past the last raises the list-index error of
-// StringList.
+// they stand, then the items of Drawing::splitFields (TextHelpers.cpp) on what is left — as
+// many items as bytes after the first comma, the pieces between commas first, empty items
+// after them, none at all without a comma. Reading an item past the last raises the
+// list-index error of StringList.
 //
-// Nothing is copied: the line is searched eight bytes at a time, once to count its quotes (the
-// item count depends on them), then piece by piece while the items are read front to back.
+// Nothing is copied: the line is searched a block of bytes at a time (ByteMasks.h), once to
+// count its quotes (the item count depends on them), then piece by piece while the items are
+// read front to back.
 // An item is a view into the line unless it held a quote; such an item is put together in a
 // buffer of this object, kept from item to item.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "FindByte.h"
+#include "ByteMasks.h"
 #include "ShortDecimal.h"
 #include "StringList.h"
 
@@ -39,7 +35,7 @@ public:
     // The bytes after the first comma, less the quotes among them (the quotes before it
     // move the comma, not the bytes after it).
     if (first != end)
-      items = static_cast<std::size_t>(end - first - 1) - countQuotes(first + 1, end);
+      items = static_cast<std::size_t>(end - first - 1) - countByte(first + 1, end, '"');
     m_count = items > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(items);
     rewind();
   }
@@ -64,7 +60,7 @@ public:
 
   // Item Index read as a whole number when it is the item after the last one read and
   // nothing but "-" and one to nine digits, the whole in double quotes or not, followed by a
-  // comma: its value is StrToInt's of the item. False, with nothing read, otherwise.
+  // comma: its value is strToInt's of the item. False, with nothing read, otherwise.
   bool shortDecimalAt(std::int32_t index, std::int32_t& value) const {
     const std::size_t begin = m_stop + 1;
     // A quote, a sign, ten bytes that the digits are read from, a quote and the comma.
@@ -130,7 +126,7 @@ public:
     return true;
   }
 
-  // Item, a view into the line as piecesAt gives, read as StrToInt would when it is "-" or
+  // Item, a view into the line as piecesAt gives, read as strToInt would when it is "-" or
   // none and one to nine digits and eleven bytes of the line follow its start.
   bool shortDecimalOf(std::string_view item, std::int32_t& value) const {
     if (m_line.data() + m_line.size() - item.data() < 11)
@@ -153,30 +149,12 @@ private:
     commas = 0;
     quotes = 0;
     const std::size_t size = left < Window ? left : Window;
-#if defined(__SSE2__)
-    constexpr std::size_t block = 16;
+    constexpr std::size_t block = ByteBlock::Size;
     const auto add = [&](const char* from, std::size_t at, unsigned skip) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const auto bits = [&](char c) {
-        const auto flags = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-        return static_cast<std::uint64_t>(flags >> skip) << at;
-      };
-      commas |= bits(',');
-      quotes |= bits('"');
+      const ByteBlock bytes(from);
+      commas |= (bytes.equal(',') >> skip) << at;
+      quotes |= (bytes.equal('"') >> skip) << at;
     };
-#else
-    constexpr std::size_t block = 8;
-    const auto add = [&](const char* from, std::size_t at, unsigned skip) {
-      std::uint64_t word;
-      std::memcpy(&word, from, 8);
-      // A word's flags (0x80) gathered by one multiplication into its top byte, the first lowest.
-      const auto bits = [&](char c) {
-        return ((((exactMatchingBytes(word, c) >> 7) * 0x0102040810204080ull) >> 56) >> skip) << at;
-      };
-      commas |= bits(',');
-      quotes |= bits('"');
-    };
-#endif
     std::size_t i = 0;
     for (; i + block <= size; i += block)
       add(p + i, i, 0);
@@ -192,9 +170,10 @@ private:
     }
   }
 
-  // PiecesAt within the Window bytes from P on, the Left bytes to the line's end: the commas
-  // and quotes of the window found at once (the line's end taken for a comma when it is within). False, with nothing read, when the pieces do not end within the window
-  // or one holds a quote that is not around it whole.
+  // piecesAt within the Window bytes from P on, the Left bytes to the line's end: the commas
+  // and quotes of the window found at once (the line's end taken for a comma when it is
+  // within). False, with nothing read, when the pieces do not end within the window or one
+  // holds a quote that is not around it whole.
   bool piecesInWindow(std::int32_t index, const char* p, std::size_t left, std::string_view* items,
                       std::size_t n) const {
     if constexpr (!WordSearch)
@@ -231,46 +210,6 @@ private:
     return true;
   }
 
-  static std::size_t countQuotes(const char* from, const char* end) {
-    std::size_t count = 0;
-#if defined(__SSE2__)
-    // Each byte of Lanes counts the quotes in its place over at most 255 blocks.
-    while (end - from >= 16) {
-      __m128i lanes = _mm_setzero_si128();
-      for (int blocks = 0; blocks < 255 && end - from >= 16; ++blocks, from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
-      }
-      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128()); // two 64-bit sums
-      count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    }
-#endif
-    if constexpr (WordSearch) {
-      // Each byte of Lanes counts the quotes in its place over at most 255 words; summed
-      // across the lanes only when it could overflow.
-      while (end - from >= 8) {
-        std::uint64_t lanes = 0;
-        for (int words = 0; words < 255 && end - from >= 8; ++words, from += 8) {
-          std::uint64_t word;
-          std::memcpy(&word, from, 8);
-          lanes += exactMatchingBytes(word, '"') >> 7;
-        }
-        constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
-        const std::uint64_t pairs = (lanes & evenBytes) + ((lanes >> 8) & evenBytes); // four 16-bit sums
-        count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
-      }
-    }
-    for (; from != end; ++from)
-      count += *from == '"' ? 1 : 0;
-    return count;
-  }
-
-  // The flags (0x80) of a word, summed by one multiplication into its highest byte.
-  static std::size_t countFlags(std::uint64_t flags) {
-    return static_cast<std::size_t>(((flags >> 7) * 0x0101010101010101ull) >> 56);
-  }
-
   // Piece I, found from the start or from the last one read; false when the line ends first.
   bool seek(std::size_t i) const {
     if (i < m_piece)
@@ -305,16 +244,15 @@ private:
     quotes = 0;
     if constexpr (WordSearch) {
       while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
+        const std::uint64_t word = wordAt(p);
         const std::uint64_t commas = matchingBytes(word, ',');
         const std::uint64_t quoteFlags = exactMatchingBytes(word, '"');
         if (commas) {
           // The quotes below the first comma: the flags under its lowest flag bit.
-          quotes += countFlags(quoteFlags & ((commas & (0 - commas)) - 1));
+          quotes += flagCount(quoteFlags & ((commas & (0 - commas)) - 1));
           return p + std::countr_zero(commas) / 8;
         }
-        quotes += countFlags(quoteFlags);
+        quotes += flagCount(quoteFlags);
         p += 8;
       }
     }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FindByte.h"
+#include "ByteMasks.h"
 
 namespace madorin {
 

@@ -13,12 +13,8 @@
 #include <utility>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Errors.h"
-#include "FindByte.h"
+#include "ByteMasks.h"
 #include "StdCompat.h"
 
 namespace madorin {
@@ -31,34 +27,8 @@ constexpr std::size_t RealTokenMax = 64;
 
 using madorin::ErrorCode;
 
-// Sixteen or eight bytes at a time: lines are short, and a library search per line costs more.
-std::uint64_t countLineEnds(const char* p, std::size_t n) {
-  std::uint64_t ends = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (n - i >= 16) {
-    // Each byte lane counts up to 255 matches before the lanes are summed.
-    const std::size_t blocks = std::min<std::size_t>((n - i) / 16, 255);
-    __m128i lanes = _mm_setzero_si128();
-    for (std::size_t k = 0; k < blocks; ++k, i += 16)
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    ends += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
-            static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
-  }
-#endif
-  if constexpr (WordSearch) {
-    for (; n - i >= 8; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      ends += static_cast<std::uint64_t>(std::popcount(exactMatchingBytes(word, '\n')));
-    }
-  }
-  for (; i < n; ++i)
-    ends += p[i] == '\n' ? 1 : 0;
-  return ends;
-}
+// The line ends among n bytes from p on.
+std::uint64_t countLineEnds(const char* p, std::size_t n) { return countByte(p, p + n, '\n'); }
 
 [[noreturn]] void throwIoError(int code) {
   throw InOutError(ErrorCode::IoError, code, std::to_string(code));
@@ -339,7 +309,7 @@ bool TextFile::hungUp() const {
   return ::poll(&poll, 1, 0) > 0 && (poll.revents & POLLHUP);
 }
 
-// Appends the line at FPos to Out without its CRs, until the line ends (its line end is then
+// Appends the line at m_pos to Out without its CRs, until the line ends (its line end is then
 // consumed; an end-of-file mark is not) or Out holds more than MaxLen bytes (the rest of the
 // line then stays unread). False in the second case.
 bool TextFile::readLine(std::string& out, std::size_t maxLen) {
@@ -375,7 +345,7 @@ bool TextFile::readLine(std::string& out, std::size_t maxLen) {
   }
 }
 
-// Makes at least Count bytes contiguous at FPos unless the source ends first.
+// Makes at least Count bytes contiguous at m_pos unless the source ends first.
 void TextFile::ensureAvailable(std::size_t count) {
   while (m_len - m_pos < count && refill()) {
   }
@@ -454,7 +424,7 @@ TextFile::~TextFile() = default;
 TextFile TextFile::open(const std::string& fileName) {
   // O_RDONLY without a lock: other programs may go on reading the file while we do.
   // O_NONBLOCK: opening a named pipe must not wait for a writer without a time limit; reads
-  // wait in WaitForData instead (for regular files the flag changes nothing).
+  // wait in waitForData instead (for regular files the flag changes nothing).
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     throwOpenError(fileName, errno);
@@ -513,8 +483,7 @@ std::string_view TextFile::readTextLine() {
   const char* const shownEnd = end - begin > 64 ? begin + 64 : end;
   if constexpr (WordSearch) {
     while (shownEnd - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
+      const std::uint64_t word = wordAt(p);
       if (const std::uint64_t match =
               matchingBytes(word, '\n') | matchingBytes(word, '\r') | matchingBytes(word, EofMark)) {
         p += std::countr_zero(match) / 8;
@@ -623,10 +592,8 @@ bool TextFile::skipLineEnds(std::uint64_t count) {
       for (;; p += 8) {
         if (b + avail - p < 8)
           break;
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        std::uint64_t ends = exactMatchingBytes(word, '\n');
-        const auto inWord = static_cast<std::uint64_t>(std::popcount(ends));
+        std::uint64_t ends = exactMatchingBytes(wordAt(p), '\n');
+        const auto inWord = static_cast<std::uint64_t>(flagCount(ends));
         if (inWord < count) {
           count -= inWord;
           continue;

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "FindByte.h"
+#include "ByteMasks.h"
 #include "ShortDecimal.h"
 #include "ShortRow.h"
 
@@ -51,7 +51,7 @@ public:
   std::string readText() { return std::string(readTextView()); }
   // The same into Out, whose buffer is reused: a reader of many short lines allocates once.
   void readText(std::string& out) { out.assign(readTextView()); }
-  // The same as a view, valid until the next read or Close.
+  // The same as a view, valid until the next read or close().
   std::string_view readTextView() {
     if (m_len - m_pos >= 2) {
       const char* const p = m_buf + m_pos;
@@ -78,7 +78,7 @@ public:
 
   // A row of Count integers, one a line, then a line read as text where Text is given: all
   // read as the reads above read them, and true, when every integer has the short form of
-  // readInteger and the row lies within the window of ByteMasks. False, with nothing read,
+  // readInteger and the row lies within the window of RowMasks. False, with nothing read,
   // otherwise: the caller then reads the row value by value.
   template <std::size_t Count>
   [[gnu::always_inline]] bool readShortRow(std::int32_t (&values)[Count]) {
@@ -158,14 +158,14 @@ private:
     if constexpr (!WordSearch) {
       return false;
     } else {
-      if (m_len - m_pos < ByteMasks::Window + ShortWindow)
+      if (m_len - m_pos < RowMasks::Window + ShortWindow)
         return false;
       const char* const p = m_buf + m_pos;
       // Rows are some forty bytes: the last sixteen of the window are seldom needed.
-      ByteMasks masks = byteMasks<ByteMasks::Window - 16>(p);
+      RowMasks masks = rowMasks<RowMasks::Window - 16>(p);
       std::size_t ends[lines];
       if (!lineEndsIn(masks.lineEnds, ends, lines)) {
-        masks = byteMasks<ByteMasks::Window>(p);
+        masks = rowMasks<RowMasks::Window>(p);
         if (!lineEndsIn(masks.lineEnds, ends, lines))
           return false;
       }

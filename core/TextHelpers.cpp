@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "FindByte.h"
+#include "ByteMasks.h"
 #include "Drawing.h"
 #include "StringList.h"
 

@@ -2,6 +2,7 @@
 // bytes were left behind (where reading stopped).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "SeededRandom.h"
 #include "TempFolder.h"
 #include "Errors.h"
+#include "ByteMasks.h"
 #include "TextFile.h"
 
 using namespace madorin;
@@ -449,13 +451,13 @@ TEST(TextFile, ARowNearTheEndOfTheBytesIsReadValueByValue) {
 
 // The masks flag every byte as a plain loop would, read eight bytes a word (the page's way)
 // and sixteen at a time alike.
-TEST(TextFile, ByteMasksFlagEveryByteAsAPlainLoopWould) {
+TEST(TextFile, RowMasksFlagEveryByteAsAPlainLoopWould) {
   madorin::test::SeededRandom random(1215);
   const std::string alphabet = std::string("0123456789\r\n-+ \x1A/:\x80\xFF", 20) + std::string(1, '\0');
   for (int round = 0; round < 2000; ++round) {
-    char window[ByteMasks::Window];
-    ByteMasks plain;
-    for (std::size_t i = 0; i < ByteMasks::Window; ++i) {
+    char window[RowMasks::Window];
+    RowMasks plain;
+    for (std::size_t i = 0; i < RowMasks::Window; ++i) {
       const char c = alphabet[random.below(alphabet.size())];
       window[i] = c;
       const std::uint64_t bit = std::uint64_t{1} << i;
@@ -464,13 +466,36 @@ TEST(TextFile, ByteMasksFlagEveryByteAsAPlainLoopWould) {
       plain.minuses |= c == '-' ? bit : 0;
       plain.nonDigits |= c < '0' || c > '9' ? bit : 0;
     }
-    const ByteMasks bySixteen = byteMasks<ByteMasks::Window>(window);
-    const ByteMasks byWords = byteMasksByWords<ByteMasks::Window>(window);
-    for (const ByteMasks& got : {bySixteen, byWords}) {
+    const RowMasks byBlocks = rowMasks<RowMasks::Window>(window);
+    const RowMasks byWords = rowMasks<RowMasks::Window, WordBlock>(window);
+    for (const RowMasks& got : {byBlocks, byWords}) {
       ASSERT_EQ(got.lineEnds, plain.lineEnds) << round;
       ASSERT_EQ(got.crs, plain.crs) << round;
       ASSERT_EQ(got.minuses, plain.minuses) << round;
       ASSERT_EQ(got.nonDigits, plain.nonDigits) << round;
+    }
+  }
+}
+
+// Counts and searches of one byte value against plain loops, from every alignment: runs long
+// enough to fill the counters of each byte lane (255 blocks or words) before they are summed,
+// and by words alone as the page counts.
+TEST(TextFile, ByteCountsAndSearchesAgreeWithPlainLoops) {
+  madorin::test::SeededRandom random(3011);
+  for (int round = 0; round < 400; ++round) {
+    // Every third buffer all or nearly all line ends, so that each lane counts up to its limit.
+    const std::uint64_t others = round % 6 == 0 ? 0 : round % 3 == 0 ? 1 : 64;
+    std::string bytes(random.below(9000), 'a');
+    for (char& c : bytes)
+      c = others < 64 ? (random.below(64) >= others ? '\n' : 'a') : "\n,\"0a\x80"[random.below(6)];
+    const std::size_t skip = bytes.empty() ? 0 : random.below(std::min<std::size_t>(bytes.size(), 17));
+    const char* const begin = bytes.data() + skip;
+    const char* const end = bytes.data() + bytes.size();
+    for (const char value : {'\n', ',', '\x80', 'z'}) {
+      const auto plain = static_cast<std::size_t>(std::count(begin, end, value));
+      ASSERT_EQ(countByte(begin, end, value), plain) << round << " " << int(value);
+      ASSERT_EQ(countByteByWords(begin, end, value), plain) << round << " " << int(value);
+      ASSERT_EQ(findByte(begin, end, value), std::find(begin, end, value)) << round << " " << int(value);
     }
   }
 }

@@ -1,9 +1,8 @@
 #include "RevisionCompare.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <compare>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -31,28 +30,31 @@ std::size_t partIndex(RevisionPart part) { return static_cast<std::size_t>(part)
 
 // Equal as --dump-json would write them: the same bits, or both not a number.
 bool sameReal(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-         (std::isnan(a) && std::isnan(b));
+  // By their bits, copied: the page's standard library has no bit_cast.
+  std::uint64_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y || (std::isnan(a) && std::isnan(b));
 }
 
-// An item's geometry with the order of its points or corners taken out.
-struct Geometry {
-  std::int32_t a, b, c, d;
-  friend auto operator<=>(const Geometry&, const Geometry&) = default;
-};
+// The few small functions asked per item are always inlined: called, they cost about a tenth
+// more of the comparison's time.
 
-Geometry geometryOf(const Line& l) {
+// An item's geometry with the order of its points or corners taken out.
+using Geometry = std::array<std::int32_t, 4>;
+
+[[gnu::always_inline]] inline Geometry geometryOf(const Line& l) {
   if (l.X2 < l.X1 || (l.X2 == l.X1 && l.Y2 < l.Y1))
     return {l.X2, l.Y2, l.X1, l.Y1};
   return {l.X1, l.Y1, l.X2, l.Y2};
 }
 
-Geometry geometryOf(const ColorRect& r) {
+[[gnu::always_inline]] inline Geometry geometryOf(const ColorRect& r) {
   return {std::min(r.X1, r.X2), std::min(r.Y1, r.Y2), std::max(r.X1, r.X2), std::max(r.Y1, r.Y2)};
 }
 
 // splitmix64's finaliser.
-std::uint64_t mixBits(std::uint64_t x) {
+[[gnu::always_inline]] inline std::uint64_t mixBits(std::uint64_t x) {
   x ^= x >> 30;
   x *= 0xbf58476d1ce4e5b9ULL;
   x ^= x >> 27;
@@ -60,11 +62,11 @@ std::uint64_t mixBits(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-std::uint64_t geometryBits(const Geometry& g) {
+[[gnu::always_inline]] inline std::uint64_t geometryBits(const Geometry& g) {
   const auto pack = [](std::int32_t high, std::int32_t low) {
     return std::uint64_t{static_cast<std::uint32_t>(high)} << 32 | static_cast<std::uint32_t>(low);
   };
-  return mixBits(pack(g.a, g.b) ^ mixBits(pack(g.c, g.d)));
+  return mixBits(pack(g[0], g[1]) ^ mixBits(pack(g[2], g[3])));
 }
 
 std::uint32_t geometryHash(const Geometry& g) { return static_cast<std::uint32_t>(geometryBits(g) >> 32); }
@@ -104,14 +106,18 @@ std::uint16_t differingFields(const Buza& a, const Buza& b) {
   return fields;
 }
 
-// An order of the fields besides the geometry, grouping identical ones.
-std::strong_ordering compareOtherFields(const Line& a, const Line& b) {
-  if (const auto c = std::tie(a.Color, a.Attr) <=> std::tie(b.Color, b.Attr); c != 0)
-    return c;
-  return a.Note.view() <=> b.Note.view();
+// An order of the fields besides the geometry, grouping identical ones: below 0, 0 or above.
+[[gnu::always_inline]] inline int compareOtherFields(const Line& a, const Line& b) {
+  if (a.Color != b.Color)
+    return a.Color < b.Color ? -1 : 1;
+  if (a.Attr != b.Attr)
+    return a.Attr < b.Attr ? -1 : 1;
+  return a.Note.view().compare(b.Note.view());
 }
 
-std::strong_ordering compareOtherFields(const ColorRect& a, const ColorRect& b) { return a.Color <=> b.Color; }
+[[gnu::always_inline]] inline int compareOtherFields(const ColorRect& a, const ColorRect& b) {
+  return a.Color == b.Color ? 0 : a.Color < b.Color ? -1 : 1;
+}
 
 std::uint64_t otherFieldsBits(const Line& l) {
   std::uint64_t h = std::uint64_t{static_cast<std::uint32_t>(l.Color)} << 32 | static_cast<std::uint32_t>(l.Attr);
@@ -129,9 +135,10 @@ std::uint32_t identityHash(const Item& item) {
 }
 
 template <class Item>
-std::strong_ordering compareItems(const Item& a, const Item& b) {
-  if (const std::strong_ordering c = geometryOf(a) <=> geometryOf(b); c != 0)
-    return c;
+[[gnu::always_inline]] inline int compareItems(const Item& a, const Item& b) {
+  const Geometry ga = geometryOf(a), gb = geometryOf(b);
+  if (ga != gb)
+    return ga < gb ? -1 : 1;
   return compareOtherFields(a, b);
 }
 
@@ -157,8 +164,8 @@ template <class T>
 struct UninitializedAllocator : std::allocator<T> {
   using value_type = T;
   template <class U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
+  struct rebind { // NOLINT(readability-identifier-naming): the allocator's own names
+    using other = UninitializedAllocator<U>; // NOLINT(readability-identifier-naming)
   };
   UninitializedAllocator() = default;
   template <class U>
@@ -177,24 +184,24 @@ using Keys = std::vector<std::uint64_t, UninitializedAllocator<std::uint64_t>>;
 // Sorts 64-bit keys by their top 32 bits, keeping the order of keys with equal tops: least
 // significant digit first, 11 bits a pass, every pass's buckets counted in one read.
 void sortByTopHalf(Keys& keys, Keys& spare) {
-  constexpr std::array<int, 3> Shifts = {32, 43, 54};
-  constexpr std::size_t Buckets = 2048;
-  std::vector<std::array<std::size_t, Buckets>> counts(Shifts.size());
+  constexpr std::array<int, 3> shifts = {32, 43, 54};
+  constexpr std::size_t buckets = 2048;
+  std::vector<std::array<std::size_t, buckets>> counts(shifts.size());
   for (const std::uint64_t key : keys)
-    for (std::size_t pass = 0; pass < Shifts.size(); ++pass)
-      ++counts[pass][(key >> Shifts[pass]) & (Buckets - 1)];
+    for (std::size_t pass = 0; pass < shifts.size(); ++pass)
+      ++counts[pass][(key >> shifts[pass]) & (buckets - 1)];
   spare.resize(keys.size());
-  for (std::size_t pass = 0; pass < Shifts.size(); ++pass) {
-    std::array<std::size_t, Buckets>& starts = counts[pass];
+  for (std::size_t pass = 0; pass < shifts.size(); ++pass) {
+    std::array<std::size_t, buckets>& starts = counts[pass];
     // A digit the same in every key leaves the order as it is.
     if (std::find(starts.begin(), starts.end(), keys.size()) != starts.end())
       continue;
     std::size_t at = 0;
     for (std::size_t& start : starts)
       at += std::exchange(start, at);
-    const int shift = Shifts[pass];
+    const int shift = shifts[pass];
     for (const std::uint64_t key : keys)
-      spare[starts[(key >> shift) & (Buckets - 1)]++] = key;
+      spare[starts[(key >> shift) & (buckets - 1)]++] = key;
     keys.swap(spare);
   }
 }
@@ -292,7 +299,7 @@ private:
       for (std::size_t i = begin; i < end; ++i)
         run.push_back(refOf(keys[i]));
       std::sort(run.begin(), run.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const std::strong_ordering c = compareItems(item(a), item(b));
+        const int c = compareItems(item(a), item(b));
         return c < 0 || (c == 0 && a < b);
       });
       for (std::size_t kindBegin = 0, kindEnd = 0; kindBegin < run.size(); kindBegin = kindEnd) {
@@ -334,8 +341,8 @@ private:
         run.push_back(refOf(keys[i]));
       // Geometries that met in one hash apart, each in file order.
       std::sort(run.begin(), run.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const std::strong_ordering c = geometryOf(item(a)) <=> geometryOf(item(b));
-        return c < 0 || (c == 0 && a < b);
+        const Geometry ga = geometryOf(item(a)), gb = geometryOf(item(b));
+        return ga < gb || (ga == gb && a < b);
       });
       for (std::size_t groupBegin = 0, groupEnd = 0; groupBegin < run.size(); groupBegin = groupEnd) {
         groupEnd = groupBegin + 1;

@@ -329,13 +329,13 @@ std::string comparedExtentText(const RevisionComparison& comparison, ReportLangu
   if (comparison.comparedTo == FilePart::None)
     return {};
   // The lists and titles in the order of the file, after the header's values.
-  constexpr std::array<RevisionPart, 14> FileOrder = {
+  constexpr std::array<RevisionPart, 14> fileOrder = {
       RevisionPart::Lines1F, RevisionPart::Lines2F, RevisionPart::Lines3F, RevisionPart::SubLines1F,
       RevisionPart::Rects1F, RevisionPart::Rects2F, RevisionPart::Rects3F, RevisionPart::Titles,
       RevisionPart::Buzas1,  RevisionPart::Buzas2,  RevisionPart::Buzas3,  RevisionPart::ShortBuzas1,
       RevisionPart::ShortBuzas2, RevisionPart::ShortBuzas3};
   std::string last = "header";
-  for (const RevisionPart part : FileOrder)
+  for (const RevisionPart part : fileOrder)
     if (comparison.compared(part))
       last = revisionPartName(part);
   return filled(words(language).comparedTo, last);

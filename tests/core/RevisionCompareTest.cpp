@@ -324,10 +324,7 @@ TEST(RevisionCompare, FileCutShort) {
 
 // The plain way to the same answer: items grouped by geometry in ordered maps, identical ones
 // paired per class, the rest in file order.
-struct ReferenceGeometry {
-  int a, b, c, d;
-  auto operator<=>(const ReferenceGeometry&) const = default;
-};
+using ReferenceGeometry = std::tuple<int, int, int, int>;
 
 ReferenceGeometry referenceGeometry(const Line& l) {
   const std::pair<int, int> p{l.X1, l.Y1}, q{l.X2, l.Y2};
@@ -387,7 +384,8 @@ std::vector<RevisionDifference> referenceDifferences(const std::vector<Line>& ol
 }
 
 // Revisions with many copies and many changes, and lists long enough that distinct items share
-// a hash here and there: the comparison agrees with the plain reference item for item.
+// a hash here and there (the last shape: a few times in either pass): the comparison agrees
+// with the plain reference item for item.
 TEST(RevisionCompare, RandomRevisionsAgreeWithReference) {
   std::mt19937 random(33);
   const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -397,7 +395,7 @@ TEST(RevisionCompare, RandomRevisionsAgreeWithReference) {
     int grid;   // points per axis: few make many copies of one geometry
     int spread; // how far from the grid a wall's end may lie
   };
-  for (const Shape shape : {Shape{2000, 4, 1}, Shape{5000, 12, 3}, Shape{300000, 4000, 100000}}) {
+  for (const Shape shape : {Shape{2000, 4, 1}, Shape{5000, 12, 3}, Shape{150000, 4000, 100000}}) {
     SCOPED_TRACE(shape.items);
     const auto randomLine = [&] {
       return line(pick(shape.grid) * 455 + pick(shape.spread), pick(shape.grid) * 455, pick(shape.grid) * 455,

@@ -15,24 +15,21 @@ using Json = nlohmann::ordered_json;
 Json linesToJson(const std::vector<Line>& list) {
   Json out = Json::array();
   for (const Line& l : list)
-    out.push_back({{"X1", l.X1}, {"Y1", l.Y1}, {"X2", l.X2}, {"Y2", l.Y2},
-                   {"Color", l.Color}, {"Attr", l.Attr}, {"Note", cp932ToUtf8(l.Note.view())}});
+    out.push_back(lineToJson(l));
   return out;
 }
 
 Json rectsToJson(const std::vector<ColorRect>& list) {
   Json out = Json::array();
   for (const ColorRect& r : list)
-    out.push_back({{"X1", r.X1}, {"Y1", r.Y1}, {"X2", r.X2}, {"Y2", r.Y2}, {"Color", r.Color}});
+    out.push_back(rectToJson(r));
   return out;
 }
 
 Json buzasToJson(const std::vector<Buza>& list) {
   Json out = Json::array();
   for (const Buza& b : list)
-    out.push_back({{"Str1", cp932ToUtf8(b.Str1)}, {"Str2", cp932ToUtf8(b.Str2)},
-                   {"Str3", cp932ToUtf8(b.Str3)}, {"Num1", b.Num1}, {"Int1", b.Int1},
-                   {"Num2", b.Num2}, {"Int2", b.Int2}});
+    out.push_back(buzaToJson(b));
   return out;
 }
 
@@ -45,6 +42,21 @@ void addLists(Json& j, Json (*toJson)(const std::vector<Item>&),
 }
 
 } // namespace
+
+Json lineToJson(const Line& line) {
+  return {{"X1", line.X1}, {"Y1", line.Y1}, {"X2", line.X2}, {"Y2", line.Y2},
+          {"Color", line.Color}, {"Attr", line.Attr}, {"Note", cp932ToUtf8(line.Note.view())}};
+}
+
+Json rectToJson(const ColorRect& rect) {
+  return {{"X1", rect.X1}, {"Y1", rect.Y1}, {"X2", rect.X2}, {"Y2", rect.Y2}, {"Color", rect.Color}};
+}
+
+Json buzaToJson(const Buza& row) {
+  return {{"Str1", cp932ToUtf8(row.Str1)}, {"Str2", cp932ToUtf8(row.Str2)},
+          {"Str3", cp932ToUtf8(row.Str3)}, {"Num1", row.Num1}, {"Int1", row.Int1},
+          {"Num2", row.Num2}, {"Int2", row.Int2}};
+}
 
 Json drawingToJson(const Drawing& d) {
   Json j;

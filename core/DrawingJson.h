@@ -13,6 +13,10 @@ namespace madorin {
 
 // Every field of the drawing under its own name, texts converted to UTF-8.
 nlohmann::ordered_json drawingToJson(const Drawing& drawing);
+// One item of a list as the dump writes it (the comparison's reports write items so too).
+nlohmann::ordered_json lineToJson(const Line& line);
+nlohmann::ordered_json rectToJson(const ColorRect& rect);
+nlohmann::ordered_json buzaToJson(const Buza& row);
 
 // Loads into one drawing, one file after another as the window does, and stops at the first
 // error: once a load has ended in one, further loads do nothing. Owns the drawing and what

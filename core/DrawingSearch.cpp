@@ -107,6 +107,10 @@ std::vector<SearchMatch> DrawingSearchIndex::find(std::string_view text) const {
   return matches;
 }
 
+std::string FindPosition::counterText() const {
+  return std::to_string(m_count == 0 ? 0 : m_current + 1) + " / " + std::to_string(m_count);
+}
+
 Json searchMatchesJson(const std::vector<SearchMatch>& matches) {
   Json out = Json::array();
   for (const SearchMatch& m : matches)

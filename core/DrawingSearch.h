@@ -70,6 +70,30 @@ private:
   std::vector<Entry> m_entries;
 };
 
+// Where the find bar stands among its matches, shown as "3 / 17". Next and previous wrap
+// around: after the last match comes the first, before the first the last.
+class FindPosition {
+public:
+  // A new count of matches (after a search): Current is kept when still among them, else the
+  // first match is current.
+  void setCount(std::size_t count, std::size_t current = 0) {
+    m_count = count;
+    m_current = current < count ? current : 0;
+  }
+  std::size_t count() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  // The current match's index among the matches (0 when there are none).
+  std::size_t current() const { return m_current; }
+  void next() { m_current = m_count == 0 ? 0 : (m_current + 1) % m_count; }
+  void previous() { m_current = m_count == 0 ? 0 : (m_current + m_count - 1) % m_count; }
+  // "3 / 17" (counting from 1); "0 / 0" when nothing matched.
+  std::string counterText() const;
+
+private:
+  std::size_t m_count = 0;
+  std::size_t m_current = 0;
+};
+
 // The matches as JSON: an array of {"list", "index", "field", "text"}.
 nlohmann::ordered_json searchMatchesJson(const std::vector<SearchMatch>& matches);
 // The matches one a line: "Lines1F 12 Note: W12" (the index counts from 0).

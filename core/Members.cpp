@@ -208,10 +208,10 @@ std::string MemberTable::tabSeparated(const std::vector<std::size_t>& rows) cons
   return out;
 }
 
-Json memberRowJson(const Buza& b) {
-  return {{"Str1", cp932ToUtf8(b.Str1)}, {"Str2", cp932ToUtf8(b.Str2)},
-          {"Str3", cp932ToUtf8(b.Str3)}, {"Num1", b.Num1}, {"Int1", b.Int1},
-          {"Num2", b.Num2}, {"Int2", b.Int2}};
+Json memberRowJson(const Buza& row) {
+  return {{"Str1", cp932ToUtf8(row.Str1)}, {"Str2", cp932ToUtf8(row.Str2)},
+          {"Str3", cp932ToUtf8(row.Str3)}, {"Num1", row.Num1}, {"Int1", row.Int1},
+          {"Num2", row.Num2}, {"Int2", row.Int2}};
 }
 
 Json membersJson(const Drawing& drawing, const MembersOutput& output) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace madorin {
 
@@ -90,10 +91,9 @@ char32_t voiced(char32_t kana) {
   const bool hiragana = kana >= 0x3041 && kana <= 0x309F;
   const char32_t k = hiragana ? kana + 0x60 : kana;
   char32_t result = 0;
-  if ((k >= 0x30AB && k <= 0x30C1 && (k & 1) != 0) || (k >= 0x30C4 && k <= 0x30C8 && (k & 1) == 0))
-    result = k + 1; // カ to チ, ツ to ト
-  else if (k >= 0x30CF && k <= 0x30DB && (k - 0x30CF) % 3 == 0)
-    result = k + 1; // ハ to ホ
+  if ((k >= 0x30AB && k <= 0x30C1 && (k & 1) != 0) || (k >= 0x30C4 && k <= 0x30C8 && (k & 1) == 0) ||
+      (k >= 0x30CF && k <= 0x30DB && (k - 0x30CF) % 3 == 0))
+    result = k + 1; // カ to チ, ツ to ト, ハ to ホ
   else if (k == 0x30A6)
     result = 0x30F4; // ウ
   else if (k >= 0x30EF && k <= 0x30F2 && !hiragana)

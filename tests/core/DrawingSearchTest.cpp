@@ -214,4 +214,34 @@ TEST(DrawingSearch, UndecodableBytesAreShownAsDumpShowsThem) {
             (std::vector<Found>{{"Lines1F", 0, "Note", "o\xEF\xBF\xBD"}}));
 }
 
+// Enter and F3 after the last match go to the first, their Shift forms before the first to
+// the last; a new search keeps the place while it is still among the matches.
+TEST(FindPosition, NextAndPreviousWrapAround) {
+  FindPosition position;
+  EXPECT_EQ(position.counterText(), "0 / 0");
+  position.next();
+  position.previous();
+  EXPECT_EQ(position.counterText(), "0 / 0");
+
+  position.setCount(3);
+  EXPECT_EQ(position.counterText(), "1 / 3");
+  position.previous();
+  EXPECT_EQ(position.counterText(), "3 / 3");
+  position.next();
+  EXPECT_EQ(position.counterText(), "1 / 3");
+  position.next();
+  position.next();
+  EXPECT_EQ(position.current(), 2u);
+  position.next();
+  EXPECT_EQ(position.current(), 0u);
+
+  position.setCount(17, 2);
+  EXPECT_EQ(position.counterText(), "3 / 17");
+  position.setCount(2, 5);
+  EXPECT_EQ(position.counterText(), "1 / 2");
+  position.setCount(0, 1);
+  EXPECT_TRUE(position.empty());
+  EXPECT_EQ(position.counterText(), "0 / 0");
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 // which order, the rows of the last load alone, and the two outputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Cp932.h"
 #include "DrawingSearch.h"
 #include "MemberFixture.h"
 #include "TextFold.h"
@@ -70,6 +72,40 @@ TEST(TextFold, BrokenUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(foldedText("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD"); // overlong
   EXPECT_EQ(foldedText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // a surrogate
   EXPECT_EQ(foldedText("\xF0\x9F\x8F\xA0"), "\xF0\x9F\x8F\xA0"); // four bytes, kept
+}
+
+// Every character code page 932 holds, alone and before a half-width voiced mark: the folded
+// form folds to itself, and holds no upper-case or full-width ASCII and no half-width kana.
+TEST(TextFold, EveryCodePage932CharacterFoldsOnceForAll) {
+  std::vector<std::string> characters;
+  for (int lead = 0x20; lead < 0x100; ++lead) {
+    if ((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0) {
+      for (int trail = 0x40; trail <= 0xFC; ++trail)
+        characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    } else if (lead != 0x7F) {
+      characters.push_back({static_cast<char>(lead)});
+    }
+  }
+  std::size_t checked = 0;
+  for (const std::string& cp932 : characters) {
+    const std::string text = cp932ToUtf8(cp932);
+    if (text.find("\xEF\xBF\xBD") != std::string::npos)
+      continue; // no character
+    for (const std::string& typed : {text, text + "ﾞ", text + "ﾟ"}) {
+      const std::string folded = foldedText(typed);
+      SCOPED_TRACE(typed + " -> " + folded);
+      EXPECT_EQ(foldedText(folded), folded);
+      EXPECT_EQ(std::count_if(folded.begin(), folded.end(), [](char c) { return c >= 'A' && c <= 'Z'; }), 0);
+      // U+FF01 to U+FF9F are EF BC 81 to EF BE 9F in UTF-8, U+FFE0 to U+FFE6 EF BF A0 to A6.
+      for (std::size_t i = folded.find("\xEF"); i != std::string::npos; i = folded.find("\xEF", i + 1)) {
+        const auto second = static_cast<unsigned char>(folded[i + 1]);
+        const auto third = static_cast<unsigned char>(folded[i + 2]);
+        EXPECT_TRUE(second < 0xBC || (second == 0xBF && (third < 0xA0 || third > 0xA6))) << i;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 7000u);
 }
 
 Drawing loaded(const std::string& bytes) {

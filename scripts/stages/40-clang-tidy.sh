@@ -16,8 +16,7 @@ ours() { # the translation units of ours in a compile database, not generated co
 }
 
 extra=build-tidy
-cmake -S . -B "$extra" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMADORIN_BUILD_BENCH=ON \
-  -DMADORIN_PAGE_BINDINGS_CHECK=ON >/dev/null
+cmake -S . -B "$extra" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMADORIN_BUILD_BENCH=ON >/dev/null
 mapfile -t built < <(ours "$db")
 mapfile -t unbuilt < <(comm -13 <(printf '%s\n' "${built[@]}") <(ours "$extra") |
   grep -E "^$root/(bench|web)/")

@@ -12,7 +12,7 @@ void StringList::clear() {
 }
 
 void StringList::assignPieces(std::string_view text, char separator, std::size_t count) {
-  m_text.assign(text.data(), text.size()); // before the rest is cleared: Text may lie in FText
+  m_text.assign(text.data(), text.size()); // before the rest is cleared: text may lie in m_text
   m_ends.clear();
   m_separator = separator;
   m_pieces = count;

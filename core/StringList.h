@@ -61,16 +61,16 @@ private:
 
   // A split line yields about one item per byte after its first separator, most of them
   // empty, and is read from front to back. So the items lie in one buffer, each followed by
-  // one separator byte: FEnds holds where each added item ends, and the FPieces items after
-  // them are the text's pieces, found while reading (FCursor holds the last one found).
+  // one separator byte: m_ends holds where each added item ends, and the m_pieces items after
+  // them are the text's pieces, found while reading (m_cursor holds the last one found).
   std::string m_text;
   std::vector<std::size_t> m_ends;
   std::size_t m_pieces = 0;
   char m_separator = 0;
   struct Cursor {
     std::size_t index = 0; // piece number
-    std::size_t begin = 0; // where it begins in FText
-    std::size_t stop = 0;  // where its separator is, or FText.size() for the last piece
+    std::size_t begin = 0; // where it begins in m_text
+    std::size_t stop = 0;  // where its separator is, or m_text.size() for the last piece
   };
   mutable Cursor m_cursor;
 };

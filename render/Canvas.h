@@ -115,7 +115,7 @@ private:
 
   QPaintDevice* m_device = nullptr;
   std::unique_ptr<QPainter> m_ownPainter;
-  QPainter* m_painter = nullptr; // the one in use: FOwnPainter or the caller's
+  QPainter* m_painter = nullptr; // the one in use: m_ownPainter or the caller's
   bool m_penApplied = false;
   bool m_brushApplied = false;
   Pen m_appliedPen;

@@ -47,7 +47,7 @@ private:
   static constexpr std::size_t NodeSize = 16;
   std::vector<std::uint32_t> m_order;    // item indices, run after run
   std::vector<Box> m_boxes;             // the runs' boxes, then each level above; the root last
-  std::vector<std::size_t> m_levelStart; // where each level begins in FBoxes, and the end
+  std::vector<std::size_t> m_levelStart; // where each level begins in m_boxes, and the end
 };
 
 // Unwinds a build that was told to stop; the trees built so far go with it.

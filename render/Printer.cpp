@@ -200,7 +200,7 @@ Printer::Printer() {
     usePrintableArea(m_printer);
 }
 
-Printer::~Printer() = default; // FJob goes first, while the printer it restores still lives
+Printer::~Printer() = default; // m_job goes first, while the printer it restores still lives
 
 void Printer::setPdfFile(const std::string& fileName) {
   if (m_job)

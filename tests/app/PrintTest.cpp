@@ -151,7 +151,7 @@ TEST(PrintPlacement, ScaleIsTwentyTimesTheZoomCutTowardZero) {
   EXPECT_EQ(printPlacement(ViewState{std::nan(""), 0, 0}).scale, 0);
 }
 
-TEST_F(PrintFixture, StartValuesPutFloorOneAt0_250AndFloorTwoAt0_2850) {
+TEST_F(PrintFixture, StartValuesPutFloorOneAt0And250AndFloorTwoAt0And2850) {
   print();
   ASSERT_EQ(kinds(), std::vector<Kind>{Kind::Print});
   const PdfInfo info = readPdfInfo(pdf(1));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -391,15 +392,15 @@ TEST_F(Sheets, ThePagesLayoutIsTheDesktopsPdfLayout) {
 // dpi (a pixel is 0.0106 mm) around Centre (mm from the corner), the dark run counted across
 // the stroke through the middle of the picture.
 double inkAcross(const QString& pdf, QPointF centre, bool alongX) {
-  constexpr int Dpi = 2400;
-  constexpr double PixelsPerMm = Dpi / 25.4;
-  const int half = static_cast<int>(2 * PixelsPerMm); // 2 mm each side
-  const int x = static_cast<int>(centre.x() * PixelsPerMm) - half;
-  const int y = static_cast<int>(centre.y() * PixelsPerMm) - half;
+  constexpr int dpi = 2400;
+  constexpr double pixelsPerMm = dpi / 25.4;
+  const int half = static_cast<int>(2 * pixelsPerMm); // 2 mm each side
+  const int x = static_cast<int>(centre.x() * pixelsPerMm) - half;
+  const int y = static_cast<int>(centre.y() * pixelsPerMm) - half;
   QTemporaryDir dir;
   const std::string out = QFile::encodeName(dir.filePath("strip")).toStdString();
   const auto run = madorin::test::runProgram(
-      "pdftoppm", {"-r", std::to_string(Dpi), "-gray", "-aa", "no", "-aaVector", "no", "-singlefile",
+      "pdftoppm", {"-r", std::to_string(dpi), "-gray", "-aa", "no", "-aaVector", "no", "-singlefile",
                    "-x", std::to_string(x), "-y", std::to_string(y), "-W", std::to_string(2 * half),
                    "-H", std::to_string(2 * half), QFile::encodeName(pdf).toStdString(), out});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -411,13 +412,16 @@ double inkAcross(const QString& pdf, QPointF centre, bool alongX) {
     const int px = alongX ? half : i, py = alongX ? i : half;
     inked += qGray(image.pixel(px, py)) < 200; // paper is 255, the floors' colours darker
   }
-  return inked / PixelsPerMm;
+  return inked / pixelsPerMm;
 }
 
 // UTF-8 to the code page the files hold their titles in.
 std::string toCp932(const std::string& text) {
   iconv_t convert = iconv_open("CP932", "UTF-8");
-  EXPECT_NE(convert, reinterpret_cast<iconv_t>(-1));
+  if (reinterpret_cast<std::intptr_t>(convert) == -1) {
+    ADD_FAILURE() << "iconv knows no CP932";
+    return {};
+  }
   std::string in = text, out(text.size() * 2 + 4, '\0');
   char* from = in.data();
   char* to = out.data();

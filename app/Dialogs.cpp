@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <new>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,10 +15,12 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QTabWidget>
 
 #include "LoadReport.h"
 #include "PrintOptionsPage.h"
 #include "Printer.h"
+#include "SheetPrint.h"
 
 namespace madorin {
 
@@ -153,11 +158,38 @@ bool QtDialogs::choosePrinter(Printer& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtDialogs::choosePrintOptions(Printer& printer, madorin::PrintOptions& options) {
+namespace {
+
+// Qt's dialog on Unix keeps its option tabs under "Options >>": they are opened before the
+// dialog shows (the button with the reset role is that one), and ours is the tab in front.
+void showOptionTab(QPrintDialog& dialog, QWidget* page) {
+  if (!page->isVisibleTo(&dialog))
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+      for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) {
+          button->click();
+          break;
+        }
+  // Whatever another Qt does with its button, what holds the page is shown.
+  for (QWidget* w = page; w && w != &dialog; w = w->parentWidget()) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+      tabs->setCurrentWidget(page);
+    if (!w->isVisibleTo(&dialog))
+      w->setVisible(true);
+  }
+}
+
+} // namespace
+
+bool QtDialogs::choosePrintOptions(Printer& printer, madorin::PrintOptions& options,
+                                   bool screenPageCuts) {
   QPrintDialog dialog(&printer.qtPrinter(), QApplication::activeWindow());
   offerWholeDocument(dialog);
   auto* page = new madorin::PrintOptionsPage(options); // the dialog owns it
+  if (screenPageCuts && options.scale.choice == madorin::ScaleChoice::AsScreen)
+    page->proposeFit();
   dialog.setOptionTabs({page});
+  showOptionTab(dialog, page);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   page->setDialogOrientation(printer.qtPrinter().pageLayout().orientation() == QPageLayout::Landscape
@@ -170,14 +202,27 @@ bool QtDialogs::choosePrintOptions(Printer& printer, madorin::PrintOptions& opti
     return false;
   }
   options = *chosen;
+  if (options.paper)
+    printer.qtPrinter().setPageSize(madorin::pageSizeOf(*options.paper));
   return true;
 }
 
-void QtDialogs::showPrintPreview(const std::function<void(QPrinter&)>& paint) {
+void QtDialogs::showPrintPreview(const std::function<void(QPrinter&)>& paint,
+                                 const std::string& note) {
   QPrinter preview(QPrinter::HighResolution);
   QPrintPreviewDialog dialog(&preview, QApplication::activeWindow());
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                    [&](QPrinter* printer) { paint(*printer); });
+  if (!note.empty()) {
+    // Above the pages, under the tool bar.
+    auto* line = new QLabel(QString::fromStdString(note), &dialog);
+    line->setObjectName("previewNote");
+    line->setWordWrap(true);
+    if (auto* column = qobject_cast<QBoxLayout*>(dialog.layout()))
+      column->insertWidget(1, line);
+    else
+      dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + line->text());
+  }
   dialog.exec();
 }
 

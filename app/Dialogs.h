@@ -37,14 +37,21 @@ public:
   // The print dialog on Printer; true when the user confirms, and the chosen queue (or PDF
   // file) and its settings are then on Printer.
   virtual bool choosePrinter(Printer& printer) = 0;
-  // The print dialog with a page of print options showing Options; true when the user
-  // confirms, and Options then holds the choices. Without that page, the plain dialog.
-  virtual bool choosePrintOptions(Printer& printer, madorin::PrintOptions& options) {
+  // The print dialog with a page of print options showing Options, in view as the dialog
+  // opens; true when the user confirms, and Options then holds the choices (a paper chosen
+  // there is then also on Printer). ScreenPageCuts: the page as on screen would cut the plan,
+  // so where Options say as on screen the page offers fit to page and says why. Without that
+  // page, the plain dialog.
+  virtual bool choosePrintOptions(Printer& printer, madorin::PrintOptions& options,
+                                  bool screenPageCuts = false) {
     (void)options;
+    (void)screenPageCuts;
     return choosePrinter(printer);
   }
-  // The print preview, modal; Paint draws the page on the preview's printer.
-  virtual void showPrintPreview(const std::function<void(QPrinter&)>& paint) = 0;
+  // The print preview, modal; Paint draws the page on the preview's printer. Note, when not
+  // empty, is a line above the pages (UTF-8, in the interface's language).
+  virtual void showPrintPreview(const std::function<void(QPrinter&)>& paint,
+                                const std::string& note = {}) = 0;
 
   // Runs Handler; an error it lets through is shown in the default error box instead of
   // unwinding through Qt's event loop.
@@ -75,8 +82,10 @@ public:
                            const QString& start) override;
   QString chooseFileToSave(const QString& filter, const QString& suggested) override;
   bool choosePrinter(Printer& printer) override;
-  bool choosePrintOptions(Printer& printer, madorin::PrintOptions& options) override;
-  void showPrintPreview(const std::function<void(QPrinter&)>& paint) override;
+  bool choosePrintOptions(Printer& printer, madorin::PrintOptions& options,
+                          bool screenPageCuts = false) override;
+  void showPrintPreview(const std::function<void(QPrinter&)>& paint,
+                        const std::string& note = {}) override;
 
 private:
   std::string m_title;

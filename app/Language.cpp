@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include <QByteArray>
+#include <QLibraryInfo>
 #include <QLocale>
 
 namespace madorin {
@@ -21,6 +22,13 @@ bool englishInterfaceWanted() {
 
 bool loadEnglishTranslation(QTranslator& translator) {
   return translator.load(QStringLiteral(":/i18n/madorin_en.qm"));
+}
+
+bool loadQtTranslation(QTranslator& translator, bool english) {
+  if (english)
+    return false;
+  return translator.load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace madorin

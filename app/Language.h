@@ -14,4 +14,9 @@ bool englishInterfaceWanted();
 // it out.
 bool loadEnglishTranslation(QTranslator& translator);
 
+// Loads Qt's own translation of its dialogs and buttons for the interface's language (Japanese
+// unless English), from Qt's translations folder (Debian's qt6-translations-l10n). False when
+// there is nothing to load: Qt speaks English itself, or the package is not installed.
+bool loadQtTranslation(QTranslator& translator, bool english);
+
 } // namespace madorin

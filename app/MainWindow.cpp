@@ -594,9 +594,20 @@ madorin::PlanArrangement MainWindow::paperArrangement() {
   return paper;
 }
 
+namespace {
+
+// Whether the page as on screen would cut the plan on the page the printer is set for.
+bool screenPageCuts(Printer& printer, const madorin::PlanArrangement& paper, const ViewState& view) {
+  const QSize page = printer.pagePixels();
+  return madorin::screenPageCutsPlan(paper, view, page.width(), page.height());
+}
+
+} // namespace
+
 void MainWindow::printPlan() {
   guarded([this] {
-    if (!m_dialogs.choosePrintOptions(printer(), m_printOptions))
+    const bool cuts = screenPageCuts(printer(), paperArrangement(), m_planView->view());
+    if (!m_dialogs.choosePrintOptions(printer(), m_printOptions, cuts))
       return;
     if (m_settings)
       m_settings->setValue("print/unit", QString::fromUtf8(madorin::unitName(m_printOptions.unit)));
@@ -631,7 +642,15 @@ void MainWindow::printPlan() {
 
 void MainWindow::previewPrint() {
   guarded([this] {
-    if (madorin::isScreenPage(m_printOptions)) {
+    // What the print dialog would offer: fit to page where the page as on screen would cut.
+    madorin::PrintOptions options = m_printOptions;
+    std::string note;
+    if (options.scale.choice == madorin::ScaleChoice::AsScreen &&
+        screenPageCuts(printer(), paperArrangement(), m_planView->view())) {
+      options.scale.choice = madorin::ScaleChoice::Fit;
+      note = tr("画面どおりでは図面が用紙からはみ出すので、用紙に合わせて表示しています。").toStdString();
+    }
+    if (madorin::isScreenPage(options)) {
       const PrintPlacement placement = printPlacement(m_planView->view());
       const madorin::PlanArrangement paper = paperArrangement();
       m_dialogs.showPrintPreview(
@@ -646,7 +665,7 @@ void MainWindow::previewPrint() {
       page.setPageSize(sheet.pageSize());
       page.setPageOrientation(sheet.orientation());
       return madorin::planSheets(page, madorin::SheetArea::WholeSheet, m_drawing,
-                                 m_planView->view(), m_printOptions, documentName(), paper);
+                                 m_planView->view(), options, documentName(), paper);
     };
     QPrinter scratch(QPrinter::HighResolution);
     scratch.setOutputFormat(QPrinter::PdfFormat);
@@ -654,9 +673,8 @@ void MainWindow::previewPrint() {
       showTooManySheets(plan);
       return;
     }
-    m_dialogs.showPrintPreview([&](QPrinter& page) {
-      madorin::paintPreviewSheets(page, m_drawing, planOn(page));
-    });
+    m_dialogs.showPrintPreview(
+        [&](QPrinter& page) { madorin::paintPreviewSheets(page, m_drawing, planOn(page)); }, note);
   });
 }
 

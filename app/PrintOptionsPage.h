@@ -1,13 +1,15 @@
 #pragma once
-// The print dialog's page of our own: the drawing unit, the scale (as on screen, fit to page,
-// 1:N), whether fit to page may turn the sheet, and the title block. Shows a PrintOptions and
-// reads it back; the paper and its orientation stay on the dialog's own pages.
+// The print dialog's page of our own: the scale (as on screen, fit to page, 1:N), the drawing
+// unit, the paper, the pens of scaled sheets, whether fit to page may turn the sheet, and the
+// title block. Shows a PrintOptions and reads it back; the orientation stays on the dialog's
+// own pages, and so does the paper while ours is left at the printer's.
 #include <QWidget>
 
 #include "PrintLayout.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace madorin {
 
@@ -23,17 +25,27 @@ public:
   // the dialog's own (Portrait or Landscape) as passed.
   void setDialogOrientation(SheetOrientation orientation) { m_dialogOrientation = orientation; }
 
+  // For a page as on screen that would cut the plan: fit to page chosen in its place, and a
+  // line above the choices saying why. As on screen stays in the list.
+  void proposeFit();
+
   QComboBox* unitBox() const { return m_unit; }
   QComboBox* scaleBox() const { return m_scale; }
+  QComboBox* paperBox() const { return m_paper; }
+  QComboBox* penBox() const { return m_pen; }
   QCheckBox* turnBox() const { return m_turn; }
   QCheckBox* titleBlockBox() const { return m_titleBlock; }
+  QLabel* reasonLabel() const { return m_reason; }
 
 private:
+  QLabel* m_reason = nullptr;
   QComboBox* m_unit = nullptr;
   QComboBox* m_scale = nullptr;
+  QComboBox* m_paper = nullptr;
+  QComboBox* m_pen = nullptr;
   QCheckBox* m_turn = nullptr;
   QCheckBox* m_titleBlock = nullptr;
-  PrintOptions m_base; // what the page does not show (the paper)
+  PrintOptions m_base;
   SheetOrientation m_dialogOrientation = SheetOrientation::Automatic;
 };
 

@@ -30,6 +30,9 @@ int runWindow(const std::string& fileName) {
     else
       std::fprintf(stderr, "madorin: the English translation is missing from this build\n");
   }
+  QTranslator qtOwn; // Qt's dialogs in the same language
+  if (loadQtTranslation(qtOwn, englishInterfaceWanted()))
+    QApplication::installTranslator(&qtOwn);
   QtDialogs dialogs("madorin");
   QSettings settings;
   MainWindow window(dialogs, &settings);

@@ -79,6 +79,8 @@ PaperSize paperSize(Paper paper) {
   case Paper::A1: return {594, 841};
   case Paper::Letter: return {215.9, 279.4};
   case Paper::Legal: return {215.9, 355.6};
+  case Paper::B4: return {257, 364};
+  case Paper::B5: return {182, 257};
   }
   return {210, 297};
 }
@@ -91,19 +93,63 @@ const char* paperName(Paper paper) {
   case Paper::A1: return "A1";
   case Paper::Letter: return "Letter";
   case Paper::Legal: return "Legal";
+  case Paper::B4: return "B4";
+  case Paper::B5: return "B5";
   }
   return "A4";
 }
 
 std::optional<Paper> paperFromName(std::string_view name) {
-  for (Paper paper : {Paper::A4, Paper::A3, Paper::A2, Paper::A1, Paper::Letter, Paper::Legal})
+  for (Paper paper : AllPapers)
     if (name == paperName(paper))
       return paper;
   return std::nullopt;
 }
 
+SheetPens sheetPens(PenWeight weight) {
+  double floorLine = 0.35;
+  switch (weight) {
+  case PenWeight::Thin: floorLine = 0.25; break;
+  case PenWeight::Normal: floorLine = 0.35; break;
+  case PenWeight::Bold: floorLine = 0.5; break;
+  }
+  return {floorLine, floorLine * (0.18 / 0.35), floorLine * 2};
+}
+
+const char* penWeightName(PenWeight weight) {
+  switch (weight) {
+  case PenWeight::Thin: return "thin";
+  case PenWeight::Normal: return "normal";
+  case PenWeight::Bold: return "bold";
+  }
+  return "normal";
+}
+
+std::optional<PenWeight> penWeightFromName(std::string_view name) {
+  for (PenWeight weight : {PenWeight::Thin, PenWeight::Normal, PenWeight::Bold})
+    if (name == penWeightName(weight))
+      return weight;
+  return std::nullopt;
+}
+
 bool isScreenPage(const PrintOptions& options) {
   return options.scale.choice == ScaleChoice::AsScreen && !options.titleBlock;
+}
+
+bool screenPageCutsPlan(const PlanArrangement& arrangement, const ViewState& view,
+                        std::int64_t width, std::int64_t height) {
+  const PrintPlacement placement = printPlacement(view);
+  const FloorPlaces places = placeOnPage(arrangement, placement);
+  for (int f = 0; f < FloorCount; ++f) {
+    const std::optional<PlanBox> box = deviceBox(arrangement, places[f], f, placement.scale);
+    if (box && (box->left < 0 || box->top < 0 || box->right >= width || box->bottom >= height))
+      return true;
+  }
+  return false;
+}
+
+std::int64_t pagePixels(double mm, int dpi) {
+  return static_cast<std::int64_t>(std::floor(mm / 25.4 * dpi + 1e-9));
 }
 
 const PrintedFloor& FloorPlacement::at(int floor) const {

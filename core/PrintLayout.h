@@ -30,14 +30,32 @@ struct PrintScale {
 // "as-screen", "fit" or "1:N"; nothing for anything else (N outside 1..10,000 included).
 std::optional<PrintScale> scaleFromText(std::string_view text);
 
-enum class Paper { A4, A3, A2, A1, Letter, Legal };
+// B4 and B5 are the JIS sizes Japanese offices use (257 x 364 and 182 x 257 mm), not ISO's.
+// New papers go at the end: the page counts them by their place.
+enum class Paper { A4, A3, A2, A1, Letter, Legal, B4, B5 };
+constexpr Paper AllPapers[] = {Paper::A4, Paper::A3, Paper::A2, Paper::A1,
+                               Paper::B4, Paper::B5, Paper::Letter, Paper::Legal};
 struct PaperSize {
   double width = 0; // mm, portrait
   double height = 0;
 };
 PaperSize paperSize(Paper paper);
-const char* paperName(Paper paper); // "A4", ..., "Letter", "Legal"
+const char* paperName(Paper paper); // "A4", ..., "B4", "B5", "Letter", "Legal"
 std::optional<Paper> paperFromName(std::string_view name);
+
+// The pens of fit and 1:N sheets, in millimetres of paper whatever the resolution. Floor
+// lines 0.25, 0.35 or 0.5 mm; the fine pen (sub-lines, rectangles, crop marks, the title
+// block) in proportion, 0.18 mm beside 0.35; floor 2 where it stands on floor 1 twice the
+// floor pen, as on screen.
+enum class PenWeight { Thin, Normal, Bold };
+struct SheetPens {
+  double floorLine = 0.35;
+  double fineLine = 0.18;
+  double onFloor1 = 0.7;
+};
+SheetPens sheetPens(PenWeight weight);
+const char* penWeightName(PenWeight weight); // "thin", "normal", "bold"
+std::optional<PenWeight> penWeightFromName(std::string_view name);
 
 // Automatic: the printer's own orientation, except that fit to page turns the sheet when that
 // gives the larger scale.
@@ -51,11 +69,22 @@ struct PrintOptions {
   std::optional<Paper> paper; // none: the printer's own
   SheetOrientation orientation = SheetOrientation::Automatic;
   bool titleBlock = false;
+  PenWeight pen = PenWeight::Normal; // of fit and 1:N sheets
   friend bool operator==(const PrintOptions&, const PrintOptions&) = default;
 };
 
 // The page as on screen with nothing added: printed by the placement of old, untouched.
 bool isScreenPage(const PrintOptions& options);
+
+// Whether the page as on screen would cut the plan: part of a floor the arrangement draws falls
+// outside the page's Width x Height device pixels, where printPlacement(View) and placeOnPage
+// put it (floor 1 at PrintFloor1X, PrintFloor1Y; the scale trunc(20 x zoom)). Nothing drawn
+// is nothing cut.
+bool screenPageCutsPlan(const PlanArrangement& arrangement, const ViewState& view,
+                        std::int64_t width, std::int64_t height);
+
+// Whole device pixels of Mm millimetres at Dpi, as a page's printable area counts them.
+std::int64_t pagePixels(double mm, int dpi);
 
 // Where a floor's items go in the printed drawing: moved by (x, y) drawing units.
 struct PrintedFloor {

@@ -230,6 +230,15 @@ void Printer::setQueue(const std::string& name) {
   m_pdfFile.clear();
 }
 
+QSize Printer::pagePixels() const {
+  const QPageLayout layout = m_printer.pageLayout();
+  if (m_printer.outputFormat() == QPrinter::PdfFormat)
+    return QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0))
+        .paintRectPixels(m_pdfResolution)
+        .size();
+  return layout.paintRectPixels(queueResolution(m_printer.printerName().toStdString())).size();
+}
+
 void Printer::beginDoc() {
   if (m_job)
     throw PrinterError("A document is being printed");

@@ -42,6 +42,10 @@ public:
 
   bool printing() const { return m_job != nullptr; }
 
+  // The printable area the next job's page will have, in its device pixels: for a PDF file
+  // the whole sheet at the PDF resolution, for a queue its printable area at its resolution.
+  QSize pagePixels() const;
+
   // The name the next jobs carry: the queue's job title, the PDF's title.
   void setDocumentName(const std::string& name) { m_documentName = name; }
 

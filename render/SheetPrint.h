@@ -5,6 +5,9 @@
 // making it exactly as it always has.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <QPageSize>
 
 #include "Drawing.h"
 #include "PlanArrangement.h"
@@ -31,7 +34,7 @@ struct SheetPlan {
   SheetLayout layout;     // a single sheet as on screen
   MmRect printable;       // from the paper's corner
   std::string fileName;   // in the title block: the drawing's file name
-  std::string titles;     // the drawing's titles, UTF-8
+  std::vector<std::string> titles; // the drawing's titles that are not blank, UTF-8
   std::string date;       // the day printed, "2026-12-15"
 
   bool tooManySheets() const { return layout.sheets() > MaxSheets; }
@@ -50,6 +53,9 @@ SheetPlan planSheets(QPrinter& printer, SheetArea area, const Drawing& drawing,
                      const ViewState& view, const PrintOptions& options,
                      const std::string& fileName, const PlanArrangement& arrangement);
 
+// The paper as Qt names it (B4 and B5 are JIS's).
+QPageSize pageSizeOf(Paper paper);
+
 // "the plan needs 143 sheets at 1:100; at most 100 are printed"
 std::string tooManySheetsText(const SheetPlan& plan);
 
@@ -57,7 +63,10 @@ std::string tooManySheetsText(const SheetPlan& plan);
 std::string scaleLabel(const SheetPlan& plan);
 
 // One sheet (index from 0, row by row) on a painter of Printer: device pixels of its printable
-// area at its resolution.
+// area at its resolution. Fit and 1:N sheets draw with the pens of the options in millimetres:
+// black, or the screen's colours when the style colours by floor. The title block holds every
+// title in full (wrapped, in smaller type where it must), the file name, the scale, the unit,
+// the date and the sheet's number.
 void paintSheet(QPainter& painter, const QPrinter& printer, const Drawing& drawing,
                 const SheetPlan& plan, std::int64_t index);
 

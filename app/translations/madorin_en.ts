@@ -583,6 +583,10 @@
         <source>見つかりません: %1</source>
         <translation>Not found: %1</translation>
     </message>
+    <message>
+        <source>画面どおりでは図面が用紙からはみ出すので、用紙に合わせて表示しています。</source>
+        <translation>The page as on screen would cut the plan, so the preview fits it to the page.</translation>
+    </message>
 </context>
 <context>
     <name>madorin::PlanView</name>
@@ -644,6 +648,42 @@
     <message>
         <source>表題欄と縮尺バー</source>
         <translation>Title block and scale bar</translation>
+    </message>
+    <message>
+        <source>画面どおりでは図面が用紙からはみ出すので、「用紙に合わせる」を選んであります。画面どおりも選べます。</source>
+        <translation>The page as on screen would cut the plan, so Fit to page is chosen. As on screen can still be chosen.</translation>
+    </message>
+    <message>
+        <source>プリンターの設定のまま</source>
+        <translation>The printer&apos;s own</translation>
+    </message>
+    <message>
+        <source>B4 と B5 は JIS の大きさです（257 × 364 mm、182 × 257 mm）。</source>
+        <translation>B4 and B5 are the JIS sizes (257 x 364 mm, 182 x 257 mm).</translation>
+    </message>
+    <message>
+        <source>用紙</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>細い（0.25 mm）</source>
+        <translation>Thin (0.25 mm)</translation>
+    </message>
+    <message>
+        <source>標準（0.35 mm）</source>
+        <translation>Normal (0.35 mm)</translation>
+    </message>
+    <message>
+        <source>太い（0.5 mm）</source>
+        <translation>Bold (0.5 mm)</translation>
+    </message>
+    <message>
+        <source>用紙に合わせるときと 1:N のときの階の線の太さです。補助線と矩形はその約半分です。</source>
+        <translation>The floor lines at Fit to page and 1:N; sub-lines and rectangles about half as wide.</translation>
+    </message>
+    <message>
+        <source>線の太さ</source>
+        <translation>Line weight</translation>
     </message>
 </context>
 </TS>

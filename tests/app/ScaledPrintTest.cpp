@@ -11,7 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTranslator>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -21,6 +26,7 @@
 #include <QTimer>
 
 #include "FindChild.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "PdfPage.h"
 #include "PrintOptionsPage.h"
@@ -38,7 +44,9 @@ std::string local(const QString& name) { return QFile::encodeName(name).toStdStr
 // The recording dialogs, with the options page answered by the test.
 struct OptionsDialogs : RecordingDialogs {
   std::function<void(PrintOptions&)> choose; // what the user sets on the page
-  bool choosePrintOptions(Printer& printer, PrintOptions& options) override {
+  std::vector<bool> cutsTold; // what each dialog was told of the page as on screen
+  bool choosePrintOptions(Printer& printer, PrintOptions& options, bool screenPageCuts) override {
+    cutsTold.push_back(screenPageCuts);
     const bool confirmed = choosePrinter(printer);
     if (confirmed && choose)
       choose(options);
@@ -79,6 +87,7 @@ TEST_F(ScaledPrint, TheWindowPrintsAndPreviewsEverySheet) {
   };
   madorin::test::child<QAction>(form, "printAction")->trigger();
   ASSERT_EQ(kinds(), std::vector<Kind>{Kind::Print});
+  EXPECT_EQ(dialogs.cutsTold, std::vector<bool>{true}); // 50 m at the start view
   const PdfInfo info = readPdfInfo(pdf(1));
   EXPECT_EQ(info.pages, 3);
   EXPECT_EQ(info.title, "long.mzd");
@@ -239,6 +248,188 @@ TEST(PrintOptionsDialog, ThePageOfOptionsIsReadBack) {
   }
 }
 
+// The print dialog as it opens, looked at by the test and then answered: Act plays the user
+// on our page and says whether to confirm.
+struct DialogLook {
+  bool seen = false;
+  bool pageInView = false; // our page and its scale choice shown, its tab in front
+  int scaleIndex = -1;
+  bool reasonShown = false;
+  QString cancelText;
+};
+
+bool runPrintDialog(const std::function<bool()>& open, DialogLook& look,
+                    const std::function<bool(PrintOptionsPage&)>& act) {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog || look.seen)
+      return;
+    look.seen = true;
+    poll.stop();
+    auto* page = dialog->findChild<PrintOptionsPage*>("printOptionsPage");
+    if (!page) {
+      dialog->reject();
+      return;
+    }
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    look.pageInView = page->isVisible() && page->scaleBox()->isVisible() && tabs &&
+                      tabs->currentWidget() == page;
+    look.scaleIndex = page->scaleBox()->currentIndex();
+    look.reasonShown = page->reasonLabel()->isVisible();
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+      look.cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
+    if (act(*page))
+      dialog->accept();
+    else
+      dialog->reject();
+  });
+  poll.start(10);
+  const bool confirmed = open();
+  poll.stop();
+  return confirmed;
+}
+
+// Where the page as on screen would cut the plan, our page opens with fit to page chosen and a
+// line saying why; the user may still choose as on screen. A scale chosen before stays.
+// Whatever the case, the page and its scale are in view as the dialog opens.
+TEST(PrintOptionsDialog, FitIsProposedWhereThePageAsOnScreenWouldCut) {
+  QtDialogs dialogs("madorin");
+  Printer printer;
+  printer.setPdfFile("/tmp/unused.pdf");
+  struct Case {
+    const char* what;
+    bool cuts;
+    PrintScale before;
+    bool userTakesAsScreen;
+    int shown;         // the scale box's entry: 0 as on screen, 1 fit, 4 1:100
+    bool reason;
+    ScaleChoice after;
+  } cases[] = {
+      {"not cut",                 false, {ScaleChoice::AsScreen, 100}, false, 0, false, ScaleChoice::AsScreen},
+      {"cut",                     true,  {ScaleChoice::AsScreen, 100}, false, 1, true,  ScaleChoice::Fit},
+      {"cut, as on screen taken", true,  {ScaleChoice::AsScreen, 100}, true,  1, true,  ScaleChoice::AsScreen},
+      {"cut, 1:100 chosen",       true,  {ScaleChoice::Fixed, 100},    false, 4, false, ScaleChoice::Fixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintOptions options;
+    options.scale = c.before;
+    DialogLook look;
+    const bool confirmed = runPrintDialog(
+        [&] { return dialogs.choosePrintOptions(printer, options, c.cuts); }, look,
+        [&](PrintOptionsPage& page) {
+          if (c.userTakesAsScreen)
+            page.scaleBox()->setCurrentIndex(0);
+          return true;
+        });
+    EXPECT_TRUE(look.seen);
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(look.pageInView);
+    EXPECT_EQ(look.scaleIndex, c.shown);
+    EXPECT_EQ(look.reasonShown, c.reason);
+    EXPECT_EQ(options.scale.choice, c.after);
+  }
+}
+
+// The paper and the pen of our page come back; the paper is then the printer's too.
+TEST(PrintOptionsDialog, PaperAndPen) {
+  QtDialogs dialogs("madorin");
+  Printer printer;
+  printer.setPdfFile("/tmp/unused.pdf");
+  PrintOptions options;
+  DialogLook look;
+  const bool confirmed = runPrintDialog(
+      [&] { return dialogs.choosePrintOptions(printer, options); }, look,
+      [&](PrintOptionsPage& page) {
+        EXPECT_EQ(page.paperBox()->currentIndex(), 0); // the printer's own
+        EXPECT_EQ(page.penBox()->currentData().toInt(), static_cast<int>(PenWeight::Normal));
+        EXPECT_GE(page.paperBox()->findText("B4"), 0);
+        page.paperBox()->setCurrentText("B4");
+        page.penBox()->setCurrentIndex(page.penBox()->findData(static_cast<int>(PenWeight::Bold)));
+        return true;
+      });
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ(options.paper, Paper::B4);
+  EXPECT_EQ(options.pen, PenWeight::Bold);
+  EXPECT_EQ(printer.qtPrinter().pageLayout().pageSize().id(), QPageSize::JisB4);
+}
+
+// The window asks the rule with its view and the printer's page: the dialog proposes fit for
+// a plan wider than the page at the start view, not for a small one. The preview shows the
+// same, with its line.
+TEST_F(ScaledPrint, TheWindowProposesFitWhereThePageWouldCut) {
+  const std::string small = local(dir.filePath("small.mzd"));
+  writeDrawing(small, {seg(0, 0, 100, 0), seg(0, 0, 0, 100)}, {}, {}, {});
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "50 m wide" : "1 m wide");
+    QtDialogs boxes("madorin");
+    MainWindow form(boxes);
+    form.setPrinter(std::make_unique<Printer>());
+    form.printer().setPdfFile(local(pdf(99)));
+    form.loadDrawing(wide ? plan : small);
+    DialogLook look;
+    runPrintDialog(
+        [&] {
+          madorin::test::child<QAction>(form, "printAction")->trigger();
+          return false;
+        },
+        look, [](PrintOptionsPage&) { return false; });
+    ASSERT_TRUE(look.seen);
+    EXPECT_TRUE(look.pageInView);
+    EXPECT_EQ(look.scaleIndex, wide ? 1 : 0);
+    EXPECT_EQ(look.reasonShown, wide);
+    EXPECT_FALSE(QFile::exists(pdf(99)));
+
+    RecordingDialogs recorded;
+    MainWindow again(recorded);
+    again.setPrinter(std::make_unique<Printer>());
+    again.printer().setPdfFile(local(pdf(99)));
+    again.loadDrawing(wide ? plan : small);
+    QPrinter preview(QPrinter::HighResolution);
+    preview.setOutputFormat(QPrinter::PdfFormat);
+    preview.setOutputFileName(dir.filePath("preview.pdf"));
+    recorded.previewPrinter = &preview;
+    madorin::test::child<QAction>(again, "previewAction")->trigger();
+    ASSERT_EQ(recorded.shown.size(), 1u);
+    EXPECT_EQ(recorded.shown[0].kind, Kind::Preview);
+    EXPECT_EQ(recorded.shown[0].text.empty(), !wide) << recorded.shown[0].text;
+    // Fit to page: the 50 m line whole on the sheet, inside its margins.
+    double left = 1e9, right = -1e9;
+    const auto pages = readPdfStrokes(dir.filePath("preview.pdf"));
+    ASSERT_EQ(pages.size(), 1u);
+    for (const PdfSegment& s : pages[0].segments)
+      for (QPointF e : {s.from, s.to}) {
+        left = std::min(left, e.x());
+        right = std::max(right, e.x());
+      }
+    EXPECT_GE(left, wide ? 10 - 1e-3 : 0);
+    EXPECT_LE(right, 297 - 10 + 1e-3);
+    if (wide) {
+      EXPECT_NEAR(right - left, 277, 1.5); // A4 turned for the larger scale, 1:181
+    }
+  }
+}
+
+// With the Japanese interface Qt's own words are Japanese (Debian's qt6-translations-l10n);
+// with the English one there is nothing to load.
+TEST(PrintOptionsDialog, QtsOwnWordsFollowTheInterface) {
+  QTranslator english, qtOwn;
+  EXPECT_FALSE(loadQtTranslation(qtOwn, true));
+  ASSERT_TRUE(loadQtTranslation(qtOwn, false)) << "qtbase_ja.qm is not installed";
+  ASSERT_TRUE(QCoreApplication::installTranslator(&qtOwn));
+  QtDialogs dialogs("madorin");
+  Printer printer;
+  printer.setPdfFile("/tmp/unused.pdf");
+  PrintOptions options;
+  DialogLook look;
+  runPrintDialog([&] { return dialogs.choosePrintOptions(printer, options); }, look,
+                 [](PrintOptionsPage&) { return false; });
+  QCoreApplication::removeTranslator(&qtOwn);
+  EXPECT_EQ(look.cancelText.toStdString(), "キャンセル");
+  EXPECT_TRUE(look.pageInView); // also where Qt's button reads "オプション(&O) >>"
+}
+
 QString binary() { return MADORIN_BINARY_DIR "/madorin"; }
 
 // Bad values: the flag and what it takes on stderr, exit status 2, nothing written or queued
@@ -254,7 +445,7 @@ TEST_F(ScaledPrint, PrintModeFlagsAndTheirErrors) {
       {{"--scale", "1:0"},            2, "--scale: expected as-screen, fit or 1:N with N from 1 to 10000"},
       {{"--scale", "1:10001"},        2, "--scale: expected as-screen, fit or 1:N"},
       {{"--scale", "half"},           2, "--scale: expected"},
-      {{"--paper", "B5"},             2, "--paper: expected A4, A3, A2, A1, Letter or Legal"},
+      {{"--paper", "B3"},             2, "--paper: expected A4, A3, A2, A1, Letter or Legal"},
       {{"--paper"},                   2, "--paper: expected A4, A3, A2, A1, Letter or Legal"},
       {{"--units", "inch"},           2, "--units: expected mm, cm or m"},
       {{"--landscape", "--portrait"}, 2, "--landscape and --portrait"},

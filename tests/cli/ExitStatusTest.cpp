@@ -109,9 +109,9 @@ std::vector<Row> rows() {
       {"--print",     {"OUT/a.pdf", house, "--legend", "--scale", "fit"},
                                                                      2, "--legend: only with --scale as-screen (the sheets have --title-block)", {}, {}},
       // The sheets' rows are read before the mode's own, after the style's.
-      {"--print",     {"OUT/a.pdf", house, "--zoom-steps", "x", "--paper", "B5"},
-                                                                     2, "--paper: expected A4, A3, A2, A1, Letter or Legal, not \"B5\"", {}, {}},
-      {"--print",     {"OUT/a.pdf", house, "--paper", "B5", "--floors", "4"},
+      {"--print",     {"OUT/a.pdf", house, "--zoom-steps", "x", "--paper", "B3"},
+                                                                     2, "--paper: expected A4, A3, A2, A1, Letter or Legal, not \"B3\"", {}, {}},
+      {"--print",     {"OUT/a.pdf", house, "--paper", "B3", "--floors", "4"},
                                                                      2, "--floors: expected a comma list of 1, 2, 3 and sub", {}, {}},
       {"--print",     {"OUT/a.pdf", "OUT/none.mzd"},                 1, "none.mzd",           {}, {}},
       {"--print",     {"OUT/no/a.pdf", house},                       1, "Cannot write in",    {}, {}},

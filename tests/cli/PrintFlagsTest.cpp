@@ -52,7 +52,7 @@ TEST(PrintFlags, ABadValueNamesTheFlagAndWhatItTakes) {
     Argv args;
     std::string error;
   } cases[] = {
-      {{"--paper", "B5"},       "--paper: expected A4, A3, A2, A1, Letter or Legal, not \"B5\""},
+      {{"--paper", "B3"},       "--paper: expected A4, A3, A2, A1, Letter or Legal, not \"B3\""},
       {{"--paper"},             "--paper: expected A4, A3, A2, A1, Letter or Legal"},
       {{"--scale", "1:20000"},  "--scale: expected as-screen, fit or 1:N with N from 1 to 10000, not \"1:20000\""},
       {{"--scale"},             "--scale: expected as-screen, fit or 1:N with N from 1 to 10000"},

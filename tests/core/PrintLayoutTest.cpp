@@ -40,7 +40,16 @@ TEST(PrintOptionTexts, ScalePaperAndUnit) {
   EXPECT_EQ(paperFromName("A3"), Paper::A3);
   EXPECT_EQ(paperFromName("Legal"), Paper::Legal);
   EXPECT_EQ(paperFromName("a4"), std::nullopt);
-  EXPECT_EQ(paperFromName("B5"), std::nullopt);
+  EXPECT_EQ(paperFromName("b4"), std::nullopt);
+  EXPECT_EQ(paperFromName("B3"), std::nullopt);
+  for (Paper paper : AllPapers)
+    EXPECT_EQ(paperFromName(paperName(paper)), paper) << paperName(paper);
+  EXPECT_EQ(penWeightFromName("bold"), PenWeight::Bold);
+  EXPECT_EQ(penWeightFromName("thin"), PenWeight::Thin);
+  EXPECT_EQ(penWeightFromName("normal"), PenWeight::Normal);
+  EXPECT_EQ(penWeightFromName("Bold"), std::nullopt);
+  EXPECT_EQ(penWeightFromName("0.5"), std::nullopt);
+  EXPECT_EQ(PrintOptions{}.pen, PenWeight::Normal);
   EXPECT_EQ(unitFromName("mm"), DrawingUnit::Millimetre);
   EXPECT_EQ(unitFromName("m"), DrawingUnit::Metre);
   EXPECT_EQ(unitFromName("inch"), std::nullopt);
@@ -273,6 +282,104 @@ TEST(Tiling, PositionTextContentAreaAndScaleBar) {
   EXPECT_EQ(scaleBarMetres(101), 10);  // just under 10 mm
   EXPECT_EQ(scaleBarMetres(20), 1);
   EXPECT_EQ(scaleBarMetres(500), 10);
+}
+
+// JIS B, not ISO B (250 x 353 and 176 x 250 mm), and the papers of old where they were.
+TEST(Papers, SizesInMillimetres) {
+  struct Case {
+    Paper paper;
+    double width, height;
+  } cases[] = {
+      {Paper::A4, 210, 297},       {Paper::A3, 297, 420},       {Paper::A1, 594, 841},
+      {Paper::Letter, 215.9, 279.4}, {Paper::B4, 257, 364},     {Paper::B5, 182, 257},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(paperName(c.paper));
+    EXPECT_EQ(paperSize(c.paper).width, c.width);
+    EXPECT_EQ(paperSize(c.paper).height, c.height);
+  }
+  // The page counts papers by their place: the old ones keep theirs.
+  EXPECT_EQ(static_cast<int>(Paper::Legal), 5);
+  EXPECT_EQ(static_cast<int>(Paper::B5), 7);
+}
+
+TEST(Papers, PensInMillimetres) {
+  struct Case {
+    PenWeight weight;
+    double floorLine, fineLine;
+  } cases[] = {
+      {PenWeight::Thin, 0.25, 0.25 * 0.18 / 0.35},
+      {PenWeight::Normal, 0.35, 0.18},
+      {PenWeight::Bold, 0.5, 0.5 * 0.18 / 0.35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(penWeightName(c.weight));
+    const SheetPens pens = sheetPens(c.weight);
+    EXPECT_DOUBLE_EQ(pens.floorLine, c.floorLine);
+    EXPECT_NEAR(pens.fineLine, c.fineLine, 1e-12);
+    EXPECT_DOUBLE_EQ(pens.onFloor1, 2 * c.floorLine);
+  }
+}
+
+// The page as on screen: floor 1 at (0, 250) device pixels, floor 2 at 19 times the view's
+// shift, floor 3 one more shift on, all at the scale trunc(20 x zoom). Floors 1 and 3 are
+// 90 x 50 units, floor 2 50 x 50.
+TEST(ScreenPage, CutWhereAFloorLeavesThePage) {
+  const auto line = [](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    Line l;
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    return l;
+  };
+  Drawing drawing;
+  drawing.Lines1F = {line(0, 0, 90, 50)};
+  drawing.Lines2F = {line(0, 0, 50, 50)};
+  drawing.Lines3F = drawing.Lines1F;
+  struct Case {
+    const char* what;
+    const char* floors;
+    FloorLayout layout;
+    ViewState view; // zoom, shift x, shift y
+    std::int64_t width, height;
+    bool cut;
+  } cases[] = {
+      // what                              floors   layout               zoom  x    y     page         cut
+      {"inside",                           "1,2",   FloorLayout::AsSet,   {0.5, 0, 50},  1000, 2000, false},
+      {"floor 2 past the bottom",          "1,2",   FloorLayout::AsSet,   {0.5, 0, 100}, 1000, 2000, true},
+      {"floor 2 past the left edge",       "1,2",   FloorLayout::AsSet,   {0.5, -1, 50}, 1000, 2000, true},
+      {"floor 2 above the top",            "1,2",   FloorLayout::AsSet,   {0.5, 0, -1},  1000, 2000, true},
+      {"scale 11: 990 pixels wide",        "1,2",   FloorLayout::AsSet,   {0.55, 0, 50}, 1000, 2000, false},
+      {"scale 13: 1170 pixels wide",       "1,2",   FloorLayout::AsSet,   {0.65, 0, 50}, 1000, 2000, true},
+      {"0.6 is scale 11 (20 x 0.6 < 12)",  "1,2",   FloorLayout::AsSet,   {0.6, 0, 50},  1000, 2000, false},
+      {"the last column is the page's",    "1",     FloorLayout::AsSet,   {0.5, 0, 0},   901,  2000, false},
+      {"one column past it",               "1",     FloorLayout::AsSet,   {0.5, 0, 0},   900,  2000, true},
+      {"scale 0: each floor a point",      "1,2",   FloorLayout::AsSet,   {0.04, 0, 10}, 100,  300,  false},
+      {"a point off the page",             "1,2",   FloorLayout::AsSet,   {0.04, 0, 20}, 100,  300,  true},
+      {"as set, floor 2 at the top",       "1,2",   FloorLayout::AsSet,   {0.5, 0, 0},   1000, 1000, false},
+      {"stacked: floor 2 below floor 1",   "1,2",   FloorLayout::Stacked, {0.5, 0, 0},   1000, 1000, true},
+      {"floor 3 one more shift down",      "1,2,3", FloorLayout::AsSet,   {0.5, 0, 30},  1000, 1200, true},
+      {"the same without floor 3",         "1,2",   FloorLayout::AsSet,   {0.5, 0, 30},  1000, 1200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlanStyle style;
+    ASSERT_TRUE(setFloorsFromList(style, c.floors));
+    style.layout = c.layout;
+    EXPECT_EQ(screenPageCutsPlan(arrangePlan(drawing, style), c.view, c.width, c.height), c.cut);
+  }
+  // Nothing drawn is nothing cut.
+  EXPECT_FALSE(screenPageCutsPlan(arrangePlan(Drawing{}, PlanStyle{}), ViewState{}, 10, 10));
+  // A4 at 600 dpi at the start view (scale 5, since 20 x 0.3 falls just short of 6): 991
+  // units fit its 4960 pixels, 992 do not.
+  EXPECT_EQ(pagePixels(210, 600), 4960);
+  EXPECT_EQ(pagePixels(297, 600), 7015);
+  Drawing house;
+  house.Lines1F = {line(0, 0, 991, 546)};
+  EXPECT_FALSE(screenPageCutsPlan(arrangePlan(house, PlanStyle{}), ViewState{}, 4960, 7015));
+  house.Lines1F = {line(0, 0, 992, 546)};
+  EXPECT_TRUE(screenPageCutsPlan(arrangePlan(house, PlanStyle{}), ViewState{}, 4960, 7015));
 }
 
 } // namespace

@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <set>
+
+#include <iconv.h>
 
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "Drawing.h"
@@ -16,6 +22,7 @@
 #include "PlanArrangement.h"
 #include "PlanPrint.h"
 #include "Printer.h"
+#include "RunProgram.h"
 #include "SheetPrint.h"
 #include "TestDrawing.h"
 
@@ -25,7 +32,7 @@ using namespace madorin;
 
 std::string local(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
-bool isTeal(const QColor& color) { return color.rgb() == QColor(0, 128, 128).rgb(); }
+bool isBlack(const QColor& color) { return color.rgb() == QColor(Qt::black).rgb(); }
 
 struct Sheets : testing::Test {
   QTemporaryDir dir;
@@ -49,12 +56,14 @@ struct Sheets : testing::Test {
   }
 };
 
-// The teal segments of a page that run along x (or along y), longest first.
-std::vector<PdfSegment> tealAlong(const PdfPageStrokes& page, bool alongX) {
+// The plan's segments of a page that run along x (or along y), longest first: black, and
+// clipped to the drawing's area (the crop marks are not).
+std::vector<PdfSegment> planAlong(const PdfPageStrokes& page, bool alongX) {
   std::vector<PdfSegment> out;
   for (const PdfSegment& s : page.segments) {
     const QPointF d = s.to - s.from;
-    if (isTeal(s.Color) && std::abs(alongX ? d.y() : d.x()) < 1e-6)
+    if (isBlack(s.Color) && s.clip.width() < page.pageSize.width() - 1 &&
+        std::abs(alongX ? d.y() : d.x()) < 1e-6)
       out.push_back(s);
   }
   std::sort(out.begin(), out.end(), [](const PdfSegment& a, const PdfSegment& b) {
@@ -76,7 +85,7 @@ TEST_F(Sheets, TenThousandMillimetreUnitsAt1To100Are100MmAtEveryResolution) {
     EXPECT_NEAR(pages[0].pageSize.width(), 210, 0.5); // A4 portrait unless chosen otherwise
     EXPECT_NEAR(pages[0].pageSize.height(), 297, 0.5);
     for (bool alongX : {true, false}) {
-      const auto lines = tealAlong(pages[0], alongX);
+      const auto lines = planAlong(pages[0], alongX);
       ASSERT_FALSE(lines.empty());
       EXPECT_NEAR(QLineF(lines[0].from, lines[0].to).length(), 100.0, 0.2);
     }
@@ -97,7 +106,7 @@ TEST_F(Sheets, TiledSheetsPutBackTogetherGiveTheWholeLine) {
   double start = 0, end = 0, step = 0;
   for (std::size_t c = 0; c < pages.size(); ++c) {
     SCOPED_TRACE(c);
-    const auto lines = tealAlong(pages[c], true);
+    const auto lines = planAlong(pages[c], true);
     ASSERT_EQ(lines.size(), 1u);
     const PdfSegment& line = lines[0];
     EXPECT_NEAR(line.clip.width(), 190, 0.1); // A4 less 10 mm margins
@@ -124,7 +133,7 @@ TEST_F(Sheets, TiledSheetsPutBackTogetherGiveTheWholeLine) {
   EXPECT_NEAR(end - start, 1000.0, 0.2);
   // Neighbours overlap by 10 mm of the plane: sheet c shows [c*step, c*step + 190].
   const auto shown = [&](std::size_t c) {
-    const PdfSegment l = tealAlong(pages[c], true)[0];
+    const PdfSegment l = planAlong(pages[c], true)[0];
     return std::pair(l.clip.left() + c * step, l.clip.right() + c * step);
   };
   for (std::size_t c = 1; c < pages.size(); ++c)
@@ -180,8 +189,8 @@ TEST_F(Sheets, FitToPageStaysInsideTheMargins) {
           bottom = std::max(bottom, e.y());
         }
       ASSERT_LT(left, right);
-      // Half the 2-pixel pen (at 600 dpi) may reach past the coordinates.
-      const double pen = 25.4 / 600;
+      // Coordinates inside; the pen reaches past them into the margin by half its width.
+      const double pen = 1e-3;
       EXPECT_GE(left - pen, 10 - 1e-6);
       EXPECT_GE(top - pen, 10 - 1e-6);
       EXPECT_LE(right + pen, p.width - 10 + 1e-6);
@@ -377,6 +386,224 @@ TEST_F(Sheets, ThePagesLayoutIsTheDesktopsPdfLayout) {
           EXPECT_NEAR(page.layout.content.width, desktop.layout.content.width, 0.01);
           EXPECT_NEAR(page.layout.content.height, desktop.layout.content.height, 0.01);
         }
+}
+
+// The ink across a straight stroke of a PDF page, in millimetres: the page rasterised at 2400
+// dpi (a pixel is 0.0106 mm) around Centre (mm from the corner), the dark run counted across
+// the stroke through the middle of the picture.
+double inkAcross(const QString& pdf, QPointF centre, bool alongX) {
+  constexpr int dpi = 2400;
+  constexpr double pixelsPerMm = dpi / 25.4;
+  const int half = static_cast<int>(2 * pixelsPerMm); // 2 mm each side
+  const int x = static_cast<int>(centre.x() * pixelsPerMm) - half;
+  const int y = static_cast<int>(centre.y() * pixelsPerMm) - half;
+  QTemporaryDir dir;
+  const std::string out = QFile::encodeName(dir.filePath("strip")).toStdString();
+  const auto run = madorin::test::runProgram(
+      "pdftoppm", {"-r", std::to_string(dpi), "-gray", "-aa", "no", "-aaVector", "no", "-singlefile",
+                   "-x", std::to_string(x), "-y", std::to_string(y), "-W", std::to_string(2 * half),
+                   "-H", std::to_string(2 * half), QFile::encodeName(pdf).toStdString(), out});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const QImage image = QImage(dir.filePath("strip.pgm")).convertToFormat(QImage::Format_Grayscale8);
+  if (image.isNull())
+    return -1;
+  int inked = 0;
+  for (int i = 0; i < 2 * half; ++i) {
+    const int px = alongX ? half : i, py = alongX ? i : half;
+    inked += qGray(image.pixel(px, py)) < 200; // paper is 255, the floors' colours darker
+  }
+  return inked / pixelsPerMm;
+}
+
+// UTF-8 to the code page the files hold their titles in.
+std::string toCp932(const std::string& text) {
+  iconv_t convert = iconv_open("CP932", "UTF-8");
+  if (reinterpret_cast<std::intptr_t>(convert) == -1) {
+    ADD_FAILURE() << "iconv knows no CP932";
+    return {};
+  }
+  std::string in = text, out(text.size() * 2 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(convert, &from, &left, &to, &room), static_cast<std::size_t>(-1));
+  iconv_close(convert);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// Pens are millimetres of paper at every printer resolution: floor lines 0.25, 0.35 or 0.5
+// mm, sub-lines and rectangles in proportion (0.18 mm beside 0.35), all black.
+TEST_F(Sheets, PensAreMillimetresWhateverTheResolution) {
+  Drawing drawing; // unit mm at 1:100: the floor line 100 mm along, a sub-line and a box below
+  drawing.Lines1F = {seg(0, 0, 10000, 0)};
+  drawing.SubLines1F = {seg(0, 3000, 10000, 3000)};
+  drawing.Rects1F = {box(2000, 6000, 8000, 9000, 0x0000FF)};
+  PlanStyle style;
+  ASSERT_TRUE(setFloorsFromList(style, "1,sub"));
+  struct Case {
+    PenWeight weight;
+    double floorLine, fineLine; // mm
+  } cases[] = {{PenWeight::Thin, 0.25, 0.129}, {PenWeight::Normal, 0.35, 0.18},
+               {PenWeight::Bold, 0.5, 0.257}};
+  for (int dpi : {300, 1200})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << dpi << " dpi, " << penWeightName(c.weight));
+      PrintOptions options;
+      options.scale = {ScaleChoice::Fixed, 100};
+      options.unit = DrawingUnit::Millimetre;
+      options.pen = c.weight;
+      const QString pdf = print(drawing, options, dpi, {}, &style);
+      const auto pages = readPdfStrokes(pdf);
+      ASSERT_EQ(pages.size(), 1u);
+      std::optional<QPointF> floorLine, subLine, rectTop;
+      for (const PdfSegment& s : pages[0].segments) {
+        EXPECT_TRUE(isBlack(s.Color)) << s.Color.name().toStdString();
+        if (std::abs(s.from.y() - s.to.y()) > 1e-6)
+          continue;
+        const QPointF middle = (s.from + s.to) / 2;
+        const double length = std::abs(s.to.x() - s.from.x());
+        if (std::abs(length - 100) < 0.2)
+          (floorLine ? subLine : floorLine) = middle; // the floor line is drawn first
+        else if (std::abs(length - 60) < 0.2 && !rectTop)
+          rectTop = middle;
+      }
+      ASSERT_TRUE(floorLine && subLine && rectTop);
+      EXPECT_NEAR(subLine->y() - floorLine->y(), 30, 0.05);
+      // 1 pixel of the 2400-dpi raster either way.
+      EXPECT_NEAR(inkAcross(pdf, *floorLine, true), c.floorLine, 0.015);
+      EXPECT_NEAR(inkAcross(pdf, *subLine, true), c.fineLine, 0.015);
+      EXPECT_NEAR(inkAcross(pdf, *rectTop, true), c.fineLine, 0.015);
+    }
+}
+
+// Colour by floor keeps the screen's colours on the sheet, at the same pens.
+TEST_F(Sheets, ColourByFloorGivesTheFloorsColours) {
+  Drawing drawing;
+  drawing.Lines1F = {seg(0, 0, 10000, 0)};
+  drawing.Lines2F = {seg(0, 2000, 10000, 2000)};
+  drawing.Rects1F = {box(2000, 6000, 8000, 9000, 0x0000FF)};
+  PlanStyle style;
+  style.floorColours = true;
+  style.layout = FloorLayout::Overlaid;
+  PrintOptions options;
+  options.scale = {ScaleChoice::Fixed, 100};
+  options.unit = DrawingUnit::Millimetre;
+  const QString pdf = print(drawing, options, 600, {}, &style);
+  const auto pages = readPdfStrokes(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  std::set<QRgb> colours;
+  std::optional<QPointF> floor2;
+  for (const PdfSegment& s : pages[0].segments) {
+    colours.insert(s.Color.rgb());
+    if (s.Color.rgb() == QColor(0xD2, 0x69, 0x1E).rgb())
+      floor2 = (s.from + s.to) / 2;
+  }
+  EXPECT_TRUE(colours.count(QColor(0x00, 0x80, 0x80).rgb())); // floor 1, teal
+  EXPECT_TRUE(colours.count(QColor(0xFF, 0x00, 0x00).rgb())); // the rectangle's own red
+  ASSERT_TRUE(floor2);
+  EXPECT_NEAR(inkAcross(pdf, *floor2, true), 0.35, 0.015);
+}
+
+// Every title whole in the title block (wrapped, in smaller type where it must), with the file
+// name, the scale, the unit, the date and the sheet number, and no word outside the frame.
+TEST_F(Sheets, TheTitleBlockHoldsEveryTitleWhole) {
+  const std::string titles[6] = {
+      "木造2階建て住宅 新築工事 実施設計図 平面図 1階・2階 縮尺 1/100 設計 みどり工務店 一級建築士事務所",
+      "Plan of a two-storey timber house, floors 1 and 2, drawn for the building permit",
+      "縮尺 1/100",
+      "Supercalifragilisticexpialidocious-Wood-Frame-Residence-Project-Number-2024-0412-A",
+      "2024年4月12日 第3版（構造の打合せを反映、階段の位置を変更）",
+      "sample drawing, sixth title",
+  };
+  Drawing drawing;
+  drawing.Lines1F = {seg(0, 0, 1000, 0), seg(0, 0, 0, 500)};
+  for (int i = 0; i < 6; ++i)
+    drawing.Titles[i] = toCp932(titles[i]);
+  struct Case {
+    Paper paper;
+    SheetOrientation orientation;
+  } cases[] = {{Paper::A4, SheetOrientation::Portrait}, {Paper::B5, SheetOrientation::Portrait},
+               {Paper::A3, SheetOrientation::Landscape}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(paperName(c.paper));
+    PrintOptions options;
+    options.scale = {ScaleChoice::Fixed, 100};
+    options.paper = c.paper;
+    options.orientation = c.orientation;
+    options.titleBlock = true;
+    const QString pdf = print(drawing, options);
+    // Each word with its box, in points; the words in their order make the text.
+    const auto boxes = madorin::test::runProgram(
+        "pdftotext", {"-bbox", QFile::encodeName(pdf).toStdString(), "-"});
+    ASSERT_EQ(boxes.status, 0) << boxes.err;
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QString said; // without white space or ligatures, as wrapped lines come back
+    const auto squeezed = [](const QString& t) {
+      return t.normalized(QString::NormalizationForm_KC).remove(QRegularExpression("\\s"));
+    };
+    // Every word inside the frame (130 x 24 mm at the content area's bottom-right corner) but
+    // the scale bar's "0" and "1 m" left of it.
+    const PaperSize portrait = paperSize(c.paper);
+    const bool landscape = c.orientation == SheetOrientation::Landscape;
+    const double width = landscape ? portrait.height : portrait.width;
+    const double height = landscape ? portrait.width : portrait.height;
+    const QRectF frame(width - 10 - 130, height - 10 - 24, 130, 24);
+    int words = 0;
+    for (auto m = word.globalMatch(QString::fromStdString(boxes.out)); m.hasNext(); ++words) {
+      const auto w = m.next();
+      const QString text = w.captured(5).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
+      const double mm = 25.4 / 72;
+      const QRectF box(QPointF(w.captured(1).toDouble() * mm, w.captured(2).toDouble() * mm),
+                       QPointF(w.captured(3).toDouble() * mm, w.captured(4).toDouble() * mm));
+      if (box.right() < frame.left() && (text == "0" || text == "1" || text == "m"))
+        continue;
+      said += squeezed(text);
+      EXPECT_TRUE(frame.adjusted(-0.2, -0.2, 0.2, 0.2).contains(box)) << w.captured(0).toStdString();
+    }
+    for (const std::string& title : titles)
+      EXPECT_TRUE(said.contains(squeezed(QString::fromStdString(title))))
+          << title << "\n" << said.toStdString();
+    for (const char* expected : {"plan.mzd", "Scale1:100", "1unit=1cm", "Sheet1/1"})
+      EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << expected << "\n" << said.toStdString();
+    EXPECT_TRUE(said.contains(QRegularExpression("20\\d\\d-\\d\\d-\\d\\d"))) << said.toStdString();
+    EXPECT_GT(words, 20);
+  }
+}
+
+// B4 and B5 are JIS's sizes, in the PDF as on the printer.
+TEST_F(Sheets, JisPapers) {
+  Drawing drawing;
+  drawing.Lines1F = {seg(0, 0, 1000, 0)};
+  struct Case {
+    Paper paper;
+    double width, height;
+  } cases[] = {{Paper::B4, 257, 364}, {Paper::B5, 182, 257}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(paperName(c.paper));
+    PrintOptions options;
+    options.scale = {ScaleChoice::Fit, 100};
+    options.paper = c.paper;
+    options.orientation = SheetOrientation::Portrait;
+    const auto pages = readPdfStrokes(print(drawing, options));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].pageSize.width(), c.width, 0.5);
+    EXPECT_NEAR(pages[0].pageSize.height(), c.height, 0.5);
+    EXPECT_EQ(pageSizeOf(c.paper).size(QPageSize::Millimeter), QSizeF(c.width, c.height));
+  }
+}
+
+// The printer's page for the page as on screen is what the rule of the cut is given: a PDF
+// file's whole sheet at 600 dpi.
+TEST_F(Sheets, ThePrintersPageInPixels) {
+  Printer printer;
+  printer.setPdfFile(local(dir.filePath("unused.pdf")));
+  const QSize a4 = printer.pagePixels();
+  EXPECT_NEAR(a4.width(), pagePixels(210, 600), 2);
+  EXPECT_NEAR(a4.height(), pagePixels(297, 600), 2);
+  printer.qtPrinter().setPageSize(pageSizeOf(Paper::B4));
+  EXPECT_NEAR(printer.pagePixels().width(), pagePixels(257, 600), 12); // Qt's whole points
 }
 
 } // namespace

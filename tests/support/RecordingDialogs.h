@@ -52,10 +52,11 @@ public:
     record(Kind::Print, "");
     return printAnswer ? printAnswer(printer) : false;
   }
-  // Recorded with no text; the page is painted on PreviewPrinter when one is set.
+  // Recorded with its note as the text; the page is painted on PreviewPrinter when one is set.
   QPrinter* previewPrinter = nullptr;
-  void showPrintPreview(const std::function<void(QPrinter&)>& paint) override {
-    record(Kind::Preview, "");
+  void showPrintPreview(const std::function<void(QPrinter&)>& paint,
+                        const std::string& note = {}) override {
+    record(Kind::Preview, note);
     if (previewPrinter)
       paint(*previewPrinter);
   }

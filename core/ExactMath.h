@@ -90,6 +90,15 @@ inline BigInt toBig(Int128 v) {
   return v < 0 ? BigInt(-result) : result;
 }
 
+// The value of a big integer known to fit 127 bits.
+inline Int128 fromBig(const BigInt& v) {
+  const BigInt m = v < 0 ? BigInt(-v) : v;
+  const auto high = static_cast<std::uint64_t>(m >> 64);
+  const auto low = static_cast<std::uint64_t>(m & BigInt(0xffffffffffffffffULL));
+  const Int128 result = Int128((UInt128(high) << 64) | low);
+  return v < 0 ? -result : result;
+}
+
 // Floor of a / b for b > 0.
 inline BigInt floorDiv(const BigInt& a, const BigInt& b) {
   BigInt q = a / b;

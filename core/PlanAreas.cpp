@@ -51,7 +51,7 @@ public:
       for (int u = 0; u < AreaUnitCount; ++u) {
         const UnitRatio r = HundredthsPerSquareUnit[std::size_t(u)];
         result.cutHundredths[std::size_t(u)] =
-            std::int64_t(floorDiv(m_integer * r.numerator, Int128(2) * r.denominator));
+            floorDiv(m_integer * r.numerator, Int128(2) * r.denominator);
       }
       return result;
     }
@@ -69,7 +69,7 @@ public:
       const double low = std::floor(x - margin);
       const double high = std::floor(x + margin);
       if (low == high && std::fabs(low) < 9e15) {
-        result.cutHundredths[std::size_t(u)] = std::int64_t(low);
+        result.cutHundredths[std::size_t(u)] = Hundredths(low);
         continue;
       }
       if (!exactDone) {
@@ -82,8 +82,7 @@ public:
       }
       const BigInt numerator = boost::multiprecision::numerator(exact) * r.numerator;
       const BigInt denominator = boost::multiprecision::denominator(exact) * (2 * r.denominator);
-      result.cutHundredths[std::size_t(u)] =
-          static_cast<std::int64_t>(floorDiv(numerator, denominator));
+      result.cutHundredths[std::size_t(u)] = fromBig(floorDiv(numerator, denominator));
     }
     return result;
   }
@@ -655,8 +654,8 @@ double AreaFigure::squareMetres(AreaUnit unit) const {
   return squareUnits * m * m;
 }
 
-std::int64_t tsuboHundredths(std::int64_t squareMetreHundredths) {
-  return std::int64_t(floorDiv(Int128(squareMetreHundredths) * 121, Int128(400)));
+Hundredths tsuboHundredths(Hundredths squareMetreHundredths) {
+  return floorDiv(squareMetreHundredths * 121, Int128(400));
 }
 
 double AreaDecimal::value() const {
@@ -672,7 +671,7 @@ std::array<std::string, 2> FloorAreas::insideTexts(const PlanRoom& room) const {
   return {room.insideX.text(), room.insideY.text()};
 }
 
-std::string hundredthsText(std::int64_t hundredths) {
+std::string hundredthsText(Hundredths hundredths) {
   return decimalText(int128Text(hundredths), 2);
 }
 

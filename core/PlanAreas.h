@@ -28,20 +28,23 @@ constexpr int AreaGroupCount = 4;
 // "1F", "2F", "3F", "1F sub".
 const char* areaGroupName(AreaGroup group);
 
+// A count of hundredths: 128 bits, as a drawing in metres may span 2^32 m each way.
+__extension__ using Hundredths = __int128;
+
 // An area: as near as a double to its exact value, and its shown figure in every unit.
 struct AreaFigure {
   double squareUnits = 0; // drawing units squared
   // Hundredths of a square metre, cut (not rounded) from the exact area.
-  std::array<std::int64_t, AreaUnitCount> cutHundredths{};
+  std::array<Hundredths, AreaUnitCount> cutHundredths{};
 
   double squareMetres(AreaUnit unit) const;
-  std::int64_t cut(AreaUnit unit) const { return cutHundredths[std::size_t(unit)]; }
+  Hundredths cut(AreaUnit unit) const { return cutHundredths[std::size_t(unit)]; }
 };
 
 // Hundredths of a tsubo (400/121 m²) from cut hundredths of a square metre, cut again.
-std::int64_t tsuboHundredths(std::int64_t squareMetreHundredths);
+Hundredths tsuboHundredths(Hundredths squareMetreHundredths);
 // "41.40": a count of hundredths with two decimals.
-std::string hundredthsText(std::int64_t hundredths);
+std::string hundredthsText(Hundredths hundredths);
 
 struct AreaRingPoint {
   double x = 0;
@@ -112,7 +115,7 @@ struct PlanAreas {
   std::array<FloorAreas, AreaGroupCount> groups;
   // Floors 1 to 3: the exact sum, and the sum of their cut figures (the shown total).
   double totalSquareUnits = 0;
-  std::array<std::int64_t, AreaUnitCount> totalCutHundredths{};
+  std::array<Hundredths, AreaUnitCount> totalCutHundredths{};
   // The union of floors 1 to 3 in drawing coordinates.
   AreaFigure building;
 

@@ -10,21 +10,16 @@ namespace madorin {
 
 namespace {
 
-// Hundredths of a square metre per square drawing unit, as numerator / denominator.
-struct UnitRatio {
-  std::int64_t numerator;
-  std::int64_t denominator;
-};
-constexpr std::array<UnitRatio, AreaUnitCount> HundredthsPerSquareUnit = {{
-    {1, 10000}, // mm: 1 mm² = 10^-6 m² = 10^-4 hundredths
-    {1, 100},   // cm
-    {100, 1},   // m
-}};
-
 // Twice an area summed over cycles: the integer cycles exactly, the others as a value with a
 // bound on its error, kept by name for the exact sum when the bound leaves a figure open.
 class TwiceArea {
 public:
+  void clear() {
+    m_integer = 0;
+    m_value = m_error = m_absolute = 0;
+    m_inexact.clear();
+  }
+
   void add(const SegmentArrangement& arrangement, std::uint32_t cycle, int sign) {
     const double value = arrangement.twiceArea(cycle);
     const double error = arrangement.twiceAreaError(cycle);
@@ -42,48 +37,34 @@ public:
     m_inexact.push_back({cycle, sign});
   }
 
+  // Hundredths of a square unit are 50 times twice the area, cut.
   AreaFigure figure(const SegmentArrangement& arrangement) const {
     AreaFigure result;
     const double integer = double(m_integer);
     const double twice = integer + m_value;
     result.squareUnits = twice / 2;
     if (m_inexact.empty()) {
-      for (int u = 0; u < AreaUnitCount; ++u) {
-        const UnitRatio r = HundredthsPerSquareUnit[std::size_t(u)];
-        result.cutHundredths[std::size_t(u)] =
-            floorDiv(m_integer * r.numerator, Int128(2) * r.denominator);
-      }
+      result.cutUnitHundredths = m_integer * 50;
       return result;
     }
     const double round = std::ldexp(1.0, -52);
     const double error = m_error + round * (std::fabs(integer) + 2 * std::fabs(twice)) +
                          double(m_inexact.size() + 1) * round * m_absolute;
-    bool exactDone = false;
-    BigRational exact;
-    for (int u = 0; u < AreaUnitCount; ++u) {
-      const UnitRatio r = HundredthsPerSquareUnit[std::size_t(u)];
-      const double scale = double(r.numerator) / double(2 * r.denominator);
-      const double x = twice * scale;
-      const double margin = error * scale * (1 + 1e-9) + std::fabs(x) * std::ldexp(1.0, -50) +
-                            std::ldexp(1.0, -1000);
-      const double low = std::floor(x - margin);
-      const double high = std::floor(x + margin);
-      if (low == high && std::fabs(low) < 9e15) {
-        result.cutHundredths[std::size_t(u)] = Hundredths(low);
-        continue;
-      }
-      if (!exactDone) {
-        exact = BigRational(toBig(m_integer));
-        for (const auto& [cycle, sign] : m_inexact) {
-          if (sign > 0) exact += arrangement.twiceAreaExact(cycle);
-          else exact -= arrangement.twiceAreaExact(cycle);
-        }
-        exactDone = true;
-      }
-      const BigInt numerator = boost::multiprecision::numerator(exact) * r.numerator;
-      const BigInt denominator = boost::multiprecision::denominator(exact) * (2 * r.denominator);
-      result.cutHundredths[std::size_t(u)] = fromBig(floorDiv(numerator, denominator));
+    const double x = twice * 50;
+    const double margin = error * 50 * (1 + 1e-9) + std::fabs(x) * std::ldexp(1.0, -50) +
+                          std::ldexp(1.0, -1000);
+    const double low = std::floor(x - margin);
+    if (low == std::floor(x + margin) && std::fabs(low) < 9e15) {
+      result.cutUnitHundredths = Hundredths(low);
+      return result;
     }
+    BigRational exact = BigRational(toBig(m_integer));
+    for (const auto& [cycle, sign] : m_inexact) {
+      if (sign > 0) exact += arrangement.twiceAreaExact(cycle);
+      else exact -= arrangement.twiceAreaExact(cycle);
+    }
+    result.cutUnitHundredths = fromBig(floorDiv(boost::multiprecision::numerator(exact) * 50,
+                                                boost::multiprecision::denominator(exact)));
     return result;
   }
 
@@ -190,11 +171,12 @@ struct ShortCrossing {
 };
 
 // Where a room comes in the list: its outline's top-left vertex, the mean x of the outline's
-// vertices, the outline cycle.
+// vertices, the room as worked out.
 struct RoomOrder {
+  static constexpr std::uint32_t Placed = UINT32_MAX;
   std::uint32_t corner;
   double meanX;
-  std::uint32_t cycle;
+  std::uint32_t room;
 };
 
 // The rooms of one group from its arrangement.
@@ -209,8 +191,12 @@ public:
     // Islands of each face, and the unbounded face's (whose negation is the floor's area).
     m_holeStart.assign(cycles + 1, 0);
     TwiceArea floorArea;
+    std::uint32_t outlines = 0;
     for (std::uint32_t c = 0; c < cycles; ++c) {
-      if (a.isOutline(c)) continue;
+      if (a.isOutline(c)) {
+        ++outlines;
+        continue;
+      }
       const std::uint32_t face = a.container(c);
       if (face == SegmentArrangement::None) floorArea.add(a, c, -1);
       else ++m_holeStart[face + 1];
@@ -235,13 +221,25 @@ public:
     }
     m_below.assign(a.vertexCount(), 0);
 
+    std::vector<RoomOrder> order;
+    std::vector<PlanRoom> rooms;
+    order.reserve(outlines);
+    rooms.reserve(outlines);
+    for (std::uint32_t c = 0; c < cycles; ++c) {
+      if (!a.isOutline(c)) continue;
+      walkFace(c);
+      PlanRoom room;
+      m_area.clear();
+      for (std::uint32_t k = 0; k + 1 < m_faceCycleStart.size(); ++k) m_area.add(a, m_faceCycles[k], 1);
+      room.area = m_area.figure(a);
+      addRings(room);
+      insidePoint(room);
+      order.push_back(topLeft(c, std::uint32_t(rooms.size())));
+      rooms.push_back(room);
+    }
     // Rooms from the top down, then left to right: by the outline's top-left vertex, and where
     // two rooms hang from the same vertex, by their vertices' mean x.
-    using Order = RoomOrder;
-    std::vector<Order> order;
-    for (std::uint32_t c = 0; c < cycles; ++c)
-      if (a.isOutline(c)) order.push_back(topLeft(c));
-    std::sort(order.begin(), order.end(), [&](const Order& p, const Order& q) {
+    std::sort(order.begin(), order.end(), [&](const RoomOrder& p, const RoomOrder& q) {
       if (p.corner != q.corner) {
         const int y = a.compareVertexY(p.corner, q.corner);
         if (y != 0) return y < 0;
@@ -249,34 +247,57 @@ public:
         if (x != 0) return x < 0;
       }
       if (p.meanX != q.meanX) return p.meanX < q.meanX;
-      return p.cycle < q.cycle;
+      return p.room < q.room;
     });
-    m_floor.rooms.reserve(order.size());
-    for (const Order& o : order) {
-      const std::uint32_t c = o.cycle;
-      PlanRoom room;
-      TwiceArea area;
-      area.add(a, c, 1);
-      for (std::uint32_t k = m_holeStart[c]; k < m_holeStart[c + 1]; ++k) area.add(a, m_holes[k], 1);
-      room.area = area.figure(a);
-      addRings(c, room);
-      insidePoint(c, room);
-      m_floor.rooms.push_back(room);
+    // In place: a second list of a million rooms would be a hundred megabytes more.
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+      if (order[i].room == RoomOrder::Placed) continue;
+      // Follow the cycle of the permutation through i: position j takes room order[j].room.
+      PlanRoom first = rooms[i];
+      std::uint32_t j = i;
+      while (order[j].room != i) {
+        const std::uint32_t from = order[j].room;
+        rooms[j] = rooms[from];
+        order[j].room = RoomOrder::Placed;
+        j = from;
+      }
+      rooms[j] = first;
+      order[j].room = RoomOrder::Placed;
     }
+    m_floor.rooms = std::move(rooms);
   }
 
 private:
-  RoomOrder topLeft(std::uint32_t c) const {
+  // The half-edges of the room's outline cycle, then of each island's, in cycle order.
+  void walkFace(std::uint32_t c) {
     const SegmentArrangement& a = m_arrangement;
-    std::uint32_t best = a.origin(a.cycleFirst(c));
-    double sumX = a.approx(best).x();
-    for (std::uint32_t h = a.next(a.cycleFirst(c)); h != a.cycleFirst(c); h = a.next(h)) {
-      const std::uint32_t v = a.origin(h);
+    m_faceEdges.clear();
+    m_faceCycleStart.assign(1, 0);
+    m_faceCycles.clear();
+    auto walk = [&](std::uint32_t cycle) {
+      m_faceCycles.push_back(cycle);
+      std::uint32_t h = a.cycleFirst(cycle);
+      do {
+        m_faceEdges.push_back(h);
+        h = a.next(h);
+      } while (h != a.cycleFirst(cycle));
+      m_faceCycleStart.push_back(std::uint32_t(m_faceEdges.size()));
+    };
+    walk(c);
+    for (std::uint32_t k = m_holeStart[c]; k < m_holeStart[c + 1]; ++k) walk(m_holes[k]);
+  }
+
+  RoomOrder topLeft(std::uint32_t c, std::uint32_t room) const {
+    const SegmentArrangement& a = m_arrangement;
+    std::uint32_t best = a.origin(m_faceEdges[0]);
+    double sumX = 0;
+    for (std::uint32_t i = 0; i < m_faceCycleStart[1]; ++i) {
+      const std::uint32_t v = a.origin(m_faceEdges[i]);
       sumX += a.approx(v).x();
       const int y = a.compareVertexY(v, best);
       if (y < 0 || (y == 0 && a.compareVertexX(v, best) < 0)) best = v;
     }
-    return {best, sumX / a.cycleSize(c), c};
+    return {best, sumX / a.cycleSize(c), room};
   }
 
   bool kept(std::uint32_t h) const {
@@ -294,101 +315,86 @@ private:
     return double(std::int64_t(q.floorY) - p.floorY) + (q.restY - p.restY);
   }
 
-  // The closed rings of a cycle without the walls that have the face on both sides (walls
-  // sticking into the room, or joining an island to it): on meeting such a wall the ring
-  // goes on where the cycle comes back along it.
-  void ringsOfCycle(std::uint32_t c, std::vector<std::vector<std::uint32_t>>& rings) {
+  // The closed rings of the face's cycle k without the walls that have the face on both sides
+  // (walls sticking into the room, or joining an island to it): on meeting such a wall the
+  // ring goes on where the cycle comes back along it. Rings go to m_rings as vertices.
+  void ringsOfCycle(std::uint32_t k) {
     const SegmentArrangement& a = m_arrangement;
-    m_cycle.clear();
-    std::uint32_t h = a.cycleFirst(c);
-    do {
-      m_cycle.push_back(h);
-      h = a.next(h);
-    } while (h != a.cycleFirst(c));
-    const auto n = std::uint32_t(m_cycle.size());
+    const std::uint32_t begin = m_faceCycleStart[k];
+    const std::uint32_t n = m_faceCycleStart[k + 1] - begin;
+    const std::uint32_t* cycle = m_faceEdges.data() + begin;
     m_visited.assign(n, 0);
     for (std::uint32_t start = 0; start < n; ++start) {
-      if (m_visited[start] || !kept(m_cycle[start])) continue;
-      std::vector<std::uint32_t> ring;
+      if (m_visited[start] || !kept(cycle[start])) continue;
       std::uint32_t at = start;
       for (std::uint32_t steps = 0; steps <= n; ++steps) {
         m_visited[at] = 1;
-        ring.push_back(a.origin(m_cycle[at]));
+        m_rings.push_back(a.origin(cycle[at]));
         std::uint32_t following = (at + 1) % n;
-        while (!kept(m_cycle[following])) following = (m_position[m_cycle[following] ^ 1] + 1) % n;
+        while (!kept(cycle[following])) following = (m_position[cycle[following] ^ 1] + 1) % n;
         at = following;
         if (at == start) break;
       }
-      rings.push_back(std::move(ring));
+      m_ringStart.push_back(std::uint32_t(m_rings.size()));
     }
   }
 
-  double ringTwiceArea(const std::vector<std::uint32_t>& ring) const {
+  double ringTwiceArea(std::uint32_t r) const {
     double sum = 0;
-    const std::uint32_t o = ring[0];
-    for (std::size_t i = 1; i + 1 < ring.size(); ++i)
-      sum += dx(o, ring[i]) * dy(o, ring[i + 1]) - dx(o, ring[i + 1]) * dy(o, ring[i]);
+    const std::uint32_t begin = m_ringStart[r], end = m_ringStart[r + 1];
+    const std::uint32_t o = m_rings[begin];
+    for (std::uint32_t i = begin + 1; i + 1 < end; ++i)
+      sum += dx(o, m_rings[i]) * dy(o, m_rings[i + 1]) - dx(o, m_rings[i + 1]) * dy(o, m_rings[i]);
     return sum;
   }
 
-  void addRings(std::uint32_t c, PlanRoom& room) {
-    std::vector<std::vector<std::uint32_t>> rings;
-    ringsOfCycle(c, rings);
-    for (std::uint32_t k = m_holeStart[c]; k < m_holeStart[c + 1]; ++k) ringsOfCycle(m_holes[k], rings);
+  void addRings(PlanRoom& room) {
+    m_rings.clear();
+    m_ringStart.assign(1, 0);
+    for (std::uint32_t k = 0; k + 1 < m_faceCycleStart.size(); ++k) ringsOfCycle(k);
+    const auto count = std::uint32_t(m_ringStart.size() - 1);
     // The outline is the one ring that turns counter-clockwise, so the largest.
-    std::size_t outline = 0;
-    if (rings.size() > 1) {
-      double best = ringTwiceArea(rings[0]);
-      for (std::size_t r = 1; r < rings.size(); ++r) {
-        const double area = ringTwiceArea(rings[r]);
+    std::uint32_t outline = 0;
+    if (count > 1) {
+      double best = ringTwiceArea(0);
+      for (std::uint32_t r = 1; r < count; ++r) {
+        const double area = ringTwiceArea(r);
         if (area > best) {
           best = area;
           outline = r;
         }
       }
     }
-    if (!rings.empty()) std::swap(rings[0], rings[outline]);
     room.firstRing = std::uint32_t(m_floor.ringStart.size() - 1);
-    room.ringCount = std::uint32_t(rings.size());
-    for (const auto& ring : rings) {
-      for (std::uint32_t v : ring) {
-        const ApproxPoint& p = m_arrangement.approx(v);
+    room.ringCount = count;
+    room.perimeter = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t r = i == 0 ? outline : i == outline ? 0 : i;
+      const std::uint32_t begin = m_ringStart[r], end = m_ringStart[r + 1];
+      for (std::uint32_t k = begin; k < end; ++k) {
+        const ApproxPoint& p = m_arrangement.approx(m_rings[k]);
         m_floor.ringPoints.push_back({p.x(), p.y()});
+        if (i == 0) {
+          const std::uint32_t from = m_rings[k], to = m_rings[k + 1 < end ? k + 1 : begin];
+          const double x = dx(from, to), y = dy(from, to);
+          room.perimeter += std::sqrt(x * x + y * y);
+        }
       }
       m_floor.ringStart.push_back(std::uint32_t(m_floor.ringPoints.size()));
-    }
-    room.perimeter = 0;
-    if (!rings.empty()) {
-      const auto& ring = rings[0];
-      for (std::size_t i = 0; i < ring.size(); ++i) {
-        const std::uint32_t from = ring[i], to = ring[(i + 1) % ring.size()];
-        const double x = dx(from, to), y = dy(from, to);
-        room.perimeter += std::sqrt(x * x + y * y);
-      }
     }
   }
 
   // A point strictly inside the room: on a horizontal line through the middle of the widest
   // band between the heights of the room's vertices, the middle of the widest stretch inside.
   // Each coordinate is the shortest decimal near that middle; exact throughout.
-  void insidePoint(std::uint32_t c, PlanRoom& room) {
+  void insidePoint(PlanRoom& room) {
     const SegmentArrangement& a = m_arrangement;
     m_edges.clear();
-    auto collect = [&](std::uint32_t cycle) {
-      std::uint32_t h = a.cycleFirst(cycle);
-      do {
-        // A wall with the room on both sides is met twice: take it once.
-        if (kept(h) || (h & 1) == 0) m_edges.push_back(h);
-        h = a.next(h);
-      } while (h != a.cycleFirst(cycle));
-    };
-    collect(c);
-    for (std::uint32_t k = m_holeStart[c]; k < m_holeStart[c + 1]; ++k) collect(m_holes[k]);
-
     m_vertices.clear();
-    for (std::uint32_t h : m_edges) {
+    for (std::uint32_t h : m_faceEdges) {
+      // A wall with the room on both sides is met twice: take it once.
+      if (kept(h) || (h & 1) == 0) m_edges.push_back(h);
       m_vertices.push_back(a.origin(h));
-      m_vertices.push_back(a.target(h));
     }
     std::sort(m_vertices.begin(), m_vertices.end());
     m_vertices.erase(std::unique(m_vertices.begin(), m_vertices.end()), m_vertices.end());
@@ -524,7 +530,13 @@ private:
   std::vector<std::uint32_t> m_holes;
   std::vector<std::uint32_t> m_position; // of each half-edge in its cycle
   std::vector<std::uint8_t> m_below;
-  std::vector<std::uint32_t> m_cycle;
+  TwiceArea m_area;
+  // The face at hand: its cycles (the outline's first), their half-edges, where each starts.
+  std::vector<std::uint32_t> m_faceCycles;
+  std::vector<std::uint32_t> m_faceEdges;
+  std::vector<std::uint32_t> m_faceCycleStart;
+  std::vector<std::uint32_t> m_rings;
+  std::vector<std::uint32_t> m_ringStart;
   std::vector<std::uint8_t> m_visited;
   std::vector<std::uint32_t> m_edges;
   std::vector<std::uint32_t> m_vertices;
@@ -654,6 +666,15 @@ double AreaFigure::squareMetres(AreaUnit unit) const {
   return squareUnits * m * m;
 }
 
+Hundredths AreaFigure::cut(AreaUnit unit) const {
+  switch (unit) {
+  case AreaUnit::Millimetre: return floorDiv(cutUnitHundredths, Int128(1'000'000));
+  case AreaUnit::Centimetre: return floorDiv(cutUnitHundredths, Int128(10'000));
+  case AreaUnit::Metre: return cutUnitHundredths;
+  }
+  return cutUnitHundredths;
+}
+
 Hundredths tsuboHundredths(Hundredths squareMetreHundredths) {
   return floorDiv(squareMetreHundredths * 121, Int128(400));
 }
@@ -699,7 +720,7 @@ PlanAreas computePlanAreas(const DrawingFields& drawing, const AreaOptions& opti
     if (g < 3) {
       result.totalSquareUnits += floor.area.squareUnits;
       for (int u = 0; u < AreaUnitCount; ++u)
-        result.totalCutHundredths[std::size_t(u)] += floor.area.cutHundredths[std::size_t(u)];
+        result.totalCutHundredths[std::size_t(u)] += floor.area.cut(AreaUnit(u));
       addOutsideSegments(arrangement, std::uint8_t(1u << g), outsideSegments);
     }
     if (limits.cancelled()) {

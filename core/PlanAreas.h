@@ -31,14 +31,16 @@ const char* areaGroupName(AreaGroup group);
 // A count of hundredths: 128 bits, as a drawing in metres may span 2^32 m each way.
 __extension__ using Hundredths = __int128;
 
-// An area: as near as a double to its exact value, and its shown figure in every unit.
+// An area: as near as a double to its exact value, and its shown figures.
 struct AreaFigure {
   double squareUnits = 0; // drawing units squared
-  // Hundredths of a square metre, cut (not rounded) from the exact area.
-  std::array<Hundredths, AreaUnitCount> cutHundredths{};
+  // Hundredths of a square drawing unit, cut from the exact area: each unit's figure is this
+  // cut again (a cut of a cut is the cut).
+  Hundredths cutUnitHundredths = 0;
 
   double squareMetres(AreaUnit unit) const;
-  Hundredths cut(AreaUnit unit) const { return cutHundredths[std::size_t(unit)]; }
+  // Hundredths of a square metre, cut (not rounded) from the exact area.
+  Hundredths cut(AreaUnit unit) const;
 };
 
 // Hundredths of a tsubo (400/121 m²) from cut hundredths of a square metre, cut again.

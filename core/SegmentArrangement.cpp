@@ -115,6 +115,12 @@ ArrangementStatus SegmentArrangement::build(std::span<const ArrangementSegment> 
   if (found != ArrangementStatus::Done) return found;
   if (!buildEdges(limits) || !buildCycles(limits) || !classifyCycles(limits))
     return ArrangementStatus::Cancelled;
+  // What only finding the crossings and the islands' faces needed.
+  std::vector<std::uint32_t>().swap(m_cellStart);
+  std::vector<std::uint32_t>().swap(m_cellSegments);
+  std::vector<std::uint32_t>().swap(m_segmentEdgeStart);
+  std::vector<std::uint32_t>().swap(m_outStart);
+  std::vector<std::uint32_t>().swap(m_out);
   return ArrangementStatus::Done;
 }
 

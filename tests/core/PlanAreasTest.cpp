@@ -329,7 +329,7 @@ TEST(PlanAreas, CoordinatesAtTheEndsOfTheRange) {
   }
 }
 
-// A sliver too thin for short decimals: the three lines y = 0, y = x / 10^6 and
+// Slivers too thin for short decimals. The three lines y = 0, y = x / 10^6 and
 // y = (1 - x) / 10^6 bound one triangle, (0, 0), (1, 0), (1/2, 1/(2 x 10^6)), of area
 // 1 x 1/(2 x 10^6) / 2 = 2.5 x 10^-7. Its inside point is exact and strictly inside.
 TEST(PlanAreas, SliverInsidePoint) {
@@ -344,6 +344,31 @@ TEST(PlanAreas, SliverInsidePoint) {
   EXPECT_GT(y, 0);
   EXPECT_LT(y * 1'000'000, x);
   EXPECT_LT(y * 1'000'000, 1 - x);
+
+  // Far out and thinner still: two nearly upright lines from C = (2 x 10^9, -2^31), with
+  // dx/dy = 1 / (2^32 - 1) and 2 / (2^32 - 1), closed by y = -2^31 + 3: a triangle 3 high and
+  // 3 / (2^32 - 1) wide at the top, of area 4.5 / (2^32 - 1). Its inside point lies on
+  // y = -2^31 + 2 (the middle of its one band, as a whole number), between
+  // x = 2 x 10^9 + 2 / (2^32 - 1) and 2 x 10^9 + 4 / (2^32 - 1): the shortest decimal near the
+  // middle of that stretch has ten places, beyond 64 bits.
+  const std::int32_t bottom = INT32_MIN, top = INT32_MAX;
+  const PlanAreas far = computePlanAreas(floors(std::vector{wall(2'000'000'000, bottom, 2'000'000'001, top),
+                                                            wall(2'000'000'000, bottom, 2'000'000'002, top),
+                                                            wall(1'999'999'000, bottom + 3, 2'000'001'000, bottom + 3)}));
+  const FloorAreas& farFloor = far.group(AreaGroup::Floor1);
+  ASSERT_EQ(farFloor.rooms.size(), 1u);
+  const PlanRoom& thin = farFloor.rooms[0];
+  EXPECT_DOUBLE_EQ(thin.area.squareUnits, 4.5 / 4294967295.0);
+  EXPECT_NE(thin.exactText, PlanRoom::NoText);
+  const auto farTexts = farFloor.insideTexts(thin);
+  EXPECT_EQ(farTexts[0], "2000000000.0000000007");
+  EXPECT_EQ(farTexts[1], "-2147483646");
+  const BigRational fx = decimalValue(farTexts[0]) - 2'000'000'000;
+  const BigRational rise = decimalValue(farTexts[1]) - BigRational(BigInt(bottom));
+  EXPECT_GT(fx * 4294967295, rise);
+  EXPECT_LT(fx * 4294967295, 2 * rise);
+  EXPECT_LT(rise, 3);
+  EXPECT_NEAR(thin.insideX.value(), 2e9, 1e-6);
 }
 
 // The budget of crossings stops the computation with the count; a set flag stops it too.

@@ -494,3 +494,98 @@ TEST(PlanAreas, AgreesWithGeosOnRandomDrawings) {
   }
   EXPECT_GT(rooms, 500u); // the drawings are not trivially empty
 }
+
+// The two-storey example (examples/make-two-storey.py), worked out by hand in cm; one module
+// is 91 cm, so 1 module² = 8,281 cm². Each room is named by a point in it.
+TEST(PlanAreas, TwoStoreyExample) {
+  Drawing drawing;
+  ASSERT_TRUE(drawing.load(std::string(MADORIN_EXAMPLES) + "/two-storey.mzd").ok());
+  const PlanAreas areas = computePlanAreas(drawing);
+  ASSERT_EQ(areas.status, AreaStatus::Done);
+  struct Room {
+    AreaGroup group;
+    const char* name;
+    double x, y;               // a point inside, cm
+    double squareCentimetres;  // modules² x 8,281
+    const char* squareMetres;  // cut
+    const char* tsubo;         // the cut m² x 121 / 400, cut
+    double perimeter;          // cm; 0: not checked
+  };
+  const double bay = 91 * std::sqrt(2.0);
+  const std::vector<Room> rooms = {
+      // LD: 6 x 4 modules less the bay's corner, 1 x 1 / 2: 23.5 x 8,281 = 194,603.5 cm²;
+      // 455 + 364 + 546 + 273 cm of walls and the bay's 91 x √2.
+      {AreaGroup::Floor1, "LD", 300, 200, 194'603.5, "19.46", "5.88", 455 + 364 + 546 + 273 + bay},
+      {AreaGroup::Floor1, "kitchen", 700, 150, 12 * 8281, "9.93", "3.00", 2 * (364 + 273)},
+      {AreaGroup::Floor1, "Japanese room", 150, 500, 12 * 8281, "9.93", "3.00", 2 * (364 + 273)},
+      {AreaGroup::Floor1, "hall", 450, 500, 6 * 8281, "4.96", "1.50", 2 * (182 + 273)},
+      {AreaGroup::Floor1, "toilet", 590, 350, 2 * 8281, "1.65", "0.49", 2 * (91 + 182)},
+      {AreaGroup::Floor1, "corridor", 680, 350, 2 * 8281, "1.65", "0.49", 0},
+      {AreaGroup::Floor1, "washroom", 800, 350, 4 * 8281, "3.31", "1.00", 0},
+      // The arrow and the half wall with its free end bound nothing.
+      {AreaGroup::Floor1, "stairs", 700, 600, 4 * 8281, "3.31", "1.00", 4 * 182},
+      {AreaGroup::Floor1, "bath", 800, 550, 4 * 8281, "3.31", "1.00", 0},
+      // The main bedroom, 4 x 4 modules, less the closet standing free in it (1 x 1).
+      {AreaGroup::Floor2, "main bedroom", 250, 250, 15 * 8281, "12.42", "3.75", 4 * 364},
+      {AreaGroup::Floor2, "closet", 320, 320, 8281, "0.82", "0.24", 4 * 91},
+      {AreaGroup::Floor2, "children's room 1", 800, 300, 12 * 8281, "9.93", "3.00", 0},
+      {AreaGroup::Floor2, "children's room 2", 300, 650, 6 * 8281, "4.96", "1.50", 0},
+      {AreaGroup::Floor2, "stairs", 600, 550, 4 * 8281, "3.31", "1.00", 0},
+      {AreaGroup::Floor2, "toilet", 770, 550, 2 * 8281, "1.65", "0.49", 0},
+      {AreaGroup::Floor2, "store", 860, 550, 2 * 8281, "1.65", "0.49", 0},
+      // The hall's L: 1 x 2 and 4 x 1 modules; 91 + 91 + 364 + 91 + 455 + 182 cm round.
+      {AreaGroup::Floor2, "hall", 500, 700, 6 * 8281, "4.96", "1.50", 1274},
+      // The deck, 364 x 136 cm, and the porch, 182 x 91 cm.
+      {AreaGroup::Floor1Sub, "deck", 150, 700, 364 * 136, "4.95", "1.49", 2 * (364 + 136)},
+      {AreaGroup::Floor1Sub, "porch", 450, 680, 182 * 91, "1.65", "0.49", 2 * (182 + 91)},
+  };
+  std::array<std::size_t, AreaGroupCount> counts{};
+  for (const Room& expected : rooms) {
+    SCOPED_TRACE(expected.name);
+    ++counts[std::size_t(expected.group)];
+    const FloorAreas& floor = areas.group(expected.group);
+    const PlanRoom* found = nullptr;
+    for (const PlanRoom& room : floor.rooms) {
+      int crossings = 0;
+      for (std::uint32_t r = room.firstRing; r < room.firstRing + room.ringCount; ++r)
+        crossings += windingCrossings(floor.ring(r), expected.x, expected.y);
+      if (crossings % 2 == 1) found = &room;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_DOUBLE_EQ(found->area.squareUnits, expected.squareCentimetres);
+    EXPECT_EQ(hundredthsText(found->area.cut(AreaUnit::Centimetre)), expected.squareMetres);
+    EXPECT_EQ(hundredthsText(tsuboHundredths(found->area.cut(AreaUnit::Centimetre))), expected.tsubo);
+    if (expected.perimeter > 0) {
+      EXPECT_NEAR(found->perimeter, expected.perimeter, 1e-9);
+    }
+    EXPECT_TRUE(insideRooms(floor, *found));
+  }
+  for (int g = 0; g < AreaGroupCount; ++g) EXPECT_EQ(areas.groups[std::size_t(g)].rooms.size(), counts[std::size_t(g)]);
+
+  struct Figure {
+    const char* name;
+    AreaFigure figure;
+    double squareCentimetres;
+    const char* squareMetres;
+    const char* tsubo;
+  };
+  const std::vector<Figure> figures = {
+      // 69.5 modules² (10 x 7 less the bay's corner).
+      {"1F", areas.group(AreaGroup::Floor1).area, 69.5 * 8281, "57.55", "17.40"},
+      {"2F", areas.group(AreaGroup::Floor2).area, 48 * 8281, "39.74", "12.02"},
+      {"1F sub", areas.group(AreaGroup::Floor1Sub).area, 364 * 136 + 182 * 91, "6.60", "1.99"},
+      // Floor 1 and the module-deep strip of floor 2 beyond it: 69.5 + 8 modules².
+      {"building", areas.building, 77.5 * 8281, "64.17", "19.41"},
+  };
+  for (const Figure& f : figures) {
+    SCOPED_TRACE(f.name);
+    EXPECT_DOUBLE_EQ(f.figure.squareUnits, f.squareCentimetres);
+    EXPECT_EQ(hundredthsText(f.figure.cut(AreaUnit::Centimetre)), f.squareMetres);
+    EXPECT_EQ(hundredthsText(tsuboHundredths(f.figure.cut(AreaUnit::Centimetre))), f.tsubo);
+  }
+  // 57.55 + 39.74 m²; 97.29 x 121 / 400 = 29.430225 tsubo.
+  const Hundredths total = areas.totalCutHundredths[std::size_t(AreaUnit::Centimetre)];
+  EXPECT_EQ(hundredthsText(total), "97.29");
+  EXPECT_EQ(hundredthsText(tsuboHundredths(total)), "29.43");
+  EXPECT_DOUBLE_EQ(areas.totalSquareUnits, 117.5 * 8281);
+}

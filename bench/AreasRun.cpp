@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   print("areas", afterLoad, afterAreas);
   std::printf("crossings %llu\n", static_cast<unsigned long long>(areas.crossings));
   if (areas.status != AreaStatus::Done) {
-    std::printf("stopped: %s\n", areas.status == AreaStatus::Cancelled ? "cancelled" : "crossings");
+    std::fprintf(stderr, "bench_areas_run: stopped at the budget of %llu crossings\n",
+                 static_cast<unsigned long long>(areas.crossingBudget));
     return 1;
   }
   for (const FloorAreas& floor : areas.groups)

@@ -182,10 +182,11 @@ struct RoomOrder {
 // The rooms of one group from its arrangement.
 class RoomBuilder {
 public:
-  RoomBuilder(const SegmentArrangement& arrangement, FloorAreas& floor)
-      : m_arrangement(arrangement), m_floor(floor) {}
+  RoomBuilder(const SegmentArrangement& arrangement, FloorAreas& floor, const ArrangementLimits& limits)
+      : m_arrangement(arrangement), m_floor(floor), m_limits(limits) {}
 
-  void build() {
+  // False when cancelled.
+  bool build() {
     const SegmentArrangement& a = m_arrangement;
     const auto cycles = std::uint32_t(a.cycleCount());
     // Islands of each face, and the unbounded face's (whose negation is the floor's area).
@@ -227,6 +228,7 @@ public:
     rooms.reserve(outlines);
     for (std::uint32_t c = 0; c < cycles; ++c) {
       if (!a.isOutline(c)) continue;
+      if (rooms.size() % 4096 == 0 && m_limits.cancelled()) return false;
       walkFace(c);
       PlanRoom room;
       m_area.clear();
@@ -265,6 +267,7 @@ public:
       order[j].room = RoomOrder::Placed;
     }
     m_floor.rooms = std::move(rooms);
+    return true;
   }
 
 private:
@@ -526,6 +529,7 @@ private:
 
   const SegmentArrangement& m_arrangement;
   FloorAreas& m_floor;
+  const ArrangementLimits& m_limits;
   std::vector<std::uint32_t> m_holeStart;
   std::vector<std::uint32_t> m_holes;
   std::vector<std::uint32_t> m_position; // of each half-edge in its cycle
@@ -716,7 +720,10 @@ PlanAreas computePlanAreas(const DrawingFields& drawing, const AreaOptions& opti
       if (status == ArrangementStatus::TooManyCrossings) result.crossings = limits.crossingBudget;
       return result;
     }
-    RoomBuilder(arrangement, floor).build();
+    if (!RoomBuilder(arrangement, floor, limits).build()) {
+      result.status = AreaStatus::Cancelled;
+      return result;
+    }
     if (g < 3) {
       result.totalSquareUnits += floor.area.squareUnits;
       for (int u = 0; u < AreaUnitCount; ++u)

@@ -62,6 +62,11 @@ struct LinePiece {
 
 constexpr std::uint32_t CheckEvery = 4096;
 
+// A cell by row, then column: rows' cells lie together, in order of their columns.
+std::uint64_t cellKey(std::int64_t column, std::int64_t row) {
+  return std::uint64_t(row) << 32 | std::uint64_t(column);
+}
+
 } // namespace
 
 int compareX(const ExactPoint& a, const ExactPoint& b) {
@@ -116,6 +121,7 @@ ArrangementStatus SegmentArrangement::build(std::span<const ArrangementSegment> 
   if (!buildEdges(limits) || !buildCycles(limits) || !classifyCycles(limits))
     return ArrangementStatus::Cancelled;
   // What only finding the crossings and the islands' faces needed.
+  std::vector<std::uint64_t>().swap(m_cellKeys);
   std::vector<std::uint32_t>().swap(m_cellStart);
   std::vector<std::uint32_t>().swap(m_cellSegments);
   std::vector<std::uint32_t>().swap(m_segmentEdgeStart);
@@ -240,41 +246,51 @@ bool SegmentArrangement::normalize(std::span<const ArrangementSegment> input,
   return true;
 }
 
-// Cells of a power-of-two size picked by a cost model: the number of (segment, cell) entries
-// and the pairs tested inside cells, for a uniform spread, with the cell count capped.
+// Cells of a power-of-two size (2 or more, so that a column or row number fits 32 bits) picked
+// by a cost model on a sample of the segments: their (segment, cell) entries and the pairs
+// that the cells' crowding would test, scaled up to all segments.
 void SegmentArrangement::chooseGrid() {
   if (m_segments.empty()) return;
-  std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+  std::int64_t minX = INT64_MAX, minY = INT64_MAX;
   double length = 0;
   for (const ArrangementSegment& s : m_segments) {
     minX = std::min<std::int64_t>(minX, s.x1);
-    maxX = std::max<std::int64_t>(maxX, s.x2);
     minY = std::min<std::int64_t>({minY, s.y1, s.y2});
-    maxY = std::max<std::int64_t>({maxY, s.y1, s.y2});
     length += double(std::int64_t(s.x2) - s.x1) + std::fabs(double(std::int64_t(s.y2) - s.y1));
   }
   m_gridX = minX;
   m_gridY = minY;
-  const double n = double(m_segments.size());
-  const double maxCells = 4 * n + 64;
-  double bestCost = 0;
-  bool chosen = false;
-  for (int k = 0; k <= 33; ++k) {
+  const std::size_t n = m_segments.size();
+  const std::size_t step = std::max<std::size_t>(1, n / 1024);
+  const double scale = double(step);
+  std::vector<std::uint64_t> keys;
+  double bestCost = -1;
+  std::int64_t bestSize = std::int64_t(1) << 33;
+  for (int k = 1; k <= 33; ++k) {
     const std::int64_t size = std::int64_t(1) << k;
-    const std::int64_t columns = (maxX - minX) / size + 1;
-    const std::int64_t rows = (maxY - minY) / size + 1;
-    const double cells = double(columns) * double(rows);
-    if (cells > maxCells) continue;
-    const double entries = 2 * n + length / double(size);
-    const double cost = 2 * entries + entries * entries / (2 * cells) + 0.25 * cells;
-    if (!chosen || cost < bestCost) {
-      chosen = true;
+    // Cells so small that the entries alone outweigh any saving.
+    if (2 * double(n) + length / double(size) > 16 * double(n) + 1024) continue;
+    m_cellSize = size;
+    keys.clear();
+    for (std::size_t i = 0; i < n; i += step)
+      visitCells(m_segments[i], [&](std::int64_t column, std::int64_t row) { keys.push_back(cellKey(column, row)); });
+    std::sort(keys.begin(), keys.end());
+    double crowding = 0; // the sum over cells of (entries in it)^2
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t j = i;
+      while (j < keys.size() && keys[j] == keys[i]) ++j;
+      crowding += double(j - i) * double(j - i);
+      i = j;
+    }
+    const double cost = 3 * double(keys.size()) * scale + crowding * scale * scale / 2;
+    if (bestCost < 0 || cost < bestCost) {
       bestCost = cost;
-      m_cellSize = size;
-      m_columns = columns;
-      m_rows = rows;
+      bestSize = size;
+    } else if (cost > 4 * bestCost) {
+      break; // past the valley: larger cells only crowd more
     }
   }
+  m_cellSize = bestSize;
 }
 
 std::int64_t SegmentArrangement::cellColumn(const Int128& x, const Int128& d) const {
@@ -285,7 +301,7 @@ std::int64_t SegmentArrangement::cellRow(const Int128& y, const Int128& d) const
   return std::int64_t(floorDiv(y - Int128(m_gridY) * d, d * m_cellSize));
 }
 
-// Every cell whose closed square the segment touches.
+// Every cell whose closed square the segment touches, as (column, row).
 template <typename Visit>
 void SegmentArrangement::visitCells(const ArrangementSegment& s, Visit&& visit) const {
   const std::int64_t c1 = cellColumn(s.x1, 1);
@@ -295,7 +311,7 @@ void SegmentArrangement::visitCells(const ArrangementSegment& s, Visit&& visit) 
   if (dx == 0) {
     const std::int64_t r1 = cellRow(std::min(s.y1, s.y2), 1);
     const std::int64_t r2 = cellRow(std::max(s.y1, s.y2), 1);
-    for (std::int64_t r = r1; r <= r2; ++r) visit(r * m_columns + c1);
+    for (std::int64_t r = r1; r <= r2; ++r) visit(c1, r);
     return;
   }
   // The row of the segment's point at x: floor((y1 + (x - x1) dy / dx - gridY) / size).
@@ -309,22 +325,31 @@ void SegmentArrangement::visitCells(const ArrangementSegment& s, Visit&& visit) 
     std::int64_t ra = rowAt(xa);
     std::int64_t rb = rowAt(xb);
     if (ra > rb) std::swap(ra, rb);
-    ra = std::max<std::int64_t>(ra, 0);
-    rb = std::min<std::int64_t>(rb, m_rows - 1);
-    for (std::int64_t r = ra; r <= rb; ++r) visit(r * m_columns + c);
+    for (std::int64_t r = ra; r <= rb; ++r) visit(c, r);
   }
 }
 
 void SegmentArrangement::fillGrid() {
-  const std::size_t cells = std::size_t(m_columns * m_rows);
-  m_cellStart.assign(cells + 1, 0);
-  for (const ArrangementSegment& s : m_segments)
-    visitCells(s, [&](std::int64_t cell) { ++m_cellStart[std::size_t(cell) + 1]; });
-  for (std::size_t i = 0; i < cells; ++i) m_cellStart[i + 1] += m_cellStart[i];
-  m_cellSegments.resize(m_cellStart[cells]);
-  std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+  struct Entry {
+    std::uint64_t key;
+    std::uint32_t segment;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(m_segments.size() * 3);
   for (std::uint32_t i = 0; i < m_segments.size(); ++i)
-    visitCells(m_segments[i], [&](std::int64_t cell) { m_cellSegments[fill[std::size_t(cell)]++] = i; });
+    visitCells(m_segments[i], [&](std::int64_t column, std::int64_t row) { entries.push_back({cellKey(column, row), i}); });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.segment < b.segment;
+  });
+  m_cellSegments.resize(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i].key != entries[i - 1].key) {
+      m_cellKeys.push_back(entries[i].key);
+      m_cellStart.push_back(std::uint32_t(i));
+    }
+    m_cellSegments[i] = entries[i].segment;
+  }
+  m_cellStart.push_back(std::uint32_t(entries.size()));
 }
 
 void SegmentArrangement::growTable() {
@@ -370,14 +395,13 @@ ArrangementStatus SegmentArrangement::findCrossings(ArrangementLimits& limits) {
     m_incidences.push_back(std::uint64_t(i) << 32 | vertexFor(integerPoint(s.x1, s.y1)));
     m_incidences.push_back(std::uint64_t(i) << 32 | vertexFor(integerPoint(s.x2, s.y2)));
   }
-  const std::size_t cells = m_cellStart.empty() ? 0 : m_cellStart.size() - 1;
-  for (std::size_t cell = 0; cell < cells; ++cell) {
+  for (std::size_t cell = 0; cell < m_cellKeys.size(); ++cell) {
     if ((cell % CheckEvery) == 0 && limits.cancelled()) return ArrangementStatus::Cancelled;
     const std::uint32_t begin = m_cellStart[cell];
     const std::uint32_t end = m_cellStart[cell + 1];
     if (end - begin < 2) continue;
-    const auto column = std::int64_t(cell % std::size_t(m_columns));
-    const auto row = std::int64_t(cell / std::size_t(m_columns));
+    const auto column = std::int64_t(m_cellKeys[cell] & 0xffffffffu);
+    const auto row = std::int64_t(m_cellKeys[cell] >> 32);
     for (std::uint32_t p = begin; p + 1 < end; ++p) {
       const std::uint32_t i = m_cellSegments[p];
       const ArrangementSegment& a = m_segments[i];
@@ -638,13 +662,17 @@ std::uint32_t SegmentArrangement::lexMinVertex(std::uint32_t c) const {
 // The face that the leftmost-lowest vertex of an island sees on its left: the first edge or
 // vertex met going left from it, on the grid's row.
 std::uint32_t SegmentArrangement::faceRightOf(std::int32_t vx, std::int32_t vy) const {
-  if (m_cellStart.empty()) return None;
   const std::int64_t row = cellRow(vy, 1);
   bool found = false;
   Int128 bestN = 0, bestM = 1; // the hit's x is bestN / bestM
   std::uint32_t bestSegment = 0;
-  for (std::int64_t column = cellColumn(vx, 1); column >= 0; --column) {
-    const std::size_t cell = std::size_t(row * m_columns + column);
+  // The touched cells of the row from the point's leftwards.
+  std::size_t after = std::size_t(
+      std::upper_bound(m_cellKeys.begin(), m_cellKeys.end(), cellKey(cellColumn(vx, 1), row)) -
+      m_cellKeys.begin());
+  for (; after > 0 && (m_cellKeys[after - 1] >> 32) == std::uint64_t(row); --after) {
+    const std::size_t cell = after - 1;
+    const auto column = std::int64_t(m_cellKeys[cell] & 0xffffffffu);
     for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
       const std::uint32_t s = m_cellSegments[k];
       const ArrangementSegment& seg = m_segments[s];

@@ -10,6 +10,7 @@
 // Here the segments are cut on a grid of buckets and every edge keeps its segment's integer
 // direction, so angles, order and sides never need more than 128-bit integers.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -140,13 +141,13 @@ private:
 
   std::vector<ArrangementSegment> m_segments;
 
-  // Buckets: cells of m_cellSize units from (m_gridX, m_gridY), m_columns x m_rows, each
-  // holding every segment that touches its closed square.
+  // Buckets: the cells of m_cellSize units from (m_gridX, m_gridY) that some segment touches,
+  // each holding every segment that touches its closed square. Only touched cells are kept,
+  // by key (row << 32 | column) in ascending order, so that far-flung lines cost nothing.
   std::int64_t m_gridX = 0;
   std::int64_t m_gridY = 0;
-  std::int64_t m_cellSize = 1;
-  std::int64_t m_columns = 1;
-  std::int64_t m_rows = 1;
+  std::int64_t m_cellSize = 2;
+  std::vector<std::uint64_t> m_cellKeys;
   std::vector<std::uint32_t> m_cellStart;
   std::vector<std::uint32_t> m_cellSegments;
 

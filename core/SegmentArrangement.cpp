@@ -403,6 +403,8 @@ ArrangementStatus SegmentArrangement::findCrossings(ArrangementLimits& limits) {
     const auto column = std::int64_t(m_cellKeys[cell] & 0xffffffffu);
     const auto row = std::int64_t(m_cellKeys[cell] >> 32);
     for (std::uint32_t p = begin; p + 1 < end; ++p) {
+      // A crowded cell checks for the stop as it goes.
+      if ((p - begin) % 256 == 255 && limits.cancelled()) return ArrangementStatus::Cancelled;
       const std::uint32_t i = m_cellSegments[p];
       const ArrangementSegment& a = m_segments[i];
       const std::int32_t aLow = std::min(a.y1, a.y2), aHigh = std::max(a.y1, a.y2);

@@ -9,27 +9,11 @@
 #include <memory>
 
 #include "Drawing.h"
+#include "ProcessClock.h"
 #include "PlanAreas.h"
 
 using namespace madorin;
-
-namespace {
-
-struct Moment {
-  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-  double cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-  }();
-};
-
-void print(const char* name, const Moment& from, const Moment& to) {
-  std::printf("%s %.2f ms wall %.2f ms cpu\n", name,
-              std::chrono::duration<double, std::milli>(to.wall - from.wall).count(), to.cpu - from.cpu);
-}
-
-} // namespace
+using madorin::bench::Moment;
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -44,8 +28,8 @@ int main(int argc, char** argv) {
   const Moment afterLoad;
   const PlanAreas areas = computePlanAreas(*drawing, options);
   const Moment afterAreas;
-  print("load", start, afterLoad);
-  print("areas", afterLoad, afterAreas);
+  bench::printPhase("load", start, afterLoad, "\n");
+  bench::printPhase("areas", afterLoad, afterAreas, "\n");
   std::printf("crossings %llu\n", static_cast<unsigned long long>(areas.crossings));
   if (areas.status != AreaStatus::Done) {
     std::fprintf(stderr, "bench_areas_run: stopped at the budget of %llu crossings\n",

@@ -9,27 +9,11 @@
 #include <string>
 
 #include "Drawing.h"
+#include "ProcessClock.h"
 #include "FloorCompare.h"
 
 using namespace madorin;
-
-namespace {
-
-struct Moment {
-  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-  double cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-  }();
-};
-
-void print(const char* name, const Moment& from, const Moment& to) {
-  std::printf("%s %.2f ms wall %.2f ms cpu  ", name,
-              std::chrono::duration<double, std::milli>(to.wall - from.wall).count(), to.cpu - from.cpu);
-}
-
-} // namespace
+using madorin::bench::Moment;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -44,9 +28,9 @@ int main(int argc, char** argv) {
   const Moment measured;
   drawing.reset();
   const Moment released;
-  print("load", start, loaded);
-  print("comparison", loaded, measured);
-  print("release", measured, released);
+  bench::printPhase("load", start, loaded, "  ");
+  bench::printPhase("comparison", loaded, measured, "  ");
+  bench::printPhase("release", measured, released, "  ");
   std::printf("\n");
   if (!result.ok() || compared.empty())
     return 1;

@@ -11,9 +11,9 @@
 #include "Cp932.h"
 #include "BatchLoad.h"
 #include "FloorCompare.h"
+#include "GroupedDigits.h"
 #include "Modes.h"
 #include "Drawing.h"
-#include "Modes.h"
 
 namespace madorin {
 
@@ -37,18 +37,6 @@ std::string layoutName(const std::string& fileName, FileLayout layout) {
   case FileLayout::Refused: return "not a drawing";
   }
   return "unreadable";
-}
-
-// 124,000: as the notices write line numbers.
-std::string grouped(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0)
-      text += ',';
-    text += digits[i];
-  }
-  return text;
 }
 
 // Below this many lines a list goes back in well under a millisecond.
@@ -135,7 +123,7 @@ int runInfo(const Args& args) {
   if (!result.rejected() && result.complete)
     std::printf("Complete:    yes\n");
   else if (!result.rejected())
-    std::printf("Complete:    no, the file ends at line %s in %s\n", grouped(result.endLine).c_str(),
+    std::printf("Complete:    no, the file ends at line %s in %s\n", groupedDigits(result.endLine).c_str(),
                 madorin::filePartName(result.endPart));
   releaseAllButFloorLines(drawing);
   std::printf("%s\n", madorin::floorsCompared(drawing, std::move(floor1Ahead)).c_str());

@@ -10,24 +10,13 @@
 
 #include "Cp932.h"
 #include "DrawingJson.h"
+#include "GroupedDigits.h"
 
 namespace madorin {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// 1,234,567, as --info groups digits in either language.
-std::string grouped(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0)
-      text += ',';
-    text += digits[i];
-  }
-  return text;
-}
 
 Json indexJson(std::uint32_t index) {
   return index == RevisionDifference::NoIndex ? Json(nullptr) : Json(index);
@@ -322,7 +311,7 @@ const char* differenceKindWord(DifferenceKind kind, ReportLanguage language) {
 
 std::string comparisonSummary(const RevisionComparison& comparison, ReportLanguage language) {
   const Words& w = words(language);
-  return comparison.same() ? w.same : filled(w.differ, grouped(comparison.differences.size()));
+  return comparison.same() ? w.same : filled(w.differ, groupedDigits(comparison.differences.size()));
 }
 
 std::string comparedExtentText(const RevisionComparison& comparison, ReportLanguage language) {
@@ -343,8 +332,8 @@ std::string comparedExtentText(const RevisionComparison& comparison, ReportLangu
 
 std::string countsText(const ListCounts& counts, ReportLanguage language) {
   const Words& w = words(language);
-  return std::string(w.unchanged) + ' ' + grouped(counts.unchanged) + "  " + w.added + ' ' + grouped(counts.added) +
-         "  " + w.removed + ' ' + grouped(counts.removed) + "  " + w.changed + ' ' + grouped(counts.changed);
+  return std::string(w.unchanged) + ' ' + groupedDigits(counts.unchanged) + "  " + w.added + ' ' + groupedDigits(counts.added) +
+         "  " + w.removed + ' ' + groupedDigits(counts.removed) + "  " + w.changed + ' ' + groupedDigits(counts.changed);
 }
 
 std::string differenceText(const RevisionDifference& d, const DrawingFields& oldDrawing,

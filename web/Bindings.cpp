@@ -1,7 +1,12 @@
 // The page's entry points: plain C functions over one run of loads, called by madorin.js.
 // Texts go out as UTF-8 owned here until the next call of the same function; numbers go out
 // as arrays of 32-bit integers owned here likewise.
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+// Compiled natively only for the static checks.
+#define EMSCRIPTEN_KEEPALIVE
+#endif
 
 #include <algorithm>
 #include <array>

@@ -41,13 +41,13 @@ std::int16_t readCount(TextFile& file, std::string& line) {
   return static_cast<std::int16_t>(strToInt(line));
 }
 
-// StrToInt of item Index; the usual short number is read where the item is found.
+// strToInt of item Index; the usual short number is read where the item is found.
 std::int32_t fieldInt(const FieldLine& fields, std::int32_t index) {
   std::int32_t value;
   return fields.shortDecimalAt(index, value) ? value : strToInt(fields[index]);
 }
 
-// StrToInt of an item that piecesAt gave.
+// strToInt of an item that piecesAt gave.
 [[gnu::always_inline]] inline std::int32_t itemInt(const FieldLine& fields, std::string_view item) {
   std::int32_t value;
   return fields.shortDecimalOf(item, value) ? value : strToIntAnyForm(item);

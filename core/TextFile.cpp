@@ -206,7 +206,7 @@ struct TextFile::State {
   // be read again, has its line ends counted as its blocks go by.
   std::string_view whole;        // a caller's buffer handed over in pieces
   bool countAsRead = false;
-  std::uint64_t linesBefore = 0; // line ends in the bytes no longer at hand (CountAsRead)
+  std::uint64_t linesBefore = 0; // line ends in the bytes no longer at hand (countAsRead)
   char byteBefore = '\n';        // the last byte no longer at hand
   int part = 0;
   TextFile::EndMet end;

@@ -28,14 +28,14 @@ struct RandomPlanShape {
 // picture of width x height at the view's zoom shows them (or as far as shape says).
 inline Drawing randomPlanDrawing(SeededRandom& r, const ViewState& view, int width, int height,
                                  const RandomPlanShape& shape = {}) {
-  constexpr double Low = std::numeric_limits<std::int32_t>::min();
-  constexpr double High = std::numeric_limits<std::int32_t>::max();
+  constexpr double low = std::numeric_limits<std::int32_t>::min();
+  constexpr double high = std::numeric_limits<std::int32_t>::max();
   const double zoom = view.zoom > 0 ? view.zoom : 1;
-  const auto clamped = [&](double units) { return static_cast<std::int32_t>(std::clamp(units, Low, High)); };
+  const auto clamped = [&](double units) { return static_cast<std::int32_t>(std::clamp(units, low, high)); };
   const auto unit = [&](int extent, std::int32_t pan) -> std::int32_t {
     if (r.below(static_cast<std::uint64_t>(shape.limitEvery)) == 0)
-      return r.below(2) ? static_cast<std::int32_t>(Low) + r.between(0, 3)
-                        : static_cast<std::int32_t>(High) - r.between(0, 3);
+      return r.below(2) ? static_cast<std::int32_t>(low) + r.between(0, 3)
+                        : static_cast<std::int32_t>(high) - r.between(0, 3);
     const int from = -shape.picturesBefore * extent - shape.pixelsAround;
     const int to = (1 + shape.picturesAfter) * extent + shape.pixelsAround;
     return clamped((double(r.between(from, to)) - pan) / zoom);

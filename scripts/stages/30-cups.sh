@@ -206,7 +206,8 @@ read -r _ _ _ _ _ _ recorded_pages _ _ title _ <<<"$record"
 [ "$title" = long-wall.mzd ] || fail "the 1:100 job is titled \"$title\", expected long-wall.mzd"
 [ "$recorded_pages" = 2 ] || fail "CUPS counted $recorded_pages pages for the 1:100 job: $record"
 # The wall's parts, inside each sheet's content area (x 10 to 287 mm, the wall 200 mm down
-# from its top), put together less the 10 mm overlap: 400 mm, to within a pixel or two.
+# from its top), put together less the 10 mm overlap: 400 mm and the 0.35 mm pen's square
+# ends (8 pixels), to within a pixel or two.
 part() { # page -> inked pixels of the wall on it
   pdftoppm -r 600 -gray -aa no -aaVector no -f "$1" -l "$1" -x 236 -y 4922 -W 6543 -H 80 \
     -singlefile "$pdf3" "$work/sheet$1"
@@ -215,8 +216,8 @@ part() { # page -> inked pixels of the wall on it
 w1=$(part 1)
 w2=$(part 2)
 total=$((w1 + w2 - 236)) # 10 mm at 600 dpi is 236 pixels
-((total >= 9445 && total <= 9455)) ||
-  fail "the wall measures $total pixels over both sheets, expected 9449 (400 mm at 600 dpi)"
+((total >= 9453 && total <= 9463)) ||
+  fail "the wall measures $total pixels over both sheets, expected 9457 (400.35 mm at 600 dpi)"
 echo "30-cups: 1:100 on A3: one job, two pages titled $title, the wall $w1 + $w2 px (400 mm)"
 
 # --- jobs that must fail with exit status 1 ---

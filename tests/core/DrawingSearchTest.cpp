@@ -97,7 +97,7 @@ TEST(TextFold, EveryCodePage932CharacterFoldsOnceForAll) {
       EXPECT_EQ(foldedText(folded), folded);
       EXPECT_EQ(std::count_if(folded.begin(), folded.end(), [](char c) { return c >= 'A' && c <= 'Z'; }), 0);
       // U+FF01 to U+FF9F are EF BC 81 to EF BE 9F in UTF-8, U+FFE0 to U+FFE6 EF BF A0 to A6.
-      for (std::size_t i = folded.find("\xEF"); i != std::string::npos; i = folded.find("\xEF", i + 1)) {
+      for (std::size_t i = folded.find('\xEF'); i != std::string::npos; i = folded.find('\xEF', i + 1)) {
         const auto second = static_cast<unsigned char>(folded[i + 1]);
         const auto third = static_cast<unsigned char>(folded[i + 2]);
         EXPECT_TRUE(second < 0xBC || (second == 0xBF && (third < 0xA0 || third > 0xA6))) << i;
